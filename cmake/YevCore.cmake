@@ -1,0 +1,35 @@
+# yev_core: every line of product code (the shared library under
+# modules/BV_Shared_Lib and the product under source/) compiled once, together
+# with the JUCE modules it uses. The plug-in, the tests, the benchmarks and the
+# asset tools link it.
+file(GLOB_RECURSE YEV_CORE_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/*.cpp"
+    "${PROJECT_SOURCE_DIR}/source/*.cpp")
+file(GLOB_RECURSE YEV_CORE_HEADERS CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/*.h"
+    "${PROJECT_SOURCE_DIR}/source/*.h")
+
+add_library(yev_core STATIC ${YEV_CORE_SOURCES} ${YEV_CORE_HEADERS})
+
+target_include_directories(yev_core PUBLIC
+    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib"
+    "${PROJECT_SOURCE_DIR}/source")
+
+# The module targets are linked privately so their sources compile into this
+# library only; their include folders and definitions are re-exported.
+target_link_libraries(yev_core
+    PRIVATE
+        ${YEV_JUCE_MODULES}
+        yev_warnings
+    PUBLIC
+        PkgConfig::YEV_CODECS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+
+target_compile_definitions(yev_core PUBLIC ${YEV_JUCE_DEFINITIONS})
+
+foreach(module IN LISTS YEV_JUCE_MODULES)
+    target_include_directories(yev_core SYSTEM PUBLIC
+        $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(yev_core PUBLIC
+        $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+/** The display feed each modulation slot embeds: the audio thread pushes
+    every sample, one (maximum, minimum) pair per 1 + trunc(127 x zoom)
+    samples is stored in two 2048-entry rings, and the editor copies the newest
+    pairs. One writer, one reader, atomic index and pair values, no lock. */
+class Oscilloscope
+{
+public:
+    static constexpr int ringSize = 2048;
+    static constexpr int indexMask = ringSize - 1;
+
+    Oscilloscope();
+
+    /** Audio thread. */
+    void pushSample (float sample) noexcept;
+
+    /** Message thread: the n most recent pairs, oldest first, ending at the
+        write index. n is limited to the ring size. */
+    void readSamples (float* maxOut, float* minOut, int n) const noexcept;
+
+    void setZoom (float newZoom) noexcept { zoom.store (newZoom); }
+    float getZoom() const noexcept { return zoom.load(); }
+
+private:
+    std::unique_ptr<std::atomic<float>[]> maxima, minima;
+    std::atomic<int> writeIndex { 0 };
+    std::atomic<int> sampleCounter { 0 };
+    float runningMax = -1.0f;
+    float runningMin = 1.0f;
+    std::atomic<float> zoom { 1.0f };
+};

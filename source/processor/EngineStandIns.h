@@ -1,0 +1,170 @@
+#pragma once
+
+/*  Stand-ins for the engine members whose real classes have not landed yet.
+    Each keeps only the interface the processor frame calls and does nothing
+    audible; each is deleted from this file when its real class arrives. */
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "StateIDs.h"
+
+class UserSettings;
+
+/** Tempo and sample rate for tempo-synced code. */
+class TimeInfoProvider
+{
+public:
+    explicit TimeInfoProvider (bool standalone) : isStandalone (standalone) {}
+
+    void setSampleRate (float newRate) { sampleRate = newRate; notificationPending = 1; }
+    void updateFromPlayHead (juce::AudioPlayHead&) {}
+    float getBpm() const noexcept { return bpm; }
+
+    juce::ValueTree toValueTree() const { return juce::ValueTree (StateIDs::timeInfo).setProperty (StateIDs::bpm, (double) bpm, nullptr); }
+
+private:
+    bool isStandalone;
+    float bpm = 120.0f;
+    float sampleRate = 48000.0f;
+    std::atomic<int> notificationPending { 0 };
+};
+
+namespace plugin
+{
+class Modulators
+{
+public:
+    Modulators (TimeInfoProvider&, UserSettings&) {}
+    void prepare (int, int) {}
+    void process (int, int) noexcept {}
+    juce::ValueTree toValueTree() const { return juce::ValueTree (StateIDs::modulators); }
+    void fromValueTree (const juce::ValueTree&) {}
+};
+
+class Parameters
+{
+public:
+    Parameters (juce::AudioProcessor& processor, Modulators&)
+        : state (processor, &undoManager, StateIDs::parameterData, {}) {}
+
+    void prepareToPlay (float, int) {}
+    void processPendingUpdates (int, int) noexcept {}
+
+    juce::AudioProcessorValueTreeState& getState() noexcept { return state; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+
+private:
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState state;
+};
+
+class YEV_XYPadMappings
+{
+public:
+    explicit YEV_XYPadMappings (Parameters&)
+    {
+        tree.appendChild (juce::ValueTree (StateIDs::oscMappings), nullptr);
+        tree.appendChild (juce::ValueTree (StateIDs::filterMappings), nullptr);
+    }
+
+    juce::ValueTree& getTree() noexcept { return tree; }
+    void loadFromValueTree (const juce::ValueTree&) {}
+
+private:
+    juce::ValueTree tree { StateIDs::xyPadMappings };
+};
+} // namespace plugin
+
+namespace plugin::dsp
+{
+class DawSyncHandler
+{
+public:
+    void updateFromPlayHead (juce::AudioPlayHead*) {}
+    juce::ValueTree toValueTree() const { return juce::ValueTree (StateIDs::dawSyncHandler).setProperty (StateIDs::tempo, tempo, nullptr); }
+    void fromValueTree (const juce::ValueTree&) {}
+
+private:
+    double tempo = 120.0;
+};
+} // namespace plugin::dsp
+
+namespace brenvo
+{
+class MidiCCManager
+{
+public:
+    MidiCCManager (juce::AudioProcessorValueTreeState&, juce::File, juce::String) {}
+    void prepare (double) {}
+    void processMidi (juce::MidiBuffer&) noexcept {}
+    juce::ValueTree getTree() const { return {}; }
+};
+} // namespace brenvo
+
+class Arpeggiator
+{
+public:
+    Arpeggiator (TimeInfoProvider&, juce::AudioProcessorValueTreeState&) {}
+    void setSampleRate (double) {}
+    void process (juce::MidiBuffer&, juce::AudioPlayHead*, int, int) noexcept {}
+    juce::ValueTree& getStateTree() noexcept { return stateTree; }
+    void loadStateTree (const juce::ValueTree&) {}
+
+private:
+    juce::ValueTree stateTree { StateIDs::arpState };
+};
+
+class PatchManager
+{
+public:
+    PatchManager (juce::AudioProcessorValueTreeState&, juce::File) {}
+    void loadDefaultPatch() {}
+    void appendCurrentPatchInfo (juce::ValueTree&) const {}
+    void restorePatchFromState (const juce::ValueTree&) {}
+    juce::ValueTree getProps() { return {}; }
+    juce::MidiKeyboardState& getAuditionKeyboardState() noexcept { return auditionKeyboard; }
+    void processProgramChanges (const juce::MidiBuffer&) noexcept {}
+
+private:
+    juce::MidiKeyboardState auditionKeyboard;
+};
+
+namespace plugin::dsp
+{
+/** Renders nothing yet: the render buffer stays clear and the output silent. */
+class Synth
+{
+public:
+    Synth() { zoneLayout.setLowerZone (15); }
+    void prepare (const juce::dsp::ProcessSpec&) {}
+    void renderSubBlock (juce::AudioBuffer<float>&, const juce::MidiBuffer&, int) noexcept {}
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+    bool isMasterChannel (int midiChannel) const noexcept
+    {
+        const auto lower = zoneLayout.getLowerZone();
+        const auto upper = zoneLayout.getUpperZone();
+        return (lower.isActive() && midiChannel == lower.getMasterChannel())
+            || (upper.isActive() && midiChannel == upper.getMasterChannel());
+    }
+
+private:
+    juce::MidiKeyboardState keyboardState;
+    juce::MPEZoneLayout zoneLayout;
+};
+} // namespace plugin::dsp
+
+class YEV_EffectsStage
+{
+public:
+    void prepare (float) {}
+    void process (juce::AudioBuffer<float>&, int, int) noexcept {}
+    void reset() noexcept {}
+};
+
+class YEV_LockManager
+{
+public:
+    YEV_LockManager (juce::AudioProcessorValueTreeState&, juce::ValueTree, juce::ValueTree) {}
+};

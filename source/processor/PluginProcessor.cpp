@@ -1,0 +1,303 @@
+#include "PluginProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/PluginEditor.h"
+#include "ksv/bv_GzipValueTree.h"
+
+float PluginProcessor::outputGain() noexcept
+{
+    static const float gain = std::pow (10.0f, -0.3f);
+    return gain;
+}
+
+PluginProcessor::PluginProcessor (bool runsStandalone)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      timeInfo (runsStandalone),
+      userSettings(),
+      modulators (timeInfo, userSettings),
+      parameters (*this, modulators),
+      xyPadMappings (parameters),
+      midiCCManager (parameters.getState(), getPropsFile(), "Master Volume"),
+      arpeggiator (timeInfo, parameters.getState()),
+      patchManager (parameters.getState(), getPropsFile()),
+      referenceTone (instanceSettings.getTree()),
+      lockManager (parameters.getState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
+      isStandalone (runsStandalone)
+{
+    userSettings.loadFromPropsFile();
+
+    activeMidiChannel.referTo (userSettings.getTree(), StateIDs::activeMidiChannel, nullptr, 0);
+    mpe.referTo (userSettings.getTree(), StateIDs::mpe, nullptr, false);
+
+    // A throw-away instance made to describe the plug-in loads no patch.
+    if (wrapperType != wrapperType_AAX)
+        patchManager.loadDefaultPatch();
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    saveUserProps();
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    return new PluginEditor (*this);
+}
+
+//==============================================================================
+void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    maxBlockSize = samplesPerBlock;
+    subBlockSize = std::clamp<juce::int64> (samplesPerBlock, 0, maxSubBlockSize);
+
+    const auto numOutputs = getTotalNumOutputChannels();
+
+    if (renderBuffer.getNumChannels() != numOutputs || renderBuffer.getNumSamples() != (int) subBlockSize)
+        renderBuffer.setSize (numOutputs, (int) subBlockSize);
+
+    renderBuffer.clear();
+
+    timeInfo.setSampleRate ((float) sampleRate);
+    referenceTone.prepare (sampleRate);
+    midiCCManager.prepare ((double) (float) sampleRate);
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) subBlockSize, (juce::uint32) numOutputs };
+
+    // Room for a generous amount of MIDI per sub-block, so the block loop
+    // does not grow the buffers.
+    midiScratch.ensureSize ((size_t) (16 * std::max (maxBlockSize, subBlockSize)));
+    midiSlice.ensureSize ((size_t) (16 * subBlockSize));
+
+    modulators.prepare ((int) sampleRate, (int) subBlockSize);
+    parameters.prepareToPlay ((float) sampleRate, (int) subBlockSize);
+    synth.prepare (spec);
+    arpeggiator.setSampleRate (sampleRate);
+    effectsStage.prepare ((float) sampleRate);
+    scopeTap.prepare ((int) subBlockSize);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
+    // Before any prepareToPlay there is nothing to render with: the block
+    // stays silent instead of looping on sub-blocks of zero samples.
+    if (subBlockSize <= 0 || renderBuffer.getNumSamples() < subBlockSize)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        timeInfo.updateFromPlayHead (*hostPlayHead);
+        dawSyncHandler.updateFromPlayHead (hostPlayHead);
+    }
+
+    globalTuning.servicePendingNotification();
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    filterMidiChannel (midi);
+    midiCCManager.processMidi (midi);
+    synth.getKeyboardState().processNextMidiBuffer (midi, 0, numSamples, true);
+    patchManager.getAuditionKeyboardState().processNextMidiBuffer (midi, 0, numSamples, true);
+    patchManager.processProgramChanges (midi);
+
+    auto* currentProbe = probe.load();
+
+    for (int pos = 0; pos < numSamples;)
+    {
+        if (! renderBuffer.hasBeenCleared())
+            renderBuffer.clear();
+
+        const auto n = (int) std::min<juce::int64> (subBlockSize, numSamples - pos);
+
+        sliceMidi (midi, pos, n);
+        processControlBlocks (n);
+
+        arpeggiator.process (midiSlice, getPlayHead(), n, 0);
+        synth.renderSubBlock (renderBuffer, midiSlice, n);
+        effectsStage.process (renderBuffer, numChannels, n);
+
+        if (currentProbe != nullptr)
+            currentProbe->subBlockRendered (renderBuffer, pos, n);
+
+        scopeTap.push (renderBuffer, n);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            if (c < renderBuffer.getNumChannels() && ! renderBuffer.hasBeenCleared())
+                buffer.copyFrom (c, pos, renderBuffer, c, 0, n);
+            else
+                buffer.clear (c, pos, n);
+        }
+
+        pos += n;
+    }
+
+    buffer.applyGain (outputGain());
+    referenceTone.addTo (buffer, numSamples);
+    midi.clear();
+
+    if (effectsResetPending)
+    {
+        effectsStage.reset();
+        effectsResetPending = false;
+    }
+}
+
+void PluginProcessor::processControlBlocks (int numSamples) noexcept
+{
+    auto* currentProbe = probe.load();
+    const auto fullChunks = numSamples / controlChunkSize;
+    const auto remainder = numSamples % controlChunkSize;
+
+    auto runChunk = [&] (int start, int n)
+    {
+        modulators.process (start, n);
+        parameters.processPendingUpdates (start, n);
+
+        if (currentProbe != nullptr)
+            currentProbe->controlChunk (start, n);
+    };
+
+    for (int k = 0; k < fullChunks; ++k)
+        runChunk (k * controlChunkSize, controlChunkSize);
+
+    if (remainder != 0)
+        runChunk (numSamples - remainder, remainder);
+}
+
+void PluginProcessor::sliceMidi (const juce::MidiBuffer& midi, int start, int length)
+{
+    midiSlice.clear();
+
+    for (const auto metadata : midi)
+    {
+        const auto position = metadata.samplePosition;
+
+        if (position < start)
+            continue;
+
+        if (position >= start + length)
+            break;
+
+        midiSlice.addEvent (metadata.data, metadata.numBytes, position - start);
+
+        if (metadata.numBytes < 3)
+            continue;
+
+        const auto status = metadata.data[0];
+        const bool isController = (status & 0xF0) == 0xB0;
+
+        if (! isController || metadata.data[1] != 120)
+            continue;
+
+        const int channel = status >= 0xF0 ? 0 : (status & 0x0F) + 1;
+
+        if (! (bool) mpe.get() || synth.isMasterChannel (channel))
+            effectsResetPending = true;
+    }
+}
+
+void PluginProcessor::filterMidiChannel (juce::MidiBuffer& midi)
+{
+    const int channel = activeMidiChannel.get();
+
+    if (! isStandalone || (bool) mpe.get() || channel == 0)
+        return;
+
+    midiScratch.clear();
+
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes <= 0)
+            continue;
+
+        const auto status = metadata.data[0];
+
+        if (status < 0xF0 && (status & 0x0F) + 1 == channel)
+            midiScratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+    }
+
+    midi.swapWith (midiScratch);
+}
+
+//==============================================================================
+juce::ValueTree PluginProcessor::createStateTree() const
+{
+    auto& self = const_cast<PluginProcessor&> (*this);
+
+    juce::ValueTree state (StateIDs::state);
+    patchManager.appendCurrentPatchInfo (state);
+    state.appendChild (modulators.toValueTree(), nullptr);
+    state.appendChild (instanceSettings.getTree().createCopy(), nullptr);
+    state.appendChild (dawSyncHandler.toValueTree(), nullptr);
+    state.appendChild (self.xyPadMappings.getTree().createCopy(), nullptr);
+    state.appendChild (self.arpeggiator.getStateTree().createCopy(), nullptr);
+    state.appendChild (timeInfo.toValueTree(), nullptr);
+    return state;
+}
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    saveUserProps();
+
+    if (auto xml = createStateTree().createXml())
+        copyXmlToBinary (*xml, destination);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // The standalone application restores its state its own way.
+    if (isStandalone || data == nullptr || sizeInBytes <= 8)
+        return;
+
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (StateIDs::state.toString()))
+        return;
+
+    const auto state = juce::ValueTree::fromXml (*xml);
+
+    patchManager.restorePatchFromState (state);
+    modulators.fromValueTree (state.getChildWithName (StateIDs::modulators));
+    xyPadMappings.loadFromValueTree (state.getChildWithName (StateIDs::xyPadMappings));
+    instanceSettings.loadFromState (state);
+    dawSyncHandler.fromValueTree (state);
+    arpeggiator.loadStateTree (state.getChildWithName (StateIDs::arpState));
+}
+
+bool PluginProcessor::saveUserProps()
+{
+    juce::ValueTree props (StateIDs::props);
+    props.appendChild (userSettings.getTree().createCopy(), nullptr);
+
+    if (auto browserProps = patchManager.getProps(); browserProps.isValid())
+        props.appendChild (browserProps.createCopy(), nullptr);
+
+    if (auto ccTree = midiCCManager.getTree(); ccTree.isValid())
+        props.appendChild (ccTree.createCopy(), nullptr);
+
+    return brenvo::writeValueTreeToGzipFile (props, getPropsFile());
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PluginProcessor();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+/*  PluginProcessor: the audio processor of every build.
+
+    It owns every engine object as a member, built in declaration order and
+    destroyed in reverse, and runs the audio thread's road: host tempo and
+    pending notifications, MIDI intake (channel filter, controller capture,
+    keyboard states, program changes), then sub-blocks of at most 64 samples
+    with a 32-sample control rate (modulators, parameter updates), the
+    arpeggiator, the synthesiser with its master gain, the effects and the
+    output tap, and finally a fixed output gain of -6 dB and the reference tone.
+
+    Everything the block loop touches is sized in prepareToPlay; the loop
+    itself allocates nothing, takes no lock of its own and touches no file.
+    The processor is large (the synthesiser embeds the sample memory) and is
+    only ever created on the heap.
+*/
+
+#include <atomic>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "EngineStandIns.h"
+#include "GlobalTuningProvider.h"
+#include "InstanceSettings.h"
+#include "ScopeTap.h"
+#include "UserSettings.h"
+#include "dsp/ReferenceTone.h"
+#include "utilities/bv_AtomicWrapper.h"
+
+class PluginProcessor : public juce::AudioProcessor
+{
+public:
+    /** A window into the block loop for tests and measurement harnesses.
+        Called on the audio thread; must not allocate or block. */
+    struct RenderProbe
+    {
+        virtual ~RenderProbe() = default;
+        /** A control chunk of n samples starting at `start` within its sub-block. */
+        virtual void controlChunk (int start, int n) { juce::ignoreUnused (start, n); }
+        /** A sub-block after the effects, before it is tapped and copied out. */
+        virtual void subBlockRendered (juce::AudioBuffer<float>& renderBuffer, int hostPosition, int n)
+        {
+            juce::ignoreUnused (renderBuffer, hostPosition, n);
+        }
+    };
+
+    static constexpr int maxSubBlockSize = 64;
+    static constexpr int controlChunkSize = 32;
+
+    /** The fixed output gain, 10^-0.3 in single precision (about -6 dB). */
+    static float outputGain() noexcept;
+
+    explicit PluginProcessor (bool runsStandalone = juce::JUCEApplicationBase::isStandaloneApp());
+    ~PluginProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "YEV"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    plugin::dsp::Synth& getSynth() noexcept { return synth; }
+    brenvo::MidiCCManager& getMidiCCManager() noexcept { return midiCCManager; }
+    PatchManager& getPatchManager() noexcept { return patchManager; }
+    plugin::dsp::DawSyncHandler& getDawSyncHandler() noexcept { return dawSyncHandler; }
+    plugin::YEV_XYPadMappings& getXYPadMappings() noexcept { return xyPadMappings; }
+    InstanceSettings& getInstanceSettings() noexcept { return instanceSettings; }
+    UserSettings& getUserSettings() noexcept { return userSettings; }
+    plugin::Parameters& getParameters() noexcept { return parameters; }
+    juce::ValueTree& getArpeggiatorState() noexcept { return arpeggiator.getStateTree(); }
+    GlobalTuningProvider& getGlobalTuning() noexcept { return globalTuning; }
+    TimeInfoProvider& getTimeInfo() noexcept { return timeInfo; }
+    const ScopeTap& getScopeTap() const noexcept { return scopeTap; }
+
+    int getSubBlockSize() const noexcept { return (int) subBlockSize; }
+
+    /** The control-rate loop of one sub-block, from sample 0. */
+    void processControlBlocks (int numSamples) noexcept;
+
+    /** Writes the per-user properties file; false when it could not be written. */
+    bool saveUserProps();
+
+    /** Message thread, while no block runs. */
+    void setRenderProbe (RenderProbe* newProbe) noexcept { probe.store (newProbe); }
+
+private:
+    void filterMidiChannel (juce::MidiBuffer& midi);
+    void sliceMidi (const juce::MidiBuffer& midi, int start, int length);
+    juce::ValueTree createStateTree() const;
+
+    juce::int64 maxBlockSize = 0;
+    juce::int64 subBlockSize = 0;
+
+    TimeInfoProvider timeInfo;
+    GlobalTuningProvider globalTuning;
+    UserSettings userSettings;
+    plugin::Modulators modulators;
+    plugin::Parameters parameters;
+    InstanceSettings instanceSettings;
+    plugin::YEV_XYPadMappings xyPadMappings;
+    plugin::dsp::DawSyncHandler dawSyncHandler;
+    brenvo::MidiCCManager midiCCManager;
+    Arpeggiator arpeggiator;
+    PatchManager patchManager;
+    plugin::dsp::ReferenceTone referenceTone;
+    plugin::dsp::Synth synth;
+    YEV_EffectsStage effectsStage;
+    ScopeTap scopeTap;
+    YEV_LockManager lockManager;
+
+    juce::AudioBuffer<float> renderBuffer;
+    juce::MidiBuffer midiSlice;
+    juce::MidiBuffer midiScratch;
+
+    juce::CachedValue<brenvo::AtomicWrapper<int>> activeMidiChannel;
+    juce::CachedValue<brenvo::AtomicWrapper<bool>> mpe;
+
+    bool effectsResetPending = false;
+    const bool isStandalone;
+
+    std::atomic<RenderProbe*> probe { nullptr };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};

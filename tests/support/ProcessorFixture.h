@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "TestFolders.h"
+#include "processor/PluginProcessor.h"
+
+namespace yev::test
+{
+/** A processor on the heap with all its folders in a fresh temporary folder,
+    prepared at a given rate and block size, fed MIDI and rendered block by
+    block. Render tests and the benchmarks share it. */
+class ProcessorHarness
+{
+public:
+    explicit ProcessorHarness (bool standalone = false);
+    ~ProcessorHarness();
+
+    PluginProcessor& processor() { return *proc; }
+    const ScopedTestFolders& folders() const { return *testFolders; }
+
+    void prepare (double sampleRate, int maxBlockSize);
+
+    double sampleRate() const noexcept { return rate; }
+
+    /** Renders numSamples in host blocks of blockSize (default: the prepared
+        maximum). Events of `midi` are given at their absolute sample
+        positions and delivered in the block they fall into. */
+    juce::AudioBuffer<float> render (int numSamples, const juce::MidiBuffer& midi = {}, int blockSize = 0);
+
+    /** Renders one host block in place. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+    /** Destroys the processor (which writes its properties file) and builds a
+        new one in the same folders. */
+    void rebuild (bool standalone = false);
+
+private:
+    std::unique_ptr<ScopedTestFolders> testFolders;
+    std::unique_ptr<PluginProcessor> proc;
+    double rate = 48000.0;
+    int maxBlock = 512;
+};
+} // namespace yev::test

@@ -1,0 +1,49 @@
+#include "TestFolders.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace yev::test
+{
+ScopedTestFolders::ScopedTestFolders()
+    : base (juce::File::createTempFile ("yev-test"))
+{
+    base.createDirectory();
+
+    set ("HOME", base.getFullPathName());
+    set ("XDG_CONFIG_HOME", userData().getFullPathName());
+    set ("XDG_DATA_HOME", sharedData().getFullPathName());
+    set ("XDG_CACHE_HOME", cache().getFullPathName());
+    set ("YEV_USER_DATA_DIR", userData().getFullPathName());
+    set ("YEV_SHARED_DATA_DIR", sharedData().getFullPathName());
+    set ("YEV_DOCUMENTS_DIR", documents().getFullPathName());
+    set ("XDG_DOCUMENTS_DIR", documents().getFullPathName());
+    set ("XDG_DESKTOP_DIR", base.getChildFile ("Desktop").getFullPathName());
+}
+
+ScopedTestFolders::~ScopedTestFolders()
+{
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+    {
+        if (it->second.has_value())
+            setenv (it->first.c_str(), it->second->c_str(), 1);
+        else
+            unsetenv (it->first.c_str());
+    }
+
+    base.deleteRecursively();
+}
+
+void ScopedTestFolders::set (const char* name, const juce::String& value)
+{
+    const char* previous = std::getenv (name);
+    saved.emplace_back (name, previous != nullptr ? std::optional<std::string> (previous) : std::nullopt);
+    setenv (name, value.toRawUTF8(), 1);
+}
+
+void isolateProcessEnvironment()
+{
+    // Never deleted while the run lasts; removed at exit.
+    static ScopedTestFolders folders;
+}
+} // namespace yev::test

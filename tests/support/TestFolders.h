@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace yev::test
+{
+/** Points HOME, the XDG folders and the product's own folder overrides at a
+    fresh temporary folder, so no test reads or writes the real home. The
+    previous environment comes back when the object goes. */
+class ScopedTestFolders
+{
+public:
+    ScopedTestFolders();
+    ~ScopedTestFolders();
+
+    juce::File root() const { return base; }
+    juce::File userData() const { return base.getChildFile ("config"); }
+    juce::File sharedData() const { return base.getChildFile ("share"); }
+    juce::File documents() const { return base.getChildFile ("Documents"); }
+    juce::File cache() const { return base.getChildFile ("cache"); }
+
+private:
+    juce::File base;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+
+    void set (const char* name, const juce::String& value);
+};
+
+/** Called once by the test main: the whole run lives in a temporary home. */
+void isolateProcessEnvironment();
+} // namespace yev::test

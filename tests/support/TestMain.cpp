@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include "TestFolders.h"
+
+// The whole run lives in a temporary home; the main thread is the message
+// thread, as it is for a host.
+int main (int argc, char** argv)
+{
+    yev::test::isolateProcessEnvironment();
+    juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
