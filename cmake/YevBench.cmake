@@ -8,3 +8,9 @@ add_executable(yev_bench ${YEV_BENCH_SOURCES}
     "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp")
 target_include_directories(yev_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(yev_bench PRIVATE yev_core yev_warnings benchmark::benchmark)
+
+if(YEV_BUILD_TESTS)
+    # A short smoke run only: the benchmarks must start and finish.
+    add_test(NAME bench_smoke COMMAND yev_bench --benchmark_min_time=0.01)
+    set_tests_properties(bench_smoke PROPERTIES TIMEOUT 600)
+endif()

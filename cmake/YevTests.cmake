@@ -11,14 +11,24 @@ file(GLOB_RECURSE YEV_TEST_SOURCES CONFIGURE_DEPENDS
 add_executable(yev_tests ${YEV_TEST_SOURCES})
 target_include_directories(yev_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(yev_tests PRIVATE yev_core yev_warnings GTest::gtest)
-gtest_discover_tests(yev_tests
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "YEV_TEST_SUITE=1")
+
+# The unit tests run as a few shards, each one process, so suites that share
+# one processor build it once per shard rather than once per test.
+set(YEV_TEST_SHARDS 4)
+math(EXPR last_shard "${YEV_TEST_SHARDS} - 1")
+foreach(shard RANGE ${last_shard})
+    add_test(NAME unit_tests_shard_${shard} COMMAND yev_tests --gtest_brief=1)
+    set_tests_properties(unit_tests_shard_${shard} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${YEV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
+        TIMEOUT 1800)
+endforeach()
 
 # The real-host test loads the built YEV.vst3 bundle.
 add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3HostTest.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp")
+    "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp")
+target_include_directories(yev_host_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(yev_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_utils
@@ -31,6 +41,14 @@ target_compile_definitions(yev_host_tests PRIVATE
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_STANDALONE_APPLICATION=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
     YEV_VST3_PATH="$<TARGET_FILE_DIR:YEV_VST3>/../..")
 add_dependencies(yev_host_tests YEV_VST3)
-gtest_discover_tests(yev_host_tests DISCOVERY_TIMEOUT 120)
+add_test(NAME real_host_vst3 COMMAND yev_host_tests)
+set_tests_properties(real_host_vst3 PROPERTIES TIMEOUT 600)
+
+# The standalone app starts, stays up and quits when its window is closed.
+# It needs a display with a window manager; without one it is skipped.
+add_test(NAME standalone_smoke
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/standalone-smoke.sh" "$<TARGET_FILE:YEV_Standalone>")
+set_tests_properties(standalone_smoke PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)

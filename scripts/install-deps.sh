@@ -10,7 +10,7 @@ PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-utils jackd2
+    xvfb xauth x11-utils openbox wmctrl jackd2
     fonts-dejavu-core
 )
 

@@ -10,26 +10,8 @@
 
 #include "StateIDs.h"
 
+class TimeInfoProvider;
 class UserSettings;
-
-/** Tempo and sample rate for tempo-synced code. */
-class TimeInfoProvider
-{
-public:
-    explicit TimeInfoProvider (bool standalone) : isStandalone (standalone) {}
-
-    void setSampleRate (float newRate) { sampleRate = newRate; notificationPending = 1; }
-    void updateFromPlayHead (juce::AudioPlayHead&) {}
-    float getBpm() const noexcept { return bpm; }
-
-    juce::ValueTree toValueTree() const { return juce::ValueTree (StateIDs::timeInfo).setProperty (StateIDs::bpm, (double) bpm, nullptr); }
-
-private:
-    bool isStandalone;
-    float bpm = 120.0f;
-    float sampleRate = 48000.0f;
-    std::atomic<int> notificationPending { 0 };
-};
 
 namespace plugin
 {
@@ -76,20 +58,6 @@ private:
     juce::ValueTree tree { StateIDs::xyPadMappings };
 };
 } // namespace plugin
-
-namespace plugin::dsp
-{
-class DawSyncHandler
-{
-public:
-    void updateFromPlayHead (juce::AudioPlayHead*) {}
-    juce::ValueTree toValueTree() const { return juce::ValueTree (StateIDs::dawSyncHandler).setProperty (StateIDs::tempo, tempo, nullptr); }
-    void fromValueTree (const juce::ValueTree&) {}
-
-private:
-    double tempo = 120.0;
-};
-} // namespace plugin::dsp
 
 namespace brenvo
 {

@@ -127,6 +127,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         const auto n = (int) std::min<juce::int64> (subBlockSize, numSamples - pos);
 
         sliceMidi (midi, pos, n);
+
+        if (currentProbe != nullptr)
+            currentProbe->subBlockMidi (midiSlice, pos);
+
         processControlBlocks (n);
 
         arpeggiator.process (midiSlice, getPlayHead(), n, 0);

@@ -25,7 +25,9 @@
 #include "InstanceSettings.h"
 #include "ScopeTap.h"
 #include "UserSettings.h"
+#include "dsp/DawSyncHandler.h"
 #include "dsp/ReferenceTone.h"
+#include "modulation/TimeInfoProvider.h"
 #include "utilities/bv_AtomicWrapper.h"
 
 class PluginProcessor : public juce::AudioProcessor
@@ -38,6 +40,11 @@ public:
         virtual ~RenderProbe() = default;
         /** A control chunk of n samples starting at `start` within its sub-block. */
         virtual void controlChunk (int start, int n) { juce::ignoreUnused (start, n); }
+        /** The MIDI of a sub-block, positions relative to its start. */
+        virtual void subBlockMidi (const juce::MidiBuffer& slice, int hostPosition)
+        {
+            juce::ignoreUnused (slice, hostPosition);
+        }
         /** A sub-block after the effects, before it is tapped and copied out. */
         virtual void subBlockRendered (juce::AudioBuffer<float>& renderBuffer, int hostPosition, int n)
         {

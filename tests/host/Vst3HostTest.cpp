@@ -1,2 +1,246 @@
 #include <gtest/gtest.h>
-TEST (Placeholder, Builds) { SUCCEED(); }
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "support/TestFolders.h"
+
+/*  A small VST3 host inside the test suite: it loads the built YEV.vst3 the
+    way a DAW does, through JUCE's VST3 hosting, and plays it. Everything it
+    checks is what a host sees from outside: identity, buses, parameters,
+    sound, and the state it stores in a project. */
+
+namespace
+{
+const juce::File bundle { YEV_VST3_PATH };
+
+std::unique_ptr<juce::PluginDescription> findDescription()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+
+    if (found.isEmpty())
+        return nullptr;
+
+    return std::make_unique<juce::PluginDescription> (*found[0]);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDescription& description)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+
+    juce::String error;
+    auto instance = formats.createPluginInstance (description, 48000.0, 512, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+/** Renders in blocks of the size the instance was prepared with. */
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSamples, juce::MidiBuffer midi = {})
+{
+    const auto blockSize = instance.getBlockSize();
+    juce::AudioBuffer<float> out (2, numSamples);
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    for (int pos = 0; pos < numSamples; pos += blockSize)
+    {
+        const auto n = std::min (blockSize, numSamples - pos);
+        block.setSize (2, n, false, false, true);
+        block.clear();
+
+        juce::MidiBuffer blockMidi;
+        for (const auto event : midi)
+            if (event.samplePosition >= pos && event.samplePosition < pos + n)
+                blockMidi.addEvent (event.data, event.numBytes, event.samplePosition - pos);
+
+        instance.processBlock (block, blockMidi);
+
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, pos, block, c, 0, n);
+    }
+
+    return out;
+}
+
+double zeroCrossingFrequency (const float* x, int n, double rate)
+{
+    double first = -1.0, last = 0.0;
+    int count = 0;
+
+    for (int i = 1; i < n; ++i)
+    {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double pos = (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
+            if (first < 0.0) first = pos; else ++count;
+            last = pos;
+        }
+    }
+
+    return count > 0 ? rate * count / (last - first) : 0.0;
+}
+
+/** JUCE's VST3 host keeps a plug-in's state as XML "VST3PluginState" with
+    the component's own bytes in base64 under "IComponent". */
+juce::MemoryBlock wrapAsHostState (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (hostState, data);
+    return data;
+}
+
+/** The plug-in's own state inside what the host stored. */
+std::unique_ptr<juce::XmlElement> pluginStateOf (const juce::MemoryBlock& hostState)
+{
+    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
+        return nullptr;
+
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
+        return nullptr;
+
+    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+}
+
+/** A state that switches the reference tone on, in the format the plug-in
+    stores (binary-wrapped XML with root "state"), as a host would hold it. */
+juce::MemoryBlock stateWithReferenceTone (double tuning)
+{
+    juce::XmlElement state ("state");
+    auto* settings = state.createNewChildElement ("instanceSettings");
+    settings->setAttribute ("referenceToneState", 1);
+    settings->setAttribute ("referenceToneTuning", tuning);
+
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (state, data);
+    return wrapAsHostState (data);
+}
+
+class RealHost : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folders = std::make_unique<yev::test::ScopedTestFolders>();
+        description = findDescription();
+    }
+
+    static void TearDownTestSuite()
+    {
+        description.reset();
+        folders.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+        ASSERT_NE (description, nullptr);
+    }
+
+    static inline std::unique_ptr<yev::test::ScopedTestFolders> folders;
+    static inline std::unique_ptr<juce::PluginDescription> description;
+};
+} // namespace
+
+TEST_F (RealHost, DescribesTheInstrument)
+{
+    EXPECT_EQ (description->name, "YEV");
+    EXPECT_EQ (description->manufacturerName, "Brenvo");
+    EXPECT_EQ (description->version, "1.1.0");
+    EXPECT_TRUE (description->isInstrument);
+    EXPECT_TRUE (description->category.contains ("Synth")) << description->category;
+    EXPECT_EQ (description->numInputChannels, 0);
+    EXPECT_EQ (description->numOutputChannels, 2);
+}
+
+TEST_F (RealHost, CreatesPreparesAndPlaysSilenceWithMidi)
+{
+    auto instance = createInstance (*description);
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 0);
+
+    // The wrapper adds no MIDI-controller parameters of its own.
+    for (auto* parameter : instance->getParameters())
+        EXPECT_FALSE (parameter->getName (64).startsWith ("MIDI CC")) << parameter->getName (64);
+
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 100);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 20000);
+    const auto out = render (*instance, 48000, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (c, i)));
+
+    instance->releaseResources();
+}
+
+TEST_F (RealHost, RestoredStatePlaysTheReferenceToneAndRoundTrips)
+{
+    auto first = createInstance (*description);
+    ASSERT_NE (first, nullptr);
+
+    const auto state = stateWithReferenceTone (442.0);
+    first->setStateInformation (state.getData(), (int) state.getSize());
+    first->prepareToPlay (48000.0, 512);
+
+    const auto out = render (*first, 96000);
+    EXPECT_NEAR (zeroCrossingFrequency (out.getReadPointer (0), 96000, 48000.0), 442.0 * 65536.0 / 65535.0, 0.05);
+    EXPECT_NEAR (out.getMagnitude (0, 0, 96000), 0.7f, 0.002f);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    auto xml = pluginStateOf (saved);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("state"));
+    ASSERT_NE (xml->getChildByName ("instanceSettings"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("instanceSettings")->getDoubleAttribute ("referenceToneTuning"), 442.0);
+
+    auto second = createInstance (*description);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    juce::MemoryBlock savedAgain;
+    second->getStateInformation (savedAgain);
+    auto xmlAgain = pluginStateOf (savedAgain);
+    ASSERT_NE (xmlAgain, nullptr);
+    EXPECT_TRUE (xmlAgain->isEquivalentTo (xml.get(), false));
+
+    second->prepareToPlay (44100.0, 256);
+    const auto secondOut = render (*second, 88200);
+    EXPECT_NEAR (zeroCrossingFrequency (secondOut.getReadPointer (1), 88200, 44100.0), 442.0 * 65536.0 / 65535.0, 0.05);
+
+    // The per-user properties file lands in the user's folder.
+    EXPECT_TRUE (folders->userData().getChildFile ("Brenvo/YEV/Data/props.brenvo").existsAsFile());
+}
+
+TEST_F (RealHost, OpensItsEditorWhenADisplayIsThere)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display";
+
+    auto instance = createInstance (*description);
+    ASSERT_NE (instance, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_GT (editor->getWidth(), 0);
+    EXPECT_GT (editor->getHeight(), 0);
+
+    editor->setVisible (true);
+    editor->addToDesktop (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    editor.reset();
+}

@@ -188,6 +188,15 @@ bool writeValueTreeToGzipFile (const juce::ValueTree& tree, const juce::File& fi
     if (! file.getParentDirectory().createDirectory().wasOk())
         return false;
 
+    // Compress in memory first: then the exact size of the file is known and
+    // a short write (a full disk, a file-size limit) cannot pass unnoticed.
+    juce::MemoryOutputStream compressed;
+    {
+        juce::GZIPCompressorOutputStream zipper (compressed, -1);
+        tree.writeToStream (zipper);
+        zipper.flush();
+    }
+
     // A hidden temporary file in the target's folder, so the final rename
     // stays on one file system and replaces the target in one step.
     juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
@@ -198,17 +207,15 @@ bool writeValueTreeToGzipFile (const juce::ValueTree& tree, const juce::File& fi
         if (! out.openedOk())
             return false;
 
-        {
-            juce::GZIPCompressorOutputStream zipper (out, -1);
-            tree.writeToStream (zipper);
-            zipper.flush();
-        }
-
+        const bool written = out.write (compressed.getData(), compressed.getDataSize());
         out.flush();
 
-        if (out.getStatus().failed())
+        if (! written || out.getStatus().failed())
             return false;
     }
+
+    if (temp.getFile().getSize() != (juce::int64) compressed.getDataSize())
+        return false;
 
     // rename() replaces the target atomically; juce::File::moveFileTo would
     // delete the target first and could lose it if the move then failed.

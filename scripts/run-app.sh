@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, installs the VST3 plug-in into ~/.vst3
+# and the data into the shared data folder, then starts the standalone app.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+./scripts/build.sh
+
+BUILD_DIR="${YEV_BUILD_DIR:-build}"
+cmake --install "$BUILD_DIR"
+
+exec "$BUILD_DIR/YEV_artefacts/RelWithDebInfo/Standalone/YEV" "$@"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the unit
+# tests, the real-host VST3 test, the standalone smoke test (on a private
+# Xvfb display) and a short benchmark run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+./scripts/build.sh
+
+BUILD_DIR="${YEV_BUILD_DIR:-build}"
+
+# Tests never see the real home: each run gets a fresh one.
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+export HOME="$test_home"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DOCUMENTS_DIR XDG_DESKTOP_DIR
+
+./scripts/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
