@@ -8,7 +8,7 @@
     play head. Nothing is marked while nobody listens. Listeners are called on
     the audio thread and must hand the news to the message thread themselves.
 
-    The listener list is a plugin::RealtimeListenerList (see TimeInfoProvider.h):
+    The listener list is a brenvo::RealtimeListenerList (utilities/bv_RealtimeListenerList.h):
     the message thread may wait for a walk to end when it adds or removes a
     listener, the audio thread never waits and defers a notification it cannot
     make at once to the next block.
@@ -67,7 +67,7 @@ public:
 
 private:
     std::atomic<double> tempo { 120.0 };
-    plugin::RealtimeListenerList<Listener> listeners;
+    brenvo::RealtimeListenerList<Listener> listeners;
     std::atomic<int> notificationPending { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (DawSyncHandler)

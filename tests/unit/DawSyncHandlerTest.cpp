@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestPlayHead.h"
 
 #include <atomic>
 #include <cmath>
@@ -17,21 +18,7 @@ namespace
 {
 using plugin::dsp::DawSyncHandler;
 
-/** A host play head whose position may carry a tempo. */
-struct TestPlayHead final : juce::AudioPlayHead
-{
-    explicit TestPlayHead (std::optional<double> tempo = std::nullopt) : bpm (tempo) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        if (bpm)
-            info.setBpm (*bpm);
-        return info;
-    }
-
-    std::optional<double> bpm;
-};
+using yev::test::TestPlayHead;
 
 struct RecordingListener final : DawSyncHandler::Listener
 {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestPlayHead.h"
 
 #include <atomic>
 #include <functional>
@@ -19,25 +20,7 @@ namespace
 {
 using TimeInfo = TimeInfoProvider::TimeInfo;
 
-/** A host play head whose position may carry a tempo, or be missing. */
-struct TestPlayHead final : juce::AudioPlayHead
-{
-    explicit TestPlayHead (std::optional<double> tempo = std::nullopt) : bpm (tempo) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! hasPosition)
-            return {};
-
-        PositionInfo info;
-        if (bpm)
-            info.setBpm (*bpm);
-        return info;
-    }
-
-    std::optional<double> bpm;
-    bool hasPosition = true;
-};
+using yev::test::TestPlayHead;
 
 /** Counts calls and writes its name into a shared log in call order. */
 struct RecordingListener final : TimeInfoProvider::Listener
