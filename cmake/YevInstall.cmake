@@ -4,6 +4,7 @@
 # ~/.local/share, + Brenvo/YEV). Both are read from the environment when the
 # install runs.
 install(CODE "set(YEV_BUNDLE_DIR \"$<TARGET_FILE_DIR:YEV_VST3>/../..\")")
+install(CODE "set(YEV_SAMPLE_ARCHIVE \"${YEV_SAMPLE_ARCHIVE}\")")
 install(CODE [[
     set(home "$ENV{HOME}")
     if(home STREQUAL "")
@@ -24,5 +25,6 @@ install(CODE [[
         set(shared_root "${home}/.local/share")
     endif()
     file(MAKE_DIRECTORY "${shared_root}/Brenvo/YEV")
+    file(COPY "${YEV_SAMPLE_ARCHIVE}" DESTINATION "${shared_root}/Brenvo/YEV")
     message(STATUS "Shared data folder: ${shared_root}/Brenvo/YEV")
 ]])
