@@ -9,37 +9,36 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "StateIDs.h"
+#include "modulation/ModulationSlot.h"
 
 class TimeInfoProvider;
 class UserSettings;
 
 namespace plugin
 {
+class Parameters;
+
+/** The 17 modulation slots; their sources arrive with the real class. */
 class Modulators
 {
 public:
-    Modulators (TimeInfoProvider&, UserSettings&) {}
+    static constexpr int numSlots = 17;
+
+    Modulators (TimeInfoProvider&, UserSettings&)
+    {
+        for (int i = 0; i < numSlots; ++i)
+            slots[(size_t) i] = std::make_unique<Modulation::Slot> (i);
+    }
+
+    Modulation::Slot& getSlot (int slotId) { return *slots[(size_t) slotId]; }
+    void linkSourceStreams (Parameters&) {}
     void prepare (int, int) {}
     void process (int, int) noexcept {}
     juce::ValueTree toValueTree() const { return juce::ValueTree (StateIDs::modulators); }
     void fromValueTree (const juce::ValueTree&) {}
-};
-
-class Parameters
-{
-public:
-    Parameters (juce::AudioProcessor& processor, Modulators&)
-        : state (processor, &undoManager, StateIDs::parameterData, {}) {}
-
-    void prepareToPlay (float, int) {}
-    void processPendingUpdates (int, int) noexcept {}
-
-    juce::AudioProcessorValueTreeState& getState() noexcept { return state; }
-    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
 private:
-    juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState state;
+    std::array<std::unique_ptr<Modulation::Slot>, numSlots> slots;
 };
 
 class YEV_XYPadMappings

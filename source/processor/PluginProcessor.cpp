@@ -19,11 +19,11 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
       modulators (timeInfo, userSettings),
       parameters (*this, modulators),
       xyPadMappings (parameters),
-      midiCCManager (parameters.getState(), getPropsFile(), "Master Volume"),
-      arpeggiator (timeInfo, parameters.getState()),
-      patchManager (parameters.getState(), getPropsFile()),
+      midiCCManager (parameters.getValueTreeState(), getPropsFile(), "Master Volume"),
+      arpeggiator (timeInfo, parameters.getValueTreeState()),
+      patchManager (parameters.getValueTreeState(), getPropsFile()),
       referenceTone (instanceSettings.getTree()),
-      lockManager (parameters.getState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
+      lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
       isStandalone (runsStandalone)
 {
     userSettings.loadFromPropsFile();

@@ -28,6 +28,7 @@
 #include "dsp/DawSyncHandler.h"
 #include "dsp/ReferenceTone.h"
 #include "modulation/TimeInfoProvider.h"
+#include "parameters/Parameters.h"
 #include "utilities/bv_AtomicWrapper.h"
 
 class PluginProcessor : public juce::AudioProcessor

@@ -169,9 +169,25 @@ TEST_F (RealHost, CreatesPreparesAndPlaysSilenceWithMidi)
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (instance->getTotalNumInputChannels(), 0);
 
-    // The wrapper adds no MIDI-controller parameters of its own.
+    // The host sees the instrument's 184 parameters, all automatable, and
+    // no MIDI-controller parameters of the wrapper's own; the wrapper adds
+    // only its bypass switch, which a host tells apart.
+    juce::Array<juce::AudioProcessorParameter*> parameters;
     for (auto* parameter : instance->getParameters())
+        if (parameter != instance->getBypassParameter())
+            parameters.add (parameter);
+
+    ASSERT_EQ (parameters.size(), 184);
+    for (auto* parameter : parameters)
+    {
         EXPECT_FALSE (parameter->getName (64).startsWith ("MIDI CC")) << parameter->getName (64);
+        EXPECT_TRUE (parameter->isAutomatable()) << parameter->getName (64);
+    }
+
+    EXPECT_EQ (parameters[0]->getName (64), "Master Volume");
+    EXPECT_EQ (parameters[33]->getName (64), "Mod Osc FineTuneMultiplier");
+    EXPECT_EQ (parameters[129]->getName (64), "Arp Scale");
+    EXPECT_EQ (parameters[183]->getName (64), "Space Level");
 
     instance->prepareToPlay (48000.0, 512);
 

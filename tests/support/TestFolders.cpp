@@ -14,6 +14,7 @@ ScopedTestFolders::ScopedTestFolders()
     set ("XDG_CONFIG_HOME", userData().getFullPathName());
     set ("XDG_DATA_HOME", sharedData().getFullPathName());
     set ("XDG_CACHE_HOME", cache().getFullPathName());
+    set ("YEV_CACHE_DIR", cache().getFullPathName());
     set ("YEV_USER_DATA_DIR", userData().getFullPathName());
     set ("YEV_SHARED_DATA_DIR", sharedData().getFullPathName());
     set ("YEV_DOCUMENTS_DIR", documents().getFullPathName());
@@ -39,6 +40,26 @@ void ScopedTestFolders::set (const char* name, const juce::String& value)
     const char* previous = std::getenv (name);
     saved.emplace_back (name, previous != nullptr ? std::optional<std::string> (previous) : std::nullopt);
     setenv (name, value.toRawUTF8(), 1);
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* variableName, const char* value)
+    : name (variableName)
+{
+    if (auto* old = std::getenv (variableName))
+        previous = old;
+
+    if (value != nullptr)
+        setenv (variableName, value, 1);
+    else
+        unsetenv (variableName);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (previous.has_value())
+        setenv (name.c_str(), previous->c_str(), 1);
+    else
+        unsetenv (name.c_str());
 }
 
 void isolateProcessEnvironment()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <juce_core/juce_core.h>
 
 namespace yev::test
@@ -24,6 +28,19 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 
     void set (const char* name, const juce::String& value);
+};
+
+/** Sets (or, with nullptr, removes) one environment variable for the
+    object's lifetime. */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* name, const char* value);
+    ~ScopedEnvironmentVariable();
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
 };
 
 /** Called once by the test main: the whole run lives in a temporary home. */

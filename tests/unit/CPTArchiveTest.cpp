@@ -86,36 +86,10 @@ ino_t inodeOf (const juce::File& file)
     return info.st_ino;
 }
 
-class ScopedEnv
-{
-public:
-    ScopedEnv (const char* n, const juce::String& value) : name (n)
-    {
-        if (auto* old = std::getenv (n))
-            previous = old;
-        setenv (n, value.toRawUTF8(), 1);
-    }
-
-    ~ScopedEnv()
-    {
-        if (previous.has_value())
-            setenv (name, previous->c_str(), 1);
-        else
-            unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
 class CPTArchive : public ::testing::Test
 {
 protected:
     yev::test::ScopedTestFolders folders;
-    // The extraction folder follows the cache root, whatever the caller's
-    // environment says.
-    ScopedEnv cacheDir { "YEV_CACHE_DIR", folders.cache().getFullPathName() };
 
     juce::File write (const bvl::CPTWriter& writer, const juce::String& name = "test.cpt5")
     {

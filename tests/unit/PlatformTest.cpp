@@ -5,34 +5,7 @@
 #include "platform/bv_Platform.h"
 #include "support/TestFolders.h"
 
-namespace
-{
-class ScopedEnv
-{
-public:
-    ScopedEnv (const char* n, const char* value) : name (n)
-    {
-        if (auto* old = std::getenv (n))
-            previous = old;
-        if (value != nullptr)
-            setenv (n, value, 1);
-        else
-            unsetenv (n);
-    }
-
-    ~ScopedEnv()
-    {
-        if (previous.has_value())
-            setenv (name, previous->c_str(), 1);
-        else
-            unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-} // namespace
+using ScopedEnv = yev::test::ScopedEnvironmentVariable;
 
 TEST (PlatformFolders, OverridesAndXdgFallbacks)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/BareProcessor.h"
+
 #include <cmath>
 
 #include "modulation/MusicalTables.h"
@@ -10,27 +12,7 @@ namespace
 {
 namespace vsh = ValueStringHelpers;
 
-/** Just enough of a processor to own a parameter state. */
-class SwitchHost final : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "SwitchHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using SwitchHost = yev::test::BareProcessor;
 
 /** A parameter state that holds only the switches the texts read, with the
     IDs of the real layout. */

@@ -1,0 +1,81 @@
+#include "utilities/bv_AsyncAudioParameterListener.h"
+
+#include <cmath>
+
+#include "utilities/bv_ApproxEqual.h"
+#include "utilities/bv_ProcessorParameter.h"
+
+namespace brenvo
+{
+AsyncAudioParameterListener::~AsyncAudioParameterListener()
+{
+    detach();
+    callback = nullptr;
+    cancelPendingUpdate();
+}
+
+void AsyncAudioParameterListener::detach()
+{
+    if (parameter != nullptr)
+        parameter->removeListener (this);
+
+    parameter = nullptr;
+}
+
+void AsyncAudioParameterListener::setParameter (juce::RangedAudioParameter* newParameter,
+                                                std::function<void (float)> newCallback,
+                                                bool callNow)
+{
+    detach();
+
+    if (newParameter == nullptr)
+        return;
+
+    parameter = newParameter;
+    parameter->addListener (this);
+    integerStepped = approximatelyEqual (parameter->getNormalisableRange().interval, 1.0f);
+    storeValue (parameter->getValue());
+    callback = std::move (newCallback);
+
+    if (callNow && callback)
+        callback (storedValue.load (std::memory_order_acquire));
+}
+
+void AsyncAudioParameterListener::parameterValueChanged (int, float newValue)
+{
+    if (auto* lockable = dynamic_cast<ProcessorParameterBase*> (parameter))
+        if (lockable->isLocked())
+            return;
+
+    storeValue (newValue);
+    dispatchValue();
+}
+
+void AsyncAudioParameterListener::storeValue (float normalisedValue)
+{
+    if (parameter == nullptr)
+        return;
+
+    auto x = parameter->getNormalisableRange().convertFrom0to1 (normalisedValue);
+
+    if (integerStepped)
+        x = std::round (x);
+
+    storedValue.exchange (x, std::memory_order_acq_rel);
+}
+
+void AsyncAudioParameterListener::dispatchValue()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && juce::MessageManager::getInstanceWithoutCreating()->isThisTheMessageThread())
+        handleAsyncUpdate();
+    else
+        triggerAsyncUpdate();
+}
+
+void AsyncAudioParameterListener::handleAsyncUpdate()
+{
+    if (callback)
+        callback (storedValue.load (std::memory_order_acquire));
+}
+} // namespace brenvo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace brenvo
+{
+/** Follows one host parameter and hands its denormalised value to a callback
+    on the message thread.
+
+    A change may arrive on any thread (host automation, the audio thread for
+    learned controllers, the message thread); it is stored atomically and
+    delivered through an async update, so several changes between two turns
+    of the message loop give one callback with the latest value. A change
+    made on the message thread is delivered at once. Changes of a locked
+    parameter are ignored. Values of a parameter whose range steps by 1 are
+    rounded to whole numbers. */
+class AsyncAudioParameterListener : public juce::AudioProcessorParameter::Listener,
+                                    public juce::AsyncUpdater
+{
+public:
+    AsyncAudioParameterListener() = default;
+    ~AsyncAudioParameterListener() override;
+
+    /** Follows newParameter from now on (and stops following the previous
+        one). With callNow the callback runs at once with the current value,
+        on the calling thread. */
+    void setParameter (juce::RangedAudioParameter* newParameter, std::function<void (float)> newCallback, bool callNow);
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    /** The latest value, denormalised. */
+    float getStoredValue() const noexcept { return storedValue.load (std::memory_order_acquire); }
+
+    void handleAsyncUpdate() override;
+
+protected:
+    virtual void storeValue (float normalisedValue);
+    void dispatchValue();
+
+private:
+    void detach();
+
+    std::function<void (float)> callback;
+    juce::RangedAudioParameter* parameter = nullptr;
+    std::atomic<float> storedValue { 0.0f };
+    bool integerStepped = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncAudioParameterListener)
+};
+} // namespace brenvo

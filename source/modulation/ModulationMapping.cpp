@@ -1,0 +1,88 @@
+#include "modulation/ModulationMapping.h"
+
+#include <cmath>
+
+#include "modulation/ModulationIDs.h"
+#include "modulation/ModulationSlot.h"
+#include "utilities/bv_ApproxEqual.h"
+
+namespace Modulation
+{
+namespace
+{
+constexpr float initialSlewSampleRate = 44100.0f;
+}
+
+PolySlew::PolySlew() noexcept
+{
+    for (auto& voice : voices)
+    {
+        voice.rampSeconds = rampSeconds;
+        voice.setSampleRate (initialSlewSampleRate);
+        voice.current = 0.0f;
+        voice.lastTarget = 0.0f;
+        voice.target.store (0.0f);
+        voice.dirty.store (true);
+    }
+}
+
+void PolySlew::setSampleRate (float sampleRate) noexcept
+{
+    for (auto& voice : voices)
+        voice.setSampleRate (sampleRate);
+}
+
+//==============================================================================
+Mapping::Mapping() = default;
+
+Mapping::~Mapping()
+{
+    listeners.clear();
+}
+
+void Mapping::setSlot (Slot& newSlot)
+{
+    slot.store (&newSlot, std::memory_order_release);
+    setAmount (0.0f);
+}
+
+int Mapping::getSlotId() const noexcept
+{
+    const auto* attached = slot.load (std::memory_order_acquire);
+    return attached != nullptr ? attached->getId() : defaultSlotId;
+}
+
+void Mapping::setAmount (float newAmount)
+{
+    amount.set (newAmount);
+    const auto slotId = getSlotId();
+    listeners.call ([slotId, newAmount] (Listener& l) { l.modAmountChanged (slotId, newAmount); });
+}
+
+bool Mapping::isActive() const noexcept
+{
+    return ! brenvo::approximatelyEqual (amount.get(), 0.0f);
+}
+
+float Mapping::getSourceValue (int voice, int sampleIndex) const noexcept
+{
+    const auto* attached = slot.load (std::memory_order_acquire);
+    return attached != nullptr ? attached->getSourceValue (voice, sampleIndex) : 0.0f;
+}
+
+juce::ValueTree Mapping::toValueTree() const
+{
+    juce::ValueTree tree (ModulationIDs::mapping);
+    tree.setProperty (ModulationIDs::sourceId, getSlotId(), nullptr);
+    tree.setProperty (ModulationIDs::sourceAmount, (double) getAmount(), nullptr);
+    return tree;
+}
+
+void Mapping::fromValueTree (const juce::ValueTree& tree)
+{
+    const auto stored = (float) (double) tree.getProperty (ModulationIDs::sourceAmount, 0.0);
+
+    if (std::isfinite (stored))
+        setAmount (stored);
+}
+} // namespace Modulation

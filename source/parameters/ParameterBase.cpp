@@ -1,0 +1,156 @@
+#include "parameters/ParameterBase.h"
+
+#include <cmath>
+
+#include "modulation/ModulationIDs.h"
+#include "parameters/ParameterChangeQueue.h"
+
+namespace
+{
+const juce::Identifier paramElement { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+} // namespace
+
+ParameterBase::ParameterBase (juce::RangedAudioParameter& hostParameter,
+                              const brenvo::ProcessorParameterBase& hostLock,
+                              const juce::NormalisableRange<float>& hostRange)
+    : parameter (&hostParameter),
+      lock (&hostLock),
+      range (hostRange)
+{
+}
+
+ParameterBase::~ParameterBase() = default;
+
+void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
+{
+    sampleRate = newSampleRate;
+    blockSize = newBlockSize;
+    const auto blocks = (size_t) std::ceil ((float) newBlockSize * 0.03125f);
+    numBlocks.store (blocks, std::memory_order_release);
+
+    for (auto& stream : voiceStreams)
+    {
+        auto fresh = std::make_unique<float[]> (blocks); // value-initialised: zeros
+        stream = std::move (fresh);
+    }
+
+    monoStream = voiceStreams[0].get();
+    monoVoiceIndex = 0;
+
+    markChanged();
+}
+
+void ParameterBase::pushToQueue() noexcept
+{
+    if (auto* queue = owner.load (std::memory_order_acquire))
+        queue->push ((unsigned) queueIndex.load (std::memory_order_acquire));
+}
+
+void ParameterBase::markChanged()
+{
+    pushToQueue();
+}
+
+bool ParameterBase::isLocked() const noexcept
+{
+    return lock->isLocked();
+}
+
+void ParameterBase::setActiveVoiceCount (int count)
+{
+    count = juce::jlimit (1, numVoices, count);
+
+    if (count == activeVoiceCount)
+        return;
+
+    activeVoiceCount = count;
+
+    if (count - 1 < monoVoiceIndex && voiceStreams[(size_t) (count - 1)] != nullptr)
+        monoStream = voiceStreams[(size_t) (count - 1)].get();
+
+    pushToQueue();
+}
+
+void ParameterBase::setMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber)
+{
+    const auto voicesToSearch = juce::jmin (synthesiser.getNumVoices(), numVoices);
+
+    for (int i = 0; i < voicesToSearch; ++i)
+    {
+        // getVoice takes the synthesiser's voice lock for the fetch.
+        const auto* voice = synthesiser.getVoice (i);
+
+        if (voice == nullptr)
+            continue;
+
+        const auto note = voice->getCurrentlyPlayingNote();
+
+        // An idle voice holds an invalid note whose number reads 0; only a
+        // voice that really plays the note counts.
+        if (note.isValid() && (int) note.initialNote == noteNumber)
+        {
+            if (voiceStreams[(size_t) i] == nullptr)
+                return;
+
+            monoVoiceIndex = i;
+            monoStream = voiceStreams[(size_t) i].get();
+            return;
+        }
+    }
+}
+
+juce::String ParameterBase::getParameterID() const
+{
+    return parameter->getParameterID();
+}
+
+juce::String ParameterBase::getParameterName (int maximumLength) const
+{
+    return parameter->getName (maximumLength);
+}
+
+float ParameterBase::getParameterValue() const
+{
+    return parameter->getValue();
+}
+
+juce::ValueTree ParameterBase::createStateTree() const
+{
+    const auto& hostRange = parameter->getNormalisableRange();
+    const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->getValue());
+    const auto denormalised = hostRange.snapToLegalValue (hostRange.convertFrom0to1 (normalised));
+
+    juce::ValueTree tree (paramElement);
+    tree.setProperty (idProperty, getParameterID(), nullptr);
+    tree.setProperty (valueProperty, (double) denormalised, nullptr);
+
+    auto modulation = createModulationTree();
+
+    if (modulation.isValid())
+        tree.appendChild (modulation, nullptr);
+
+    return tree;
+}
+
+void ParameterBase::applyStateTree (const juce::ValueTree& tree)
+{
+    if (isLocked())
+        return;
+
+    const auto stored = (float) (double) tree.getProperty (valueProperty, 0.0);
+
+    if (std::isfinite (stored))
+    {
+        const auto& hostRange = parameter->getNormalisableRange();
+        parameter->setValueNotifyingHost (hostRange.convertTo0to1 (hostRange.snapToLegalValue (stored)));
+    }
+
+    const auto modulation = tree.getChildWithName (ModulationIDs::modulation);
+
+    if (modulation.isValid())
+        loadModulationTree (modulation);
+    else
+        clearMatrixModulation();
+}

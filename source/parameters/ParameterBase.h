@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "modulation/ModulationParameterAdapter.h"
+#include "utilities/bv_ProcessorParameter.h"
+
+class ParameterChangeQueue;
+
+/** The control-rate side of every host parameter.
+
+    Each parameter object is at once a host parameter (its first base) and
+    this: a value source that keeps, for each of the 16 voices, one float per
+    32-sample chunk of the current sub-block (the voice streams), and points
+    one of those streams out as the parameter's mono stream.
+
+    The sound engine never reads the host parameter while it renders. When a
+    parameter changes, from whatever thread, it queues itself in its owner's
+    change queue; once per chunk the audio thread pops the queue and lets
+    each queued parameter compute its streams (updateBlock), after the
+    modulation slots have rendered that chunk. Readers (ParameterStreamLinker,
+    ParameterStreamLinkerMono) then index the streams.
+
+    Streams, the mono pointer and the voice count belong to the audio thread
+    (prepare runs while it is stopped), so they need no lock. What other
+    threads touch (the queue, the ramp target, the amounts, the lock flag) is
+    atomic. */
+class ParameterBase : public Modulation::ParameterAdapter
+{
+public:
+    static constexpr int numVoices = 16;
+    static constexpr int samplesPerValue = 32;
+
+    /** While no block is processed: new streams of ceil(blockSize / 32) zeros
+        per voice, the mono stream on voice 0, and a queued recompute. */
+    virtual void prepare (float newSampleRate, size_t newBlockSize);
+
+    /** Audio thread, once per queued chunk: computes this chunk's stream values. */
+    virtual void updateBlock (int sampleIndex, int numSamples) = 0;
+
+    /** Queues this parameter in its owner's change queue. */
+    virtual void markChanged();
+
+    bool isLocked() const noexcept;
+
+    /** Audio thread: the number of voices float parameters compute (the
+        "Voices" parameter). A mono stream beyond the new count moves to the
+        last counted voice. */
+    void setActiveVoiceCount (int count);
+    int getActiveVoiceCount() const noexcept { return activeVoiceCount; }
+
+    /** Audio thread, after a note start: points the mono stream at the first
+        voice (in index order) that plays the note, fetching each voice under
+        the synthesiser's voice lock. Nothing changes when no voice plays it. */
+    void setMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber);
+
+    float* getVoiceStream (int voice) const noexcept { return voiceStreams[(size_t) voice].get(); }
+    float* const* getMonoStreamSlot() const noexcept { return &monoStream; }
+    int getMonoVoiceIndex() const noexcept { return monoVoiceIndex; }
+
+    size_t getNumBlocks() const noexcept { return numBlocks.load (std::memory_order_acquire); }
+    float getSampleRate() const noexcept { return sampleRate; }
+    size_t getBlockSize() const noexcept { return blockSize; }
+
+    juce::String getParameterID() const;
+    juce::String getParameterName (int maximumLength) const;
+    float getParameterValue() const;
+    juce::RangedAudioParameter& getHostParameter() const noexcept { return *parameter; }
+
+    /** Message thread: this parameter's element of the patch part, a "PARAM"
+        with "id", "value" (denormalised, as a double) and, when there is any,
+        the "MODULATION" element. */
+    juce::ValueTree createStateTree() const;
+
+    /** Message thread: loads a "PARAM" element. A locked parameter ignores it
+        entirely. The value goes through the host (so a float ramps to it); a
+        missing value reads as 0, a value that is not a finite number is left
+        out. Without a "MODULATION" child the matrix amounts are cleared and
+        the pad amounts kept. */
+    void applyStateTree (const juce::ValueTree& tree);
+
+    /** Set by the parameter set: the queue that hears markChanged, and this
+        parameter's index in it. */
+    void setOwner (ParameterChangeQueue* changeQueue) noexcept { owner.store (changeQueue, std::memory_order_release); }
+    void setQueueIndex (int index) noexcept { queueIndex.store (index, std::memory_order_release); }
+    int getQueueIndex() const noexcept { return queueIndex.load (std::memory_order_acquire); }
+
+protected:
+    /** hostRange is the host side's range, passed in because the host side
+        cannot be asked through its virtual functions while this part of the
+        object is being built. */
+    ParameterBase (juce::RangedAudioParameter& hostParameter,
+                   const brenvo::ProcessorParameterBase& hostLock,
+                   const juce::NormalisableRange<float>& hostRange);
+    ~ParameterBase();
+
+    /** Queues the index without any other bookkeeping. */
+    void pushToQueue() noexcept;
+
+    float sampleRate = -1.0f;
+    size_t blockSize = 0;
+    std::atomic<size_t> numBlocks { 0 };
+    std::array<std::unique_ptr<float[]>, numVoices> voiceStreams;
+    float* monoStream = nullptr;
+    int monoVoiceIndex = -1;
+    int activeVoiceCount = numVoices;
+    std::atomic<ParameterChangeQueue*> owner { nullptr };
+    std::atomic<int> queueIndex { 0 };
+    juce::RangedAudioParameter* const parameter;
+    const brenvo::ProcessorParameterBase* const lock;
+    const juce::NormalisableRange<float> range;
+
+    JUCE_DECLARE_NON_COPYABLE (ParameterBase)
+};

@@ -1,0 +1,35 @@
+#include "parameters/ParameterInt.h"
+
+#include <algorithm>
+
+ParameterInt::ParameterInt (const juce::ParameterID& parameterID,
+                            const juce::String& parameterName,
+                            int minimum,
+                            int maximum,
+                            int defaultParameterValue,
+                            const juce::AudioParameterIntAttributes& attributes)
+    : brenvo::ProcessorParameterInt (parameterID, parameterName, minimum, maximum, defaultParameterValue, attributes),
+      ParameterBase (*this, *this, brenvo::ProcessorParameterInt::range),
+      intValue (defaultParameterValue)
+{
+}
+
+ParameterInt::~ParameterInt() = default;
+
+void ParameterInt::valueChanged (int newValue)
+{
+    intValue.store (newValue, std::memory_order_release);
+
+    if (owner.load (std::memory_order_acquire) != nullptr)
+        markChanged();
+}
+
+void ParameterInt::updateBlock (int, int)
+{
+    const auto blocks = numBlocks.load (std::memory_order_relaxed);
+    const auto current = (float) intValue.load (std::memory_order_acquire);
+
+    for (auto& stream : voiceStreams)
+        if (stream != nullptr)
+            std::fill (stream.get(), stream.get() + blocks, current);
+}

@@ -1,0 +1,116 @@
+#include "Parameters.h"
+
+#include "modulation/ModulationSlot.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/ParameterLayout.h"
+#include "processor/EngineStandIns.h"
+#include "processor/StateIDs.h"
+
+namespace plugin
+{
+Parameters::Parameters (juce::AudioProcessor& processor, Modulators& mods)
+    : valueTreeState (processor, this, StateIDs::parameterData, ParameterLayout::createParameterLayout (&valueTreeState)),
+      modulators (&mods)
+{
+    for (auto* hostParameter : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<ParameterBase*> (hostParameter);
+        jassert (parameter != nullptr);
+
+        if (parameter == nullptr)
+            continue;
+
+        parameter->setOwner (&changeQueue);
+        parameter->setUndoManager (this);
+        parameterList.push_back (parameter);
+    }
+
+    for (auto index : changeQueue.resize (parameterList))
+    {
+        parameterList[(size_t) index]->setQueueIndex (index);
+        changeQueue.push ((unsigned) index);
+    }
+
+    for (int slotId = 0; slotId < Modulators::numSlots; ++slotId)
+        for (auto* parameter : parameterList)
+            parameter->attachSlot (modulators->getSlot (slotId));
+
+    voicesValue = valueTreeState.getRawParameterValue (ParameterIDs::voices);
+}
+
+Parameters::~Parameters() = default;
+
+void Parameters::prepareToPlay (float sampleRate, int blockSize)
+{
+    for (auto* parameter : parameterList)
+        parameter->prepare (sampleRate, (size_t) blockSize);
+
+    linkModulationSourceStreams();
+}
+
+void Parameters::updateActiveVoiceCount() noexcept
+{
+    if (voicesValue == nullptr)
+        return;
+
+    const auto count = (int) voicesValue->load();
+
+    if (count == cachedVoiceCount)
+        return;
+
+    for (auto* parameter : parameterList)
+        parameter->setActiveVoiceCount (count);
+
+    cachedVoiceCount = count;
+}
+
+void Parameters::processPendingUpdates (int startSample, int numSamples) noexcept
+{
+    updateActiveVoiceCount();
+    changeQueue.processQueued (startSample, numSamples);
+}
+
+void Parameters::markChanged (ParameterBase& parameter) noexcept
+{
+    changeQueue.push ((unsigned) parameter.getQueueIndex());
+}
+
+ParameterBase* Parameters::getParameter (const juce::String& parameterID) const
+{
+    return dynamic_cast<ParameterBase*> (valueTreeState.getParameter (parameterID));
+}
+
+float* Parameters::getVoiceStream (const juce::String& parameterID, int voice) const
+{
+    if (auto* parameter = getParameter (parameterID))
+        return parameter->getVoiceStream (voice);
+
+    return nullptr;
+}
+
+void Parameters::linkModulationSourceStreams()
+{
+    // The envelope, LFO, noise-LFO and pad sources arrive with the modulators;
+    // until then the slots have no sources of those kinds to bind.
+    modulators->linkSourceStreams (*this);
+}
+
+juce::ValueTree Parameters::createPatchState() const
+{
+    juce::ValueTree tree (StateIDs::parameterData);
+
+    for (auto* parameter : parameterList)
+        tree.appendChild (parameter->createStateTree(), nullptr);
+
+    return tree;
+}
+
+void Parameters::applyPatchState (const juce::ValueTree& tree)
+{
+    for (const auto& child : tree)
+    {
+        if (auto* parameter = getParameter (child.getProperty ("id").toString()))
+            parameter->applyStateTree (child);
+    }
+}
+} // namespace plugin

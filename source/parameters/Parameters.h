@@ -1,0 +1,80 @@
+#pragma once
+
+/*  plugin::Parameters: the processor's parameter set.
+
+    It owns the juce::AudioProcessorValueTreeState that holds the 184 host
+    parameters, and is itself the undo manager of every parameter edit and
+    modulation-amount edit. It wires each parameter to the change queue and to
+    the 17 modulation slots, and runs the control-rate update pass: once per
+    chunk of at most 32 samples the audio thread recomputes exactly the
+    parameters queued since the last pass (Voices changes first).
+
+    Threads: built, prepared and given patches on the message thread;
+    processPendingUpdates runs on the audio thread only and takes no lock;
+    parameter changes from any thread reach it through the change queue.
+*/
+
+#include <atomic>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "parameters/ParameterBase.h"
+#include "parameters/ParameterChangeQueue.h"
+
+namespace plugin
+{
+class Modulators;
+
+class Parameters : public juce::UndoManager
+{
+public:
+    Parameters (juce::AudioProcessor& processor, Modulators& modulators);
+    ~Parameters() override;
+
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return valueTreeState; }
+    juce::UndoManager& getUndoManager() noexcept { return *this; }
+
+    /** Message thread, while no block runs: prepares every parameter for the
+        sub-block size, then binds the modulation sources' streams. */
+    void prepareToPlay (float sampleRate, int blockSize);
+
+    /** Audio thread, once per control chunk, after the modulators rendered it. */
+    void processPendingUpdates (int startSample, int numSamples) noexcept;
+
+    /** Audio thread: applies a changed "Voices" value to every parameter. */
+    void updateActiveVoiceCount() noexcept;
+
+    void markChanged (ParameterBase& parameter) noexcept;
+
+    /** The voice stream of a parameter of the layout (nullptr for an unknown
+        ID or before prepareToPlay). */
+    float* getVoiceStream (const juce::String& parameterID, int voice) const;
+
+    /** Binds the per-voice streams of the envelope, LFO, noise-LFO and pad
+        sources (part of prepareToPlay). */
+    void linkModulationSourceStreams();
+
+    /** Message thread: the "parameter_data" tree, one "PARAM" per parameter
+        in layout order. */
+    juce::ValueTree createPatchState() const;
+
+    /** Message thread: loads a "parameter_data" tree. Unknown IDs and locked
+        parameters are skipped; parameters without an element keep theirs. */
+    void applyPatchState (const juce::ValueTree& tree);
+
+    const std::vector<ParameterBase*>& getParameterList() const noexcept { return parameterList; }
+    ParameterBase* getParameter (const juce::String& parameterID) const;
+    ParameterChangeQueue& getChangeQueue() noexcept { return changeQueue; }
+
+private:
+    juce::AudioProcessorValueTreeState valueTreeState;
+    Modulators* modulators;
+    std::vector<ParameterBase*> parameterList;
+    ParameterChangeQueue changeQueue;
+    int cachedVoiceCount = 16;
+    std::atomic<float>* voicesValue = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Parameters)
+};
+} // namespace plugin

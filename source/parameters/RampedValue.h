@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+
+/** A straight-line ramp towards a target that any thread may set.
+
+    The target and its dirty flag are the only fields shared across threads:
+    a setter stores the target and then raises the flag, and the audio
+    thread latches the pair at its next advance. Everything else belongs to
+    the audio thread (and to prepare, which runs while it is stopped).
+
+    The ramp advances by whole chunks, so a reader sees the value reached at
+    the end of each chunk. A target that moves in every chunk (the
+    modulation slews) is chased by numSamples / rampSteps of the remaining
+    distance per chunk; with rampSteps 0 a new target is taken at once. */
+struct RampedValue
+{
+    RampedValue() = default;
+    RampedValue (float initialValue, float rampTimeSeconds, float initialSampleRate) noexcept;
+
+    /** Any thread: asks for a ramp to newTarget, taken at the next advance. */
+    void setTarget (float newTarget) noexcept;
+
+    /** Audio thread: takes a pending target and starts its ramp unless it is
+        approximately the target already being approached. */
+    void latchTarget() noexcept;
+
+    /** Audio thread: moves the ramp on by n samples and returns the value
+        reached. */
+    float advance (int n) noexcept;
+
+    /** While no block is processed: a new sample rate, keeping the value and
+        any ramp in progress. */
+    void setSampleRate (float newSampleRate) noexcept;
+
+    /** While no block is processed: a new sample rate and ramp time, and the
+        value jumps to the current target with no ramp in progress (the
+        target stays pending so the next advance latches it). */
+    void resetToTarget (float newSampleRate, float newRampSeconds) noexcept;
+
+    std::atomic<float> target { 0.0f };
+    std::atomic<bool> dirty { true };
+    float current = 0.0f;
+    float lastTarget = 0.0f;
+    float sampleRate = 44100.0f;
+    int stepsLeft = 0;
+    int rampSteps = 0;
+    float increment = 0.0f;
+    float rampSeconds = 0.0f;
+};

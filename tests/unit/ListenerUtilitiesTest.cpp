@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "support/ParameterTestProcessor.h"
+#include "utilities/bv_AsyncAudioParameterListener.h"
+#include "utilities/bv_Timer.h"
+#include "utilities/bv_ValueTreeListener.h"
+
+namespace juce
+{
+// The Linux message loop's own step: runs whatever is pending and returns
+// false when nothing is.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+/** Delivers the messages that are pending now (a bounded number of them). */
+void deliverPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+struct Received
+{
+    std::vector<float> values;
+    std::function<void (float)> callback()
+    {
+        return [this] (float v) { values.push_back (v); };
+    }
+};
+} // namespace
+
+//==============================================================================
+TEST (AsyncAudioParameterListener, DeliversWholeNumbersOnlyForStepOneRanges)
+{
+    yev::test::ParameterTestProcessor processor;
+    Received choice, continuous;
+
+    brenvo::AsyncAudioParameterListener choiceListener, continuousListener;
+    choiceListener.setParameter (&processor.mode(), choice.callback(), true);
+    continuousListener.setParameter (&processor.level(), continuous.callback(), true);
+
+    // callNow gives the current value at once.
+    EXPECT_EQ (choice.values, (std::vector<float> { 1.0f }));
+    EXPECT_EQ (continuous.values, (std::vector<float> { 0.0f }));
+
+    // Changes made on the message thread are delivered before the call returns.
+    processor.mode().setValueNotifyingHost (0.49f);  // 0.98 of 0..2 rounds to 1
+    processor.mode().setValueNotifyingHost (0.8f);   // 1.6 rounds to 2
+    processor.level().setValueNotifyingHost (0.123f); // -0.754, unsnapped
+
+    EXPECT_EQ (choice.values, (std::vector<float> { 1.0f, 1.0f, 2.0f }));
+    ASSERT_EQ (continuous.values.size(), 2u);
+    EXPECT_FLOAT_EQ (continuous.values[1], -0.754f);
+}
+
+TEST (AsyncAudioParameterListener, ChangesOfALockedParameterReachNoCallback)
+{
+    yev::test::ParameterTestProcessor processor;
+    Received received;
+    brenvo::AsyncAudioParameterListener listener;
+    listener.setParameter (&processor.cutoff(), received.callback(), false);
+
+    processor.cutoff().setLocked (true);
+    processor.cutoff().setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (received.values.empty());
+    EXPECT_FLOAT_EQ (listener.getStoredValue(), 50.0f);
+
+    processor.cutoff().setLocked (false);
+    processor.cutoff().setValueNotifyingHost (1.0f);
+    EXPECT_EQ (received.values, (std::vector<float> { 100.0f }));
+}
+
+TEST (AsyncAudioParameterListener, ChangesFromAnotherThreadCoalesceIntoOneCallback)
+{
+    yev::test::ParameterTestProcessor processor;
+    deliverPendingMessages();
+
+    Received received;
+    brenvo::AsyncAudioParameterListener listener;
+    listener.setParameter (&processor.cutoff(), received.callback(), false);
+
+    std::thread audio ([&processor]
+    {
+        for (int i = 1; i <= 10; ++i)
+            processor.cutoff().setValueNotifyingHost ((float) i * 0.05f);
+    });
+    audio.join();
+
+    EXPECT_TRUE (received.values.empty()); // nothing before the message loop runs
+    deliverPendingMessages();
+    EXPECT_EQ (received.values, (std::vector<float> { 50.0f }));
+}
+
+TEST (AsyncAudioParameterListener, ReattachingStopsTheFirstParameter)
+{
+    yev::test::ParameterTestProcessor processor;
+    Received received;
+    brenvo::AsyncAudioParameterListener listener;
+
+    listener.setParameter (&processor.cutoff(), received.callback(), false);
+    listener.setParameter (&processor.level(), received.callback(), false);
+
+    processor.cutoff().setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (received.values.empty());
+
+    processor.level().setValueNotifyingHost (1.0f);
+    EXPECT_EQ (received.values, (std::vector<float> { 1.0f }));
+}
+
+TEST (AsyncAudioParameterListener, APendingUpdateDiesWithTheListener)
+{
+    yev::test::ParameterTestProcessor processor;
+    Received received;
+
+    {
+        brenvo::AsyncAudioParameterListener listener;
+        listener.setParameter (&processor.cutoff(), received.callback(), false);
+        std::thread other ([&processor] { processor.cutoff().setValueNotifyingHost (0.3f); });
+        other.join();
+    }
+
+    deliverPendingMessages();
+    EXPECT_TRUE (received.values.empty());
+
+    // The parameter no longer knows the listener.
+    processor.cutoff().setValueNotifyingHost (0.6f);
+    EXPECT_TRUE (received.values.empty());
+}
+
+//==============================================================================
+TEST (BrenvoTimer, StopsWhenItsFunctionSaysSo)
+{
+    brenvo::Timer timer;
+    int calls = 0;
+    timer.callback = [&calls] { return ++calls == 3; };
+    timer.startTimer (60000);
+
+    timer.timerCallback();
+    timer.timerCallback();
+    EXPECT_TRUE (timer.isTimerRunning());
+    timer.timerCallback();
+    EXPECT_FALSE (timer.isTimerRunning());
+    EXPECT_EQ (calls, 3);
+
+    brenvo::Timer empty;
+    empty.startTimer (60000);
+    empty.timerCallback();
+    EXPECT_FALSE (empty.isTimerRunning());
+}
+
+TEST (BrenvoTimer, RunsFromTheMessageLoopUntilDone)
+{
+    brenvo::Timer timer;
+    int calls = 0;
+    timer.callback = [&calls] { return ++calls == 3; };
+    timer.startTimer (1);
+
+    // Bounded: each turn waits for the next message, and the timer sends one
+    // per tick until it stops.
+    for (int turn = 0; turn < 100000 && timer.isTimerRunning(); ++turn)
+        juce::dispatchNextMessageOnSystemQueue (true);
+
+    EXPECT_FALSE (timer.isTimerRunning());
+    EXPECT_EQ (calls, 3);
+}
+
+//==============================================================================
+namespace
+{
+struct TreeRecorder
+{
+    explicit TreeRecorder (juce::ValueTree& tree)
+    {
+        listener.attachTo (tree);
+        listener.onPropertyChanged = [this] (juce::ValueTree& t, const juce::Identifier& p)
+        {
+            events.push_back (t.getType().toString() + "." + p.toString());
+        };
+        listener.onChildAdded = [this] (juce::ValueTree& parent, juce::ValueTree& child)
+        {
+            events.push_back ("+" + child.getType().toString() + "@" + parent.getType().toString());
+        };
+        listener.onChildRemoved = [this] (juce::ValueTree& parent, juce::ValueTree& child, int index)
+        {
+            events.push_back ("-" + child.getType().toString() + "@" + parent.getType().toString() + juce::String (index));
+        };
+    }
+
+    brenvo::ValueTreeListener listener;
+    std::vector<juce::String> events;
+};
+
+juce::ValueTree makeFamily()
+{
+    juce::ValueTree root ("Root");
+    root.setProperty ("a", 1, nullptr).setProperty ("b", 2, nullptr).setProperty ("c", 3, nullptr);
+
+    juce::ValueTree first ("First");
+    first.setProperty ("x", 1, nullptr);
+    juce::ValueTree grandchild ("Grand");
+    grandchild.setProperty ("g", 1, nullptr);
+    first.appendChild (grandchild, nullptr);
+
+    juce::ValueTree second ("Second");
+    second.setProperty ("y", 1, nullptr).setProperty ("z", 2, nullptr);
+
+    root.appendChild (first, nullptr);
+    root.appendChild (second, nullptr);
+    return root;
+}
+} // namespace
+
+TEST (BrenvoValueTreeListener, ReplaysPropertiesFlatOrDepthFirst)
+{
+    auto tree = makeFamily();
+    TreeRecorder recorder (tree);
+
+    recorder.listener.sendAllPropertyChanges (false);
+    EXPECT_EQ (recorder.events, (std::vector<juce::String> { "Root.a", "Root.b", "Root.c" }));
+
+    recorder.events.clear();
+    recorder.listener.sendAllPropertyChanges (true);
+    EXPECT_EQ (recorder.events, (std::vector<juce::String> {
+        "Root.a", "Root.b", "Root.c", "First.x", "Grand.g", "Second.y", "Second.z" }));
+}
+
+TEST (BrenvoValueTreeListener, ForwardsChangesOfTheTreeAndItsDescendants)
+{
+    auto tree = makeFamily();
+    TreeRecorder recorder (tree);
+
+    tree.setProperty ("a", 10, nullptr);
+    tree.getChild (0).getChild (0).setProperty ("g", 5, nullptr);
+    tree.appendChild (juce::ValueTree ("Third"), nullptr);
+    tree.removeChild (0, nullptr);
+
+    EXPECT_EQ (recorder.events, (std::vector<juce::String> { "Root.a", "Grand.g", "+Third@Root", "-First@Root0" }));
+
+    // Another listener of a child hears the recursive replay as well.
+    auto second = tree.getChild (0);
+    TreeRecorder childRecorder (second);
+    recorder.events.clear();
+    recorder.listener.sendAllPropertyChanges (true);
+    EXPECT_EQ (childRecorder.events, (std::vector<juce::String> { "Second.y", "Second.z" }));
+}
+
+TEST (BrenvoValueTreeListener, StopsListeningWhenDestroyed)
+{
+    auto tree = makeFamily();
+    std::vector<juce::String> events;
+
+    {
+        brenvo::ValueTreeListener listener;
+        listener.attachTo (tree);
+        listener.onPropertyChanged = [&events] (juce::ValueTree&, const juce::Identifier& p) { events.push_back (p.toString()); };
+        tree.setProperty ("a", 7, nullptr);
+    }
+
+    tree.setProperty ("a", 8, nullptr);
+    EXPECT_EQ (events, (std::vector<juce::String> { "a" }));
+}
