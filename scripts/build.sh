@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (RelWithDebInfo, Ninja, ccache).
+# Configures and builds into build/ (RelWithDebInfo, Ninja, ccache).
+#   scripts/build.sh                  everything
+#   scripts/build.sh TARGET...        only those targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR="${YEV_BUILD_DIR:-build}"
 export CCACHE_SLOPPINESS=time_macros
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+if [ "$#" -gt 0 ]; then
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "$@"
+else
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+fi

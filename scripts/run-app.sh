@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/build.sh YEV_Standalone YEV_VST3 yev_data
 
 BUILD_DIR="${YEV_BUILD_DIR:-build}"
 cmake --install "$BUILD_DIR"
