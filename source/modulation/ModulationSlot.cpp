@@ -1,28 +1,312 @@
 #include "modulation/ModulationSlot.h"
 
+#include "modulation/ADSR.h"
+#include "modulation/ModulatorIDs.h"
+#include "modulation/SourceFactory.h"
+#include "modulation/StreamSource.h"
+#include "modulation/TimeInfoProvider.h"
+#include "modulation/TransformedSources.h"
+
 namespace Modulation
 {
-Slot::Slot (int slotId) : id (slotId)
+namespace
 {
-    for (auto& output : interimOutputs)
-        output.store (0.0f, std::memory_order_relaxed);
+constexpr std::array<int, numSlots> defaultKinds { modWheelKind, keytrackKind, velocityKind, releaseVelocityKind,
+                                                   pressureKind, timbreKind, envelopeKind, envelopeKind,
+                                                   envelopeKind, lfoKind, lfoKind, lfoKind,
+                                                   noiseLfoKind, oscPadXKind, oscPadYKind, filterPadXKind,
+                                                   filterPadYKind };
+
+constexpr double defaultCentre = 60.0;
+
+bool isValidKind (int kind) noexcept
+{
+    return kind >= 0 && kind < numSourceKinds;
+}
+} // namespace
+
+Slot::Slot (int slotId)
+    : id (slotId),
+      keytrackTree (ModulatorIDs::keytrack)
+{
+    keytrackTree.setProperty (ModulatorIDs::centre, defaultCentre, nullptr);
+
+    for (int voice = 0; voice < numVoices; ++voice)
+    {
+        addSource (new ModWheel (transform));
+        addSource (new Keytrack (transform, keytrackTree));
+        addSource (new Velocity (transform));
+        addSource (new ReleaseVelocity (transform));
+        addSource (new Pressure (pressureParameters, transform));
+        addSource (new Timbre (transform));
+        addSource (SourceFactory::createNoiseLfo().release());
+        addSource (new ADSR());
+        addSource (SourceFactory::createLfo (line).release());
+        addSource (new Macro());
+
+        for (int kind = oscPadXKind; kind <= filterPadYKind; ++kind)
+            addSource (new XYPadAxis (kind));
+    }
+
+    sourceKind.store (getDefaultSourceType (slotId), std::memory_order_release);
 }
 
-Slot::~Slot() = default;
+Slot::~Slot()
+{
+    if (timeInfo != nullptr)
+        for (auto& list : sources)
+            for (auto* source : list)
+                if (auto* listener = dynamic_cast<TimeInfoProvider::Listener*> (source))
+                    timeInfo->removeListener (listener);
+
+    // The sources unregister from the line, the pressure times and the key
+    // tracking tree as they go, so they must go while those still exist.
+    for (auto& list : sources)
+        list.clear();
+}
+
+int Slot::getDefaultSourceType (int slotId) noexcept
+{
+    return slotId >= 0 && slotId < numSlots ? defaultKinds[(size_t) slotId] : -1;
+}
+
+void Slot::setSourceType (int kind)
+{
+    sourceKind.store (kind, std::memory_order_release);
+    sendChangeMessage();
+}
+
+void Slot::addSource (Source* source)
+{
+    jassert (source != nullptr);
+
+    if (source == nullptr)
+        return;
+
+    const auto kind = source->getType();
+    jassert (isValidKind (kind));
+
+    if (isValidKind (kind))
+        sources[(size_t) kind].add (source);
+    else
+        delete source;
+}
+
+const juce::OwnedArray<Source>& Slot::getSourceList (int kind) const
+{
+    jassert (isValidKind (kind));
+    return sources[(size_t) juce::jlimit (0, numSourceKinds - 1, kind)];
+}
+
+Source* Slot::getSource (int voice) const noexcept
+{
+    const auto kind = getSourceType();
+
+    if (! isValidKind (kind))
+        return nullptr;
+
+    return sources[(size_t) kind][voice];
+}
 
 float Slot::getSourceValue (int voice, int sampleIndex) const noexcept
 {
-    juce::ignoreUnused (sampleIndex);
-
     if (voice < 0 || voice >= numVoices)
         return 0.0f;
 
-    return interimOutputs[(size_t) voice].load (std::memory_order_relaxed);
+    const auto* source = getSource (voice);
+
+    if (source == nullptr || sampleIndex < 0 || sampleIndex >= source->getOutputSize())
+        return 0.0f;
+
+    return source->getOutputValue (sampleIndex);
 }
 
-void Slot::setInterimSourceValue (int voice, float value) noexcept
+void Slot::setTimeInfoProvider (TimeInfoProvider& provider)
 {
-    if (voice >= 0 && voice < numVoices)
-        interimOutputs[(size_t) voice].store (value, std::memory_order_relaxed);
+    timeInfo = &provider;
+
+    for (auto& list : sources)
+        for (auto* source : list)
+            if (auto* listener = dynamic_cast<TimeInfoProvider::Listener*> (source))
+                provider.addListener (listener);
+}
+
+void Slot::prepare (float sampleRate, int blockSize)
+{
+    for (auto& list : sources)
+        for (auto* source : list)
+            source->prepare (sampleRate, blockSize);
+}
+
+void Slot::process (int startSample, int numSamples) noexcept
+{
+    const auto kind = getSourceType();
+
+    if (! isValidKind (kind))
+        return;
+
+    for (auto* source : sources[(size_t) kind])
+        source->process (startSample, numSamples);
+
+    pushDisplayValues (startSample, numSamples);
+}
+
+void Slot::pushDisplayValues (int startSample, int numSamples) noexcept
+{
+    const auto* source = getSource (getDisplayVoice());
+
+    if (source == nullptr || startSample + numSamples > source->getOutputSize())
+        return;
+
+    const auto* out = source->getOutput();
+
+    for (int i = 0; i < numSamples; ++i)
+        display.pushSample (out[startSample + i]);
+}
+
+//==============================================================================
+void Slot::noteStarted (int voice, int noteNumber, float velocity) noexcept
+{
+    displayVoice.store (voice, std::memory_order_relaxed);
+
+    auto* source = getSource (voice);
+
+    if (source == nullptr)
+        return;
+
+    switch (source->getType())
+    {
+        case keytrackKind: static_cast<Keytrack*> (source)->setValue ((float) noteNumber); break;
+        case envelopeKind: static_cast<ADSR*> (source)->retrigger(); break;
+        case noiseLfoKind: SourceFactory::noiseLfoNoteStarted (*source); break;
+        case lfoKind: SourceFactory::lfoNoteStarted (*source); break;
+        case velocityKind: static_cast<Velocity*> (source)->setValue (velocity); break;
+        case releaseVelocityKind: static_cast<ReleaseVelocity*> (source)->setValue (0.0f); break;
+        default: break;
+    }
+}
+
+void Slot::noteStopped (int voice, bool allowTailOff) noexcept
+{
+    auto* source = getSource (voice);
+
+    if (source == nullptr)
+        return;
+
+    if (source->getType() == envelopeKind)
+        source->noteStopped (allowTailOff);
+    else if (source->getType() == lfoKind)
+        SourceFactory::lfoNoteStopped (*source);
+}
+
+void Slot::setPressure (int voice, float pressure) noexcept
+{
+    if (auto* source = getSourceAs<Pressure> (voice, pressureKind))
+        source->setTarget (pressure);
+}
+
+void Slot::setTimbre (int voice, float timbre) noexcept
+{
+    if (auto* source = getSourceAs<Timbre> (voice, timbreKind))
+        source->setValue (timbre);
+}
+
+void Slot::setModWheel (int voice, float value) noexcept
+{
+    if (auto* source = getSourceAs<ModWheel> (voice, modWheelKind))
+        source->setValue (value);
+}
+
+void Slot::setReleaseVelocity (int voice, float velocity) noexcept
+{
+    if (auto* source = getSourceAs<ReleaseVelocity> (voice, releaseVelocityKind))
+        source->setValue (velocity);
+}
+
+void Slot::resetTransformedSource (int voice) noexcept
+{
+    switch (getSourceType())
+    {
+        case modWheelKind:
+        case keytrackKind:
+        case velocityKind:
+        case releaseVelocityKind:
+        case timbreKind:
+            if (auto* source = getSource (voice))
+                static_cast<TransformedSource*> (source)->setValue (0.0f);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void Slot::setPressureSmoothing (bool shouldSmooth) noexcept
+{
+    for (auto* source : sources[(size_t) pressureKind])
+        static_cast<Pressure*> (source)->setSmoothing (shouldSmooth);
+}
+
+//==============================================================================
+juce::ValueTree Slot::toValueTree() const
+{
+    juce::ValueTree tree (ModulatorIDs::slot);
+    tree.setProperty (ModulatorIDs::id, getId(), nullptr);
+    tree.setProperty (ModulatorIDs::type, getSourceType(), nullptr);
+
+    tree.appendChild (line.getValueTree().createCopy(), nullptr);
+
+    juce::ValueTree transformTree (ModulatorIDs::transform);
+    transformTree.appendChild (transform.getCurve().getValueTree().createCopy(), nullptr);
+    tree.appendChild (transformTree, nullptr);
+
+    tree.appendChild (keytrackTree.createCopy(), nullptr);
+
+    juce::ValueTree pressureTree (ModulatorIDs::pressure);
+    pressureTree.setProperty (ModulatorIDs::rise, (double) pressureParameters.rise.load(), nullptr);
+    pressureTree.setProperty (ModulatorIDs::fall, (double) pressureParameters.fall.load(), nullptr);
+    tree.appendChild (pressureTree, nullptr);
+
+    return tree;
+}
+
+void Slot::fromValueTree (const juce::ValueTree& slotTree)
+{
+    id.store ((int) slotTree.getProperty (ModulatorIDs::id, 0), std::memory_order_release);
+
+    // A kind this slot cannot render (6 has no class, 10 is never bound)
+    // would leave it silent for good; keep the current one instead.
+    const auto kind = (int) slotTree.getProperty (ModulatorIDs::type, 0);
+
+    if (isValidKind (kind) && kind != unusedKind && kind != macroKind)
+        sourceKind.store (kind, std::memory_order_release);
+
+    sendChangeMessage();
+
+    if (const auto lineTree = slotTree.getChild (0); lineTree.isValid())
+        line.copyFrom (lineTree);
+
+    if (const auto curveTree = slotTree.getChild (1).getChild (0); curveTree.isValid())
+        transform.getCurve().copyFrom (curveTree);
+
+    if (const auto centreTree = slotTree.getChild (2); centreTree.isValid())
+        keytrackTree.copyPropertiesFrom (centreTree, nullptr);
+    else
+        keytrackTree.removeAllProperties (nullptr);
+
+    const auto pressureTree = slotTree.getChild (3);
+
+    if (pressureTree.isValid() && pressureTree.hasType (ModulatorIDs::pressure))
+    {
+        pressureParameters.rise.store ((float) (double) pressureTree.getProperty (ModulatorIDs::rise, 0.0));
+        pressureParameters.fall.store ((float) (double) pressureTree.getProperty (ModulatorIDs::fall, 0.0));
+    }
+    else
+    {
+        pressureParameters.rise.store (pressureParameters.defaultRise);
+        pressureParameters.fall.store (pressureParameters.defaultFall);
+    }
+
+    pressureParameters.notifyListeners();
 }
 } // namespace Modulation

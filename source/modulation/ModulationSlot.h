@@ -2,19 +2,34 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
+
+#include "modulation/LineGenerator.h"
+#include "modulation/ModulationSource.h"
+#include "modulation/ModulationTransform.h"
+#include "modulation/Oscilloscope.h"
+#include "modulation/Pressure.h"
+
+class TimeInfoProvider;
 
 namespace Modulation
 {
 /** One of the 17 modulation positions of the matrix (ids 0-16). For each of
-    the 16 voices a slot renders the source of its current kind; the
-    parameters read those outputs through their mappings right after the
-    slots have rendered a control chunk, on the audio thread.
+    the 16 voices a slot holds one source of every kind and renders the kind
+    selected for it; the parameters read those outputs through their mappings
+    right after the slots have rendered a control chunk, on the audio thread.
 
-    The sources themselves are not here yet: until they are, a slot's output
-    for a voice is a constant that tests and stand-ins set with
-    setInterimSourceValue. */
+    The slot also owns what its sources share: the drawn line of its LFOs,
+    the response curve of its note and controller sources, the pressure
+    smoothing times and the key tracking centre, plus the display feed of the
+    most recently started voice.
+
+    Threads: the kind, the trees and the times change on the message thread;
+    rendering and the voice operations run on the audio thread. All sources
+    are built here, so the audio thread never allocates. */
 class Slot : public juce::ChangeBroadcaster
 {
 public:
@@ -25,17 +40,83 @@ public:
 
     int getId() const noexcept { return id.load (std::memory_order_acquire); }
 
+    /** The default kind of a slot id; -1 outside 0-16. */
+    static int getDefaultSourceType (int slotId) noexcept;
+    int getDefaultSourceType() const noexcept { return getDefaultSourceType (getId()); }
+
+    int getSourceType() const noexcept { return sourceKind.load (std::memory_order_acquire); }
+
+    /** Message thread: selects the kind rendered, then tells the editor. */
+    void setSourceType (int kind);
+
+    /** Appends the source to the list of its kind. */
+    void addSource (Source* source);
+    const juce::OwnedArray<Source>& getSourceList (int kind) const;
+
+    /** Voice's source of the current kind; null when there is none. */
+    Source* getSource (int voice) const noexcept;
+
     /** Audio thread: the output of the current source of that voice at sample
-        sampleIndex of the current sub-block; 0 for a voice outside 0-15. */
+        sampleIndex of the current sub-block; 0 for a voice outside 0-15 or a
+        sample outside the prepared block. */
     float getSourceValue (int voice, int sampleIndex) const noexcept;
 
-    /** Interim stand-in for the sources: every sample of the voice's output
-        reads value. Any thread. */
-    void setInterimSourceValue (int voice, float value) noexcept;
+    /** Registers every tempo-aware source with the provider. */
+    void setTimeInfoProvider (TimeInfoProvider& provider);
+
+    void prepare (float sampleRate, int blockSize);
+
+    /** Audio thread: all 16 sources of the current kind, then the display. */
+    void process (int startSample, int numSamples) noexcept;
+    void pushDisplayValues (int startSample, int numSamples) noexcept;
+
+    // Audio thread, per voice.
+    void noteStarted (int voice, int noteNumber, float velocity) noexcept;
+    void noteStopped (int voice, bool allowTailOff) noexcept;
+    void setPressure (int voice, float pressure) noexcept;
+    void setTimbre (int voice, float timbre) noexcept;
+    void setModWheel (int voice, float value) noexcept;
+    void setReleaseVelocity (int voice, float velocity) noexcept;
+    void resetTransformedSource (int voice) noexcept;
+
+    /** Turns the rise and fall smoothing of every pressure source on or off. */
+    void setPressureSmoothing (bool shouldSmooth) noexcept;
+
+    LineGenerator& getLine() noexcept { return line; }
+    Transform& getTransform() noexcept { return transform; }
+    Pressure::Parameters& getPressureParameters() noexcept { return pressureParameters; }
+    juce::ValueTree& getKeytrackTree() noexcept { return keytrackTree; }
+    Oscilloscope& getDisplay() noexcept { return display; }
+    int getDisplayVoice() const noexcept { return displayVoice.load (std::memory_order_relaxed); }
+
+    /** The "Slot" tree: id, type, then the line, the transform curve, the key
+        tracking centre and the pressure times. */
+    juce::ValueTree toValueTree() const;
+
+    /** Message thread. Missing parts fall back as stored patches need: no
+        centre means centre 0, no "Pressure" means 0.01 s rise and fall. */
+    void fromValueTree (const juce::ValueTree& slotTree);
 
 private:
+    template <typename SourceType>
+    SourceType* getSourceAs (int voice, int kind) const noexcept
+    {
+        if (getSourceType() != kind)
+            return nullptr;
+
+        return static_cast<SourceType*> (getSource (voice));
+    }
+
     std::atomic<int> id;
-    std::array<std::atomic<float>, numVoices> interimOutputs;
+    std::atomic<int> sourceKind { envelopeKind };
+    std::array<juce::OwnedArray<Source>, numSourceKinds> sources;
+    TimeInfoProvider* timeInfo = nullptr;
+    LineGenerator line;
+    Transform transform;
+    Pressure::Parameters pressureParameters;
+    juce::ValueTree keytrackTree;
+    std::atomic<int> displayVoice { 0 };
+    Oscilloscope display;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Slot)
 };

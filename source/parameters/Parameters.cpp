@@ -1,9 +1,9 @@
 #include "Parameters.h"
 
 #include "modulation/ModulationSlot.h"
+#include "modulation/Modulators.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/ParameterLayout.h"
-#include "processor/EngineStandIns.h"
 #include "processor/StateIDs.h"
 
 namespace plugin
@@ -90,8 +90,6 @@ float* Parameters::getVoiceStream (const juce::String& parameterID, int voice) c
 
 void Parameters::linkModulationSourceStreams()
 {
-    // The envelope, LFO, noise-LFO and pad sources arrive with the modulators;
-    // until then the slots have no sources of those kinds to bind.
     modulators->linkSourceStreams (*this);
 }
 

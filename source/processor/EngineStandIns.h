@@ -9,54 +9,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "StateIDs.h"
-#include "modulation/ModulationSlot.h"
 
 class TimeInfoProvider;
 class UserSettings;
-
-namespace plugin
-{
-class Parameters;
-
-/** The 17 modulation slots; their sources arrive with the real class. */
-class Modulators
-{
-public:
-    static constexpr int numSlots = 17;
-
-    Modulators (TimeInfoProvider&, UserSettings&)
-    {
-        for (int i = 0; i < numSlots; ++i)
-            slots[(size_t) i] = std::make_unique<Modulation::Slot> (i);
-    }
-
-    Modulation::Slot& getSlot (int slotId) { return *slots[(size_t) slotId]; }
-    void linkSourceStreams (Parameters&) {}
-    void prepare (int, int) {}
-    void process (int, int) noexcept {}
-    juce::ValueTree toValueTree() const { return juce::ValueTree (StateIDs::modulators); }
-    void fromValueTree (const juce::ValueTree&) {}
-
-private:
-    std::array<std::unique_ptr<Modulation::Slot>, numSlots> slots;
-};
-
-class YEV_XYPadMappings
-{
-public:
-    explicit YEV_XYPadMappings (Parameters&)
-    {
-        tree.appendChild (juce::ValueTree (StateIDs::oscMappings), nullptr);
-        tree.appendChild (juce::ValueTree (StateIDs::filterMappings), nullptr);
-    }
-
-    juce::ValueTree& getTree() noexcept { return tree; }
-    void loadFromValueTree (const juce::ValueTree&) {}
-
-private:
-    juce::ValueTree tree { StateIDs::xyPadMappings };
-};
-} // namespace plugin
 
 namespace brenvo
 {

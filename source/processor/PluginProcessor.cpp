@@ -18,7 +18,7 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
       userSettings(),
       modulators (timeInfo, userSettings),
       parameters (*this, modulators),
-      xyPadMappings (parameters),
+      xyPadMappings (parameters, instanceSettings.getTree()),
       midiCCManager (parameters.getValueTreeState(), getPropsFile(), "Master Volume"),
       arpeggiator (timeInfo, parameters.getValueTreeState()),
       patchManager (parameters.getValueTreeState(), getPropsFile()),

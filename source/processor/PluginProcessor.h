@@ -27,7 +27,9 @@
 #include "UserSettings.h"
 #include "dsp/DawSyncHandler.h"
 #include "dsp/ReferenceTone.h"
+#include "modulation/Modulators.h"
 #include "modulation/TimeInfoProvider.h"
+#include "modulation/YEV_XYPadMappings.h"
 #include "parameters/Parameters.h"
 #include "utilities/bv_AtomicWrapper.h"
 

@@ -6,6 +6,7 @@
 #include "modulation/ModulationIDs.h"
 #include "modulation/ModulationParameterAdapter.h"
 #include "modulation/ModulationSlot.h"
+#include "support/ConstantSource.h"
 #include "support/ParameterTestProcessor.h"
 
 namespace
@@ -400,7 +401,7 @@ TEST (ModulationMapping, UnattachedMappingReadsNoSource)
     EXPECT_EQ (mapping.getSourceValue (0, 0), 0.0f);
 
     Modulation::Slot slot (4);
-    slot.setInterimSourceValue (3, 0.75f);
+    yev::test::setConstantSourceValue (slot, 3, 0.75f);
     mapping.setAmount (0.5f);
     mapping.setSlot (slot);
 

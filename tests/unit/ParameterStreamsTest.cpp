@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "parameters/ParameterStreamLinker.h"
+#include "support/ConstantSource.h"
 #include "support/ParameterTestProcessor.h"
 
 namespace
@@ -288,10 +289,10 @@ protected:
 TEST_F (ModulatedStreams, FullAmountOfAFullSourceAddsTheWholeRangeClamped)
 {
     auto& slot = processor.slot (2);
-    slot.setInterimSourceValue (0, 1.0f);
-    slot.setInterimSourceValue (1, -1.0f);
-    slot.setInterimSourceValue (2, 0.25f);
-    slot.setInterimSourceValue (3, 0.0f);
+    yev::test::setConstantSourceValue (slot, 0, 1.0f);
+    yev::test::setConstantSourceValue (slot, 1, -1.0f);
+    yev::test::setConstantSourceValue (slot, 2, 0.25f);
+    yev::test::setConstantSourceValue (slot, 3, 0.0f);
 
     processor.cutoff().setModAmount (2, 1.0f);
     ASSERT_TRUE (processor.queue().isQueued ((unsigned) processor.cutoff().getQueueIndex()));
@@ -311,7 +312,7 @@ TEST_F (ModulatedStreams, OffsetSlewsOver3ms)
 {
     // 144 samples at 48 kHz: four chunks of 32 are still on the way, the
     // fifth arrives.
-    processor.slot (9).setInterimSourceValue (0, 0.25f);
+    yev::test::setConstantSourceValue (processor.slot (9), 0, 0.25f);
     processor.cutoff().setModAmount (9, 1.0f);
 
     float expected[] = { 50.0f + 25.0f * 32.0f / 144.0f,
@@ -330,8 +331,8 @@ TEST_F (ModulatedStreams, OffsetSlewsOver3ms)
 
 TEST_F (ModulatedStreams, SeveralMappingsAddUpPerVoice)
 {
-    processor.slot (2).setInterimSourceValue (5, 0.5f);
-    processor.slot (7).setInterimSourceValue (5, 0.5f);
+    yev::test::setConstantSourceValue (processor.slot (2), 5, 0.5f);
+    yev::test::setConstantSourceValue (processor.slot (7), 5, 0.5f);
     processor.cutoff().setModAmount (2, 0.2f);  // +10
     processor.cutoff().setModAmount (7, -0.6f); // -30
 
@@ -342,7 +343,7 @@ TEST_F (ModulatedStreams, SeveralMappingsAddUpPerVoice)
 
 TEST_F (ModulatedStreams, BypassedOrNegligibleAmountsGiveTheBaseValue)
 {
-    processor.slot (2).setInterimSourceValue (0, 1.0f);
+    yev::test::setConstantSourceValue (processor.slot (2), 0, 1.0f);
     processor.cutoff().setModAmount (2, 0.5f);
     runChunks (8);
     ASSERT_FLOAT_EQ (voice (0, 1), 100.0f);
@@ -364,7 +365,7 @@ TEST_F (ModulatedStreams, BypassedOrNegligibleAmountsGiveTheBaseValue)
 TEST_F (ModulatedStreams, RemovingTheLastMappingLeavesTheQueueAfterTheExtraPasses)
 {
     const auto index = (unsigned) processor.cutoff().getQueueIndex();
-    processor.slot (2).setInterimSourceValue (0, 1.0f);
+    yev::test::setConstantSourceValue (processor.slot (2), 0, 1.0f);
     processor.cutoff().setModAmount (2, 0.1f);
     runChunks (8);
 

@@ -1,0 +1,288 @@
+#include "modulation/ADSR.h"
+
+#include "parameters/FastApproximations.h"
+#include "utilities/bv_ApproxEqual.h"
+
+namespace Modulation
+{
+namespace
+{
+constexpr float minimumTime = 0.0001f;
+constexpr float releaseCompareTime = 0.001f;
+constexpr float fadeTime = 0.001f;
+} // namespace
+
+float ADSR::curve (float t, float c) noexcept
+{
+    if (std::abs (c) < 0.01f)
+        return t;
+
+    return (fastExp (t * c) - 1.0f) / (fastExp (c) - 1.0f);
+}
+
+//==============================================================================
+void ADSR::Generator::setSampleRate (float newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    setAttack (attack);
+    setDecay (decay);
+
+    if (! brenvo::approximatelyEqual (release, std::max (release, releaseCompareTime)))
+        release = std::max (release, minimumTime);
+
+    releaseDecrement = position / (release * sampleRate);
+    fadeDecrement = position / (sampleRate * fadeTime);
+    releaseScale = juce::jlimit (0.0001f, 0.9999f, position);
+    reset();
+}
+
+void ADSR::Generator::setAttack (float seconds) noexcept
+{
+    attack = std::max (seconds, minimumTime);
+    attackIncrement = 1.0f / (attack * sampleRate);
+}
+
+void ADSR::Generator::setDecay (float seconds) noexcept
+{
+    decay = std::max (seconds, minimumTime);
+    decayIncrement = (sustain - 1.0f) / (decay * sampleRate);
+}
+
+void ADSR::Generator::setRelease (float seconds) noexcept
+{
+    if (brenvo::approximatelyEqual (release, std::max (seconds, releaseCompareTime)))
+        return;
+
+    release = std::max (seconds, minimumTime);
+
+    if (stage == releaseStage)
+        releaseDecrement = position / (release * sampleRate);
+}
+
+void ADSR::Generator::update (float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds,
+                              float newAttackCurve, float newDecayReleaseCurve, bool shouldLoop) noexcept
+{
+    setAttack (attackSeconds);
+    setDecay (decaySeconds);
+    sustain = sustainLevel;
+    setRelease (releaseSeconds);
+    attackCurve = newAttackCurve;
+    decayReleaseCurve = newDecayReleaseCurve;
+    loop = shouldLoop;
+}
+
+float ADSR::Generator::getNextSample() noexcept
+{
+    if (stage == releaseStage)
+    {
+        lastSustain = fadeStart;
+        position -= releaseDecrement;
+
+        if (position <= 0.0f || releaseDecrement <= 0.0f)
+        {
+            position = 0.0f;
+            stage = idle;
+            return 0.0f;
+        }
+
+        return curve (position / releaseScale, -decayReleaseCurve) * releaseScale;
+    }
+
+    lastSustain = sustain;
+
+    switch (stage)
+    {
+        case attackStage:
+            position += attackIncrement;
+
+            if (position < 1.0f)
+                return curve (position, attackCurve);
+
+            position = 1.0f;
+            stage = decayStage;
+            return 1.0f;
+
+        case decayStage:
+            position += decayIncrement;
+
+            if (position > sustain)
+                return curve ((position - sustain) / (1.0f - sustain), -decayReleaseCurve) * (1.0f - sustain) + sustain;
+
+            if (loop)
+            {
+                fadeStart = position;
+                stage = fadeStage;
+                enterReleaseOrFade (decayStage);
+                return position;
+            }
+
+            position = sustain;
+            stage = sustainStage;
+            return sustain;
+
+        case sustainStage:
+            position = sustain;
+            return sustain;
+
+        case fadeStage:
+            position -= fadeDecrement;
+
+            if (position <= 0.0f || fadeDecrement <= 0.0f)
+            {
+                position = 0.0f;
+                stage = retriggerPending ? attackStage : idle;
+            }
+
+            // The fade is straight: it only has to get out of the way.
+            return position;
+
+        case idle:
+        default:
+            position = 0.0f;
+            return 0.0f;
+    }
+}
+
+float ADSR::Generator::levelAt (int stageLeft) const noexcept
+{
+    switch (stageLeft)
+    {
+        case attackStage:
+            return curve (position, attackCurve);
+
+        case decayStage:
+        {
+            if (brenvo::approximatelyEqual (lastSustain, 1.0f))
+                return 1.0f;
+
+            const auto s = lastSustain;
+            return curve ((position - s) / (1.0f - s), -decayReleaseCurve) * (1.0f - s) + s;
+        }
+
+        case releaseStage:
+            return curve (position / releaseScale, -decayReleaseCurve) * releaseScale;
+
+        default:
+            return position;
+    }
+}
+
+void ADSR::Generator::enterReleaseOrFade (int stageLeft) noexcept
+{
+    // Both slopes are worked out from the position, but the stage then runs
+    // from the level heard, so no step is audible.
+    releaseDecrement = position / (sampleRate * release);
+    fadeDecrement = position / (sampleRate * fadeTime);
+
+    releaseScale = position = juce::jlimit (0.0001f, 0.9999f, levelAt (stageLeft));
+}
+
+void ADSR::Generator::retrigger() noexcept
+{
+    const auto previous = stage;
+    fadeStart = position;
+    stage = fadeStage;
+    retriggerPending = true;
+    enterReleaseOrFade (previous);
+}
+
+void ADSR::Generator::noteOff (bool allowTailOff) noexcept
+{
+    retriggerPending = false;
+
+    if (! allowTailOff)
+    {
+        const auto previous = stage;
+        fadeStart = position;
+        stage = fadeStage;
+        enterReleaseOrFade (previous);
+        return;
+    }
+
+    if (stage == idle)
+        return;
+
+    const auto previous = stage;
+    stage = releaseStage;
+    fadeStart = position;
+    enterReleaseOrFade (previous);
+}
+
+void ADSR::Generator::setStage (int newStage) noexcept
+{
+    const auto previous = stage;
+    stage = newStage;
+
+    if (newStage == releaseStage || newStage == fadeStage)
+        enterReleaseOrFade (previous);
+}
+
+//==============================================================================
+ADSR::ADSR()
+{
+    allocateStreams (numStreamsUsed);
+}
+
+void ADSR::prepare (float newSampleRate, int blockSize)
+{
+    Source::prepare (newSampleRate, blockSize);
+    generator.setSampleRate (newSampleRate);
+}
+
+float ADSR::timeOf (int stream, int sampleIndex) const noexcept
+{
+    const auto v = getStreamValue (stream, sampleIndex);
+
+    if (! synced)
+        return range.convertFrom0to1 (v, true) / 1000.0f;
+
+    const auto time = cachedTime.load();
+    const auto beats = range.divisions.getBeats (v);
+    const auto samples = std::round (60.0f / time.bpm * beats * time.sampleRate);
+
+    return samples > 1.0f ? samples / time.sampleRate : 1.0f / time.sampleRate;
+}
+
+void ADSR::process (int startSample, int numSamples)
+{
+    if (isBound (syncStream))
+        synced = getStreamValue (syncStream, startSample) > 0.5f;
+
+    if (isBound (attackStream) && isBound (decayStream) && isBound (sustainStream) && isBound (releaseStream))
+    {
+        const auto a = timeOf (attackStream, startSample);
+        const auto d = timeOf (decayStream, startSample);
+        const auto r = timeOf (releaseStream, startSample);
+
+        const auto attackCurve = isBound (attackCurveStream) ? getStreamValue (attackCurveStream, startSample) : 0.0f;
+        const auto decayReleaseCurve = isBound (decayReleaseCurveStream) ? getStreamValue (decayReleaseCurveStream, startSample) : 0.0f;
+        const auto loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
+
+        generator.update (a, d, getStreamValue (sustainStream, startSample), r, attackCurve, decayReleaseCurve, loop);
+        progressIncrement = 1.0f / (a + d + r) / sampleRate;
+    }
+
+    const auto depthBound = isBound (depthStream);
+
+    for (int i = startSample; i < startSample + numSamples; ++i)
+        output[(size_t) i] = generator.getNextSample() * (depthBound ? getStreamValue (depthStream, i) : 1.0f);
+
+    switch (generator.getStage())
+    {
+        case Generator::attackStage:
+        case Generator::decayStage:
+        case Generator::releaseStage:
+            progress += (float) numSamples * progressIncrement;
+            displayPosition = std::min (progress, 1.0f);
+            break;
+
+        case Generator::idle:
+            progress = 0.0f;
+            displayPosition = 0.0f;
+            break;
+
+        default:
+            break;
+    }
+}
+} // namespace Modulation

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "modulation/ModulationSource.h"
+#include "modulation/TimeInfoProvider.h"
+#include "parameters/ParameterStreamLinker.h"
+#include "parameters/TimeRanges.h"
+
+namespace Modulation
+{
+/** Kind 7: the envelope of Env A, B and C, one per voice. Env A is also each
+    voice's amplitude envelope.
+
+    Attack, decay and release are separately curved, the times can follow the
+    tempo, attack and decay can loop while the note is held, and the output is
+    scaled by a depth. A note start never jumps: the present level fades to 0
+    within about 1 ms before the attack starts, and a release starts from the
+    level actually heard. Audio thread only, apart from the tempo. */
+class ADSR final : public Source,
+                   public ParameterStreamLinker,
+                   public TimeInfoProvider::Listener
+{
+public:
+    /** Stream order, as bound by the parameter set. */
+    enum StreamIndex
+    {
+        attackStream = 0,
+        decayStream,
+        sustainStream,
+        releaseStream,
+        syncStream,
+        attackCurveStream,
+        decayReleaseCurveStream,
+        loopStream,
+        depthStream,
+        numStreamsUsed
+    };
+
+    /** The stage machine. Times in seconds, levels 0..1. */
+    class Generator
+    {
+    public:
+        enum Stage
+        {
+            idle = 0,
+            attackStage,
+            decayStage,
+            sustainStage,
+            releaseStage,
+            fadeStage
+        };
+
+        /** Also silences the envelope: position 0, idle. */
+        void setSampleRate (float newSampleRate) noexcept;
+        void setAttack (float seconds) noexcept;
+        void setDecay (float seconds) noexcept;
+        void setSustain (float level) noexcept { sustain = level; }
+        void setRelease (float seconds) noexcept;
+        void setAttackCurve (float amount) noexcept { attackCurve = amount; }
+        void setDecayReleaseCurve (float amount) noexcept { decayReleaseCurve = amount; }
+        void setLoop (bool shouldLoop) noexcept { loop = shouldLoop; }
+
+        /** The chunk's parameter update, in the order that the increments
+            depend on: the decay slope still uses the previous sustain level. */
+        void update (float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds,
+                     float newAttackCurve, float newDecayReleaseCurve, bool shouldLoop) noexcept;
+
+        float getNextSample() noexcept;
+
+        /** Note start: fade the present level out within about 1 ms, then attack. */
+        void retrigger() noexcept;
+
+        /** With tail-off the release runs from the level heard; without, a
+            1 ms fade to silence. Either way the envelope ends idle. */
+        void noteOff (bool allowTailOff) noexcept;
+
+        void reset() noexcept
+        {
+            position = 0.0f;
+            stage = idle;
+        }
+
+        int getStage() const noexcept { return stage; }
+        bool isActive() const noexcept { return stage != idle; }
+
+        /** Entering release or fade this way starts from the present level. */
+        void setStage (int newStage) noexcept;
+
+        float getAttack() const noexcept { return attack; }
+        float getDecay() const noexcept { return decay; }
+        float getSustain() const noexcept { return sustain; }
+        float getRelease() const noexcept { return release; }
+
+    private:
+        float levelAt (int stageLeft) const noexcept;
+        void enterReleaseOrFade (int stageLeft) noexcept;
+
+        float sampleRate = 0.0f;
+        float attack = 0.1f;
+        float decay = 0.1f;
+        float sustain = 0.5f;
+        float release = 0.1f;
+        float attackCurve = 0.0f;
+        float decayReleaseCurve = 0.0f;
+        bool loop = false;
+        float position = 0.0f;
+        float attackIncrement = 0.0f;
+        float decayIncrement = 0.0f;
+        float releaseDecrement = 0.0f;
+        float releaseScale = 0.0f;
+        float fadeDecrement = 0.0f;
+        float fadeStart = 0.0f;
+        float lastSustain = 0.0f;
+        bool retriggerPending = false;
+        int stage = idle;
+    };
+
+    ADSR();
+
+    void prepare (float newSampleRate, int blockSize) override;
+    void process (int startSample, int numSamples) override;
+    void noteStopped (bool allowTailOff) override { generator.noteOff (allowTailOff); }
+    int getType() const override { return envelopeKind; }
+
+    /** Note start. */
+    void retrigger() noexcept
+    {
+        generator.retrigger();
+        progress = 0.0f;
+    }
+
+    bool isActive() const noexcept { return generator.isActive(); }
+    Generator& getGenerator() noexcept { return generator; }
+
+    /** The tempo is read at the next process. */
+    void timeInfoChanged (TimeInfoProvider::TimeInfo) override {}
+
+    /** t for curve amounts below 0.01 in size, else
+        (fastExp (t c) - 1) / (fastExp (c) - 1): 0 to 1 over t = 0..1, a slow
+        start for c > 0 and a fast one for c < 0. */
+    static float curve (float t, float c) noexcept;
+
+private:
+    bool isBound (int stream) const noexcept { return getStream ((size_t) stream) != nullptr; }
+    float timeOf (int stream, int sampleIndex) const noexcept;
+
+    Generator generator;
+    float progress = 0.0f;
+    bool synced = false;
+    const TimeRanges::Modulation::ADSR::Range range;
+    float progressIncrement = 0.0f;
+};
+} // namespace Modulation

@@ -1,0 +1,125 @@
+#include "modulation/InterpOscillator.h"
+
+#include <algorithm>
+#include <cmath>
+
+InterpOscillator::InterpOscillator()
+    : table ((size_t) defaultTableSize, 0.0f)
+{
+}
+
+void InterpOscillator::setSampleRate (float newSampleRate) noexcept
+{
+    if (newSampleRate == sampleRate)
+        return;
+
+    sampleRate = newSampleRate;
+    updateIncrement();
+}
+
+void InterpOscillator::setFrequency (float newFrequency) noexcept
+{
+    if (newFrequency == frequency)
+        return;
+
+    frequency = newFrequency;
+    updateIncrement();
+}
+
+void InterpOscillator::updateIncrement() noexcept
+{
+    // Before a sample rate is known (or for a nonsensical frequency) the
+    // reader stands still rather than racing through the table.
+    const auto raw = (float) tableSize / sampleRate * frequency;
+
+    if (sampleRate <= 0.0f || ! std::isfinite (raw) || raw < 0.0f)
+    {
+        increment = 0.0f;
+        return;
+    }
+
+    increment = std::min (raw, (float) (tableSize / 2));
+}
+
+void InterpOscillator::setPhase (float normalisedOffset) noexcept
+{
+    const auto offset = normalisedOffset * (float) (tableSize - 1);
+
+    if (offset != phaseOffset)
+        phaseOffset = offset;
+}
+
+float InterpOscillator::wrapPosition (float position) const noexcept
+{
+    if (! std::isfinite (position))
+        return 0.0f;
+
+    const auto size = (float) tableSize;
+
+    // Offsets are at most one table long, so this loops once or twice; a
+    // far-off position is folded first so that the loops always end.
+    if (std::abs (position) > 4.0f * size)
+        position = std::fmod (position, size);
+
+    while (position > size)
+        position -= size;
+
+    while (position < 0.0f)
+        position += size;
+
+    return position;
+}
+
+float InterpOscillator::getPosition() const noexcept
+{
+    return wrapPosition (phase + phaseOffset);
+}
+
+float InterpOscillator::readInterpolated() noexcept
+{
+    const auto pos = wrapPosition (phase + phaseOffset);
+    const auto size = (unsigned) tableSize;
+
+    readIndices[0] = (int) ((unsigned) pos % size);
+    readIndices[1] = (int) ((unsigned) (pos + 1.0f) % size);
+    readIndices[2] = (int) ((unsigned) (pos + 2.0f) % size);
+    readIndices[3] = (int) ((unsigned) (pos + 3.0f) % size);
+    // Taken from the whole part rather than from the wrapped index, so that a
+    // position of exactly tableSize (the phase wraps only once it is past it)
+    // reads as the start of the table instead of 2048 positions away.
+    fraction = pos - (float) (unsigned) pos;
+
+    const auto y0 = table[(size_t) readIndices[0]];
+    const auto y1 = table[(size_t) readIndices[1]];
+    const auto y2 = table[(size_t) readIndices[2]];
+    const auto y3 = table[(size_t) readIndices[3]];
+
+    const auto c = (y2 - y0) * 0.5f;
+    const auto v = y1 - y2;
+    const auto w = c + v;
+    const auto a = w + v + (y3 - y1) * 0.5f;
+    const auto bNeg = w + a;
+
+    return ((a * fraction - bNeg) * fraction + c) * fraction + y1;
+}
+
+float InterpOscillator::getNextSample() noexcept
+{
+    const auto result = readInterpolated();
+
+    phase += increment;
+
+    if (phase > (float) tableSize)
+        phase -= (float) tableSize;
+
+    return result;
+}
+
+void InterpOscillator::process (float* out, int start, int n) noexcept
+{
+    if (needsRefresh.load (std::memory_order_acquire))
+        refreshTable();
+
+    for (int i = 0; i < n; ++i)
+        out[start + i] = getNextSample();
+}

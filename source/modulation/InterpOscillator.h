@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+/** A table oscillator that reads its own copy of a single-cycle shape with
+    four-point (third-order Hermite) interpolation. The two readers of a
+    drawn LFO shape (the looping oscillator and the one-shot envelope) are
+    built on it.
+
+    Everything here runs on the audio thread, except needsRefresh, which the
+    thread that changes the shape raises to ask for a new copy; the copy
+    itself (refreshTable) is the reader's business and happens on the audio
+    thread before it plays the next block. The table is sized at construction,
+    so nothing here allocates while audio runs. */
+class InterpOscillator
+{
+public:
+    static constexpr int defaultTableSize = 2048;
+
+    InterpOscillator();
+    virtual ~InterpOscillator() = default;
+
+    /** The interpolated value at the present position; then the phase moves on. */
+    virtual float getNextSample() noexcept;
+
+    /** Copies the shape again; the reader decides from where. */
+    virtual void refreshTable() noexcept = 0;
+
+    /** Each does nothing for an unchanged value; otherwise the increment is
+        recomputed, at most half a table per sample. */
+    void setSampleRate (float newSampleRate) noexcept;
+    void setFrequency (float newFrequency) noexcept;
+    /** One pass through the table lasts this long. */
+    void setPeriod (float seconds) noexcept { setFrequency (1.0f / seconds); }
+
+    /** A 0..1 offset added to the read position (x (tableSize - 1)). */
+    void setPhase (float normalisedOffset) noexcept;
+    void resetPhase() noexcept { phase = 0.0f; }
+
+    /** The read position, offset included, within 0 .. tableSize. */
+    float getPosition() const noexcept;
+    float getSample (int i) const noexcept { return table[(size_t) i]; }
+
+    /** Refreshes the table first when asked to, then fills out[start .. start + n - 1]. */
+    void process (float* out, int start, int n) noexcept;
+
+    int getTableSize() const noexcept { return tableSize; }
+    float getFrequency() const noexcept { return frequency; }
+    float getIncrement() const noexcept { return increment; }
+    float getPhase() const noexcept { return phase; }
+    float getPhaseOffset() const noexcept { return phaseOffset; }
+    bool isRefreshPending() const noexcept { return needsRefresh.load (std::memory_order_acquire); }
+
+protected:
+    /** Steps 1-3 of a read: the Hermite value at phase + phaseOffset, without
+        moving the phase. Leaves readIndices and fraction behind. */
+    float readInterpolated() noexcept;
+
+    /** phase + phaseOffset brought into 0 .. tableSize (0 for a non-finite position). */
+    float wrapPosition (float position) const noexcept;
+
+    void updateIncrement() noexcept;
+
+    const int tableSize = defaultTableSize;
+    std::vector<float> table;
+    float sampleRate = -1.0f;
+    float phase = 0.0f;
+    float increment = 0.0f;
+    float phaseOffset = 0.0f;
+    float frequency = 440.0f;
+    int readIndices[4] {};
+    float fraction = 0.0f;
+    std::atomic<bool> needsRefresh { false };
+};

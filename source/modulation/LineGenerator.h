@@ -1,0 +1,174 @@
+#pragma once
+
+/*  LineGenerator: a drawn line of breakpoints, each with a curve for the
+    segment that starts at it, kept as a "LineGenerator" ValueTree and rendered
+    into a table of 2048 values covering x = 0 up to just below x = 1.
+
+    Every modulation slot owns two: the shape its LFOs play and the response
+    curve of its note and controller sources. The line editor writes straight
+    into the tree; the LFO shape picker saves the tree as a shape file and
+    loads one back with copyFrom.
+
+    Threads
+    -------
+    The tree, the listener list and the pending flags belong to the thread
+    that edits the tree (the message thread in practice: editor edits, patch
+    loads, shape loads). Every change of the tree renders a whole new table on
+    that thread, swaps it in under `lock` and then tells the listeners on the
+    same thread. Only the pointer swap happens under the lock, so a reader
+    that holds the lock while it copies can never see a half-written table.
+
+    Readers take the table like this:
+
+        const juce::SpinLock::ScopedTryLockType sl (line.getLock());
+        if (sl.isLocked())
+            copy line.getTable()->getBuffer().getReadPointer (0), 2048 values
+
+    The audio thread's LFO readers only ever try the lock (and keep their old
+    table until a later block when it is busy); message-thread readers may
+    wait for it. The old table is released outside the lock on the rendering
+    thread, so a reader never frees anything.
+
+    The bipolar flag is atomic so that any thread may read it; it reaches the
+    audio thread through polarityChanged, which the LFO readers turn into a
+    table refresh of 2 x shape - 1.
+*/
+
+#include <atomic>
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "dsp/ReferenceCountedBuffer.h"
+
+/** Keys of a line tree, which is also the whole content of a shape file. */
+namespace LineGeneratorIDs
+{
+inline const juce::Identifier lineGenerator { "LineGenerator" };
+inline const juce::Identifier name { "name" };
+inline const juce::Identifier point { "Point" };
+inline const juce::Identifier x { "x" };
+inline const juce::Identifier y { "y" };
+inline const juce::Identifier power { "power" };
+
+/** The name of a line that was not loaded from a shape file. */
+inline const juce::String defaultName { "Load Shape Preset" };
+} // namespace LineGeneratorIDs
+
+class LineGenerator : private juce::ValueTree::Listener
+{
+public:
+    static constexpr int tableSize = 2048;
+
+    /** Curves with a smaller magnitude than this are drawn straight. */
+    static constexpr float straightPowerLimit = 0.01f;
+
+    /** Told after every render and after a polarity change, on the thread
+        that changed the line. Audio-side readers must only raise a flag here. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void lineChanged() = 0;
+        virtual void polarityChanged (bool isBipolar) = 0;
+    };
+
+    /** The readers that play the table on the audio thread (an LFO's looping
+        oscillator and its one-shot envelope). Declared here so that they can
+        be defined with the LFOs. */
+    class Oscillator;
+    class Envelope;
+
+    LineGenerator();
+    ~LineGenerator() override;
+
+    /** The live tree; editors attach to it. */
+    juce::ValueTree& getValueTree() noexcept { return tree; }
+    juce::ValueTree getValueTree() const noexcept { return tree; }
+
+    /** Appends a "Point" child; the line is re-sorted by x and rendered. */
+    void addPoint (float x, float y, float power);
+
+    /** Removes the point if it is a child of this line; nothing otherwise. */
+    void removePoint (const juce::ValueTree& point);
+
+    // Preset shapes: all points are replaced by straight segments.
+    void setTriangle();
+    void setRamp();
+    void setLinear();
+    void setLinearWithMidpoint();
+
+    /** Replaces the line's properties and points by those of source (no undo). */
+    void copyFrom (const juce::ValueTree& source);
+
+    /** The rendered table: valid only while the caller holds getLock(). */
+    ReferenceCountedBuffer* getTable() const noexcept { return renderedTable.get(); }
+    juce::SpinLock& getLock() noexcept { return lock; }
+
+    /** Adding a listener twice does nothing; removal is safe during a call. */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    /** Delivers pending notifications: lineChanged, then polarityChanged. */
+    void notifyListeners();
+
+    /** Readers play a 0..1 line as -1..1 when set; every listener hears of it. */
+    void setBipolar (bool shouldBeBipolar);
+    bool isBipolar() const noexcept { return bipolar.load(); }
+
+    /** Marks a line change and a polarity change as due, so that listeners
+        registered since the last render hear of both at the next notifyListeners. */
+    void markAllPending() noexcept;
+
+    /** The curve law of one segment: t when |p| < 0.01, else
+        (exp(t p) - 1) / (exp(p) - 1), in single precision. */
+    static float curve (float t, float power) noexcept;
+
+    //==============================================================================
+    // Shape files: one "LineGenerator" element with its "Point" children.
+
+    /** Names the line after the file (its name without extension) and writes
+        the tree as XML. The file is written beside the target and renamed over
+        it, so a failed save leaves an existing file as it was. Returns false
+        when nothing was written; callers need not report it. */
+    bool saveToFile (const juce::File& file);
+
+    /** True for an existing file that parses as XML whose root is a valid line. */
+    static bool isValidShapeFile (const juce::File& file);
+
+    /** The picker's name for isValidShapeFile. */
+    static bool isValidFile (const juce::File& file) { return isValidShapeFile (file); }
+
+    /** Type "LineGenerator", a "name" property and at least two children. */
+    static bool isValidLineTree (const juce::ValueTree& lineTree);
+
+    /** The line tree of a valid shape file, or an invalid tree. Never throws. */
+    static juce::ValueTree readShapeFile (const juce::File& file);
+
+    /** "LFO Shape Presets" in the shared product folder, its "User" subfolder
+        (where users save) and the default file offered there. */
+    static juce::File getShapePresetFolder();
+    static juce::File getUserShapePresetFolder();
+    static juce::File getDefaultUserShapeFile();
+
+private:
+    void setPoints (std::initializer_list<std::pair<float, float>> points);
+    void sortPoints();
+    void render();
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
+
+    juce::SpinLock lock;
+    ReferenceCountedBuffer::Ptr renderedTable;   // swapped under lock
+    juce::ValueTree tree;
+    std::atomic<bool> bipolar { false };
+
+    // Owned by the thread that edits the tree.
+    bool linePending = true;
+    bool polarityPending = true;
+    juce::ListenerList<Listener> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LineGenerator)
+};

@@ -1,0 +1,133 @@
+#include "modulation/ModulationComplex.h"
+
+#include <cmath>
+
+#include "parameters/FastApproximations.h"
+
+namespace Modulation
+{
+Complex::Complex (LineGenerator& line)
+    : oscillator (line),
+      envelope (line)
+{
+    allocateStreams ((size_t) numStreams);
+
+    line.markAllPending();
+    line.notifyListeners();
+}
+
+Complex::~Complex() = default;
+
+float Complex::readStream (int index, int sampleIndex) const noexcept
+{
+    if (getStream ((size_t) index) == nullptr)
+        return 0.0f;
+
+    return getStreamValue (index, sampleIndex);
+}
+
+void Complex::prepare (float newSampleRate, int blockSize)
+{
+    Source::prepare (newSampleRate, blockSize);
+
+    oscillator.setSampleRate (newSampleRate);
+    oscillator.setFrequency (1.0f);
+    envelope.setSampleRate (newSampleRate);
+
+    // The time information tells every listener after a prepare, which puts
+    // the real rate back; doing it here as well means a source prepared
+    // without that notification still plays at its rate, not at 1 Hz.
+    updateRate (lastRate, mode, true);
+}
+
+void Complex::updateRate (float value, int forMode, bool forced) noexcept
+{
+    if (value == lastRate && ! forced)
+        return;
+
+    if (synced)
+    {
+        const auto time = cachedTime.load();
+        const auto& divisions = forMode != 0 ? range.divisions : rateRange.divisions;
+        const auto samples = TimeRanges::divisionSamples (divisions.getBeats (value), time.bpm, time.sampleRate);
+        const auto f = samples > 1.0f ? time.sampleRate / samples : time.sampleRate;
+
+        oscillator.setFrequency (f);
+        envelope.setFrequency (f);
+    }
+    else
+    {
+        envelope.setFrequency (1000.0f / (value * value * value * (25000.0f - 0.1f) + 0.1f));
+        oscillator.setFrequency (0.02f * fastPow (3000.0f, value));
+    }
+
+    lastRate = value;
+}
+
+void Complex::process (int startSample, int numSamples)
+{
+    numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
+
+    if (startSample < 0 || numSamples <= 0)
+        return;
+
+    envelope.setSustainPoint (readStream (sustainStream, startSample));
+    oscillator.setPhase (readStream (phaseStream, startSample));
+
+    const auto newMode = (int) readStream (modeStream, startSample);
+    const auto modeChanged = newMode != mode;
+    mode = newMode;
+
+    const auto sync = readStream (syncStream, startSample) > 0.5f;
+
+    if (sync != synced)
+    {
+        synced = sync;
+        updateRate (lastRate, mode, true);
+    }
+    else if (modeChanged && synced)
+    {
+        // The two modes read a synced Rate from different division tables, so
+        // the same Rate means another length after a mode change.
+        updateRate (lastRate, mode, true);
+    }
+
+    updateRate (readStream (rateStream, startSample), mode, false);
+
+    reader = mode != 0 ? static_cast<InterpOscillator*> (&envelope)
+                       : static_cast<InterpOscillator*> (&oscillator);
+
+    if (reader->isRefreshPending())
+        reader->refreshTable();
+
+    auto* out = output.data();
+
+    for (int i = startSample; i < startSample + numSamples; ++i)
+        out[i] = reader->getNextSample();
+
+    const auto depth = readStream (depthStream, startSample);
+
+    for (int i = startSample; i < startSample + numSamples; ++i)
+        out[i] *= depth;
+
+    displayPosition.store (reader->getPosition() / 2047.0f, std::memory_order_relaxed);
+}
+
+void Complex::noteStarted() noexcept
+{
+    if (readStream (modeStream, 0) == 1.0f)
+        envelope.start();
+    else if (readStream (retriggerStream, 0) != 0.0f)
+        oscillator.resetPhase();
+}
+
+void Complex::noteStopped (bool)
+{
+    envelope.release();
+}
+
+void Complex::timeInfoChanged (TimeInfoProvider::TimeInfo)
+{
+    updateRate (lastRate, mode, true);
+}
+} // namespace Modulation

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "modulation/LineGeneratorEnvelope.h"
+#include "modulation/LineGeneratorOscillator.h"
+#include "modulation/ModulationSource.h"
+#include "modulation/TimeInfoProvider.h"
+#include "parameters/ParameterStreamLinker.h"
+#include "parameters/TimeRanges.h"
+
+namespace Modulation
+{
+/** The drawn-shape LFO of slots 9-11 (LFO A, B and C), one per voice.
+
+    It plays its slot's line either looping (LFO mode: free in Hz on the rate
+    law, or one tempo division per cycle) or once as an envelope with a
+    sustain point (ENV mode: one pass lasts a time on the envelope law, or a
+    tempo division). Phase offsets the looping reader, Depth scales the
+    output, Retrigger restarts the loop at each note. Polarity is bound but
+    not read here: it reaches the sound through the line's bipolar flag,
+    which the editor sets, so both readers play 2 x shape - 1.
+
+    Streams (bound per voice by the parameter set, prefix "LFO A " and so on):
+    0 Mode, 1 Sync, 2 Retrigger, 3 Rate, 4 Sustain, 5 Phase, 6 Polarity,
+    7 Depth. Until they are bound every stream reads 0, so the LFO is silent.
+
+    Audio thread: process, the note reactions and timeInfoChanged. Built and
+    destroyed on the message thread with its slot's line, which it reads
+    through its two readers. */
+class Complex : public Source,
+                public ParameterStreamLinker,
+                public TimeInfoProvider::Listener
+{
+public:
+    enum Stream
+    {
+        modeStream = 0,
+        syncStream,
+        retriggerStream,
+        rateStream,
+        sustainStream,
+        phaseStream,
+        polarityStream,
+        depthStream,
+        numStreams
+    };
+
+    /** Registers both readers with the slot's line and has it announce the
+        present line and polarity, so that they copy it at their first block. */
+    explicit Complex (LineGenerator& line);
+    ~Complex() override;
+
+    void prepare (float newSampleRate, int blockSize) override;
+    void process (int startSample, int numSamples) override;
+    int getType() const override { return lfoKind; }
+
+    /** Note start: ENV mode (Mode exactly 1 at sample 0) restarts the
+        envelope; otherwise Retrigger on returns the loop to phase 0 (the
+        phase offset stays). */
+    void noteStarted() noexcept;
+
+    /** Note stop: the envelope reader enters its release (or, when already
+        releasing, stops). allowTailOff does not matter here. */
+    void noteStopped (bool allowTailOff) override;
+
+    void timeInfoChanged (TimeInfoProvider::TimeInfo newTime) override;
+
+    LineGenerator::Oscillator& getOscillator() noexcept { return oscillator; }
+    LineGenerator::Envelope& getEnvelope() noexcept { return envelope; }
+    bool isEnvelopeMode() const noexcept { return mode != 0; }
+
+private:
+    float readStream (int index, int sampleIndex) const noexcept;
+    void updateRate (float value, int forMode, bool forced) noexcept;
+
+    LineGenerator::Oscillator oscillator;
+    LineGenerator::Envelope envelope;
+    InterpOscillator* reader = &oscillator;
+    const TimeRanges::Modulation::ADSR::Range range;
+    const TimeRanges::RateRange rateRange;
+    bool synced = false;
+    int mode = 0;
+    float lastRate = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Complex)
+};
+} // namespace Modulation

@@ -1,0 +1,201 @@
+#include "modulation/Modulators.h"
+
+#include "modulation/ADSR.h"
+#include "modulation/SourceFactory.h"
+#include "modulation/TimeInfoProvider.h"
+#include "parameters/ParameterIDLists.h"
+#include "parameters/ParameterStreamLinker.h"
+#include "parameters/Parameters.h"
+#include "processor/StateIDs.h"
+#include "processor/UserSettings.h"
+
+namespace plugin
+{
+using namespace Modulation;
+
+Modulators::Modulators (TimeInfoProvider& timeInfo, juce::ValueTree& userSettingsTree)
+    : settings (userSettingsTree)
+{
+    wavetables.buildAll();
+
+    for (int i = 0; i < numSlots; ++i)
+        slots[(size_t) i] = std::make_unique<Slot> (i);
+
+    settings.addListener (this);
+
+    // Key tracking is straight between the ends and flat just before them.
+    getSlot (KeytrackSlot).getTransform().getCurve().setRamp();
+
+    for (auto& slot : slots)
+        slot->setTimeInfoProvider (timeInfo);
+}
+
+Modulators::Modulators (TimeInfoProvider& timeInfo, UserSettings& userSettings)
+    : Modulators (timeInfo, userSettings.getTree())
+{
+}
+
+Modulators::~Modulators()
+{
+    settings.removeListener (this);
+
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it)
+        it->reset();
+}
+
+void Modulators::prepare (double sampleRate, int blockSize)
+{
+    for (auto& slot : slots)
+        slot->prepare ((float) sampleRate, blockSize);
+}
+
+void Modulators::linkSourceStreams (Parameters& parameters)
+{
+    struct Binding
+    {
+        int slotId, kind;
+    };
+
+    static constexpr Binding bindings[] { { NoiseLfoSlot, noiseLfoKind },
+                                          { EnvASlot, envelopeKind },
+                                          { EnvBSlot, envelopeKind },
+                                          { EnvCSlot, envelopeKind },
+                                          { LfoASlot, lfoKind },
+                                          { LfoBSlot, lfoKind },
+                                          { LfoCSlot, lfoKind },
+                                          { OscPadXSlot, oscPadXKind },
+                                          { OscPadYSlot, oscPadYKind },
+                                          { FilterPadXSlot, filterPadXKind },
+                                          { FilterPadYSlot, filterPadYKind } };
+
+    for (const auto& binding : bindings)
+    {
+        const auto ids = ParameterIDLists::getModulationSourceIDs (binding.slotId, binding.kind);
+        const auto& list = getSlot (binding.slotId).getSourceList (binding.kind);
+
+        for (int voice = 0; voice < list.size(); ++voice)
+        {
+            auto* source = list[voice];
+
+            if (source->getType() != binding.kind)
+                continue;
+
+            auto* linker = dynamic_cast<ParameterStreamLinker*> (source);
+
+            if (linker == nullptr)
+                continue;
+
+            const auto n = std::min ((size_t) ids.size(), linker->getNumStreams());
+
+            for (size_t j = 0; j < n; ++j)
+                linker->setStream (j, parameters.getVoiceStream (ids[(int) j], voice));
+        }
+    }
+}
+
+void Modulators::process (int startSample, int numSamples) noexcept
+{
+    for (auto& slot : slots)
+        slot->process (startSample, numSamples);
+}
+
+void Modulators::noteStarted (int voice, int noteNumber, float velocity) noexcept
+{
+    if (voice < 0 || voice >= numVoices)
+        return;
+
+    for (auto& slot : slots)
+        slot->noteStarted (voice, noteNumber, velocity);
+}
+
+void Modulators::noteStopped (int voice, bool allowTailOff) noexcept
+{
+    if (voice < 0 || voice >= numVoices)
+        return;
+
+    for (auto& slot : slots)
+        slot->noteStopped (voice, allowTailOff);
+}
+
+void Modulators::setPressure (int voice, float pressure) noexcept
+{
+    if (voice >= 0 && voice < numVoices)
+        getSlot (PressureSlot).setPressure (voice, pressure);
+}
+
+void Modulators::setTimbre (int voice, float timbre) noexcept
+{
+    if (voice >= 0 && voice < numVoices)
+        getSlot (TimbreSlot).setTimbre (voice, timbre);
+}
+
+void Modulators::setModWheel (int voice, float value) noexcept
+{
+    if (voice >= 0 && voice < numVoices)
+        getSlot (ModWheelSlot).setModWheel (voice, value);
+}
+
+void Modulators::setReleaseVelocity (int voice, float velocity) noexcept
+{
+    if (voice >= 0 && voice < numVoices)
+        getSlot (ReleaseVelocitySlot).setReleaseVelocity (voice, velocity);
+}
+
+void Modulators::resetTransformedSources (int voice) noexcept
+{
+    if (voice < 0 || voice >= numVoices)
+        return;
+
+    for (int i = ModWheelSlot + 1; i < numSlots; ++i)
+        getSlot (i).resetTransformedSource (voice);
+}
+
+ADSR* Modulators::getAmpEnvelope (int voice) noexcept
+{
+    auto& slot = getSlot (EnvASlot);
+
+    if (voice < 0 || voice >= numVoices || slot.getSourceType() != envelopeKind)
+        return nullptr;
+
+    return static_cast<ADSR*> (slot.getSource (voice));
+}
+
+YEV_NoiseLFO* Modulators::getNoiseLfo (int voice) noexcept
+{
+    auto& slot = getSlot (NoiseLfoSlot);
+
+    if (voice < 0 || voice >= numVoices || slot.getSourceType() != noiseLfoKind)
+        return nullptr;
+
+    return SourceFactory::asNoiseLfo (slot.getSource (voice));
+}
+
+juce::ValueTree Modulators::toValueTree() const
+{
+    juce::ValueTree tree (StateIDs::modulators);
+
+    for (const auto& slot : slots)
+        tree.appendChild (slot->toValueTree(), nullptr);
+
+    return tree;
+}
+
+void Modulators::fromValueTree (const juce::ValueTree& tree)
+{
+    const auto n = std::min (tree.getNumChildren(), numSlots);
+
+    for (int i = 0; i < n; ++i)
+        slots[(size_t) i]->fromValueTree (tree.getChild (i));
+}
+
+void Modulators::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property != StateIDs::mpe)
+        return;
+
+    const auto smoothing = (bool) tree.getProperty (StateIDs::mpe);
+
+    for (auto& slot : slots)
+        slot->setPressureSmoothing (smoothing);
+}
+} // namespace plugin

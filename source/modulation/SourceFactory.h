@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "modulation/ModulationSource.h"
+
+class LineGenerator;
+
+namespace Modulation
+{
+class YEV_NoiseLFO;
+
+/** The one place where a slot meets the LFO (kind 8) and noise-LFO (kind 9)
+    classes: their construction and their note reactions. Everything else in
+    the slot sees them as plain sources. */
+namespace SourceFactory
+{
+/** Voice source of kind 8 reading the slot's drawn line. */
+std::unique_ptr<Source> createLfo (LineGenerator& line);
+
+/** Voice source of kind 9. */
+std::unique_ptr<Source> createNoiseLfo();
+
+/** Note start of a kind-8 source: restarts its envelope reader or its phase. */
+void lfoNoteStarted (Source& lfo) noexcept;
+
+/** Note stop of a kind-8 source: its envelope reader enters its release. */
+void lfoNoteStopped (Source& lfo) noexcept;
+
+/** Note start of a kind-9 source: restarts its hold when retrigger is on. */
+void noiseLfoNoteStarted (Source& noiseLfo) noexcept;
+
+/** The source as a noise LFO, or null when it is not one. */
+YEV_NoiseLFO* asNoiseLfo (Source* source) noexcept;
+} // namespace SourceFactory
+} // namespace Modulation

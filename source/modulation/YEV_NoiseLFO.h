@@ -1,0 +1,83 @@
+#pragma once
+
+#include "modulation/ModulationSource.h"
+#include "modulation/TimeInfoProvider.h"
+#include "parameters/ParameterStreamLinker.h"
+#include "parameters/TimeRanges.h"
+
+namespace Modulation
+{
+/** The noise LFO of slot 12, one per voice: a sample-and-hold of the voice's
+    noise oscillator, quantised to a number of levels and followed through a
+    one-pole slew.
+
+    Every hold period (free on the rate law, or one tempo division) it takes
+    the present value of the voice's noise tap, rounds it to the Bitcrush
+    levels and glides there at the Slew rate. With Retrigger on, a note start
+    takes a new value at once.
+
+    Streams (bound per voice by the parameter set): 0 Bitcrush, 1 S&H Rate,
+    2 Sync, 3 Slew, 4 Retrigger. Until they are bound every stream reads 0.
+
+    The voice hands over its noise tap (setNoiseTable) when it is prepared;
+    the tap holds what the generator stage wrote in the previous sub-block,
+    read at the same sample index. Without a tap the noise reads as 0.
+    Audio thread: process, noteStarted and timeInfoChanged. */
+class YEV_NoiseLFO : public Source,
+                     public ParameterStreamLinker,
+                     public TimeInfoProvider::Listener
+{
+public:
+    enum Stream
+    {
+        bitcrushStream = 0,
+        rateStream,
+        syncStream,
+        slewStream,
+        retriggerStream,
+        numStreams
+    };
+
+    YEV_NoiseLFO();
+    ~YEV_NoiseLFO() override;
+
+    void prepare (float newSampleRate, int blockSize) override;
+    void process (int startSample, int numSamples) override;
+    int getType() const override { return noiseLfoKind; }
+
+    /** With Retrigger on, the hold restarts and a new value is taken at the
+        next sample. */
+    void noteStarted() noexcept;
+
+    void timeInfoChanged (TimeInfoProvider::TimeInfo newTime) override;
+
+    /** While no block runs (the voice's prepare): the voice's noise tap. */
+    void setNoiseTable (const float* newNoiseTable) noexcept { noiseTable = newNoiseTable; }
+
+    float getHoldSamples() const noexcept { return holdSamples; }
+    float getSlewCoefficient() const noexcept { return slewCoefficient; }
+    float getValue() const noexcept { return value; }
+
+private:
+    float readStream (int index, int sampleIndex) const noexcept;
+    float syncedSamples (float normalisedValue) const noexcept;
+    void updateHoldPeriod (float v, bool forced) noexcept;
+    void updateSlew (float v, bool forced) noexcept;
+
+    float value = 0.0f;
+    float slewCoefficient = 0.125f;
+    const TimeRanges::RateRange rateRange;
+    int levels = 16;
+    float lastSlew = 0.0f;
+    float lastRate = 0.0f;
+    float holdSamples = 0.0f;
+    float counter = 0.0f;
+    bool retrigger = false;
+    bool synced = false;
+    const float* noiseTable = nullptr;
+    float held = 0.0f;
+    bool takeNew = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (YEV_NoiseLFO)
+};
+} // namespace Modulation

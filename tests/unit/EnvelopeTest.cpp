@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "modulation/ADSR.h"
+#include "parameters/FastApproximations.h"
+#include "parameters/TimeRanges.h"
+
+namespace
+{
+using Modulation::ADSR;
+using Stage = ADSR::Generator::Stage;
+
+constexpr float rate = 48000.0f;
+
+/** A bare stage machine at 48 kHz with straight segments. */
+ADSR::Generator makeGenerator (float attack, float decay, float sustain, float release)
+{
+    ADSR::Generator g;
+    g.setSampleRate (rate);
+    g.setSustain (sustain);
+    g.setAttack (attack);
+    g.setDecay (decay);
+    g.setRelease (release);
+    return g;
+}
+
+std::vector<float> run (ADSR::Generator& g, int n)
+{
+    std::vector<float> out ((size_t) n);
+
+    for (auto& v : out)
+        v = g.getNextSample();
+
+    return out;
+}
+
+/** Number of samples until the generator goes idle (at most limit). */
+int samplesUntilIdle (ADSR::Generator& g, int limit)
+{
+    for (int i = 0; i < limit; ++i)
+    {
+        g.getNextSample();
+
+        if (! g.isActive())
+            return i + 1;
+    }
+
+    return limit;
+}
+
+TEST (EnvelopeGenerator, AttackRisesStraightToOneAfterTheAttackTimeThenDecaysToSustain)
+{
+    auto g = makeGenerator (0.01f, 0.1f, 0.5f, 0.2f);
+    g.retrigger();
+    const auto out = run (g, 480 + 1 + 4800 + 10);
+
+    // From idle: one sample of 0, then 480 attack samples.
+    EXPECT_EQ (out[0], 0.0f);
+    EXPECT_NEAR (out[1], 1.0f / 480.0f, 1.0e-6f);
+    EXPECT_NEAR (out[240], 0.5f, 1.0e-4f);
+    EXPECT_NEAR (out[479], 479.0f / 480.0f, 1.0e-4f);
+    EXPECT_EQ (out[480], 1.0f);
+    EXPECT_EQ (g.getStage(), Stage::sustainStage);
+
+    // The decay is straight and takes the decay time to reach the sustain level.
+    EXPECT_NEAR (out[480 + 2400], 0.75f, 1.0e-3f);
+    EXPECT_NEAR (out[480 + 4800 + 5], 0.5f, 1.0e-6f);
+}
+
+TEST (EnvelopeGenerator, NoteStartWhileSoundingFadesOutWithinAboutAMillisecondFirst)
+{
+    auto g = makeGenerator (0.01f, 0.001f, 0.8f, 0.2f);
+    g.retrigger();
+    run (g, 1000);
+    ASSERT_EQ (g.getStage(), Stage::sustainStage);
+
+    g.retrigger();
+    const auto out = run (g, 100);
+
+    // A straight fall from 0.8 to 0 over 48 samples, then the new attack.
+    EXPECT_NEAR (out[0], 0.8f - 0.8f / 48.0f, 1.0e-4f);
+    EXPECT_NEAR (out[23], 0.4f, 1.0e-3f);
+
+    int firstZero = -1;
+    for (int i = 0; i < 100 && firstZero < 0; ++i)
+        if (out[(size_t) i] == 0.0f)
+            firstZero = i;
+
+    EXPECT_NEAR (firstZero, 47, 1);
+
+    for (int i = 1; i <= firstZero; ++i)
+        EXPECT_LT (out[(size_t) i], out[(size_t) i - 1]) << i;
+
+    EXPECT_EQ (g.getStage(), Stage::attackStage);
+    EXPECT_NEAR (out[(size_t) firstZero + 10], 10.0f / 480.0f, 1.0e-5f);
+}
+
+TEST (EnvelopeGenerator, ReleaseRunsFromTheSustainLevelToZeroInTheReleaseTime)
+{
+    auto g = makeGenerator (0.001f, 0.001f, 0.5f, 0.2f);
+    g.retrigger();
+    run (g, 500);
+    ASSERT_EQ (g.getStage(), Stage::sustainStage);
+
+    g.noteOff (true);
+    EXPECT_EQ (g.getStage(), Stage::releaseStage);
+
+    const auto first = g.getNextSample();
+    EXPECT_NEAR (first, 0.5f, 1.0e-3f);
+    EXPECT_NEAR (samplesUntilIdle (g, 20000) + 1, 9600, 2);
+}
+
+TEST (EnvelopeGenerator, ReleaseDuringACurvedAttackStartsFromTheLevelHeard)
+{
+    auto g = makeGenerator (0.01f, 0.1f, 0.5f, 0.1f);
+    g.setAttackCurve (5.0f);
+    g.retrigger();
+    const auto out = run (g, 241); // half way through the attack
+
+    const auto heard = out.back();
+    ASSERT_NEAR (heard, ADSR::curve (0.5f, 5.0f), 1.0e-3f);
+    ASSERT_LT (heard, 0.1f); // far below the attack position of 0.5
+
+    g.noteOff (true);
+    const auto next = g.getNextSample();
+    EXPECT_NEAR (next, heard, 0.01f);
+    EXPECT_LE (next, heard);
+
+    // The slope was set for the position, so the level heard takes the
+    // release time scaled by level / position.
+    EXPECT_NEAR (samplesUntilIdle (g, 20000), 4800.0f * heard / 0.5f, 3.0f);
+}
+
+TEST (EnvelopeGenerator, NoteStopWithoutTailOffFadesInAboutAMillisecondAndGoesIdle)
+{
+    auto g = makeGenerator (0.001f, 0.001f, 0.6f, 2.0f);
+    g.retrigger();
+    run (g, 500);
+    ASSERT_TRUE (g.isActive());
+
+    g.noteOff (false);
+    EXPECT_EQ (g.getStage(), Stage::fadeStage);
+    EXPECT_NEAR (samplesUntilIdle (g, 1000), 48, 1);
+    EXPECT_FALSE (g.isActive());
+    EXPECT_EQ (g.getNextSample(), 0.0f);
+}
+
+TEST (EnvelopeGenerator, NoteStopOnAnIdleEnvelopeWithTailOffDoesNothing)
+{
+    auto g = makeGenerator (0.01f, 0.01f, 0.5f, 0.1f);
+    g.noteOff (true);
+    EXPECT_EQ (g.getStage(), Stage::idle);
+    EXPECT_EQ (g.getNextSample(), 0.0f);
+}
+
+TEST (EnvelopeGenerator, LoopRepeatsAttackAndDecayEachEndingInAShortFadeWhileHeld)
+{
+    auto g = makeGenerator (0.01f, 0.01f, 0.5f, 0.1f);
+    g.setLoop (true);
+    g.retrigger();
+    const auto out = run (g, 5000);
+
+    // Cycle starts are the samples where the output leaves 0 again.
+    std::vector<int> starts;
+    for (size_t i = 1; i < out.size(); ++i)
+        if (out[i - 1] == 0.0f && out[i] > 0.0f)
+            starts.push_back ((int) i);
+
+    ASSERT_GE (starts.size(), 4u);
+
+    // 480 attack, 480 decay, a fade of 48 samples to 0 and one sample at 0.
+    for (size_t k = 1; k < starts.size(); ++k)
+        EXPECT_NEAR (starts[k] - starts[k - 1], 480 + 480 + 48 + 1, 3) << k;
+
+    for (size_t k = 0; k + 1 < starts.size(); ++k)
+    {
+        const auto peak = *std::max_element (out.begin() + starts[k], out.begin() + starts[k + 1]);
+        EXPECT_EQ (peak, 1.0f);
+    }
+
+    g.noteOff (true);
+    EXPECT_LT (samplesUntilIdle (g, 20000), 20000);
+}
+
+TEST (EnvelopeGenerator, PreparingSilencesTheEnvelope)
+{
+    auto g = makeGenerator (0.01f, 0.01f, 0.5f, 0.1f);
+    g.retrigger();
+    run (g, 300);
+    g.setSampleRate (44100.0f);
+    EXPECT_FALSE (g.isActive());
+    EXPECT_EQ (g.getNextSample(), 0.0f);
+}
+
+TEST (EnvelopeCurve, FollowsTheFastExpLawAndIsStraightForTinyAmounts)
+{
+    EXPECT_EQ (ADSR::curve (0.3f, 0.005f), 0.3f);
+    EXPECT_EQ (ADSR::curve (0.3f, 0.0f), 0.3f);
+
+    for (auto c : { -6.0f, -1.0f, 0.5f, 3.0f, 10.0f })
+    {
+        EXPECT_NEAR (ADSR::curve (0.0f, c), 0.0f, 1.0e-6f) << c;
+        EXPECT_NEAR (ADSR::curve (1.0f, c), 1.0f, 1.0e-5f) << c;
+        EXPECT_FLOAT_EQ (ADSR::curve (0.4f, c), (fastExp (0.4f * c) - 1.0f) / (fastExp (c) - 1.0f)) << c;
+    }
+
+    // Positive amounts start slowly, negative ones quickly.
+    EXPECT_LT (ADSR::curve (0.5f, 3.0f), 0.5f);
+    EXPECT_GT (ADSR::curve (0.5f, -3.0f), 0.5f);
+}
+
+//==============================================================================
+/** An envelope source bound to streams this fixture owns, rendered in 64-sample
+    sub-blocks of two 32-sample chunks, as the processor runs it. */
+class EnvelopeSource : public ::testing::Test
+{
+protected:
+    static constexpr int blockSize = 64;
+
+    EnvelopeSource()
+    {
+        for (size_t i = 0; i < streams.size(); ++i)
+            envelope.setStream (i, streams[i].data());
+
+        set (ADSR::attackStream, timeValue (10.0f));
+        set (ADSR::decayStream, timeValue (100.0f));
+        set (ADSR::sustainStream, 0.5f);
+        set (ADSR::releaseStream, timeValue (200.0f));
+        set (ADSR::depthStream, 1.0f);
+        envelope.prepare (rate, blockSize);
+    }
+
+    /** The normalised value of a free time in milliseconds. */
+    float timeValue (float ms) const { return range.convertTo0to1 (ms, true); }
+
+    void set (int stream, float value) { streams[(size_t) stream].fill (value); }
+
+    std::vector<float> render (int blocks)
+    {
+        std::vector<float> out;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            envelope.process (0, 32);
+            envelope.process (32, 32);
+            out.insert (out.end(), envelope.getOutput(), envelope.getOutput() + blockSize);
+        }
+
+        return out;
+    }
+
+    const TimeRanges::Modulation::ADSR::Range range;
+    std::array<std::array<float, blockSize / 32>, ADSR::numStreamsUsed> streams {};
+    ADSR envelope;
+};
+
+TEST_F (EnvelopeSource, FreeTimesFollowTheCubeLaw)
+{
+    envelope.retrigger();
+    const auto out = render (12);
+
+    EXPECT_NEAR (envelope.getGenerator().getAttack(), 0.01f, 1.0e-6f);
+    EXPECT_NEAR (envelope.getGenerator().getRelease(), 0.2f, 1.0e-5f);
+
+    const auto top = std::find (out.begin(), out.end(), 1.0f) - out.begin();
+    EXPECT_NEAR ((double) top, 480.0, 1.0);
+}
+
+TEST_F (EnvelopeSource, SyncedAttackOfOneBeatAt120BpmLasts24000Samples)
+{
+    const auto& divisions = range.divisions;
+    const auto index = divisions.values.indexOf (1.0f);
+    ASSERT_GE (index, 0);
+
+    set (ADSR::syncStream, 1.0f);
+    set (ADSR::attackStream, (float) index / (float) (divisions.values.size() - 1));
+
+    envelope.retrigger();
+    const auto out = render (400);
+
+    EXPECT_NEAR (envelope.getGenerator().getAttack(), 0.5f, 1.0e-6f);
+    // The position sums 24000 float increments, which may land a sample or
+    // two late.
+    const auto top = std::find (out.begin(), out.end(), 1.0f) - out.begin();
+    EXPECT_NEAR ((double) top, 24000.0, 3.0);
+
+    // A new tempo reaches the next chunk.
+    envelope.cachedTime.store ({ 60.0f, rate });
+    render (1);
+    EXPECT_NEAR (envelope.getGenerator().getAttack(), 1.0f, 1.0e-6f);
+}
+
+TEST_F (EnvelopeSource, DepthScalesEveryValueAndZeroDepthIsSilentWhileRunning)
+{
+    envelope.retrigger();
+    const auto full = render (20);
+
+    ADSR halfEnvelope;
+    for (size_t i = 0; i < streams.size(); ++i)
+        halfEnvelope.setStream (i, streams[i].data());
+
+    auto halfStreams = streams;
+    halfStreams[ADSR::depthStream].fill (0.5f);
+    halfEnvelope.setStream (ADSR::depthStream, halfStreams[ADSR::depthStream].data());
+    halfEnvelope.prepare (rate, blockSize);
+    halfEnvelope.retrigger();
+
+    for (int b = 0; b < 20; ++b)
+    {
+        halfEnvelope.process (0, 32);
+        halfEnvelope.process (32, 32);
+
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_FLOAT_EQ (halfEnvelope.getOutputValue (i), 0.5f * full[(size_t) (b * blockSize + i)]) << b << " " << i;
+    }
+
+    set (ADSR::depthStream, 0.0f);
+    envelope.retrigger();
+    const auto silent = render (20);
+    EXPECT_TRUE (std::all_of (silent.begin(), silent.end(), [] (float v) { return v == 0.0f; }));
+    EXPECT_TRUE (envelope.isActive());
+}
+
+TEST_F (EnvelopeSource, CurveStreamsShapeTheAttack)
+{
+    set (ADSR::attackCurveStream, 4.0f);
+    envelope.retrigger();
+    const auto out = render (8);
+
+    // Sample k of the attack (after the one sample of fade) is curve (k / 480).
+    for (int k : { 60, 240, 400 })
+        EXPECT_NEAR (out[(size_t) k], ADSR::curve ((float) k / 480.0f, 4.0f), 2.0e-3f) << k;
+
+    EXPECT_LT (out[240], 0.25f);
+}
+
+TEST_F (EnvelopeSource, NoteStopAndPlayhead)
+{
+    envelope.retrigger();
+    render (10);
+    EXPECT_GT (envelope.getDisplayPosition(), 0.0f);
+
+    envelope.noteStopped (false);
+    render (2);
+    EXPECT_FALSE (envelope.isActive());
+    EXPECT_EQ (envelope.getDisplayPosition(), 0.0f);
+}
+
+TEST_F (EnvelopeSource, AppliesItselfToABuffer)
+{
+    envelope.retrigger();
+    render (2);
+
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    buffer.clear();
+    for (int i = 0; i < blockSize; ++i)
+        buffer.setSample (0, i, 2.0f);
+
+    envelope.applyToBuffer (buffer, 0, 0, blockSize);
+
+    for (int i = 0; i < blockSize; ++i)
+        EXPECT_FLOAT_EQ (buffer.getSample (0, i), 2.0f * envelope.getOutputValue (i));
+}
+} // namespace
