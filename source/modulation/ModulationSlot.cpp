@@ -1,5 +1,7 @@
 #include "modulation/ModulationSlot.h"
 
+#include <cmath>
+
 #include "modulation/ADSR.h"
 #include "modulation/ModulatorIDs.h"
 #include "modulation/SourceFactory.h"
@@ -272,7 +274,8 @@ juce::ValueTree Slot::toValueTree() const
 
 void Slot::fromValueTree (const juce::ValueTree& slotTree)
 {
-    id.store ((int) slotTree.getProperty (ModulatorIDs::id, 0), std::memory_order_release);
+    // A slot's id is fixed by its position; the stored "id" only chose which
+    // slot this tree belongs to (plugin::Modulators::fromValueTree).
 
     // A kind this slot cannot render (6 has no class, 10 is never bound)
     // would leave it silent for good; keep the current one instead.
@@ -298,8 +301,13 @@ void Slot::fromValueTree (const juce::ValueTree& slotTree)
 
     if (pressureTree.isValid() && pressureTree.hasType (ModulatorIDs::pressure))
     {
-        pressureParameters.rise.store ((float) (double) pressureTree.getProperty (ModulatorIDs::rise, 0.0));
-        pressureParameters.fall.store ((float) (double) pressureTree.getProperty (ModulatorIDs::fall, 0.0));
+        auto finiteOrDefault = [] (double value, float fallback)
+        {
+            return std::isfinite (value) ? (float) value : fallback;
+        };
+
+        pressureParameters.rise.store (finiteOrDefault (pressureTree.getProperty (ModulatorIDs::rise, 0.0), pressureParameters.defaultRise));
+        pressureParameters.fall.store (finiteOrDefault (pressureTree.getProperty (ModulatorIDs::fall, 0.0), pressureParameters.defaultFall));
     }
     else
     {

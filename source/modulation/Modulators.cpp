@@ -1,6 +1,9 @@
 #include "modulation/Modulators.h"
 
+#include <cmath>
+
 #include "modulation/ADSR.h"
+#include "modulation/ModulatorIDs.h"
 #include "modulation/SourceFactory.h"
 #include "modulation/TimeInfoProvider.h"
 #include "parameters/ParameterIDLists.h"
@@ -182,10 +185,20 @@ juce::ValueTree Modulators::toValueTree() const
 
 void Modulators::fromValueTree (const juce::ValueTree& tree)
 {
-    const auto n = std::min (tree.getNumChildren(), numSlots);
+    // Each child goes to the slot its "id" names (its position when it has
+    // none); children naming no slot are skipped and slots without a child
+    // keep their state. A slot's own id never changes.
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+    {
+        const auto child = tree.getChild (i);
+        const auto storedId = child.getProperty (ModulatorIDs::id, i);
+        const auto numeric = (double) storedId;
 
-    for (int i = 0; i < n; ++i)
-        slots[(size_t) i]->fromValueTree (tree.getChild (i));
+        if (! std::isfinite (numeric) || numeric < 0.0 || numeric >= (double) numSlots)
+            continue;
+
+        slots[(size_t) (int) numeric]->fromValueTree (child);
+    }
 }
 
 void Modulators::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

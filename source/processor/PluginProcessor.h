@@ -99,6 +99,7 @@ public:
     InstanceSettings& getInstanceSettings() noexcept { return instanceSettings; }
     UserSettings& getUserSettings() noexcept { return userSettings; }
     plugin::Parameters& getParameters() noexcept { return parameters; }
+    plugin::Modulators& getModulators() noexcept { return modulators; }
     juce::ValueTree& getArpeggiatorState() noexcept { return arpeggiator.getStateTree(); }
     GlobalTuningProvider& getGlobalTuning() noexcept { return globalTuning; }
     TimeInfoProvider& getTimeInfo() noexcept { return timeInfo; }
