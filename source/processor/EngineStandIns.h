@@ -9,6 +9,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "StateIDs.h"
+#include "dsp/YEV_AudioSampleManager.h"
 
 class TimeInfoProvider;
 class UserSettings;
@@ -55,11 +56,14 @@ private:
 
 namespace plugin::dsp
 {
-/** Renders nothing yet: the render buffer stays clear and the output silent. */
+/** Renders nothing yet: the render buffer stays clear and the output silent.
+    It already embeds the sample memory the voices will play from. */
 class Synth
 {
 public:
-    Synth() { zoneLayout.setLowerZone (15); }
+    Synth() : sampleManager (YEV_AudioSampleManager::getSampleArchivePath()) { zoneLayout.setLowerZone (15); }
+
+    YEV_AudioSampleManager& getSampleManager() noexcept { return sampleManager; }
     void prepare (const juce::dsp::ProcessSpec&) {}
     void renderSubBlock (juce::AudioBuffer<float>&, const juce::MidiBuffer&, int) noexcept {}
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
@@ -72,6 +76,7 @@ public:
     }
 
 private:
+    YEV_AudioSampleManager sampleManager;
     juce::MidiKeyboardState keyboardState;
     juce::MPEZoneLayout zoneLayout;
 };

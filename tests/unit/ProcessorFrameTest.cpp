@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/AudioMeasure.h"
+#include "CPT/bvlCPTWriter.h"
 #include "support/ProcessorFixture.h"
 
 using yev::test::ProcessorHarness;
@@ -376,5 +377,64 @@ TEST (ProcessorLifecycle, ReferenceToneFollowsItsTableAndResumesWhereItStopped)
     {
         phase = std::fmod (phase + increment, 65535.0f);
         EXPECT_NEAR (resumed.getSample (0, i), triangle (phase), 1.0e-6f);
+    }
+}
+
+TEST (ProcessorSampleArchive, StartsWithOrWithoutItsArchive)
+{
+    // Without an archive: no crash, empty banks, the reason kept.
+    {
+        ProcessorHarness harness;
+        auto& samples = harness.processor().getSynth().getSampleManager();
+        EXPECT_TRUE (samples.isArchiveMissing());
+        EXPECT_TRUE (samples.getListOscA().isEmpty());
+        EXPECT_TRUE (samples.getArchiveProblem().isNotEmpty());
+
+        harness.prepare (48000.0, 256);
+        const auto out = harness.render (1024);
+        EXPECT_TRUE (yev::test::isSilent (out.getReadPointer (0), 1024, 0.0f));
+    }
+
+    // A damaged archive: the same, with the reader's message.
+    {
+        yev::test::ScopedTestFolders folders;
+        const auto archive = YEV_AudioSampleManager::getSampleArchivePath();
+        ASSERT_TRUE (archive.create().wasOk());
+        ASSERT_TRUE (archive.replaceWithText ("not an archive at all"));
+
+        PluginProcessor processor (false);
+        auto& samples = processor.getSynth().getSampleManager();
+        EXPECT_FALSE (samples.isArchiveAvailable());
+        EXPECT_TRUE (samples.getListNoise().isEmpty());
+        EXPECT_TRUE (samples.getArchiveProblem().isNotEmpty());
+    }
+
+    // A small archive of our own: the banks list its files.
+    {
+        yev::test::ScopedTestFolders folders;
+        juce::MemoryBlock wave;
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+                new juce::MemoryOutputStream (wave, false), 48000.0, 1, 32, {}, 0));
+            std::vector<float> frame (2048);
+            for (size_t i = 0; i < frame.size(); ++i)
+                frame[i] = std::sin (juce::MathConstants<float>::twoPi * (float) i / 2048.0f);
+            const float* channels[] = { frame.data() };
+            writer->writeFromFloatArrays (channels, 1, 2048);
+        }
+
+        brenvo::bvl::CPTWriter writer;
+        writer.addFile ("OSCA/001 Test Sine.wav", wave);
+        writer.addFile ("Noise Samples/1 WHITE.wav", wave);
+        juce::String error;
+        ASSERT_TRUE (writer.writeTo (YEV_AudioSampleManager::getSampleArchivePath(), error)) << error;
+
+        PluginProcessor processor (false);
+        auto& samples = processor.getSynth().getSampleManager();
+        EXPECT_TRUE (samples.isArchiveAvailable());
+        EXPECT_EQ (samples.getListOscA().size(), 1);
+        EXPECT_EQ (samples.getListNoise().size(), 1);
+        EXPECT_TRUE (samples.getListOscB().isEmpty());
     }
 }

@@ -1,0 +1,62 @@
+#include "NoisePool.h"
+
+NoisePool::NoisePool() = default;
+NoisePool::~NoisePool() = default;
+
+void NoisePool::setFileNames (const juce::StringArray& names)
+{
+    fileNames = names;
+}
+
+void NoisePool::setFileReader (SampleFileReader readerToUse)
+{
+    fileReader = std::move (readerToUse);
+}
+
+juce::MemoryBlock NoisePool::readFile (int type) const
+{
+    if (! juce::isPositiveAndBelow (type, fileNames.size()) || fileNames[type].isEmpty())
+        return {};
+
+    return fileReader != nullptr ? fileReader (fileNames[type]) : SampleFiles::readFromDisk (fileNames[type]);
+}
+
+void NoisePool::loadSample (SampleRequest& request)
+{
+    int type = SampleRequest::noType;
+
+    {
+        const juce::SpinLock::ScopedLockType hold (request.lock);
+        type = request.type;
+    }
+
+    if (type == currentType)
+    {
+        request.setSample (current);
+        return;
+    }
+
+    const auto wavBytes = readFile (type);
+
+    if (wavBytes.isEmpty())
+    {
+        request.setSample (nullptr);
+        return;
+    }
+
+    auto reader = SampleFiles::createWavReader (wavBytes);
+
+    if (reader == nullptr)
+        return;
+
+    // The oscillators play channel 0 only, so only channel 0 is kept.
+    const auto length = SampleFiles::getDecodableLength (*reader, wavBytes.getSize());
+    const auto numSamples = (int) juce::jmin (length, (juce::int64) maxSampleLength);
+
+    ReferenceCountedBuffer::Ptr sample (new ReferenceCountedBuffer ("Noise buffer", 1, numSamples));
+    SampleFiles::readChannel0 (*reader, length, sample->getBuffer(), numSamples);
+
+    request.setSample (sample);
+    currentType = type;
+    current = sample; // the previous type lives on in the voices that still play it
+}

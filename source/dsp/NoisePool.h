@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ReferenceCountedBuffer.h"
+#include "SampleFiles.h"
+#include "SampleRequest.h"
+
+/*  The noise samples the noise oscillators play. The pool decodes one type at
+    a time into a shared buffer: the first voice that asks for a new type
+    decodes it, the other voices get the same buffer, and the previous type's
+    buffer is freed once the last voice has taken the new one.
+
+    The noise type is the position in the pool's file list, which the sample
+    memory sorts, so "1 WHITE.wav" is type 0 and "9 BIT.wav" type 8.
+
+    loadSample runs on the message thread (or while the voices are built);
+    requests arrive one after another on that thread, so the pool needs no
+    lock. Samples reach the audio thread only through the requests.
+*/
+class NoisePool
+{
+public:
+    /** Decoding stops here (about 11.6 minutes at 48 kHz, 128 MiB): a noise
+        texture is played in grains of seconds, and a damaged file must not
+        take all memory. */
+    static constexpr int maxSampleLength = 1 << 25;
+
+    NoisePool();
+    ~NoisePool();
+
+    /** The noise files, in type order (set once, by the sample memory). */
+    void setFileNames (const juce::StringArray& names);
+    const juce::StringArray& getFileNames() const noexcept { return fileNames; }
+
+    /** Where the named files are read from; without one, names are full paths on disk. */
+    void setFileReader (SampleFileReader readerToUse);
+
+    /** Gives the request the sample of request.type, decoding it when it is
+        not the current type. A type without a readable file gives the request
+        no sample and keeps the pool's current one; a file the WAV reader
+        refuses changes nothing, so the request keeps the sample it had. */
+    void loadSample (SampleRequest& request);
+
+    /** The whole file of that type; empty when there is none or it cannot be read. */
+    juce::MemoryBlock readFile (int type) const;
+
+    /** Message thread: the decoded type (SampleRequest::noType before the
+        first decode) and its sample. */
+    int getCurrentType() const noexcept { return currentType; }
+    ReferenceCountedBuffer::Ptr getCurrentSample() const noexcept { return current; }
+
+private:
+    juce::StringArray fileNames;
+    SampleFileReader fileReader;
+    int currentType = SampleRequest::noType;
+    ReferenceCountedBuffer::Ptr current;
+
+    JUCE_DECLARE_NON_COPYABLE (NoisePool)
+};

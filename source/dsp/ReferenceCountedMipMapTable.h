@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+/*  The band-limited copies of one waveform that the table oscillators play:
+    22 pitch levels, half an octave apart from 27.5 Hz upwards, each holding
+    all 256 frames of 2048 samples with every harmonic removed that would pass
+    half the sample rate at that level's fundamental.
+
+    A table is built once on the message thread (build), then shared by
+    reference count between its bank and every oscillator that plays it, and
+    never changed again, so the audio thread reads it without a lock of its
+    own. Only the samples are stored: each slot is produced by an inverse
+    transform in one working buffer that lives for the build alone, which
+    halves the memory of the table (44 MiB instead of 88).
+*/
+class ReferenceCountedMipMapTable : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<ReferenceCountedMipMapTable>;
+
+    static constexpr int numLevels = 22;
+    static constexpr int numFrames = 256;
+    static constexpr int tableSize = 2048;
+    static constexpr int numBins = tableSize / 2 + 1;
+    static constexpr size_t numTableSamples = (size_t) numLevels * numFrames * tableSize;
+
+    /** Every slot cleared. */
+    ReferenceCountedMipMapTable();
+    ~ReferenceCountedMipMapTable() override;
+
+    /** The 2048 samples of (level, frame). Out-of-range arguments are clamped,
+        so a wrong address reads a real table rather than foreign memory. */
+    const float* getTable (int level, int frame) const noexcept
+    {
+        return samples.get() + slotOffset (level, frame);
+    }
+
+    /** Fills every slot from the frames' spectra (1025 complex bins, the
+        layout of the shared transform's real-only forward result), frame j's
+        at spectra + j * stride: each level keeps the bins below the first one
+        it clears (getFirstClearedBin) and is transformed back. Message thread,
+        before the table is shared. */
+    void build (const float* spectra, size_t stride, float sampleRate);
+
+    /** The fundamental of a level: 27.5 Hz times fastPow (2, 0.5) per level,
+        multiplied up in single precision (39818.24 Hz at level 21). */
+    static float getLevelFundamental (int level) noexcept;
+
+    /** The lowest bin a level removes: trunc (sampleRate / 2 / fundamental) + 1
+        in single precision; numBins or more removes nothing. */
+    static int getFirstClearedBin (float sampleRate, float fundamental) noexcept;
+
+    size_t getSizeInBytes() const noexcept { return numTableSamples * sizeof (float); }
+
+private:
+    juce::HeapBlock<float> samples;
+
+    static size_t slotOffset (int level, int frame) noexcept
+    {
+        const auto l = (size_t) juce::jlimit (0, numLevels - 1, level);
+        const auto f = (size_t) juce::jlimit (0, numFrames - 1, frame);
+        return (l * (size_t) numFrames + f) * (size_t) tableSize;
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (ReferenceCountedMipMapTable)
+};

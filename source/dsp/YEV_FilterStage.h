@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dsp/FilterA.h"
+#include "dsp/FilterBSection.h"
+#include "dsp/GainStage.h"
+#include "dsp/YEV_ProcessorBase.h"
+
+/*  The filter stage of one voice: it shapes the generator stage's output
+    (channel 0 of the voice buffer) before the voice applies its amplitude
+    envelope and pan.
+
+    Three processors: the gain stage (drive into a four-times oversampled
+    soft saturator, before or after the filters), Filter A (five bands in
+    series) and Filter B (a morphing two-pole filter, optionally four-pole,
+    whose cutoff the Mod Osc can move at audio rate). "Filter Routing" runs
+    A then B, B then A, or both in parallel on copies averaged back.
+
+    Controls come from the voice's parameter streams once per 32-sample
+    chunk. Filter states survive between notes; only prepare clears them.
+
+    Threads: built and prepared on the message thread while no block runs;
+    everything else on the audio thread, where nothing allocates: the
+    parallel copies and the gain stage's buffers are sized in prepare.
+*/
+class YEV_FilterStage : public YEV_ProcessorBase
+{
+public:
+    static constexpr size_t numStreams = 28;
+
+    enum Routing
+    {
+        aThenB = 0,
+        bThenA = 1,
+        parallel = 2
+    };
+
+    YEV_FilterStage (juce::AudioProcessorValueTreeState& parameterState,
+                     plugin::Parameters& parameters,
+                     int voiceIndex);
+    ~YEV_FilterStage() override;
+
+    void prepare (float newSampleRate, float newBlockSize) override;
+    void processChunk (juce::AudioBuffer<float>& buffer, int numChannels, int startSample, int numSamples) override;
+    void linkParameterStreams() override;
+    void updateControls (int sampleIndex) override;
+
+    /** The voice's Mod Osc tap, which moves Filter B's cutoff. */
+    void setFilterBModSource (const float* source) noexcept;
+
+    FilterA& getFilterA() noexcept { return filterA; }
+    GainStage& getGainStage() noexcept { return gainStage; }
+
+private:
+    void processFilterA (juce::AudioBuffer<float>& target, int start, int n) noexcept;
+    void processFilterB (juce::AudioBuffer<float>& target, int start, int n) noexcept;
+
+    juce::AudioBuffer<float> copyA, copyB;
+    GainStage gainStage;
+    FilterA filterA;
+    FilterBSection filterB1, filterB2;
+    int gainStagePosition = 0;
+    int routing = aThenB;
+    bool filterAOn = false;
+    bool filterBOn = false;
+    bool fourPoles = false;
+};
