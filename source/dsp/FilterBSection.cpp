@@ -10,6 +10,7 @@ void FilterBSection::prepare (float newSampleRate) noexcept
     s2 = 0.0;
     previousInput = 0.0f;
     sampleRate = (int) newSampleRate;
+    cachedF = -1.0f; // the coefficients depend on the rate
 }
 
 float FilterBSection::processSample (int i, float x) noexcept
@@ -17,11 +18,18 @@ float FilterBSection::processSample (int i, float x) noexcept
     const auto modulation = modSource != nullptr ? fmAmount * modSource[i] : 0.0f;
     const auto f = std::clamp (frequency * frequency + modulation, 0.0f, 1.0f);
 
-    const auto g = std::tan (juce::MathConstants<double>::pi * cutoffHz ((double) f) / (2.0 * (double) sampleRate));
-    const auto Q = resonance * resonance * resonance * (0.7f * f + 0.3f) * 21.549999237060547f + 0.44999998807907104f;
-    const auto R = 1.0 / (double) Q;
-    const auto k = R + g;
-    const auto h = 1.0 / (k * g + 1.0);
+    // Without modulation the control is constant over a chunk: the tangent
+    // is then taken once per chunk instead of once per sample.
+    if (f != cachedF || resonance != cachedResonance)
+    {
+        cachedF = f;
+        cachedResonance = resonance;
+        g = std::tan (juce::MathConstants<double>::pi * cutoffHz ((double) f) / (2.0 * (double) sampleRate));
+        const auto Q = resonance * resonance * resonance * (0.7f * f + 0.3f) * 21.549999237060547f + 0.44999998807907104f;
+        const auto R = 1.0 / (double) Q;
+        k = R + g;
+        h = 1.0 / (k * g + 1.0);
+    }
 
     double hp = 0.0, bp = 0.0, lp = 0.0;
 

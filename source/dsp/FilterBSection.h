@@ -8,7 +8,8 @@
     poles.
 
     The cutoff can follow the voice's Mod Osc at audio rate, so the
-    coefficients are recomputed every sample. Each sample runs two filter
+    coefficients are recomputed whenever the modulated control changes,
+    which under modulation is every sample. Each sample runs two filter
     steps (the midpoint with the previous input, then the input itself):
     the coefficient is prewarped for twice the sample rate, which keeps the
     top of the cutoff range (22 kHz) stable at 44.1 kHz.
@@ -55,4 +56,9 @@ private:
     int sampleRate = 44100;
     float fmAmount = 0.0f;
     const float* modSource = nullptr;
+
+    // Coefficients of the last control value (f after modulation).
+    float cachedF = -1.0f;
+    float cachedResonance = -1.0f;
+    double g = 0.0, k = 0.0, h = 1.0;
 };

@@ -31,7 +31,7 @@ YEV_FilterStage::YEV_FilterStage (juce::AudioProcessorValueTreeState& state,
                                   int voice)
     : YEV_ProcessorBase (state, parameterSet, voice)
 {
-    allocateStreams (numStreams);
+    allocateStreams (streamCount);
 }
 
 YEV_FilterStage::~YEV_FilterStage() = default;

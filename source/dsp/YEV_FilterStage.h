@@ -25,7 +25,7 @@
 class YEV_FilterStage : public YEV_ProcessorBase
 {
 public:
-    static constexpr size_t numStreams = 28;
+    static constexpr size_t streamCount = 28;
 
     enum Routing
     {

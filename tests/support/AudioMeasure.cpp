@@ -82,6 +82,22 @@ double frequencyByFFT (const float* samples, int n, double sampleRate)
     return (best + offset) * sampleRate / size;
 }
 
+double toneAmplitude (const float* samples, int n, double hz, double sampleRate)
+{
+    double re = 0.0, im = 0.0, windowSum = 0.0;
+    const auto w = juce::MathConstants<double>::twoPi * hz / sampleRate;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto window = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (n - 1));
+        re += samples[i] * window * std::cos (w * i);
+        im -= samples[i] * window * std::sin (w * i);
+        windowSum += window;
+    }
+
+    return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+}
+
 bool allFinite (const float* samples, int n)
 {
     for (int i = 0; i < n; ++i)

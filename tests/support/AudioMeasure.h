@@ -18,6 +18,9 @@ double frequencyByZeroCrossings (const float* samples, int n, double sampleRate)
     parabolic interpolation. n is cut down to a power of two. */
 double frequencyByFFT (const float* samples, int n, double sampleRate);
 
+/** Amplitude of the component at hz, from a Hann-windowed single-bin DFT. */
+double toneAmplitude (const float* samples, int n, double hz, double sampleRate);
+
 bool allFinite (const float* samples, int n);
 bool isSilent (const float* samples, int n, float threshold = 1.0e-6f);
 } // namespace yev::test
