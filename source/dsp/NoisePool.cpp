@@ -5,20 +5,17 @@ NoisePool::~NoisePool() = default;
 
 void NoisePool::setFileNames (const juce::StringArray& names)
 {
-    fileNames = names;
+    files.setNames (names);
 }
 
 void NoisePool::setFileReader (SampleFileReader readerToUse)
 {
-    fileReader = std::move (readerToUse);
+    files.setReader (std::move (readerToUse));
 }
 
 juce::MemoryBlock NoisePool::readFile (int type) const
 {
-    if (! juce::isPositiveAndBelow (type, fileNames.size()) || fileNames[type].isEmpty())
-        return {};
-
-    return fileReader != nullptr ? fileReader (fileNames[type]) : SampleFiles::readFromDisk (fileNames[type]);
+    return files.read (type);
 }
 
 void NoisePool::loadSample (SampleRequest& request)

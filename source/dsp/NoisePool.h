@@ -29,7 +29,7 @@ public:
 
     /** The noise files, in type order (set once, by the sample memory). */
     void setFileNames (const juce::StringArray& names);
-    const juce::StringArray& getFileNames() const noexcept { return fileNames; }
+    const juce::StringArray& getFileNames() const noexcept { return files.getNames(); }
 
     /** Where the named files are read from; without one, names are full paths on disk. */
     void setFileReader (SampleFileReader readerToUse);
@@ -49,8 +49,7 @@ public:
     ReferenceCountedBuffer::Ptr getCurrentSample() const noexcept { return current; }
 
 private:
-    juce::StringArray fileNames;
-    SampleFileReader fileReader;
+    SampleFileList files;
     int currentType = SampleRequest::noType;
     ReferenceCountedBuffer::Ptr current;
 

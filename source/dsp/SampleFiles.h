@@ -47,3 +47,29 @@ void readChannel0 (juce::AudioFormatReader& reader, juce::int64 decodableLength,
     blank. "OSCA/003 Warm Saw.wav" gives "Warm Saw". */
 juce::String displayNameFor (const juce::String& path);
 } // namespace SampleFiles
+
+/** The files of one bank or of the noise pool: their names in list order and
+    the reader that fetches them (the archive, or the disk by default).
+    Message thread. */
+class SampleFileList
+{
+public:
+    void setNames (const juce::StringArray& newNames) { names = newNames; }
+    const juce::StringArray& getNames() const noexcept { return names; }
+
+    void setReader (SampleFileReader readerToUse) { reader = std::move (readerToUse); }
+
+    /** The bytes of file i; empty for an index outside the list or a file
+        that cannot be read. */
+    juce::MemoryBlock read (int i) const
+    {
+        if (! juce::isPositiveAndBelow (i, names.size()) || names[i].isEmpty())
+            return {};
+
+        return reader != nullptr ? reader (names[i]) : SampleFiles::readFromDisk (names[i]);
+    }
+
+private:
+    juce::StringArray names;
+    SampleFileReader reader;
+};

@@ -15,20 +15,17 @@ Wavetable::~Wavetable() = default;
 
 void Wavetable::setFileNames (const juce::StringArray& names)
 {
-    fileNames = names;
+    files.setNames (names);
 }
 
 void Wavetable::setFileReader (SampleFileReader readerToUse)
 {
-    fileReader = std::move (readerToUse);
+    files.setReader (std::move (readerToUse));
 }
 
 juce::MemoryBlock Wavetable::readFile (int index) const
 {
-    if (! juce::isPositiveAndBelow (index, fileNames.size()) || fileNames[index].isEmpty())
-        return {};
-
-    return fileReader != nullptr ? fileReader (fileNames[index]) : SampleFiles::readFromDisk (fileNames[index]);
+    return files.read (index);
 }
 
 void Wavetable::requestTable (TableRequest& request)
@@ -67,7 +64,7 @@ void Wavetable::requestTable (TableRequest& request)
     for (auto& flag : readerFlags)
         flag.store (true);
 
-    name = SampleFiles::displayNameFor (fileNames[index]);
+    name = SampleFiles::displayNameFor (files.getNames()[index]);
     listeners.call ([] (Listener& l) { l.wavetableChanged(); });
 }
 

@@ -53,7 +53,7 @@ public:
 
     /** The bank's files, in waveform order (set once, by the sample memory). */
     void setFileNames (const juce::StringArray& names);
-    const juce::StringArray& getFileNames() const noexcept { return fileNames; }
+    const juce::StringArray& getFileNames() const noexcept { return files.getNames(); }
 
     /** Where the named files are read from; without one, names are full paths on disk. */
     void setFileReader (SampleFileReader readerToUse);
@@ -96,8 +96,7 @@ public:
     ReferenceCountedMipMapTable::Ptr getCurrentTable() const noexcept { return current; }
 
 private:
-    juce::StringArray fileNames;
-    SampleFileReader fileReader;
+    SampleFileList files;
     std::atomic<float> sampleRate { 48000.0f };
     std::array<std::atomic<bool>, numReaderFlags> readerFlags {};
 
