@@ -1,0 +1,241 @@
+#include "WavetableOscillator.h"
+
+#include "parameters/FastApproximations.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+#include "utilities/bv_ApproxEqual.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+juce::String waveformParameterID (int section)
+{
+    switch (section)
+    {
+        case WavetableOscillator::oscA: return ParameterIDs::Osc::prefixA + ParameterIDs::Osc::waveform;
+        case WavetableOscillator::oscB: return ParameterIDs::Osc::prefixB + ParameterIDs::Osc::waveform;
+        default: return ParameterIDs::ModOsc::prefix + ParameterIDs::ModOsc::waveform;
+    }
+}
+} // namespace
+
+WavetableOscillator::WavetableOscillator (plugin::Parameters& parameters, Wavetable& bankToPlay, int section)
+    : bank (bankToPlay)
+{
+    auto* waveformParameter = parameters.getValueTreeState().getParameter (waveformParameterID (section));
+    waveformListener.setParameter (waveformParameter,
+                                   [this] (float value) { setWaveform ((int) value); },
+                                   true);
+    setWaveform (0);
+}
+
+WavetableOscillator::~WavetableOscillator()
+{
+    // Stop the listener first: a late callback must not reach a half-destroyed
+    // oscillator. The request then releases the table handle.
+    waveformListener.setParameter (nullptr, {}, false);
+}
+
+void WavetableOscillator::setWaveform (int index)
+{
+    if (index == waveformIndex)
+        return;
+
+    waveformIndex = index;
+
+    {
+        const juce::SpinLock::ScopedLockType hold (request.lock);
+        request.index = index;
+    }
+
+    bank.requestTable (request);
+    tableDirty.store (true);
+}
+
+void WavetableOscillator::setNote (int newNote)
+{
+    note = newNote;
+
+    if (brenvo::approximatelyEqual (portamentoMs, 0.0f))
+        glide.setCurrentAndTargetValue ((float) newNote);
+    else
+        glide.setTargetValue ((float) newNote);
+}
+
+void WavetableOscillator::updatePitch (int numSamples)
+{
+    glide.skip (numSamples);
+    const float x = glide.getCurrentValue();
+
+    const float semis = (float) coarse + fine + fmOffset + unisonDetune + pitchBend + ((float) transpose + x);
+    setFrequency (a4 * fastExp2 ((semis - 69.0f) / 12.0f));
+}
+
+void WavetableOscillator::setFrequency (float hz)
+{
+    if (hz != frequency)
+    {
+        frequency = hz;
+        tableDirty.store (true);
+    }
+}
+
+void WavetableOscillator::resetPhase()
+{
+    phase = 0.0f;
+}
+
+void WavetableOscillator::updatePhaseIncrement()
+{
+    const float increment = (float) tableSize / sampleRate * frequency;
+
+    // Before prepare (sample rate -1), at a negative or a broken frequency the
+    // phase stands still rather than running backwards out of the table.
+    phaseIncrement = increment > 0.0f ? juce::jmin (maxPhaseIncrement, increment) : 0.0f;
+}
+
+void WavetableOscillator::setPortamentoTime (float normalisedTime)
+{
+    const float ms = portamentoRange.getMinimum()
+                     + normalisedTime * normalisedTime * normalisedTime
+                           * (portamentoRange.getMaximum() - portamentoRange.getMinimum());
+
+    if (brenvo::approximatelyEqual (ms, portamentoMs))
+        return;
+
+    portamentoMs = ms;
+    restartGlide();
+}
+
+void WavetableOscillator::setGlideRate (float newGlideRate) noexcept
+{
+    if (newGlideRate == glideRate)
+        return;
+
+    glideRate = newGlideRate;
+    restartGlide();
+}
+
+void WavetableOscillator::restartGlide() noexcept
+{
+    const auto steps = std::floor (portamentoMs / 1000.0f * glideRate);
+    const auto current = glide.getCurrentValue();
+    const auto target = glide.getTargetValue();
+
+    // SmoothedValue::reset jumps to the target; put the current note back and
+    // ramp from there with the new length.
+    glide.reset (steps > 0.0f ? (int) steps : 0);
+    glide.setCurrentAndTargetValue (current);
+    glide.setTargetValue (target);
+}
+
+void WavetableOscillator::setPosition (float newPosition) noexcept
+{
+    if (! (newPosition >= 0.0f))
+        newPosition = 0.0f;
+
+    newPosition = juce::jmin ((float) (Wavetable::numFrames - 1), newPosition);
+
+    if (newPosition != position)
+    {
+        position = newPosition;
+        tableDirty.store (true);
+    }
+}
+
+void WavetableOscillator::setPhase (float newPhase) noexcept
+{
+    phase = std::isfinite (newPhase) ? newPhase : 0.0f;
+}
+
+int WavetableOscillator::levelForFrequency (float hz) noexcept
+{
+    const float q = hz / 27.5f;
+
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &q, sizeof (bits));
+
+    const auto exponent = (int) ((bits >> 23) & 0xffu);
+    const std::uint32_t mantissaBits = (bits & 0x007fffffu) | 0x3f800000u;
+    float m = 1.0f;
+    std::memcpy (&m, &mantissaBits, sizeof (m));
+
+    float level = 2.0f * (((2.0f - m * 0.33333334f) * m - 0.6666667f) + (float) (exponent - 128));
+    level = level < 0.0f ? 0.0f : juce::jmin ((float) (ReferenceCountedMipMapTable::numLevels - 1), level);
+
+    return (int) std::round (level);
+}
+
+float WavetableOscillator::interpolate (float y0, float y1, float y2, float y3, float t) noexcept
+{
+    const float c1 = (float) (0.5 * (double) (y2 - y0));
+    const float d = y1 - y2;
+    const float c3 = (float) (0.5 * (double) (y3 - y1)) + (d + c1 + d);
+    const float w = c3 + d + c1;
+    return ((t * c3 - w) * t + c1) * t + y1;
+}
+
+void WavetableOscillator::refreshTableWhileLocked() noexcept
+{
+    // A new table from the message thread invalidates the address we hold:
+    // the old table may be freed as soon as we let the lock go.
+    const bool tableArrived = request.takeTableChanged();
+    const bool dirty = tableDirty.exchange (false);
+
+    if (! tableArrived && ! dirty && ! bank.takeTableReplaced (readerIndex))
+        return;
+
+    const auto* table = request.getTableWhileLocked();
+    tableData = table != nullptr ? table->getTable (levelForFrequency (frequency), (int) position) : nullptr;
+    updatePhaseIncrement();
+}
+
+void WavetableOscillator::advancePhase() noexcept
+{
+    phase += phaseIncrement;
+
+    if (phase >= (float) tableSize)
+    {
+        phase -= (float) tableSize;
+        wrapped = true;
+        wrapFraction = phase / phaseIncrement;
+    }
+}
+
+float WavetableOscillator::getNextSample() noexcept
+{
+    // The table is read while the lock is held, so the message thread cannot
+    // swap it (and free the old one) in the middle of this sample.
+    const juce::SpinLock::ScopedTryLockType hold (request.lock);
+
+    if (! hold.isLocked())
+        return 0.0f;
+
+    refreshTableWhileLocked();
+
+    if (tableData == nullptr)
+    {
+        // No waveform: silent, but the cycle keeps its time for hard sync.
+        advancePhase();
+        return 0.0f;
+    }
+
+    constexpr int mask = tableSize - 1;
+    const int i0 = (int) phase & mask;
+    const int i1 = (int) (phase + 1.0f) & mask;
+    const int i2 = (int) (phase + 2.0f) & mask;
+    const int i3 = (int) (phase + 3.0f) & mask;
+    const float t = phase - (float) (int) phase;
+
+    const float y0 = tableData[i0];
+    const float y1 = tableData[i1];
+    const float y2 = tableData[i2];
+    const float y3 = tableData[i3];
+
+    advancePhase();
+
+    return interpolate (y0, y1, y2, y3, t);
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "Wavetable.h"
+#include "parameters/TimeRanges.h"
+#include "utilities/bv_AsyncAudioParameterListener.h"
+
+#include <atomic>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace plugin
+{
+class Parameters;
+}
+
+/*  One table oscillator of a voice: Osc A and Osc B play their banks through
+    it directly, the Mod Osc through ModulationOscillator.
+
+    It follows its section's Waveform parameter by asking its bank for tables
+    (message thread), glides between notes, turns note, tuning and offsets
+    into a frequency, picks the band-limited level whose fundamental is
+    nearest to that frequency on the half-octave grid, and reads the frame at
+    the wavetable position with a four-point Catmull-Rom cubic. The output is
+    the table delayed by one sample.
+
+    Table reading follows RealtimeHandoff: getNextSample only tries the
+    request's lock and reads the table while it holds it, so the message
+    thread can neither swap nor free the table mid-read; the table address is
+    looked up again whenever the request says a new table arrived. The audio
+    thread never copies or drops a table handle. A request without a table
+    (missing or empty waveform file) gives silence while the phase runs on,
+    so hard sync and wrap detection keep working.
+
+    Threads: setWaveform on the message thread (or while the voices are
+    built); everything else on the audio thread, or while no block runs.
+*/
+class WavetableOscillator
+{
+public:
+    static constexpr int tableSize = Wavetable::frameSize;
+    static constexpr float maxPhaseIncrement = 1024.0f;
+
+    enum Section
+    {
+        oscA = 0,
+        oscB = 1,
+        modOsc = 2
+    };
+
+    /** Follows the section's Waveform parameter from now on and loads its
+        table (and waveform 0 when the parameter's value is 0). */
+    WavetableOscillator (plugin::Parameters& parameters, Wavetable& bankToPlay, int section);
+    virtual ~WavetableOscillator();
+
+    /** Message thread: asks the bank for the waveform's table unless it is
+        the one last asked for. */
+    void setWaveform (int index);
+    int getWaveformIndex() const noexcept { return waveformIndex; }
+
+    /** A note start: jumps to the note, or glides to it when a portamento
+        time is set. */
+    virtual void setNote (int newNote);
+
+    /** Advances the glide by numSamples and sets the frequency from note,
+        tuning and offsets. */
+    virtual void updatePitch (int numSamples);
+
+    /** A new frequency takes effect at the next table look-up. */
+    virtual void setFrequency (float hz);
+
+    virtual void resetPhase();
+
+    /** 2048 / sampleRate x frequency, at most 1024 (never negative). */
+    virtual void updatePhaseIncrement();
+
+    /** "Portamento Time" (0..1, cube law to 0..10000 ms); a change restarts
+        a running glide from the note reached so far. */
+    void setPortamentoTime (float normalisedTime);
+
+    /** One output sample. */
+    float getNextSample() noexcept;
+
+    //==============================================================================
+    // Written by the generator stage and the voice.
+    void setSampleRate (float newSampleRate) noexcept { sampleRate = newSampleRate; }
+    /** The rate glide times are counted in; a new one re-times a set portamento. */
+    void setGlideRate (float newGlideRate) noexcept;
+    void setReaderIndex (int newReaderIndex) noexcept { readerIndex = newReaderIndex; }
+
+    /** The wavetable position (0..255); a new one marks the table for look-up. */
+    void setPosition (float newPosition) noexcept;
+
+    void setTuning (float a4Hz) noexcept { a4 = a4Hz; }
+    void setTranspose (int semitones) noexcept { transpose = semitones; }
+    void setCoarse (int semitones) noexcept { coarse = semitones; }
+    void setFine (float semitones) noexcept { fine = semitones; }
+    void setUnisonDetune (float semitones) noexcept { unisonDetune = semitones; }
+    void setFmOffset (float semitones) noexcept { fmOffset = semitones; }
+    void setPitchBend (float semitones) noexcept { pitchBend = semitones; }
+
+    /** Hard sync moves the phase (0 <= phase < 2048). */
+    void setPhase (float newPhase) noexcept;
+
+    float getSampleRate() const noexcept { return sampleRate; }
+    float getPosition() const noexcept { return position; }
+    float getFrequency() const noexcept { return frequency; }
+    float getPhase() const noexcept { return phase; }
+    float getPhaseIncrement() const noexcept { return phaseIncrement; }
+    int getNote() const noexcept { return note; }
+    float getPortamentoMs() const noexcept { return portamentoMs; }
+
+    /** The note number reached by the glide so far. */
+    float getGlideNote() const noexcept { return glide.getCurrentValue(); }
+
+    /** Raised when the phase passed the end of the table (or, for the Mod
+        Osc, was reset); the generator stage clears it after hard sync. */
+    bool hasWrapped() const noexcept { return wrapped; }
+    void clearWrapped() noexcept { wrapped = false; }
+
+    /** How far into the sample the wrap happened: the phase after the wrap
+        over the phase increment. */
+    float getWrapFraction() const noexcept { return wrapFraction; }
+
+    /** The level a frequency plays: twice an approximate base-2 logarithm of
+        hz / 27.5, clamped to 0..21 and rounded. */
+    static int levelForFrequency (float hz) noexcept;
+
+    /** The Catmull-Rom cubic between y1 and y2 at t (0..1). */
+    static float interpolate (float y0, float y1, float y2, float y3, float t) noexcept;
+
+protected:
+    float frequency = 440.0f;
+    float phase = 0.0f;
+    float wrapFraction = 0.0f;
+    bool wrapped = false;
+    float a4 = 440.0f;
+
+private:
+    /** Under request.lock: looks the table address up again when the
+        frequency, the position or the table changed. */
+    void refreshTableWhileLocked() noexcept;
+    void advancePhase() noexcept;
+    void restartGlide() noexcept;
+
+    Wavetable& bank;
+    TableRequest request;
+    brenvo::AsyncAudioParameterListener waveformListener;
+
+    float glideRate = -1.0f;
+    float portamentoMs = 0.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> glide { 0.0f };
+    TimeRanges::Portamento::Range portamentoRange;
+
+    float position = 0.0f;
+    int readerIndex = -1;
+    const float* tableData = nullptr;
+    float sampleRate = -1.0f;
+    float phaseIncrement = 0.0f;
+
+    int note = 0;
+    int transpose = 0;
+    int coarse = 0;
+    float fine = 0.0f;
+    float unisonDetune = 0.0f;
+    float fmOffset = 0.0f;
+    float pitchBend = 0.0f;
+
+    std::atomic<bool> tableDirty { false };
+    int waveformIndex = TableRequest::noIndex;
+
+    JUCE_DECLARE_NON_COPYABLE (WavetableOscillator)
+};
