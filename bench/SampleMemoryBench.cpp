@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include "support/WavFixtures.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -25,18 +26,7 @@ namespace
 {
 constexpr int frameSize = Wavetable::frameSize;
 
-juce::MemoryBlock wavBytes (const std::vector<float>& samples, int bitsPerSample)
-{
-    juce::MemoryBlock bytes;
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0, 1, bitsPerSample, {}, 0));
-        const float* channels[] = { samples.data() };
-        writer->writeFromFloatArrays (channels, 1, (int) samples.size());
-    }
-    return bytes;
-}
+using yev::test::wavBytes;
 
 juce::MemoryBlock bankFile (int harmonic)
 {

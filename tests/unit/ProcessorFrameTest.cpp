@@ -3,6 +3,7 @@
 #include "support/AudioMeasure.h"
 #include "CPT/bvlCPTWriter.h"
 #include "support/ProcessorFixture.h"
+#include "support/WavFixtures.h"
 
 using yev::test::ProcessorHarness;
 
@@ -412,17 +413,10 @@ TEST (ProcessorSampleArchive, StartsWithOrWithoutItsArchive)
     // A small archive of our own: the banks list its files.
     {
         yev::test::ScopedTestFolders folders;
-        juce::MemoryBlock wave;
-        {
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-                new juce::MemoryOutputStream (wave, false), 48000.0, 1, 32, {}, 0));
-            std::vector<float> frame (2048);
-            for (size_t i = 0; i < frame.size(); ++i)
-                frame[i] = std::sin (juce::MathConstants<float>::twoPi * (float) i / 2048.0f);
-            const float* channels[] = { frame.data() };
-            writer->writeFromFloatArrays (channels, 1, 2048);
-        }
+        std::vector<float> frame (2048);
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = std::sin (juce::MathConstants<float>::twoPi * (float) i / 2048.0f);
+        const auto wave = yev::test::wavBytes (frame);
 
         brenvo::bvl::CPTWriter writer;
         writer.addFile ("OSCA/001 Test Sine.wav", wave);

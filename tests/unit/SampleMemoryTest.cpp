@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/WavFixtures.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -15,22 +16,7 @@ namespace
 {
 constexpr int frameSize = Wavetable::frameSize;
 
-juce::MemoryBlock wavBytes (const std::vector<std::vector<float>>& channels, int bitsPerSample)
-{
-    juce::MemoryBlock bytes;
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-            new juce::MemoryOutputStream (bytes, false), 48000.0, (unsigned int) channels.size(), bitsPerSample, {}, 0));
-        std::vector<const float*> pointers;
-
-        for (const auto& c : channels)
-            pointers.push_back (c.data());
-
-        writer->writeFromFloatArrays (pointers.data(), (int) pointers.size(), (int) channels[0].size());
-    }
-    return bytes;
-}
+using yev::test::wavBytes;
 
 /** A noise file of constant value, so its samples tell which file it was. */
 juce::MemoryBlock noiseFile (int length, float value)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/WavFixtures.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
@@ -25,18 +26,7 @@ constexpr int frameSize = Wavetable::frameSize;
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr double rate = 48000.0;
 
-juce::MemoryBlock wavBytes (const std::vector<float>& samples)
-{
-    juce::MemoryBlock bytes;
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::MemoryOutputStream (bytes, false), rate, 1, 32, {}, 0));
-        const float* channels[] = { samples.data() };
-        writer->writeFromFloatArrays (channels, 1, (int) samples.size());
-    }
-    return bytes;
-}
+using yev::test::wavBytes;
 
 /** A bank file whose 256 frames all hold the same single cycle. */
 juce::MemoryBlock bankFile (const std::function<float (int)>& cycle)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/WavFixtures.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
@@ -19,18 +20,7 @@ constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
 using FrameFunction = std::function<float (int frame, int sample)>;
 
-juce::MemoryBlock wavBytes (const std::vector<float>& samples, int bitsPerSample = 32)
-{
-    juce::MemoryBlock bytes;
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0, 1, bitsPerSample, {}, 0));
-        const float* channels[] = { samples.data() };
-        writer->writeFromFloatArrays (channels, 1, (int) samples.size());
-    }
-    return bytes;
-}
+using yev::test::wavBytes;
 
 /** A bank file of numFramesInFile frames (256 for a whole one). */
 juce::MemoryBlock bankFile (const FrameFunction& frameSample, int numFramesInFile = numFrames)
