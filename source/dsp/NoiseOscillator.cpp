@@ -1,0 +1,231 @@
+#include "dsp/NoiseOscillator.h"
+
+#include <cmath>
+#include <random>
+#include <utility>
+
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+
+namespace
+{
+/** Shortest and longest grain in seconds and the crossfade, in the order of
+    the "Noise Osc Type" choices. */
+struct TypeTiming
+{
+    float shortest, longest, crossfade;
+};
+
+constexpr TypeTiming typeTimings[NoiseOscillator::numTypes] {
+    { 1.5f, 5.0f, 0.1f },  // WHITE
+    { 1.5f, 5.0f, 0.1f },  // PINK
+    { 1.5f, 5.0f, 0.1f },  // BLUE
+    { 5.0f, 20.0f, 0.1f }, // SEA
+    { 8.0f, 16.0f, 0.1f }, // WIND
+    { 3.0f, 6.0f, 0.1f },  // WATER
+    { 5.0f, 10.0f, 0.1f }, // TAPE
+    { 3.0f, 6.0f, 0.1f },  // VINYL
+    { 1.5f, 5.0f, 0.0f },  // BIT: grains are joined without a fade
+};
+
+/** Samples of a duration, formed in single precision and rounded half to even. */
+int lengthInSamples (int sampleRate, float seconds) noexcept
+{
+    return (int) std::nearbyint ((float) sampleRate * seconds);
+}
+
+int clampedType (int type) noexcept
+{
+    return juce::jlimit (0, NoiseOscillator::numTypes - 1, type);
+}
+} // namespace
+
+NoiseOscillator::NoiseOscillator (NoisePool& poolToUse)
+    : pool (poolToUse),
+      whiteNoise ((size_t) whiteNoiseLength)
+{
+    // The same table in every oscillator and every run: the standard
+    // generator's default seed, and a fresh distribution per value so that no
+    // cached second value carries over.
+    std::mt19937 generator (5489u);
+
+    for (auto& w : whiteNoise)
+    {
+        std::normal_distribution<double> normal (0.0, 0.1);
+        w = normal (generator);
+    }
+}
+
+NoiseOscillator::NoiseOscillator (plugin::Parameters& parameters, NoisePool& poolToUse)
+    : NoiseOscillator (poolToUse)
+{
+    auto* typeParameter = parameters.getValueTreeState().getParameter (ParameterIDs::NoiseOsc::prefix + ParameterIDs::NoiseOsc::type);
+    typeListener.setParameter (typeParameter, [this] (float value) { setType (juce::roundToInt (value)); }, true);
+}
+
+NoiseOscillator::~NoiseOscillator() = default;
+
+void NoiseOscillator::setType (int type)
+{
+    if (type == currentType.load())
+        return;
+
+    currentType.store (type);
+
+    {
+        const juce::SpinLock::ScopedLockType hold (request.lock);
+        request.type = type;
+    }
+
+    pool.loadSample (request);
+}
+
+void NoiseOscillator::prepare (float newSampleRate, float)
+{
+    sampleRate = (int) newSampleRate;
+
+    for (int t = 0; t < numTypes; ++t)
+    {
+        const auto& timing = typeTimings[t];
+        typeTable[(size_t) t] = { lengthInSamples (sampleRate, timing.shortest),
+                                  lengthInSamples (sampleRate, timing.longest),
+                                  timing.crossfade };
+    }
+
+    // A new rate takes effect for the type in use, not only after the next type change.
+    if (usedType != SampleRequest::noType)
+    {
+        minLength = getTypeEntry (usedType).minLength;
+        maxLength = getTypeEntry (usedType).maxLength;
+    }
+}
+
+const NoiseOscillator::TypeEntry& NoiseOscillator::getTypeEntry (int type) const noexcept
+{
+    return typeTable[(size_t) clampedType (type)];
+}
+
+void NoiseOscillator::setRate (float newRate) noexcept
+{
+    rate = std::isfinite (newRate) ? juce::jlimit (-1.0f, 1.0f, newRate) : 0.0f;
+}
+
+int NoiseOscillator::advanceWhite() noexcept
+{
+    if (++whitePosition >= whiteNoiseLength)
+        whitePosition -= whiteNoiseLength;
+
+    return whitePosition;
+}
+
+bool NoiseOscillator::refreshSample() noexcept
+{
+    // The caller holds the request's lock.
+    const auto sampleChanged = request.takeSampleChanged();
+
+    if (sampleChanged)
+    {
+        const auto* sample = request.getSampleWhileLocked();
+        const auto usable = sample != nullptr && sample->getNumChannels() > 0 && sample->getNumSamples() > 0;
+        playing = usable ? sample->getBuffer().getReadPointer (0) : nullptr;
+        playingLength = usable ? sample->getNumSamples() : 0;
+    }
+
+    // A new sample restarts the grains too: a grain drawn for another
+    // sample's length would start outside this one.
+    if (request.type != usedType || sampleChanged)
+    {
+        usedType = request.type;
+        minLength = getTypeEntry (usedType).minLength;
+        maxLength = getTypeEntry (usedType).maxLength;
+        startGrain (grainA);
+        startGrain (grainB);
+        grainA.active = true;
+        grainB.active = false;
+    }
+
+    return playing != nullptr;
+}
+
+void NoiseOscillator::startGrain (Grain& g) noexcept
+{
+    if (playingLength < 1)
+        return;
+
+    g.length = maxLength > minLength ? random.nextInt (juce::Range<int> (minLength, maxLength)) : minLength;
+    g.start = playingLength > 1 ? random.nextInt (playingLength - 1) : 0;
+    g.position = 0.0f;
+}
+
+float NoiseOscillator::readGrain (Grain& g) noexcept
+{
+    const auto length = (float) playingLength;
+    auto p = (float) g.start + g.position;
+
+    if (p >= length)
+        p = std::fmod (p, length);
+
+    if (p < 0.0f)
+    {
+        // Reading backwards wraps below the first frame by one frame less
+        // than the sample's length.
+        const auto span = juce::jmax (1.0f, length - 1.0f);
+        p = std::fmod (p, span);
+
+        if (p < 0.0f)
+            p += span;
+    }
+
+    g.position += rate;
+
+    const auto index = juce::jlimit (0, playingLength - 1, (int) p);
+    const auto s = playing[index];
+
+    if (g.position >= (float) (g.length - 1) || g.position <= (float) (1 - g.length))
+        g.active = false;
+
+    return s;
+}
+
+float NoiseOscillator::getNextSample() noexcept
+{
+    const juce::SpinLock::ScopedTryLockType hold (request.lock);
+
+    // The pool is handing over a sample: the grains hold their last value
+    // for this one output and the white layer runs on, so a type change
+    // never clicks.
+    if (! hold.isLocked())
+        return (float) (whiteNoise[(size_t) advanceWhite()] * whiteLayerGain) + lastGrainOutput;
+
+    auto s = 0.0f;
+
+    if (refreshSample())
+    {
+        const auto remaining = (int) ((float) grainA.length - std::abs (grainA.position));
+        const auto fadeLength = (int) ((float) grainA.length * getTypeEntry (currentType.load (std::memory_order_relaxed)).crossfade);
+
+        if (remaining > fadeLength || fadeLength <= 0)
+        {
+            grainB.active = false;
+            s = readGrain (grainA);
+        }
+        else
+        {
+            grainB.active = true;
+            const auto a = readGrain (grainA);
+            const auto f = juce::jlimit (0.0f, 1.0f, (float) remaining / (float) fadeLength);
+            const auto b = readGrain (grainB);
+            s = b * 2.0f * juce::jmin (1.0f - f, 0.5f) + a * 2.0f * juce::jmin (f, 0.5f);
+        }
+
+        if (! grainA.active)
+        {
+            std::swap (grainA, grainB);
+            startGrain (grainB);
+            grainA.active = true;
+        }
+    }
+
+    lastGrainOutput = s;
+    return (float) (whiteNoise[(size_t) advanceWhite()] * whiteLayerGain) + s;
+}

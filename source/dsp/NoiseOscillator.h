@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "dsp/NoisePool.h"
+#include "dsp/SampleRequest.h"
+#include "utilities/bv_AsyncAudioParameterListener.h"
+
+namespace plugin
+{
+class Parameters;
+}
+
+/*  The generator stage's noise source: an endless granular texture read from
+    the recorded sample of the current "Noise Osc Type", plus a quiet layer of
+    precomputed white noise.
+
+    One grain plays at a time, from a random start with a random length drawn
+    per type; when the playing grain's last tenth begins, the next grain fades
+    in over the first half of that stretch and the ending grain fades out over
+    the second half ("BIT" joins its grains without a fade). The rate (-1..1)
+    is the reading speed in sample frames per output sample; negative rates
+    read backwards.
+
+    Threads: setType runs on the message thread (or while the voices are
+    built) and asks the noise pool for the sample; the pool hands it over
+    through the request (see RealtimeHandoff.h). Everything else runs on the
+    audio thread after prepare, which sizes everything: getNextSample never
+    allocates. The sample is read only while the request's lock is held; when
+    the lock is busy that one output sample is white noise alone. Without a
+    sample (no archive, a missing or empty file) only the white layer sounds.
+*/
+class NoiseOscillator
+{
+public:
+    static constexpr int numTypes = 9;
+    static constexpr int whiteNoiseLength = 48000;
+
+    /** Level of the white layer that is always added to the grains. */
+    static constexpr double whiteLayerGain = 0.1;
+
+    struct TypeEntry
+    {
+        int minLength = 0;
+        int maxLength = 0;
+        float crossfade = 0.1f;
+    };
+
+    /** Follows "Noise Osc Type" and requests its current value at once. */
+    NoiseOscillator (plugin::Parameters& parameters, NoisePool& pool);
+
+    /** Without a parameter to follow: the type is set through setType only. */
+    explicit NoiseOscillator (NoisePool& pool);
+
+    ~NoiseOscillator();
+
+    /** Message thread: asks the pool for that type's sample; the same type
+        again does nothing. */
+    void setType (int type);
+    int getType() const noexcept { return currentType.load(); }
+
+    /** While no block runs: fills the per-type grain lengths for the rate. */
+    void prepare (float newSampleRate, float blockSize);
+
+    /** Audio thread: the reading speed, limited to -1..1 (not a number reads as 0). */
+    void setRate (float newRate) noexcept;
+    float getRate() const noexcept { return rate; }
+
+    /** Audio thread, once per output sample. */
+    float getNextSample() noexcept;
+
+    /** While no block runs: makes the grain draws repeatable (they are
+        seeded randomly at construction). */
+    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
+    /** Grain lengths in samples and the crossfade as a fraction of the ending grain. */
+    const TypeEntry& getTypeEntry (int type) const noexcept;
+
+    /** The white layer's table, before its gain (identical in every oscillator). */
+    const std::vector<double>& getWhiteNoiseTable() const noexcept { return whiteNoise; }
+
+    /** For tests and for the hand-over: the request the pool answers. */
+    SampleRequest& getRequest() noexcept { return request; }
+
+private:
+    struct Grain
+    {
+        int start = 0;
+        float position = 0.0f;
+        int length = 0;
+        bool active = false;
+    };
+
+    bool refreshSample() noexcept;
+    void startGrain (Grain& g) noexcept;
+    float readGrain (Grain& g) noexcept;
+    int advanceWhite() noexcept;
+
+    NoisePool& pool;
+    SampleRequest request;
+    brenvo::AsyncAudioParameterListener typeListener;
+    float rate = 1.0f;
+    std::atomic<int> currentType { SampleRequest::noType };
+    int sampleRate = 0;
+    std::vector<double> whiteNoise;
+    int whitePosition = 0;
+
+    // What the audio thread reads, looked up under the request's lock and
+    // valid only while it is held (see RealtimeHandoff.h).
+    const float* playing = nullptr;
+    int playingLength = 0;
+
+    juce::Random random;
+    Grain grainA, grainB;
+    std::array<TypeEntry, numTypes> typeTable;
+    int minLength = 0;
+    int maxLength = 0;
+    int usedType = SampleRequest::noType;
+
+    float lastGrainOutput = 0.0f; // audio thread only
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoiseOscillator)
+};
