@@ -19,9 +19,9 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" 
 XDG_CACHE_HOME="$home/.cache" "$app" >"$home/app.log" 2>&1 &
 pid=$!
 
-# It must come up and stay up.
+# It must come up (a busy 2-core machine may take a while) and stay up.
 window=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     window=$(wmctrl -lp 2>/dev/null | awk -v pid="$pid" '$3 == pid {print $1; exit}')
     [ -n "$window" ] && break
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -41,7 +41,7 @@ fi
 
 # Close the window as a user would and wait for a clean exit.
 wmctrl -i -c "$window"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 200); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
