@@ -1,0 +1,343 @@
+#include "dsp/YEV_GeneratorStage.h"
+
+#include "dsp/NoisePool.h"
+#include "dsp/Wavetable.h"
+#include "parameters/ParameterIDLists.h"
+#include "parameters/ParameterIDs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Stream entries; 3, 12, 24 and 29 (the waveform and noise-type choices)
+// stay unbound: the oscillators follow those through their own listeners,
+// because a change loads a new table or sample.
+constexpr size_t oscAGainStream = 0;
+constexpr size_t oscAFirstStream = 1; // the eight Osc A IDs in list order
+constexpr size_t oscBGainStream = 9;
+constexpr size_t oscBFirstStream = 10; // the eight Osc B IDs in list order
+constexpr size_t modOscGainStream = 18;
+constexpr size_t modOscFirstStream = 19; // the nine Mod Osc IDs in list order
+constexpr size_t noiseGainStream = 28;
+constexpr size_t noiseFirstStream = 29; // "Noise Osc Type", "Noise Osc Rate"
+constexpr size_t transposeStream = 31;
+
+// Offsets within an oscillator's eight IDs.
+constexpr size_t frequencyOffset = 0;
+constexpr size_t fineTuneOffset = 1;
+constexpr size_t waveformOffset = 2;
+constexpr size_t waveshapeOffset = 3;
+constexpr size_t shapeModOffset = 4;
+constexpr size_t fmOffset = 5;
+constexpr size_t amOffset = 6;
+constexpr size_t syncOffset = 7;
+
+constexpr size_t modKeyStream = 19;
+constexpr size_t modFreeStream = 20;
+constexpr size_t modLfoStream = 21;
+constexpr size_t modFineStream = 22;
+constexpr size_t modMultiplierStream = 23;
+constexpr size_t modWaveformStream = 24;
+constexpr size_t modWaveshapeStream = 25;
+constexpr size_t modRetriggerStream = 26;
+constexpr size_t modModeStream = 27;
+
+constexpr size_t noiseTypeStream = 29;
+constexpr size_t noiseRateStream = 30;
+
+// A shape modulation of 1 sweeps half the table either way.
+constexpr float shapeModDepth = 127.5f;
+
+// An FM amount of 1 bends by up to four octaves.
+constexpr float fmDepthSemitones = 48.0f;
+
+int clampPosition (float position) noexcept
+{
+    // Not-a-number reads as the first frame rather than an undefined cast.
+    if (! (std::abs (position) < 1.0e6f))
+        return position > 0.0f ? Wavetable::numFrames - 1 : 0;
+
+    return juce::jlimit (0, Wavetable::numFrames - 1, (int) position);
+}
+} // namespace
+
+YEV_GeneratorStage::YEV_GeneratorStage (juce::AudioProcessorValueTreeState& state,
+                                        plugin::Parameters& parameterSet,
+                                        int voice,
+                                        Wavetable& bankA,
+                                        Wavetable& bankB,
+                                        Wavetable& bankMod,
+                                        NoisePool& noisePool)
+    : YEV_ProcessorBase (state, parameterSet, voice),
+      tablesA (bankA),
+      tablesB (bankB),
+      tablesMod (bankMod),
+      oscA (parameterSet, bankA, WavetableOscillator::oscA),
+      oscB (parameterSet, bankB, WavetableOscillator::oscB),
+      modOsc (parameterSet, bankMod),
+      noise (parameterSet, noisePool)
+{
+    allocateStreams (streamCount);
+
+    // Within one bank the 16 voices need 16 different reader numbers.
+    oscA.setReaderIndex (voice);
+    oscB.setReaderIndex (voice + 1);
+    modOsc.setReaderIndex (voice + 2);
+}
+
+YEV_GeneratorStage::~YEV_GeneratorStage() = default;
+
+void YEV_GeneratorStage::linkParameterStreams()
+{
+    const auto link = [this] (size_t first, const juce::StringArray& ids, std::initializer_list<size_t> skipped)
+    {
+        for (int k = 0; k < ids.size(); ++k)
+        {
+            const auto i = first + (size_t) k;
+
+            if (std::find (skipped.begin(), skipped.end(), i) == skipped.end())
+                linkStream (i, ids[k]);
+        }
+    };
+
+    linkStream (oscAGainStream, ParameterIDs::oscAGain);
+    link (oscAFirstStream, ParameterIDLists::getOscAIDs(), { oscAFirstStream + waveformOffset });
+    linkStream (oscBGainStream, ParameterIDs::oscBGain);
+    link (oscBFirstStream, ParameterIDLists::getOscBIDs(), { oscBFirstStream + waveformOffset });
+    linkStream (modOscGainStream, ParameterIDs::modOscGain);
+    link (modOscFirstStream, ParameterIDLists::getModOscIDs(), { modWaveformStream });
+    linkStream (noiseGainStream, ParameterIDs::noiseOscGain);
+    link (noiseFirstStream, ParameterIDLists::getNoiseOscIDs(), { noiseTypeStream });
+    linkStream (transposeStream, ParameterIDs::transpose);
+}
+
+void YEV_GeneratorStage::prepare (float newSampleRate, float newBlockSize)
+{
+    YEV_ProcessorBase::prepare (newSampleRate, newBlockSize);
+
+    // The bank is told too: its next band-limited build follows this rate.
+    const auto prepareOscillator = [newSampleRate] (WavetableOscillator& osc, Wavetable& bank)
+    {
+        if (osc.getSampleRate() == newSampleRate)
+            return;
+
+        osc.setSampleRate (newSampleRate);
+        bank.setSampleRate (newSampleRate);
+        osc.updatePhaseIncrement();
+        osc.setGlideRate (newSampleRate);
+    };
+
+    prepareOscillator (oscA, tablesA);
+    prepareOscillator (oscB, tablesB);
+    prepareOscillator (modOsc, tablesMod);
+
+    noise.prepare (newSampleRate, newBlockSize);
+
+    if (noiseTap.getNumChannels() != 1 || noiseTap.getNumSamples() != blockSize)
+        noiseTap.setSize (1, blockSize);
+
+    if (modTap.getNumChannels() != 1 || modTap.getNumSamples() != blockSize)
+        modTap.setSize (1, blockSize);
+
+    noiseTap.clear();
+    modTap.clear();
+}
+
+void YEV_GeneratorStage::updateControls (int sampleIndex)
+{
+    const auto value = [this, sampleIndex] (size_t i) { return getStreamValue ((int) i, sampleIndex); };
+
+    gainA = value (oscAGainStream);
+    oscA.setCoarse ((int) value (oscAFirstStream + frequencyOffset));
+    oscA.setFine (value (oscAFirstStream + fineTuneOffset) / 100.0f);
+    shapeBaseA = (int) value (oscAFirstStream + waveshapeOffset);
+    shapeModA = value (oscAFirstStream + shapeModOffset);
+    fmAmountA = value (oscAFirstStream + fmOffset);
+    amAmountA = value (oscAFirstStream + amOffset);
+    syncA = value (oscAFirstStream + syncOffset) != 0.0f;
+
+    gainB = value (oscBGainStream);
+    oscB.setCoarse ((int) value (oscBFirstStream + frequencyOffset));
+    oscB.setFine (value (oscBFirstStream + fineTuneOffset) / 100.0f);
+    shapeBaseB = (int) value (oscBFirstStream + waveshapeOffset);
+    shapeModB = value (oscBFirstStream + shapeModOffset);
+    fmAmountB = value (oscBFirstStream + fmOffset);
+    amAmountB = value (oscBFirstStream + amOffset);
+    syncB = value (oscBFirstStream + syncOffset) != 0.0f;
+
+    gainMod = value (modOscGainStream);
+    modOsc.setCoarse ((int) value (modKeyStream));
+
+    // The rates follow the mode stored so far, so after a mode change the
+    // matching rate arrives one chunk later.
+    const auto freeFrequency = value (modFreeStream);
+    const auto lfoRate = value (modLfoStream);
+
+    if (modOsc.getFrequencyMode() == ModulationOscillator::freeMode)
+        modOsc.setFreeFrequency (freeFrequency);
+
+    if (modOsc.getFrequencyMode() == ModulationOscillator::lfoMode)
+        modOsc.setLfoRate (lfoRate);
+
+    modOsc.setFine (value (modFineStream) / 100.0f);
+    modOsc.setMultiplier (value (modMultiplierStream));
+
+    const auto modPosition = (float) (int) value (modWaveshapeStream);
+
+    if (modPosition != modOsc.getPosition())
+        modOsc.setPosition (modPosition); // marks the table for refresh
+
+    modOsc.setRetrigger (value (modRetriggerStream) != 0.0f);
+
+    const auto mode = (int) value (modModeStream);
+
+    if (mode != modOsc.getFrequencyMode())
+    {
+        modOsc.setFrequencyMode (mode);
+
+        // Back to Key: all three restart together so they line up with the keyboard again.
+        if (mode == ModulationOscillator::keyMode)
+            modOsc.requestResetAll();
+    }
+
+    gainNoise = value (noiseGainStream);
+    noise.setRate (value (noiseRateStream));
+
+    const auto transpose = (int) value (transposeStream) * 12;
+    oscA.setTranspose (transpose);
+    oscB.setTranspose (transpose);
+    modOsc.setTranspose (transpose);
+}
+
+void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, int start, int n)
+{
+    modOsc.updatePitch (n);
+
+    if (modOsc.isResetAllRequested())
+    {
+        modOsc.resetPhase();
+        oscA.resetPhase();
+        oscB.resetPhase();
+        modOsc.clearResetAllRequest();
+    }
+
+    auto* out = buffer.getWritePointer (0);
+    auto* noiseOut = noiseTap.getWritePointer (0);
+    auto* modOut = modTap.getWritePointer (0);
+    const auto tapLength = noiseTap.getNumSamples();
+    jassert (start + n <= tapLength);
+
+    for (int i = start; i < start + n; ++i)
+    {
+        auto m0 = modOsc.getNextSample();
+
+        if (modOsc.isRetriggerPending())
+        {
+            modOsc.resetPhase();
+            const auto m1 = modOsc.getNextSample();
+            modOsc.clearRetriggerPending();
+            m0 = (float) (0.5 * (double) m1 + 0.5 * (double) m0);
+        }
+
+        const auto m2 = m0 + m0;
+        const auto m = m2 < -1.0f ? -1.0f : juce::jmin (1.0f, m2);
+
+        positionA = clampPosition (shapeModA * shapeModDepth * m + (float) shapeBaseA);
+        positionB = clampPosition (shapeModB * shapeModDepth * m + (float) shapeBaseB);
+
+        if ((float) positionA != oscA.getPosition())
+            oscA.setPosition ((float) positionA);
+
+        if ((float) positionB != oscB.getPosition())
+            oscB.setPosition ((float) positionB);
+
+        const auto newFmOffsetA = m * fmAmountA * fmDepthSemitones;
+        const auto newFmOffsetB = m * fmAmountB * fmDepthSemitones;
+
+        if (newFmOffsetA != fmOffsetA)
+        {
+            fmOffsetA = newFmOffsetA;
+            oscA.setFmOffset (fmOffsetA);
+        }
+
+        if (newFmOffsetB != fmOffsetB)
+        {
+            fmOffsetB = newFmOffsetB;
+            oscB.setFmOffset (fmOffsetB);
+        }
+
+        oscA.updatePitch (1);
+        oscB.updatePitch (1);
+
+        amFactorA = m * amAmountA + 1.0f;
+        amFactorB = m * amAmountB + 1.0f;
+
+        auto a = oscA.getNextSample();
+        auto b = oscB.getNextSample();
+        const auto z = noise.getNextSample();
+
+        // A call larger than prepared still renders; only the taps lose the excess.
+        if (i < tapLength)
+        {
+            noiseOut[i] = 2.0f * z;
+            modOut[i] = m2;
+        }
+
+        if (modOsc.hasWrapped())
+        {
+            if (syncA)
+            {
+                oscA.setPhase (oscA.getPhaseIncrement() * modOsc.getWrapFraction());
+                const auto a2 = oscA.getNextSample();
+                a = (float) (0.5 * (double) a2 + 0.5 * (double) a);
+            }
+
+            if (syncB)
+            {
+                oscB.setPhase (oscB.getPhaseIncrement() * modOsc.getWrapFraction());
+                const auto b2 = oscB.getNextSample();
+                b = (float) (0.5 * (double) b2 + 0.5 * (double) b);
+            }
+
+            modOsc.clearWrapped();
+        }
+
+        out[i] = a * amFactorA * gainA + b * amFactorB * gainB + m0 * gainMod + z * gainNoise;
+    }
+}
+
+void YEV_GeneratorStage::setNote (int note)
+{
+    oscA.setNote (note);
+    oscB.setNote (note);
+    modOsc.setNote (note);
+}
+
+void YEV_GeneratorStage::setTuning (float a4Hz) noexcept
+{
+    oscA.setTuning (a4Hz);
+    oscB.setTuning (a4Hz);
+    modOsc.setTuning (a4Hz);
+}
+
+void YEV_GeneratorStage::setPitchBend (float semitones) noexcept
+{
+    oscA.setPitchBend (semitones);
+    oscB.setPitchBend (semitones);
+    modOsc.setPitchBend (semitones);
+}
+
+void YEV_GeneratorStage::setUnisonDetune (float semitones) noexcept
+{
+    oscA.setUnisonDetune (semitones);
+    oscB.setUnisonDetune (semitones);
+    modOsc.setUnisonDetune (semitones);
+}
+
+void YEV_GeneratorStage::setPortamentoTime (float normalisedTime)
+{
+    oscA.setPortamentoTime (normalisedTime);
+    oscB.setPortamentoTime (normalisedTime);
+    modOsc.setPortamentoTime (normalisedTime);
+}

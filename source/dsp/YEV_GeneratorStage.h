@@ -1,0 +1,94 @@
+#pragma once
+
+#include "dsp/ModulationOscillator.h"
+#include "dsp/NoiseOscillator.h"
+#include "dsp/WavetableOscillator.h"
+#include "dsp/YEV_ProcessorBase.h"
+
+class NoisePool;
+class Wavetable;
+
+/*  The sound source of one voice: Osc A and Osc B on the banks A and B, the
+    Mod Osc on bank Mod and the noise oscillator on the noise pool, mixed into
+    channel 0 of the voice buffer.
+
+    The Mod Osc runs at audio rate and, sample by sample, moves the wavetable
+    positions, pitches and levels of Osc A and Osc B; each time its cycle
+    wraps (or it is reset) it restarts the oscillators whose sync is on.
+
+    Two side buffers feed other parts of the voice: the noise tap (twice the
+    noise output) for the noise LFO source, and the Mod Osc tap (twice the Mod
+    Osc output, unclamped) for Filter B's frequency modulation. They are
+    indexed like the voice buffer and sized in prepare.
+
+    Threads: built and prepared on the message thread while no block runs;
+    process and the note operations on the audio thread, where nothing
+    allocates.
+*/
+class YEV_GeneratorStage : public YEV_ProcessorBase
+{
+public:
+    static constexpr size_t streamCount = 32;
+
+    YEV_GeneratorStage (juce::AudioProcessorValueTreeState& parameterState,
+                        plugin::Parameters& parameters,
+                        int voiceIndex,
+                        Wavetable& bankA,
+                        Wavetable& bankB,
+                        Wavetable& bankMod,
+                        NoisePool& noisePool);
+    ~YEV_GeneratorStage() override;
+
+    void prepare (float newSampleRate, float newBlockSize) override;
+    void processChunk (juce::AudioBuffer<float>& buffer, int numChannels, int startSample, int numSamples) override;
+    void linkParameterStreams() override;
+    void updateControls (int sampleIndex) override;
+
+    //==============================================================================
+    // The voice's operations on all three oscillators at once.
+    void setNote (int note);
+    void setTuning (float a4Hz) noexcept;
+    void setPitchBend (float semitones) noexcept;
+    void setUnisonDetune (float semitones) noexcept;
+    void setPortamentoTime (float normalisedTime);
+
+    /** Twice the noise output of the last render, per voice-buffer sample. */
+    const float* getNoiseTap() const noexcept { return noiseTap.getReadPointer (0); }
+
+    /** Twice the Mod Osc output of the last render, per voice-buffer sample. */
+    const float* getModTap() const noexcept { return modTap.getReadPointer (0); }
+
+    WavetableOscillator& getOscA() noexcept { return oscA; }
+    WavetableOscillator& getOscB() noexcept { return oscB; }
+    ModulationOscillator& getModOsc() noexcept { return modOsc; }
+    NoiseOscillator& getNoise() noexcept { return noise; }
+
+    int getPositionA() const noexcept { return positionA; }
+    int getPositionB() const noexcept { return positionB; }
+
+private:
+    // The banks learn the sample rate with their oscillators.
+    Wavetable& tablesA;
+    Wavetable& tablesB;
+    Wavetable& tablesMod;
+
+    WavetableOscillator oscA;
+    WavetableOscillator oscB;
+    ModulationOscillator modOsc;
+    NoiseOscillator noise;
+
+    bool syncB = false, syncA = false;
+    float gainA = 1.0f, gainB = 1.0f, gainMod = 1.0f, gainNoise = 1.0f;
+    int shapeBaseA = 0, shapeBaseB = 0;
+    int positionA = 0, positionB = 0;
+    float fmOffsetA = 0.0f, fmOffsetB = 0.0f;
+    float amFactorA = 0.0f, amFactorB = 0.0f;
+    float fmAmountA = 0.0f, fmAmountB = 0.0f;
+    float amAmountA = 0.0f, amAmountB = 0.0f;
+    float shapeModA = 0.0f, shapeModB = 0.0f;
+
+    juce::AudioBuffer<float> noiseTap;
+    juce::AudioBuffer<float> modTap;
+
+    JUCE_DECLARE_NON_COPYABLE (YEV_GeneratorStage)
+};
