@@ -420,3 +420,41 @@ TEST_F (GeneratorStageTest, EmptyCallWritesNothing)
     EXPECT_TRUE (yev::test::isSilent (buffer.getReadPointer (0, 1), subBlock - 1, 0.0f));
 }
 } // namespace
+
+TEST_F (GeneratorStageTest, NoteSixtyNinePlaysFourFortyWithinATenthOfACentAtEveryRate)
+{
+    setGains (1.0f, 0.0f, 0.0f, 0.0f);
+
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        harness->prepare (sampleRate, subBlock);
+        stage = std::make_unique<YEV_GeneratorStage> (state(), parameters(), 0, *bank, *bank, *bank, *pool);
+        stage->prepare ((float) sampleRate, (float) subBlock);
+        for (int chunk = 0; chunk < 400; ++chunk)
+            parameters().processPendingUpdates ((chunk % 2) * 32, 32);
+        stage->setNote (69);
+
+        const auto n = (int) sampleRate * 2;
+        const auto r = render (n);
+        const auto hz = yev::test::frequencyByZeroCrossings (r.out.data() + 4096, n - 4096, sampleRate);
+        EXPECT_NEAR (1200.0 * std::log2 (hz / 440.0), 0.0, 0.1) << hz << " Hz";
+    }
+}
+
+TEST_F (GeneratorStageTest, AmountOfAmMinusOneSilencesOscAWhileTheModOscIsAtItsTop)
+{
+    // As in the FM test: from 100 to 400 ms the Mod Osc LFO sits at +1.
+    set (modOsc + IDs::ModOsc::frequencyMode, 2.0f);
+    set (modOsc + IDs::ModOsc::lfo, 1.0f);
+    set (oscA + IDs::Osc::am, -1.0f);
+    setGains (1.0f, 0.0f, 0.0f, 0.0f);
+    start();
+
+    const auto r = render (48000);
+    for (int i = 200 * 48; i < 300 * 48; ++i)
+        ASSERT_GE (r.modTap[(size_t) i], 1.0f);
+
+    EXPECT_LT (rmsOf (r.out, 200 * 48, 4800), 1.0e-4);
+    EXPECT_GT (rmsOf (r.out, 700 * 48, 4800), 0.1) << "the other half of the cycle is heard";
+}
