@@ -144,27 +144,27 @@ void YEV_GeneratorStage::prepare (float newSampleRate, float newBlockSize)
     modTap.clear();
 }
 
+void YEV_GeneratorStage::readOscillatorControls (WavetableOscillator& osc, OscillatorControls& controls,
+                                                 size_t firstStream, size_t gainStream, int sampleIndex)
+{
+    const auto value = [this, sampleIndex] (size_t i) { return getStreamValue ((int) i, sampleIndex); };
+
+    controls.gain = value (gainStream);
+    osc.setCoarse ((int) value (firstStream + frequencyOffset));
+    osc.setFine (value (firstStream + fineTuneOffset) / 100.0f);
+    controls.shapeBase = (int) value (firstStream + waveshapeOffset);
+    controls.shapeMod = value (firstStream + shapeModOffset);
+    controls.fmAmount = value (firstStream + fmOffset);
+    controls.amAmount = value (firstStream + amOffset);
+    controls.sync = value (firstStream + syncOffset) != 0.0f;
+}
+
 void YEV_GeneratorStage::updateControls (int sampleIndex)
 {
     const auto value = [this, sampleIndex] (size_t i) { return getStreamValue ((int) i, sampleIndex); };
 
-    gainA = value (oscAGainStream);
-    oscA.setCoarse ((int) value (oscAFirstStream + frequencyOffset));
-    oscA.setFine (value (oscAFirstStream + fineTuneOffset) / 100.0f);
-    shapeBaseA = (int) value (oscAFirstStream + waveshapeOffset);
-    shapeModA = value (oscAFirstStream + shapeModOffset);
-    fmAmountA = value (oscAFirstStream + fmOffset);
-    amAmountA = value (oscAFirstStream + amOffset);
-    syncA = value (oscAFirstStream + syncOffset) != 0.0f;
-
-    gainB = value (oscBGainStream);
-    oscB.setCoarse ((int) value (oscBFirstStream + frequencyOffset));
-    oscB.setFine (value (oscBFirstStream + fineTuneOffset) / 100.0f);
-    shapeBaseB = (int) value (oscBFirstStream + waveshapeOffset);
-    shapeModB = value (oscBFirstStream + shapeModOffset);
-    fmAmountB = value (oscBFirstStream + fmOffset);
-    amAmountB = value (oscBFirstStream + amOffset);
-    syncB = value (oscBFirstStream + syncOffset) != 0.0f;
+    readOscillatorControls (oscA, controlsA, oscAFirstStream, oscAGainStream, sampleIndex);
+    readOscillatorControls (oscB, controlsB, oscBFirstStream, oscBGainStream, sampleIndex);
 
     gainMod = value (modOscGainStream);
     modOsc.setCoarse ((int) value (modKeyStream));
@@ -243,8 +243,8 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
         const auto m2 = m0 + m0;
         const auto m = m2 < -1.0f ? -1.0f : juce::jmin (1.0f, m2);
 
-        positionA = clampPosition (shapeModA * shapeModDepth * m + (float) shapeBaseA);
-        positionB = clampPosition (shapeModB * shapeModDepth * m + (float) shapeBaseB);
+        positionA = clampPosition (controlsA.shapeMod * shapeModDepth * m + (float) controlsA.shapeBase);
+        positionB = clampPosition (controlsB.shapeMod * shapeModDepth * m + (float) controlsB.shapeBase);
 
         if ((float) positionA != oscA.getPosition())
             oscA.setPosition ((float) positionA);
@@ -252,8 +252,8 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
         if ((float) positionB != oscB.getPosition())
             oscB.setPosition ((float) positionB);
 
-        const auto newFmOffsetA = m * fmAmountA * fmDepthSemitones;
-        const auto newFmOffsetB = m * fmAmountB * fmDepthSemitones;
+        const auto newFmOffsetA = m * controlsA.fmAmount * fmDepthSemitones;
+        const auto newFmOffsetB = m * controlsB.fmAmount * fmDepthSemitones;
 
         if (newFmOffsetA != fmOffsetA)
         {
@@ -270,8 +270,8 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
         oscA.updatePitch (1);
         oscB.updatePitch (1);
 
-        amFactorA = m * amAmountA + 1.0f;
-        amFactorB = m * amAmountB + 1.0f;
+        amFactorA = m * controlsA.amAmount + 1.0f;
+        amFactorB = m * controlsB.amAmount + 1.0f;
 
         auto a = oscA.getNextSample();
         auto b = oscB.getNextSample();
@@ -286,14 +286,14 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
 
         if (modOsc.hasWrapped())
         {
-            if (syncA)
+            if (controlsA.sync)
             {
                 oscA.setPhase (oscA.getPhaseIncrement() * modOsc.getWrapFraction());
                 const auto a2 = oscA.getNextSample();
                 a = (float) (0.5 * (double) a2 + 0.5 * (double) a);
             }
 
-            if (syncB)
+            if (controlsB.sync)
             {
                 oscB.setPhase (oscB.getPhaseIncrement() * modOsc.getWrapFraction());
                 const auto b2 = oscB.getNextSample();
@@ -303,7 +303,7 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
             modOsc.clearWrapped();
         }
 
-        out[i] = a * amFactorA * gainA + b * amFactorB * gainB + m0 * gainMod + z * gainNoise;
+        out[i] = a * amFactorA * controlsA.gain + b * amFactorB * controlsB.gain + m0 * gainMod + z * gainNoise;
     }
 }
 

@@ -77,15 +77,27 @@ private:
     ModulationOscillator modOsc;
     NoiseOscillator noise;
 
-    bool syncB = false, syncA = false;
-    float gainA = 1.0f, gainB = 1.0f, gainMod = 1.0f, gainNoise = 1.0f;
-    int shapeBaseA = 0, shapeBaseB = 0;
+    /** One table oscillator's controls, read once per chunk. */
+    struct OscillatorControls
+    {
+        float gain = 1.0f;
+        int shapeBase = 0;
+        float shapeMod = 0.0f;
+        float fmAmount = 0.0f;
+        float amAmount = 0.0f;
+        bool sync = false;
+    };
+
+    /** Reads Osc A's or Osc B's streams (its list starts at firstStream) into
+        its controls and hands it its coarse and fine tuning. */
+    void readOscillatorControls (WavetableOscillator& osc, OscillatorControls& controls,
+                                 size_t firstStream, size_t gainStream, int sampleIndex);
+
+    OscillatorControls controlsA, controlsB;
+    float gainMod = 1.0f, gainNoise = 1.0f;
     int positionA = 0, positionB = 0;
     float fmOffsetA = 0.0f, fmOffsetB = 0.0f;
     float amFactorA = 0.0f, amFactorB = 0.0f;
-    float fmAmountA = 0.0f, fmAmountB = 0.0f;
-    float amAmountA = 0.0f, amAmountB = 0.0f;
-    float shapeModA = 0.0f, shapeModB = 0.0f;
 
     juce::AudioBuffer<float> noiseTap;
     juce::AudioBuffer<float> modTap;
