@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/ListenerChurn.h"
 #include "support/TestPlayHead.h"
 
 #include <atomic>
@@ -219,51 +220,16 @@ TEST (DawSyncHandlerConcurrency, FooterComesAndGoesWhileTheAudioThreadNotifies)
     for (int i = 0; i < numListeners; ++i)
         listeners.push_back (std::make_unique<GuardedListener>());
 
-    std::atomic<bool> editorDone { false };
-    std::atomic<int> blocks { 0 };
-
-    std::thread audio ([&]
-    {
-        TestPlayHead host;
-
-        for (int i = 0; i < 5'000'000 && ! editorDone.load(); ++i)
+    yev::test::churnListeners (
+        listeners, editorRounds,
+        [&] (TestPlayHead& host) { handler.updateFromPlayHead (&host); },
+        [&] (GuardedListener& l) { handler.addListener (&l); },
+        [&] (GuardedListener& l) { handler.removeListener (&l); },
+        [&] (int round)
         {
-            host.bpm = (i % 2 == 0) ? 121.0 : 122.0;
-            handler.updateFromPlayHead (&host);
-            blocks.fetch_add (1);
-        }
-    });
-
-    std::thread editor ([&]
-    {
-        // Start only once audio runs, so the two really overlap.
-        while (blocks.load() == 0)
-            std::this_thread::yield();
-
-        for (int round = 0; round < editorRounds; ++round)
-        {
-            auto& l = *listeners[(size_t) (round % numListeners)];
-
-            if (l.listed.load())
-            {
-                handler.removeListener (&l);
-                l.listed.store (false);
-            }
-            else
-            {
-                l.listed.store (true);
-                handler.addListener (&l);
-            }
-
             if (round % 5 == 0)
                 handler.setTempo (100.0 + round % 11, juce::dontSendNotification);
-        }
-
-        editorDone.store (true);
-    });
-
-    editor.join();
-    audio.join();
+        });
 
     int expectedListed = 0;
 
