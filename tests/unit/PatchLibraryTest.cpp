@@ -294,6 +294,19 @@ TEST_F (LibraryRefresh, SortsFilesIntoLibraryInvalidLegacyAndDuplicateLists)
     EXPECT_EQ (brenvo::readValueTreeFromGzipFile (cacheFile()).getNumChildren(), 3);
 }
 
+TEST_F (LibraryRefresh, InvalidFilesGoToTheTrashOnlyWhenTheUserAgrees)
+{
+    ASSERT_TRUE (library->refresh (nullptr, nullptr, nullptr));
+
+    EXPECT_EQ (library->moveInvalidFilesToTrash (0), 0);
+    EXPECT_TRUE (invalid.existsAsFile());
+
+    EXPECT_EQ (library->moveInvalidFilesToTrash (1), 1);
+    EXPECT_FALSE (invalid.exists());
+    EXPECT_TRUE (brenvo::platform::trashFolder().getChildFile ("files/Loose.xml").existsAsFile());
+    EXPECT_TRUE (brenvo::platform::trashFolder().getChildFile ("info/Loose.xml.trashinfo").existsAsFile());
+}
+
 TEST_F (LibraryRefresh, WithoutAJobItRunsToTheEnd)
 {
     EXPECT_TRUE (library->refresh (nullptr, nullptr, nullptr));

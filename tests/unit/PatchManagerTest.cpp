@@ -266,8 +266,19 @@ TEST_F (ProductPatchManager, AFailedSaveLosesNothingAndTellsTheCaller)
         EXPECT_EQ (pm().getCurrentPatchName(), "Keeper");
     }
 
+    {
+        // A quick save whose previous version cannot go to the trash keeps it.
+        const auto blocker = harness->folders().root().getChildFile ("not-a-folder");
+        blocker.replaceWithText ("x");
+        ScopedEnvironmentVariable noTrash ("XDG_DATA_HOME", blocker.getFullPathName().toRawUTF8());
+        EXPECT_FALSE (pm().savePatch (saveForm ("Keeper"), user().getFullPathName(), true));
+        EXPECT_FALSE (pm().getLibrary().removePatchFile (file.getFullPathName(), true, true));
+        EXPECT_EQ (entriesFor (file), 1);
+    }
+
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_EQ (pm().getLibrary().library.getNumChildren(), entries);
+    EXPECT_EQ (user().getNumberOfChildFiles (juce::File::findFiles | juce::File::findDirectories, "*.tmp"), 0);
     EXPECT_FALSE (user().getParentDirectory().getChildFile ("Keeper.xml").exists());
     EXPECT_TRUE (events.events.isEmpty());
 }

@@ -197,6 +197,19 @@ TEST_F (ProgramChanges, EmptyOrMissingSlotsAndTheCurrentPatchAreIgnored)
     manager->removeListener (&counter);
 }
 
+TEST_F (ProgramChanges, TheLibrarysDefaultPatchIsTheFirstWithAlphaOne)
+{
+    auto patch = makePatchTree ("First In Order", "User");
+    patch.getChildWithName (IDs::metadata).setProperty (IDs::alpha, "1", nullptr);
+    const auto file = user.getChildFile ("First In Order.xml");
+    writePatchTree (patch, file);
+    manager->refreshLibrary (nullptr);
+
+    manager->loadDefaultPatch();
+    EXPECT_EQ (manager->getCurrentPatchName(), "First In Order");
+    EXPECT_EQ (manager->getCurrentPatchFile(), file);
+}
+
 TEST_F (ProgramChanges, AuditionPlaysOnLoadAndReleasesTheNoteItStarted)
 {
     auto& audition = manager->getAudition();
