@@ -257,10 +257,11 @@ juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, con
     if (xml == nullptr || target == juce::File() || ! target.getParentDirectory().isDirectory())
         return {};
 
-    // Hidden, so a scan that meets a left-over never lists it.
+    // Hidden, so a scan that meets a left-over never lists it. A private
+    // generator: jobs on worker threads write patches too.
+    juce::Random random;
     auto temporary = target.getSiblingFile ("." + target.getFileName() + "."
-                                            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
-                                            + ".tmp");
+                                            + juce::String::toHexString (random.nextInt()) + ".tmp");
     {
         juce::FileOutputStream out (temporary);
 
