@@ -469,3 +469,27 @@ TEST_F (ProductPatchManager, AProgramChangeInTheProcessorsMidiSelectsItsSlot)
     flushMessages (100);
     EXPECT_EQ (pm().getCurrentPatchName(), "Program Two");
 }
+
+TEST (ProductPatchManagerStart, BrowserPropertiesAndFoldersSurviveThroughThePropertiesFile)
+{
+    ProcessorHarness harness;
+    const auto extra = harness.folders().root().getChildFile ("Extra Patches");
+
+    {
+        auto& pm = harness.processor().getPatchManager();
+        auto slot = pm.getProps()->getChildWithName (IDs::progChangeSlots).getChild (9);
+        slot.setProperty (IDs::assignedPatch, "Kept", nullptr);
+        slot.setProperty (IDs::path, "/somewhere/Kept.xml", nullptr);
+        pm.getDirectories().add (extra);
+    }
+
+    harness.rebuild();
+
+    auto& pm = harness.processor().getPatchManager();
+    const auto slot = pm.getProps()->getChildWithName (IDs::progChangeSlots).getChild (9);
+    EXPECT_EQ (slot[IDs::assignedPatch].toString(), "Kept");
+    EXPECT_EQ (slot[IDs::path].toString(), "/somewhere/Kept.xml");
+    ASSERT_EQ (pm.getDirectories().size(), 3);
+    EXPECT_EQ (pm.getDirectories()[2], extra);
+    EXPECT_EQ (pm.getProps()->getChild (pm.getProps()->getNumChildren() - 1).getType(), IDs::globalDirectoryList);
+}
