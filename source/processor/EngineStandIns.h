@@ -39,21 +39,6 @@ private:
     juce::ValueTree stateTree { StateIDs::arpState };
 };
 
-class PatchManager
-{
-public:
-    PatchManager (juce::AudioProcessorValueTreeState&, juce::File) {}
-    void loadDefaultPatch() {}
-    void appendCurrentPatchInfo (juce::ValueTree&) const {}
-    void restorePatchFromState (const juce::ValueTree&) {}
-    juce::ValueTree getProps() { return {}; }
-    juce::MidiKeyboardState& getAuditionKeyboardState() noexcept { return auditionKeyboard; }
-    void processProgramChanges (const juce::MidiBuffer&) noexcept {}
-
-private:
-    juce::MidiKeyboardState auditionKeyboard;
-};
-
 namespace plugin::dsp
 {
 /** Renders nothing yet: the render buffer stays clear and the output silent.
