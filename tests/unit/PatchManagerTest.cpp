@@ -92,6 +92,19 @@ protected:
         p.setValueNotifyingHost (p.convertTo0to1 (denormalised));
     }
 
+    /** The value tree state copies parameter values into its tree from a
+        timer that slows down to 500 ms while nothing changes; undo sees only
+        what reached the tree, so wait for it rather than for a fixed time. */
+    static void waitForTreeValue (const juce::String& id, float denormalised)
+    {
+        // The tree holds the parameter's own units, not the normalised value.
+        auto treeValue = params().getValueTreeState().getParameterAsValue (id);
+        const auto end = juce::Time::getMillisecondCounter() + 3000;
+
+        while (std::abs ((float) treeValue.getValue() - denormalised) > 1.0e-4f && juce::Time::getMillisecondCounter() < end)
+            flushMessages (10);
+    }
+
     static juce::ValueTree modulatorsWithRise (double rise)
     {
         auto tree = harness->processor().getModulators().toValueTree();
@@ -438,10 +451,10 @@ TEST_F (ProductPatchManager, UndoingALoadGoesBackToThePreviousPatch)
     const auto first = saveAs ("Undo First");
     setValue (volume, 0.64f);
     saveAs ("Undo Second");
-    flushMessages (100); // the parameter state's tree catches up with the sound
+    waitForTreeValue (volume, 0.64f); // the parameter state's tree catches up with the sound
 
     pm().selectPatch (first.getFullPathName());
-    flushMessages (100); // the parameter state writes its tree inside the same step
+    waitForTreeValue (volume, 0.44f); // the parameter state writes its tree inside the same step
     ASSERT_NEAR (value (volume), 0.44f, 1.0e-3f);
     events.events.clear();
 
