@@ -456,11 +456,13 @@ void Arpeggiator::process (juce::MidiBuffer& midi, juce::AudioPlayHead* playHead
 
     constexpr int chunk = 32;
 
+    // The call's events are taken once: what stays in the buffer (pitch bend,
+    // controllers) was passed on already and is not sent again per chunk.
+    handleMidiInput (midi);
+
     for (int o = 0; o < numSamples; o += chunk)
     {
         const auto length = std::min (chunk, numSamples - o);
-
-        handleMidiInput (midi);
 
         if (o + startSample == 0)
             syncToPlayHead (playHead);
@@ -717,6 +719,7 @@ void Arpeggiator::startStep()
     currentNote = note;
 
     const auto channel = noteChannel[(size_t) sourceNote];
+    currentChannel = channel;
 
     // A note shifted or snapped outside the MIDI range is not played at all.
     classicNoteOn = isPlayableNote (note);
@@ -734,7 +737,9 @@ void Arpeggiator::stopStep()
 {
     if (classicNoteOn)
     {
-        sendNoteOff (noteChannel[(size_t) sourceNote], currentNote, 0.0f, sampleOffset);
+        // The channel it started on: the key may have been pressed again on
+        // another channel since.
+        sendNoteOff (currentChannel, currentNote, 0.0f, sampleOffset);
         classicNoteOn = false;
     }
 

@@ -210,6 +210,7 @@ private:
     std::array<int, 17> pitchBend;
     std::array<int, 17> timbre {};
     int sourceNote = 0;
+    int currentChannel = 1;
     TimeInfoProvider& timeInfo;
     int scale = 0;
     bool classicNoteOn = false;
