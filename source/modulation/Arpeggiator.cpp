@@ -449,6 +449,9 @@ bool Arpeggiator::isInScale (int note, int root, int row) noexcept
 //==============================================================================
 void Arpeggiator::process (juce::MidiBuffer& midi, juce::AudioPlayHead* playHead, int numSamples, int startSample)
 {
+    if (const auto tempo = pendingTempo.exchange (0.0f, std::memory_order_acquire); tempo > 0.0f)
+        applyTempo ((double) tempo);
+
     updateParameters (startSample);
 
     if (! enabled)
@@ -808,8 +811,13 @@ void Arpeggiator::stopGenerativeNotes()
 //==============================================================================
 void Arpeggiator::timeInfoChanged (TimeInfoProvider::TimeInfo newTime)
 {
-    const auto tempo = (double) newTime.bpm;
+    // The clock and the sounding notes belong to the audio thread, and a
+    // notification may come from another one.
+    pendingTempo.store (newTime.bpm, std::memory_order_release);
+}
 
+void Arpeggiator::applyTempo (double tempo)
+{
     if (std::isfinite (tempo) && tempo > 0.0 && tempo != bpm)
     {
         bpm = tempo;

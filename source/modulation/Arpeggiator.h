@@ -25,6 +25,7 @@
     timeInfoChanged on whichever thread notifies the time information. */
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -126,11 +127,19 @@ public:
     bool isActive() const override { return enabled; }
     void setLatch (bool shouldLatch);
 
+    /** Audio thread. The synthesiser hands over the notes kept by its Hold
+        through addHeldNote when it switches the arpeggiator on. */
+    void addHeldNote (int note, float velocity) override;
+    void removeHeldNote (int note) override;
+    void clearHeldNotes() override;
+
     juce::ValueTree& getStateTree();
     void loadStateTree (juce::ValueTree tree);
     void randomisePattern();
     YEV_GA_Player& getGenerativePlayer() noexcept { return generativePlayer; }
 
+    /** Any thread: the new tempo is stored and taken over by the audio
+        thread at the start of its next process call. */
     void timeInfoChanged (TimeInfoProvider::TimeInfo newTime) override;
 
     //==============================================================================
@@ -167,9 +176,6 @@ protected:
     void sendChannelPressure (int channel, float pressure) override;
     void sendTimbre (int channel, float value);
     void sendPitchBend (int channel, int value);
-    void addHeldNote (int note, float velocity) override;
-    void removeHeldNote (int note) override;
-    void clearHeldNotes() override;
     void advanceSample() override;
     void startStep() override;
     void stopStep() override;
@@ -184,6 +190,7 @@ protected:
     void stopSounding();
     void play();
     void sendExpression (int channel, int note, int key);
+    void applyTempo (double tempo);
 
 private:
     static bool isPlayableNote (int note) noexcept { return note >= 0 && note <= 127; }
@@ -214,6 +221,7 @@ private:
     TimeInfoProvider& timeInfo;
     int scale = 0;
     bool classicNoteOn = false;
+    std::atomic<float> pendingTempo { 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Arpeggiator)
 };

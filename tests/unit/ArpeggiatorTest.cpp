@@ -238,6 +238,17 @@ INSTANTIATE_TEST_SUITE_P (Tempi, ArpeggiatorTempoTest,
                                              TempoCase { 97.0, 44100.0, 27278, 6820 }, // ceil (27278 / 4)
                                              TempoCase { 0.0, 48000.0, 24000, 6000 })); // no usable tempo: 120
 
+TEST_F (ArpeggiatorTest, TempoNewsIsTakenAtTheNextSubBlock)
+{
+    playHead.hasPosition = false; // only the time information speaks
+    timeInfo->setBpm (60.0f, juce::sendNotificationSync);
+    EXPECT_EQ (arp->getSamplesPerBeat(), 24000);
+
+    run (subBlock);
+    EXPECT_EQ (arp->getSamplesPerBeat(), 48000);
+    EXPECT_EQ (arp->getSamplesPerStep(), 12000);
+}
+
 TEST_F (ArpeggiatorTest, AMissingTempoAlsoMeans120)
 {
     playHead.bpm.reset();
@@ -670,6 +681,56 @@ TEST_F (ArpeggiatorTest, StateTreeCarriesTheGenerativePatternAndHonoursTheLock)
     other.loadStateTree (third.getStateTree().createCopy());
     EXPECT_TRUE (other.getStateTree().getChildWithName ("GenArpState").isEquivalentTo (saved.getChildWithName ("GenArpState")));
     EXPECT_TRUE ((bool) other.getStateTree()["isLocked"]);
+}
+
+/** The same pattern in two trees, whatever types the values went through
+    (an XML round trip turns them into text). */
+void expectSamePattern (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    const auto stepsA = a.getChildWithName ("ArpSteps"), stepsB = b.getChildWithName ("ArpSteps");
+    ASSERT_EQ (stepsA.getNumChildren(), 16);
+    ASSERT_EQ (stepsB.getNumChildren(), 16);
+
+    for (int v = 0; v < 16; ++v)
+        for (int j = 0; j < 8; ++j)
+            for (int s = 0; s < 16; ++s)
+            {
+                const auto x = stepsA.getChild (v).getChild (j).getChild (s);
+                const auto y = stepsB.getChild (v).getChild (j).getChild (s);
+                ASSERT_EQ ((bool) x["IsOn"], (bool) y["IsOn"]);
+                ASSERT_EQ ((float) (double) x["GateLengthVariance"], (float) (double) y["GateLengthVariance"]);
+                ASSERT_EQ ((float) (double) x["VelocityVariance"], (float) (double) y["VelocityVariance"]);
+            }
+
+    for (int v = 0; v < 16; ++v)
+        for (const auto* id : { "Initial", "Variance", "Maximum" })
+            ASSERT_EQ ((int) a.getChildWithName ("ArpLengths").getChild (v)[id], (int) b.getChildWithName ("ArpLengths").getChild (v)[id]);
+}
+
+TEST_F (ArpeggiatorTest, HostStateCarriesTheGenerativePatternUnlessLocked)
+{
+    arp->randomisePattern();
+    const auto pattern = arp->getStateTree().getChildWithName ("GenArpState").createCopy();
+
+    auto& processor = harness->processor();
+    auto live = processor.getArpeggiatorState().getChildWithName ("GenArpState");
+    ASSERT_TRUE (live.isValid());
+    const auto original = live.createCopy();
+    live.copyPropertiesAndChildrenFrom (pattern, nullptr);
+
+    juce::MemoryBlock stored;
+    processor.getStateInformation (stored);
+    live.copyPropertiesAndChildrenFrom (original, nullptr);
+
+    processor.getArpeggiatorState().setProperty ("isLocked", true, nullptr);
+    processor.setStateInformation (stored.getData(), (int) stored.getSize());
+    expectSamePattern (processor.getArpeggiatorState().getChildWithName ("GenArpState"), original);
+
+    processor.getArpeggiatorState().removeProperty ("isLocked", nullptr);
+    processor.setStateInformation (stored.getData(), (int) stored.getSize());
+    expectSamePattern (processor.getArpeggiatorState().getChildWithName ("GenArpState"), pattern);
+
+    live.copyPropertiesAndChildrenFrom (original, nullptr);
 }
 
 //==============================================================================
