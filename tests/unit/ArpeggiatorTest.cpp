@@ -734,8 +734,9 @@ TEST_F (ArpeggiatorTest, HostStateCarriesTheGenerativePatternUnlessLocked)
 }
 
 //==============================================================================
-/** Presses, releases, latch, mode, rate, swing, gate and octave changes in
-    a fixed pseudo-random order: every note the arpeggiator starts ends. */
+/** Presses, releases, latch, mode, rate, swing, gate, octave, scale, switch,
+    tempo and transport changes in a fixed pseudo-random order: every note the
+    arpeggiator starts ends. */
 TEST_F (ArpeggiatorTest, NoNoteIsLeftHangingAfterAnySequenceOfKeys)
 {
     arp->randomisePattern();
@@ -777,10 +778,17 @@ TEST_F (ArpeggiatorTest, NoNoteIsLeftHangingAfterAnySequenceOfKeys)
             set (IDs::arpPlayMode, (float) random.nextInt (5));
         else if (action < 69)
             set (IDs::arpScale, (float) random.nextInt (109));
+        else if (action < 70)
+            set (IDs::arpBypass, random.nextInt (4) == 0 ? 0.0f : 1.0f);
+        else if (action < 72)
+            playHead.bpm = 60.0 + random.nextInt (120);
+        else if (action < 73)
+            playHead.playing = ! playHead.playing;
 
         run (subBlock + random.nextInt (4) * 300, events);
     }
 
+    set (IDs::arpBypass, 1.0f);
     std::vector<std::pair<juce::int64, juce::MidiMessage>> releases;
     for (const auto& [channel, note] : down)
         releases.push_back ({ now, juce::MidiMessage::noteOff (channel, note) });

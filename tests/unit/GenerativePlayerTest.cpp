@@ -101,6 +101,24 @@ TEST_F (GenerativePlayerTest, ARandomisedPatternRoundTripsThroughItsTree)
     EXPECT_TRUE (other.getStateTree().isEquivalentTo (saved));
 }
 
+TEST_F (GenerativePlayerTest, AMissingPatternLoadsAsSilenceAndStillSavesWhole)
+{
+    player->randomisePattern();
+    player->loadStateTree ({});
+
+    for (const auto& voice : player->getSteps())
+        for (const auto& layer : voice)
+            for (const auto& step : layer)
+                EXPECT_FALSE (step.isOn);
+
+    const auto tree = player->getStateTree();
+    ASSERT_EQ (tree.getNumChildren(), 2);
+    EXPECT_EQ (tree.getChild (0).getType(), juce::Identifier ("ArpSteps"));
+    EXPECT_EQ (tree.getChild (0).getNumChildren(), 16);
+    EXPECT_EQ (tree.getChild (1).getType(), juce::Identifier ("ArpLengths"));
+    EXPECT_EQ ((int) tree.getChild (1).getChild (15)["Maximum"], 0);
+}
+
 TEST_F (GenerativePlayerTest, RandomisedLayersStackAndLaneLengthsComeFromTheTables)
 {
     player->randomisePattern();
