@@ -10,6 +10,7 @@
 
 #include "StateIDs.h"
 #include "dsp/YEV_AudioSampleManager.h"
+#include "modulation/Arpeggiator.h"
 
 class TimeInfoProvider;
 class UserSettings;
@@ -25,19 +26,6 @@ public:
     juce::ValueTree getTree() const { return {}; }
 };
 } // namespace brenvo
-
-class Arpeggiator
-{
-public:
-    Arpeggiator (TimeInfoProvider&, juce::AudioProcessorValueTreeState&) {}
-    void setSampleRate (double) {}
-    void process (juce::MidiBuffer&, juce::AudioPlayHead*, int, int) noexcept {}
-    juce::ValueTree& getStateTree() noexcept { return stateTree; }
-    void loadStateTree (const juce::ValueTree&) {}
-
-private:
-    juce::ValueTree stateTree { StateIDs::arpState };
-};
 
 namespace plugin::dsp
 {

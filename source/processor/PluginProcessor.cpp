@@ -80,6 +80,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     modulators.prepare ((int) sampleRate, (int) subBlockSize);
     parameters.prepareToPlay ((float) sampleRate, (int) subBlockSize);
     synth.prepare (spec);
+    arpeggiator.attachParameters (parameters.getValueTreeState());
     arpeggiator.setSampleRate (sampleRate);
     effectsStage.prepare ((float) sampleRate);
     scopeTap.prepare ((int) subBlockSize);
