@@ -5,6 +5,7 @@
 # install runs.
 install(CODE "set(YEV_BUNDLE_DIR \"$<TARGET_FILE_DIR:YEV_VST3>/../..\")")
 install(CODE "set(YEV_SAMPLE_ARCHIVE \"${YEV_SAMPLE_ARCHIVE}\")")
+install(CODE "set(YEV_FACTORY_PATCHES_DIR \"${YEV_FACTORY_PATCHES_DIR}\")")
 install(CODE [[
     set(home "$ENV{HOME}")
     if(home STREQUAL "")
@@ -26,5 +27,10 @@ install(CODE [[
     endif()
     file(MAKE_DIRECTORY "${shared_root}/Brenvo/YEV")
     file(COPY "${YEV_SAMPLE_ARCHIVE}" DESTINATION "${shared_root}/Brenvo/YEV")
+
+    # The factory folder holds only factory patches: it is replaced whole, so
+    # a patch dropped from the library does not linger.
+    file(REMOVE_RECURSE "${shared_root}/Brenvo/YEV/Patches")
+    file(COPY "${YEV_FACTORY_PATCHES_DIR}" DESTINATION "${shared_root}/Brenvo/YEV")
     message(STATUS "Shared data folder: ${shared_root}/Brenvo/YEV")
 ]])

@@ -102,6 +102,7 @@ public:
     plugin::Parameters& getParameters() noexcept { return parameters; }
     plugin::Modulators& getModulators() noexcept { return modulators; }
     juce::ValueTree& getArpeggiatorState() noexcept { return arpeggiator.getStateTree(); }
+    Arpeggiator& getArpeggiator() noexcept { return arpeggiator; }
     GlobalTuningProvider& getGlobalTuning() noexcept { return globalTuning; }
     TimeInfoProvider& getTimeInfo() noexcept { return timeInfo; }
     const ScopeTap& getScopeTap() const noexcept { return scopeTap; }
