@@ -4,12 +4,13 @@
     Each keeps only the interface the processor frame calls and does nothing
     audible; each is deleted from this file when its real class arrives. */
 
+#include <vector>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include "StateIDs.h"
-#include "dsp/YEV_AudioSampleManager.h"
 
 class TimeInfoProvider;
 class UserSettings;
@@ -23,23 +24,74 @@ public:
     void prepare (double) {}
     void processMidi (juce::MidiBuffer&) noexcept {}
     juce::ValueTree getTree() const { return {}; }
+
+    bool isLearning() const noexcept { return false; }
+    void handleControllerMessage (int channel, int cc, int value) { juce::ignoreUnused (channel, cc, value); }
 };
+
+namespace ksv
+{
+class PatchManager
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void patchAboutToChange (PatchManager*) {}
+        virtual void patchChanged (PatchManager*) {}
+        virtual void patchSaved (PatchManager*) {}
+        virtual void showWarning (juce::String message) { juce::ignoreUnused (message); }
+    };
+
+    virtual ~PatchManager() = default;
+
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+private:
+    juce::ListenerList<Listener> listeners;
+};
+} // namespace ksv
 } // namespace brenvo
 
 class Arpeggiator
 {
 public:
+    /** Receives the notes and expression the arpeggiator plays. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void arpNoteOn (int channel, int note, float velocity, int sampleOffset) = 0;
+        virtual void arpNoteOff (int channel, int note, float velocity, int sampleOffset) = 0;
+        virtual void arpPolyPressure (int channel, int note, float pressure) = 0;
+        virtual void arpChannelPressure (int channel, float pressure) = 0;
+        virtual void arpTimbre (int channel, float value) = 0;
+        virtual void arpPitchBend (int channel, int value) = 0;
+    };
+
     Arpeggiator (TimeInfoProvider&, juce::AudioProcessorValueTreeState&) {}
+    void attachParameters (juce::AudioProcessorValueTreeState&) {}
     void setSampleRate (double) {}
     void process (juce::MidiBuffer&, juce::AudioPlayHead*, int, int) noexcept {}
     juce::ValueTree& getStateTree() noexcept { return stateTree; }
     void loadStateTree (const juce::ValueTree&) {}
 
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+    void setSynthNotes (const std::vector<juce::MPENote>* notes) noexcept { synthNotes = notes; }
+    bool isActive() const noexcept { return false; }
+    void setLatch (bool) noexcept {}
+    void addHeldNote (int note, float velocity) noexcept { juce::ignoreUnused (note, velocity); }
+
 private:
     juce::ValueTree stateTree { StateIDs::arpState };
+    juce::ListenerList<Listener> listeners;
+    const std::vector<juce::MPENote>* synthNotes = nullptr;
 };
 
-class PatchManager
+class PatchManager : public brenvo::ksv::PatchManager
 {
 public:
     PatchManager (juce::AudioProcessorValueTreeState&, juce::File) {}
@@ -53,34 +105,6 @@ public:
 private:
     juce::MidiKeyboardState auditionKeyboard;
 };
-
-namespace plugin::dsp
-{
-/** Renders nothing yet: the render buffer stays clear and the output silent.
-    It already embeds the sample memory the voices will play from. */
-class Synth
-{
-public:
-    Synth() : sampleManager (YEV_AudioSampleManager::getSampleArchivePath()) { zoneLayout.setLowerZone (15); }
-
-    YEV_AudioSampleManager& getSampleManager() noexcept { return sampleManager; }
-    void prepare (const juce::dsp::ProcessSpec&) {}
-    void renderSubBlock (juce::AudioBuffer<float>&, const juce::MidiBuffer&, int) noexcept {}
-    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
-    bool isMasterChannel (int midiChannel) const noexcept
-    {
-        const auto lower = zoneLayout.getLowerZone();
-        const auto upper = zoneLayout.getUpperZone();
-        return (lower.isActive() && midiChannel == lower.getMasterChannel())
-            || (upper.isActive() && midiChannel == upper.getMasterChannel());
-    }
-
-private:
-    YEV_AudioSampleManager sampleManager;
-    juce::MidiKeyboardState keyboardState;
-    juce::MPEZoneLayout zoneLayout;
-};
-} // namespace plugin::dsp
 
 class YEV_EffectsStage
 {

@@ -23,9 +23,14 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
       arpeggiator (timeInfo, parameters.getValueTreeState()),
       patchManager (parameters.getValueTreeState(), getPropsFile()),
       referenceTone (instanceSettings.getTree()),
+      synth (patchManager, parameters, modulators, timeInfo, globalTuning, midiCCManager, arpeggiator),
       lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
       isStandalone (runsStandalone)
 {
+    arpeggiator.setSynthNotes (&synth.getHeldNotes());
+    arpeggiator.addListener (&synth);
+    synth.bindUserSettings (userSettings.getTree());
+
     userSettings.loadFromPropsFile();
 
     activeMidiChannel.referTo (userSettings.getTree(), StateIDs::activeMidiChannel, nullptr, 0);
@@ -38,6 +43,7 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
 
 PluginProcessor::~PluginProcessor()
 {
+    arpeggiator.removeListener (&synth);
     saveUserProps();
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+/*  Counts heap allocations made by the current thread inside a marked
+    section. The test build replaces the global operator new and delete (and
+    the C allocation functions that JUCE's heap blocks use) with versions that
+    count while the calling thread is inside a Section, so a test can wrap
+    processBlock in one and expect no allocation there. */
+namespace yev::test
+{
+class AllocationCounter
+{
+public:
+    /** Marks the calling thread as being inside the counted section while it lives. */
+    class Section
+    {
+    public:
+        Section() noexcept;
+        ~Section();
+        Section (const Section&) = delete;
+        Section& operator= (const Section&) = delete;
+    };
+
+    /** Allocations counted on the calling thread since the last reset. */
+    static std::size_t count() noexcept;
+    static void reset() noexcept;
+};
+} // namespace yev::test
