@@ -483,8 +483,10 @@ void Synth::turnOffAllVoices (bool allowTailOff)
     heldNotes.clear();
 
     // Outside voicesLock: the instrument's callbacks take it after the
-    // instrument's own lock, as on the render path.
-    instrument.releaseAllNotes();
+    // instrument's own lock, as on the render path. With no note playing it
+    // is left alone, since releasing frees the storage of its note list.
+    if (instrument.getNumPlayingNotes() > 0)
+        instrument.releaseAllNotes();
 }
 
 //==============================================================================

@@ -3,10 +3,10 @@
 #include <cstddef>
 
 /*  Counts heap allocations made by the current thread inside a marked
-    section. The test build replaces the global operator new and delete (and
-    the C allocation functions that JUCE's heap blocks use) with versions that
-    count while the calling thread is inside a Section, so a test can wrap
-    processBlock in one and expect no allocation there. */
+    section. The test build replaces the global operator new and delete, and
+    malloc, calloc and realloc (which JUCE's heap blocks and arrays use), with
+    versions that count while the calling thread is inside a Section, so a
+    test can wrap processBlock in one and expect no allocation there. */
 namespace yev::test
 {
 class AllocationCounter
@@ -22,8 +22,11 @@ public:
         Section& operator= (const Section&) = delete;
     };
 
-    /** Allocations counted on the calling thread since the last reset. */
+    /** operator new calls counted on the calling thread since the last reset. */
     static std::size_t count() noexcept;
+
+    /** malloc, calloc and realloc calls made directly (not by operator new). */
+    static std::size_t countC() noexcept;
     static void reset() noexcept;
 };
 } // namespace yev::test
