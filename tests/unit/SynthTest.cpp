@@ -357,6 +357,10 @@ TEST_F (SynthTest, Controller123ReleasesAndController120Silences)
     auto cut = play ({ MidiMessage::controllerEvent (5, 120, 0) }, ms (60));
     EXPECT_TRUE (yev::test::isSilent (cut.getReadPointer (0, ms (10)), ms (50), 1.0e-5f));
     EXPECT_EQ (activeVoices(), 0);
+
+    // Emptied, the held-note list keeps the room the audio thread relies on.
+    EXPECT_TRUE (synth().getHeldNotes().empty());
+    EXPECT_GE (synth().getHeldNotes().capacity(), (size_t) plugin::dsp::Synth::maxHeldNotes);
 }
 
 //==============================================================================
