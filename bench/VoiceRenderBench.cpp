@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "parameters/ParameterIDs.h"
@@ -106,19 +107,28 @@ double residentMiB()
     return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
 }
 
+double heapInUseMiB()
+{
+    const auto info = mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+/** Resident memory of the process once a processor is built and prepared
+    (without the sample archive, as in every test run), and the heap the
+    processor itself holds; the resident growth reads 0 when freed memory of
+    an earlier benchmark is reused, the heap figure does not. */
 void processorMemory (benchmark::State& state)
 {
     for (auto _ : state)
     {
-        const auto before = residentMiB();
+        const auto heapBefore = heapInUseMiB();
         yev::test::ProcessorHarness harness;
-        const auto built = residentMiB();
-        harness.prepare (rate, hostBlock);
-        const auto prepared = residentMiB();
+        state.counters["rss_MiB"] = residentMiB();
+        state.counters["heap_MiB"] = heapInUseMiB() - heapBefore;
 
-        state.counters["rss_MiB"] = built;
-        state.counters["processor_MiB"] = built - before;
-        state.counters["prepared_MiB"] = prepared - before;
+        harness.prepare (rate, hostBlock);
+        state.counters["prepared_rss_MiB"] = residentMiB();
+        state.counters["prepared_heap_MiB"] = heapInUseMiB() - heapBefore;
     }
 }
 } // namespace
