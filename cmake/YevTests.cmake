@@ -27,11 +27,18 @@ endforeach()
 add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3HostTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp")
-target_include_directories(yev_host_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
+    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTWriter.cpp"
+    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTCipher.cpp")
+target_include_directories(yev_host_tests PRIVATE
+    "${PROJECT_SOURCE_DIR}/tests"
+    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib")
 target_link_libraries(yev_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_utils
+    juce::juce_dsp
     juce::juce_gui_basics
     PkgConfig::YEV_CODECS
     juce::pkgconfig_JUCE_IMG_LINUX_DEPS

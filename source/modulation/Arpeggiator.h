@@ -122,7 +122,7 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
     /** The synthesiser's held-note list, read when the arpeggiator switches on. */
-    void setSynthNotes (const juce::Array<juce::MPENote>* notes) noexcept { synthNotes = notes; }
+    void setSynthNotes (const std::vector<juce::MPENote>* notes) noexcept { synthNotes = notes; }
 
     bool isActive() const override { return enabled; }
     void setLatch (bool shouldLatch);
@@ -210,7 +210,7 @@ private:
     int oddGateLength = 0;
     int swingDelay = 0;
     std::array<Lane, YEV_GA_Player::numLanes> lanes {};
-    const juce::Array<juce::MPENote>* synthNotes = nullptr;
+    const std::vector<juce::MPENote>* synthNotes = nullptr;
     std::vector<int> keysDown;
     std::array<int, 128> noteChannel;
     std::array<int, 17> channelPressure {};

@@ -9,8 +9,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "StateIDs.h"
-#include "dsp/YEV_AudioSampleManager.h"
-#include "modulation/Arpeggiator.h"
 
 class TimeInfoProvider;
 class UserSettings;
@@ -24,36 +22,11 @@ public:
     void prepare (double) {}
     void processMidi (juce::MidiBuffer&) noexcept {}
     juce::ValueTree getTree() const { return {}; }
+
+    bool isLearning() const noexcept { return false; }
+    void handleControllerMessage (int channel, int cc, int value) { juce::ignoreUnused (channel, cc, value); }
 };
 } // namespace brenvo
-
-namespace plugin::dsp
-{
-/** Renders nothing yet: the render buffer stays clear and the output silent.
-    It already embeds the sample memory the voices will play from. */
-class Synth
-{
-public:
-    Synth() : sampleManager (YEV_AudioSampleManager::getSampleArchivePath()) { zoneLayout.setLowerZone (15); }
-
-    YEV_AudioSampleManager& getSampleManager() noexcept { return sampleManager; }
-    void prepare (const juce::dsp::ProcessSpec&) {}
-    void renderSubBlock (juce::AudioBuffer<float>&, const juce::MidiBuffer&, int) noexcept {}
-    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
-    bool isMasterChannel (int midiChannel) const noexcept
-    {
-        const auto lower = zoneLayout.getLowerZone();
-        const auto upper = zoneLayout.getUpperZone();
-        return (lower.isActive() && midiChannel == lower.getMasterChannel())
-            || (upper.isActive() && midiChannel == upper.getMasterChannel());
-    }
-
-private:
-    YEV_AudioSampleManager sampleManager;
-    juce::MidiKeyboardState keyboardState;
-    juce::MPEZoneLayout zoneLayout;
-};
-} // namespace plugin::dsp
 
 class YEV_EffectsStage
 {

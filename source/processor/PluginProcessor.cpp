@@ -23,10 +23,15 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
       arpeggiator (timeInfo, parameters.getValueTreeState()),
       patchManager (parameters.getValueTreeState(), getPropsFile()),
       referenceTone (instanceSettings.getTree()),
+      synth (patchManager, parameters, modulators, timeInfo, globalTuning, midiCCManager, arpeggiator),
       lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
       isStandalone (runsStandalone)
 {
     patchManager.setEngine (&parameters, &modulators, &xyPadMappings, &arpeggiator);
+    arpeggiator.setSynthNotes (&synth.getHeldNotes());
+    arpeggiator.addListener (&synth);
+    synth.bindUserSettings (userSettings.getTree());
+
     userSettings.loadFromPropsFile();
 
     activeMidiChannel.referTo (userSettings.getTree(), StateIDs::activeMidiChannel, nullptr, 0);
@@ -39,6 +44,7 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
 
 PluginProcessor::~PluginProcessor()
 {
+    arpeggiator.removeListener (&synth);
     saveUserProps();
 }
 

@@ -27,6 +27,7 @@
 #include "ScopeTap.h"
 #include "UserSettings.h"
 #include "dsp/DawSyncHandler.h"
+#include "dsp/Synth.h"
 #include "dsp/ReferenceTone.h"
 #include "modulation/Modulators.h"
 #include "modulation/TimeInfoProvider.h"

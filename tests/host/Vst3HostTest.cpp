@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "CPT/bvlCPTWriter.h"
+#include "support/AudioMeasure.h"
 #include "support/TestFolders.h"
+#include "support/WavFixtures.h"
 
 /*  A small VST3 host inside the test suite: it loads the built YEV.vst3 the
     way a DAW does, through JUCE's VST3 hosting, and plays it. Everything it
@@ -201,6 +208,46 @@ TEST_F (RealHost, CreatesPreparesAndPlaysSilenceWithMidi)
             ASSERT_TRUE (std::isfinite (out.getSample (c, i)));
 
     instance->releaseResources();
+}
+
+TEST_F (RealHost, PlaysAChordAtItsPitches)
+{
+    // A sample archive whose only Osc A waveform is a sine in all 256 frames.
+    std::vector<float> bank (256 * 2048);
+    for (size_t i = 0; i < bank.size(); ++i)
+        bank[i] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) (i % 2048) / 2048.0);
+
+    const auto archive = folders->sharedData().getChildFile ("Brenvo/YEV/data2.cpt5");
+    brenvo::bvl::CPTWriter writer;
+    writer.addFile ("OSCA/001 Sine.wav", yev::test::wavBytes (bank));
+    juce::String error;
+    ASSERT_TRUE (writer.writeTo (archive, error)) << error;
+
+    auto instance = createInstance (*description);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    const auto hz = [] (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); };
+    juce::MidiBuffer midi;
+    for (const int note : { 57, 61, 64 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+
+    const auto out = render (*instance, 96000, midi);
+    const auto* left = out.getReadPointer (0, 24000);
+    const auto n = 65536;
+
+    double weakest = 1.0;
+    for (const int note : { 57, 61, 64 })
+        weakest = std::min (weakest, yev::test::toneAmplitude (left, n, hz (note), 48000.0));
+
+    // Every chord note sounds; the keys between them do not.
+    EXPECT_GT (weakest, 0.01);
+    for (const int note : { 55, 59, 62, 66 })
+        EXPECT_LT (yev::test::toneAmplitude (left, n, hz (note), 48000.0), weakest * 0.1) << note;
+
+    instance->releaseResources();
+    instance.reset();
+    archive.deleteFile();
 }
 
 TEST_F (RealHost, RestoredStatePlaysTheReferenceToneAndRoundTrips)

@@ -1,5 +1,10 @@
 #include "ProcessorFixture.h"
 
+#include <cmath>
+#include <vector>
+
+#include "WavFixtures.h"
+
 namespace yev::test
 {
 ProcessorHarness::ProcessorHarness (bool standalone)
@@ -57,6 +62,40 @@ juce::AudioBuffer<float> ProcessorHarness::render (int numSamples, const juce::M
     }
 
     return out;
+}
+
+void ProcessorHarness::useSineWavetables()
+{
+    static const juce::MemoryBlock sineBank = []
+    {
+        std::vector<float> samples ((size_t) Wavetable::samplesPerFile);
+
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) (i % Wavetable::frameSize)
+                                           / Wavetable::frameSize);
+
+        return wavBytes (samples);
+    }();
+
+    auto& samples = proc->getSynth().getSampleManager();
+    const juce::StringArray folders { "OSCA", "OSCB", "MOD" };
+    Wavetable* banks[] = { &samples.getBankA(), &samples.getBankB(), &samples.getBankMod() };
+
+    for (int b = 0; b < 3; ++b)
+    {
+        // The voices already asked for waveform 0 when no file was there, so
+        // the sine goes in at index 1, which they have not asked for yet.
+        banks[b]->setFileNames ({ folders[b] + "/001 Empty.wav", folders[b] + "/002 Sine.wav" });
+        banks[b]->setFileReader ([] (const juce::String&) { return sineBank; });
+    }
+
+    for (auto* voice : proc->getSynth().getVoiceList())
+    {
+        auto& generator = voice->getGeneratorStage();
+        generator.getOscA().setWaveform (1);
+        generator.getOscB().setWaveform (1);
+        generator.getModOsc().setWaveform (1);
+    }
 }
 
 void ProcessorHarness::rebuild (bool standalone)

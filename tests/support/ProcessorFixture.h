@@ -31,6 +31,11 @@ public:
     /** Renders one host block in place. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
+    /** Gives the three wavetable banks one sine waveform (the tests run
+        without the sample archive) and loads it into every voice's Osc A,
+        Osc B and Mod Osc. Message thread, while no block runs. */
+    void useSineWavetables();
+
     /** Destroys the processor (which writes its properties file) and builds a
         new one in the same folders. */
     void rebuild (bool standalone = false);

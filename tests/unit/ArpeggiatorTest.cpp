@@ -614,10 +614,10 @@ TEST_F (ArpeggiatorTest, SwitchingOnEndsTheSynthesisersNotes)
     set (IDs::arpBypass, 0.0f);
     run (subBlock);
 
-    juce::Array<juce::MPENote> synthNotes;
+    std::vector<juce::MPENote> synthNotes;
     juce::MPENote held (1, 62, juce::MPEValue::from7BitInt (100), juce::MPEValue::centreValue(), juce::MPEValue::centreValue(),
                         juce::MPEValue::centreValue());
-    synthNotes.add (held);
+    synthNotes.push_back (held);
     arp->setSynthNotes (&synthNotes);
 
     set (IDs::arpBypass, 1.0f);

@@ -126,15 +126,15 @@ TEST_F (ProcessorFrame, SubBlocksReachTheOutputWithTheFixedGain)
         EXPECT_FLOAT_EQ (v, 1.0f);
 }
 
-TEST_F (ProcessorFrame, SilentVoicesGiveSilenceAndMidiIsCleared)
+TEST_F (ProcessorFrame, WithoutNotesTheOutputIsSilentAndMidiIsCleared)
 {
     juce::AudioBuffer<float> buffer (2, 256);
     for (int c = 0; c < 2; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.3f, 256);
 
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 10);
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 200);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 10);
+    midi.addEvent (juce::MidiMessage::programChange (1, 3), 200);
 
     harness->processBlock (buffer, midi);
 

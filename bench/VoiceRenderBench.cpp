@@ -1,0 +1,137 @@
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <malloc.h>
+#include <unistd.h>
+
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+#include "support/ProcessorFixture.h"
+
+/*  The whole processor rendering held notes offline at 48 kHz in 64-sample
+    host blocks, on a patch where every part of a voice works: both table
+    oscillators with the Mod Osc moving their pitch, level and shape, noise,
+    the gain stage, all five Filter A bands, Filter B at four poles with its
+    cutoff moved by the Mod Osc, and envelopes and LFOs modulating. The
+    counter realtime_x is seconds of audio per second of CPU time. */
+
+namespace
+{
+namespace IDs = ParameterIDs;
+
+constexpr double rate = 48000.0;
+constexpr int hostBlock = 64;
+
+void setBusyPatch (plugin::Parameters& parameters)
+{
+    auto& tree = parameters.getValueTreeState();
+    const auto set = [&tree] (const juce::String& id, float value)
+    {
+        auto* p = tree.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+
+    set (IDs::voices, 16.0f);
+    set (IDs::oscAGain, 0.7f);
+    set (IDs::oscBGain, 0.7f);
+    set (IDs::modOscGain, 0.3f);
+    set (IDs::noiseOscGain, 0.2f);
+    set (IDs::Osc::prefixA + IDs::Osc::fm, 0.4f);
+    set (IDs::Osc::prefixA + IDs::Osc::am, 0.3f);
+    set (IDs::Osc::prefixB + IDs::Osc::shapeMod, 0.5f);
+    set (IDs::Osc::prefixB + IDs::Osc::fm, 0.2f);
+
+    set (IDs::gain, 2.0f);
+    set (IDs::filterAOffOn, 1.0f);
+    for (const auto& id : { IDs::filterAGain1, IDs::filterAGain2, IDs::filterAGain3, IDs::filterAGain4, IDs::filterAGain5 })
+        set (id, 1.4f);
+    set (IDs::filterBOffOn, 1.0f);
+    set (IDs::filterBPoles, 1.0f);
+    set (IDs::filterBFrequencyMod, 0.5f);
+    set (IDs::filterBResonance, 0.4f);
+
+    // Env B and the three LFOs move filter and shape per voice.
+    parameters.getParameter (IDs::filterBFrequency)->setModAmount (7, 0.5f);
+    parameters.getParameter (IDs::Osc::prefixA + IDs::Osc::waveshape)->setModAmount (9, 0.4f);
+    parameters.getParameter (IDs::Osc::prefixB + IDs::Osc::waveshape)->setModAmount (10, 0.4f);
+    parameters.getParameter (IDs::filterAGain3)->setModAmount (11, 0.3f);
+}
+
+void renderVoices (benchmark::State& state)
+{
+    const auto numNotes = (int) state.range (0);
+
+    yev::test::ProcessorHarness harness;
+    setBusyPatch (harness.processor().getParameters());
+    harness.prepare (rate, hostBlock);
+    harness.useSineWavetables();
+
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < numNotes; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + 3 * i, (juce::uint8) 100), 0);
+
+    harness.processBlock (buffer, midi);
+
+    // Past the attack and every parameter ramp.
+    for (int i = 0; i < 1500; ++i)
+    {
+        midi.clear();
+        buffer.clear();
+        harness.processBlock (buffer, midi);
+    }
+
+    for (auto _ : state)
+    {
+        midi.clear();
+        buffer.clear();
+        harness.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    int active = 0;
+    for (auto* voice : harness.processor().getSynth().getVoiceList())
+        active += voice->isActive() ? 1 : 0;
+
+    state.counters["voices"] = active;
+    state.counters["realtime_x"] = benchmark::Counter ((double) hostBlock / rate * (double) state.iterations(),
+                                                       benchmark::Counter::kIsRate);
+}
+
+double residentMiB()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+double heapInUseMiB()
+{
+    const auto info = mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+/** Resident memory of the process once a processor is built and prepared
+    (without the sample archive, as in every test run), and the heap the
+    processor itself holds; the resident growth reads 0 when freed memory of
+    an earlier benchmark is reused, the heap figure does not. */
+void processorMemory (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto heapBefore = heapInUseMiB();
+        yev::test::ProcessorHarness harness;
+        state.counters["rss_MiB"] = residentMiB();
+        state.counters["heap_MiB"] = heapInUseMiB() - heapBefore;
+
+        harness.prepare (rate, hostBlock);
+        state.counters["prepared_rss_MiB"] = residentMiB();
+        state.counters["prepared_heap_MiB"] = heapInUseMiB() - heapBefore;
+    }
+}
+} // namespace
+
+BENCHMARK (renderVoices)->ArgName ("notes")->Arg (0)->Arg (1)->Arg (8)->Arg (16)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorMemory)->Iterations (1)->Unit (benchmark::kMillisecond);

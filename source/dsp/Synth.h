@@ -1,0 +1,217 @@
+#pragma once
+
+/*  plugin::dsp::Synth: turns MIDI into the sound of sixteen voices.
+
+    A juce::MPESynthesiser whose note handling differs from the framework's
+    where the instrument needs it: a held-note list for the mono and legato
+    modes, a polyphony limit on the voice search, unison with a detune spread,
+    a Hold latch, a non-MPE road for pitch bend, poly aftertouch and
+    controllers, a per-channel memory of pressure, timbre and bend for notes
+    restarted in mono mode, and a link that points every parameter's mono
+    stream at the voice of the newest note (so the synthesiser, the
+    arpeggiator and the effects follow that note's modulation).
+
+    It owns the sample memory the voices play from, the keyboard state of the
+    host MIDI and the master gain; it receives the arpeggiator's notes through
+    Arpeggiator::Listener and a patch change through the patch manager's
+    listener, serviced at the start of the next sub-block.
+
+    Threads: built, bound and prepared on the message thread while no block
+    runs; patchChanged on the message thread (an atomic flag); everything else
+    on the audio thread. Locks, always taken in this order: the framework's
+    note-state lock (while a sub-block's MIDI is dispatched), voicesLock, then
+    stealLock; all recursive. The MPE instrument's own lock sits between the
+    note-state lock and voicesLock (its callbacks take voicesLock), so this
+    class never asks the instrument for anything while it holds voicesLock.
+    The note paths allocate nothing: every list is reserved at construction.
+*/
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/Voice.h"
+#include "dsp/YEV_AudioSampleManager.h"
+#include "ksv/bv_PatchManager.h"
+#include "modulation/Arpeggiator.h"
+#include "parameters/ParameterStreamLinker.h"
+#include "utilities/bv_AtomicWrapper.h"
+
+class TimeInfoProvider;
+class GlobalTuningProvider;
+class PatchManager;
+
+namespace brenvo
+{
+class MidiCCManager;
+}
+
+namespace plugin
+{
+class Parameters;
+class Modulators;
+} // namespace plugin
+
+namespace plugin::dsp
+{
+class Synth : public juce::MPESynthesiser,
+              public ParameterStreamLinkerMono,
+              public Arpeggiator::Listener,
+              public brenvo::ksv::PatchManager::Listener
+{
+public:
+    static constexpr int numVoices = 16;
+    static constexpr int maxHeldNotes = 127;
+
+    /** Mono stream order. */
+    enum Stream
+    {
+        masterVolumeStream = 0,
+        voicesStream,
+        voiceModeStream,
+        holdStream,
+        portamentoTimeStream,
+        unisonStream,
+        detuneStream,
+        pitchBendRangeStream,
+        vcaModeStream,
+        arpBypassStream,
+        numStreams
+    };
+
+    enum VoiceMode
+    {
+        monoMode = 0,
+        legatoMode = 1,
+        polyMode = 2
+    };
+
+    Synth (::PatchManager& patchManager,
+           plugin::Parameters& parameters,
+           plugin::Modulators& modulators,
+           TimeInfoProvider& timeInfo,
+           GlobalTuningProvider& globalTuning,
+           brenvo::MidiCCManager& midiCCManager,
+           Arpeggiator& arpeggiator);
+    ~Synth() override;
+
+    //==============================================================================
+    /** Message thread, while no block runs. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Audio thread, once per sub-block: renders samples 0 .. n - 1 of buffer
+        from midi, then applies the master gain to the whole buffer. */
+    void renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples);
+
+    void updateFromParameters();
+    void linkParameterStreams();
+
+    /** Message thread: binds "mpe" of the synthesiser and of every voice. */
+    void bindUserSettings (juce::ValueTree& tree);
+
+    //==============================================================================
+    void setVoiceMode (int mode);
+    void setPolyphony (int newPolyphony);
+    void setHold (bool on);
+    void setPortamentoTime (float normalisedTime);
+    void setUnison (bool on);
+    void setDetune (float newDetune);
+    void setPitchBendRange (int semitones);
+    void setVcaMode (bool on);
+    void setArpeggiatorOn (bool on);
+    void setModWheel (int value);
+    void setHoldParameter (bool on);
+    void applyPolyPressure (const juce::MidiMessage& message);
+    void applyGlobalPitchBend (const juce::MidiMessage& message);
+
+    //==============================================================================
+    void handleMidiEvent (const juce::MidiMessage& message) override;
+    void turnOffAllVoices (bool allowTailOff) override;
+    void handleController (int midiChannel, int controllerNumber, int controllerValue) override;
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
+    // Arpeggiator::Listener
+    void arpNoteOn (int channel, int note, float velocity, int sampleOffset) override;
+    void arpNoteOff (int channel, int note, float velocity, int sampleOffset) override;
+    void arpPolyPressure (int channel, int note, float pressure) override;
+    void arpChannelPressure (int channel, float pressure) override;
+    void arpTimbre (int channel, float value) override;
+    void arpPitchBend (int channel, int value) override;
+
+    // brenvo::ksv::PatchManager::Listener
+    void patchChanged (brenvo::ksv::PatchManager*) override;
+
+    //==============================================================================
+    YEV_AudioSampleManager& getSampleManager() noexcept { return sampleManager; }
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+    bool isMasterChannel (int midiChannel) const noexcept { return instrument.isMasterChannel (midiChannel); }
+    const std::vector<juce::MPENote>& getHeldNotes() const noexcept { return heldNotes; }
+    const std::vector<Voice*>& getVoiceList() const noexcept { return voiceList; }
+    Voice* getSynthVoice (int index) const noexcept { return voiceList[(size_t) index]; }
+    juce::dsp::Gain<float>& getMasterGain() noexcept { return masterGain; }
+    Voice* getLastStartedVoice() const noexcept { return lastStartedVoice.load(); }
+
+    int getPolyphony() const noexcept { return polyphony; }
+    int getVoiceMode() const noexcept { return voiceMode; }
+    bool isUnisonOn() const noexcept { return unison; }
+    bool isHoldOn() const noexcept { return hold; }
+    bool isArpeggiatorOn() const noexcept { return arpeggiatorOn; }
+    float getDetune() const noexcept { return detune; }
+
+protected:
+    void noteAdded (juce::MPENote newNote) override;
+    void noteReleased (juce::MPENote finishedNote) override;
+    juce::MPESynthesiserVoice* findFreeVoice (juce::MPENote noteToFindVoiceFor, bool stealIfNoneAvailable) const override;
+    juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote noteToStealVoiceFor = {}) const override;
+
+private:
+    void startNote (juce::MPENote note);
+    void stopVoicesForNote (juce::MPENote note);
+    void removeHeldNote (juce::MPENote note);
+    void updateUnisonDetune();
+    void restartForUnisonChange();
+    void linkMonoStreams (int noteNumber);
+    float streamValue (int stream, int sampleIndex = 0) const noexcept;
+    void sendToMidiHandler (int status, int channel, int data1, int data2, int sampleOffset);
+
+    static int clampChannel (int channel) noexcept { return juce::jlimit (1, 16, channel); }
+    static bool isValidNote (const juce::MPENote& note) noexcept;
+    static juce::MPEValue from7BitInt (int value) noexcept;
+
+    std::atomic<bool> patchChangePending { false };
+    ::PatchManager* patchManager;
+    plugin::Parameters* parameters;
+    plugin::Modulators* modulators;
+    juce::ValueTree userSettingsTree;
+    brenvo::MidiCCManager* midiCCManager;
+    YEV_AudioSampleManager sampleManager;
+    int polyphony = 8;
+    bool unison = false;
+    juce::CachedValue<brenvo::AtomicWrapper<bool>> mpe;
+    mutable juce::CriticalSection stealLock;
+    mutable std::vector<Voice*> usableVoices;
+    int voiceMode = monoMode;
+    std::vector<juce::MPENote> heldNotes;
+    juce::MidiKeyboardState keyboardState;
+    std::atomic<Voice*> lastStartedVoice { nullptr };
+    Arpeggiator* arpeggiator;
+    bool arpeggiatorOn = false;
+    juce::dsp::Gain<float> masterGain;
+    std::vector<juce::MPENote> heldByHold;
+    bool hold = false;
+    float detune = 0.0f;
+    std::vector<Voice*> voiceList;
+    std::array<int, 16> channelPressure {};
+    std::array<int, 16> channelPitchBend {};
+    std::array<int, 16> channelTimbre {};
+
+    /** The alternating pan position of this synthesiser's voices. */
+    bool alternatePanToggle = true;
+    int subBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Synth)
+};
+} // namespace plugin::dsp

@@ -1,0 +1,390 @@
+#include "Voice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/YEV_AudioSampleManager.h"
+#include "modulation/ADSR.h"
+#include "modulation/Modulators.h"
+#include "modulation/SourceFactory.h"
+#include "modulation/YEV_NoiseLFO.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+#include "processor/StateIDs.h"
+
+namespace plugin::dsp
+{
+namespace
+{
+enum PanStream
+{
+    panModeStream = 0,
+    panSpreadStream = 1
+};
+
+enum PanMode
+{
+    keyPan = 0,
+    alternatePan = 1,
+    randomPan = 2
+};
+} // namespace
+
+//==============================================================================
+Voice::Pan::Pan()
+    : random (juce::Random::getSystemRandom().nextInt64())
+{
+    allocateStreams (2);
+}
+
+void Voice::Pan::startRamp (float newTarget) noexcept
+{
+    target = newTarget;
+
+    if (stepsPerRamp <= 0)
+    {
+        current = target;
+        remainingSteps = 0;
+        return;
+    }
+
+    remainingSteps = stepsPerRamp;
+    step = (target - current) / (float) stepsPerRamp;
+}
+
+void Voice::Pan::advance (int numSamples) noexcept
+{
+    if (remainingSteps > numSamples)
+    {
+        current += step * (float) numSamples;
+        remainingSteps -= numSamples;
+    }
+    else
+    {
+        current = target;
+        remainingSteps = 0;
+    }
+}
+
+//==============================================================================
+Voice::Voice (juce::AudioProcessorValueTreeState& parameterState,
+              plugin::Parameters& parameterSet,
+              plugin::Modulators& modulatorSet,
+              GlobalTuningProvider& tuning,
+              int index,
+              YEV_AudioSampleManager& sampleManager)
+    : voiceIndex (index),
+      parameters (&parameterSet),
+      modulators (&modulatorSet),
+      globalTuning (&tuning),
+      generatorStage (parameterState, parameterSet, index,
+                      sampleManager.getBankA(), sampleManager.getBankB(), sampleManager.getBankMod(),
+                      sampleManager.getNoisePool()),
+      filterStage (parameterState, parameterSet, index)
+{
+    const auto& envelopes = modulators->getSlot (Modulation::EnvASlot).getSourceList (Modulation::envelopeKind);
+
+    if (juce::isPositiveAndBelow (voiceIndex, envelopes.size()))
+        ampEnvelope = static_cast<Modulation::ADSR*> (envelopes.getUnchecked (voiceIndex));
+
+    // A voice made on its own (tests) still alternates its pan.
+    alternatePanToggle = &ownAlternatePanToggle;
+
+    globalTuning->addListener (this);
+    tuningChanged (globalTuning->getFrequency());
+}
+
+Voice::~Voice()
+{
+    globalTuning->removeListener (this);
+
+    if (instrument != nullptr)
+        instrument->removeListener (this);
+}
+
+//==============================================================================
+void Voice::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto rate = (float) spec.sampleRate;
+    const auto blockSize = (int) spec.maximumBlockSize;
+
+    generatorStage.prepare (rate, (float) blockSize);
+    filterStage.prepare (rate, (float) blockSize);
+
+    pan.stepsPerRamp = (int) std::floor (spec.sampleRate * 0.01);
+    pan.remainingSteps = 0;
+    pan.current = pan.target;
+
+    pan.boundVoice = voiceIndex;
+    pan.setStream (panModeStream, parameters->getVoiceStream (ParameterIDs::panMode, voiceIndex));
+    pan.setStream (panSpreadStream, parameters->getVoiceStream (ParameterIDs::panSpread, voiceIndex));
+
+    gateEnvelope.setSampleRate (spec.sampleRate);
+    gateEnvelope.setParameters ({ 0.001f, 0.0f, 1.0f, 0.003f });
+
+    voiceBuffer.setSize ((int) spec.numChannels, blockSize, false, true, true);
+    voiceBuffer.clear();
+
+    const auto& noiseLfos = modulators->getSlot (Modulation::NoiseLfoSlot).getSourceList (Modulation::noiseLfoKind);
+
+    if (juce::isPositiveAndBelow (voiceIndex, noiseLfos.size()))
+        if (auto* noiseLfo = Modulation::SourceFactory::asNoiseLfo (noiseLfos.getUnchecked (voiceIndex)))
+            noiseLfo->setNoiseTable (generatorStage.getNoiseTap());
+
+    filterStage.setFilterBModSource (generatorStage.getModTap());
+}
+
+//==============================================================================
+float Voice::panTargetForNote() noexcept
+{
+    if (pan.getStream (panModeStream) == nullptr)
+        return 0.0f;
+
+    switch ((int) pan.getStreamValue (panModeStream, 0))
+    {
+        case keyPan:
+            // Beyond two octaves from the centre the position would leave the
+            // pan law's range and turn one side's gain negative.
+            return juce::jlimit (-1.0f, 1.0f, (float) (noteNumber - pan.centreNote) / 24.0f);
+
+        case alternatePan:
+        {
+            auto& toggle = *alternatePanToggle;
+            toggle = ! toggle;
+            return toggle ? -1.0f : 1.0f;
+        }
+
+        case randomPan:
+            return std::min (pan.random.nextFloat(), 0.9999999f) * 2.0f - 1.0f;
+
+        default:
+            return 0.0f;
+    }
+}
+
+void Voice::noteStarted()
+{
+    active.store (true);
+
+    const auto note = getCurrentlyPlayingNote();
+    noteBend = 0.0;
+    noteNumber = (int) note.initialNote;
+    const auto velocity = note.noteOnVelocity.asUnsignedFloat();
+
+    updatePitch();
+    pan.startRamp (panTargetForNote());
+    generatorStage.setNote (noteNumber);
+
+    notePressureChanged();
+    noteTimbreChanged();
+    notePitchbendChanged();
+
+    const bool otherNotesHeld = heldNotes != nullptr && heldNotes->size() > 1;
+
+    if (! (legato && otherNotesHeld))
+        modulators->noteStarted (voiceIndex, noteNumber, velocity);
+
+    gateEnvelope.noteOn();
+}
+
+void Voice::noteStopped (bool allowTailOff)
+{
+    const bool otherNotesHeld = heldNotes != nullptr && heldNotes->size() > 1;
+
+    if (legato && otherNotesHeld && allowTailOff)
+        return;
+
+    modulators->noteStopped (voiceIndex, allowTailOff);
+
+    if (zoneLayout.isActive())
+        modulators->setReleaseVelocity (voiceIndex, getCurrentlyPlayingNote().noteOffVelocity.asUnsignedFloat());
+
+    gateEnvelope.noteOff();
+
+    if (! allowTailOff)
+        clearNote();
+}
+
+void Voice::clearNote() noexcept
+{
+    voiceBuffer.clear();
+    modulators->resetTransformedSources (voiceIndex);
+    clearCurrentNote();
+}
+
+//==============================================================================
+void Voice::notePressureChanged()
+{
+    modulators->setPressure (voiceIndex, getCurrentlyPlayingNote().pressure.asUnsignedFloat());
+}
+
+void Voice::noteTimbreChanged()
+{
+    modulators->setTimbre (voiceIndex, getCurrentlyPlayingNote().timbre.asUnsignedFloat());
+}
+
+void Voice::notePitchbendChanged()
+{
+    noteBend = bendFrom14Bit ((int) getCurrentlyPlayingNote().pitchbend.as14BitInt());
+    updatePitch();
+}
+
+double Voice::bendFrom14Bit (int value) noexcept
+{
+    if (value > 8191)
+        return (double) (value - 8192) / 8191.0;
+
+    return (double) value * std::pow (2.0, -13.0) - 1.0;
+}
+
+void Voice::updatePitch() noexcept
+{
+    const bool mpeOn = userSettingsTree.isValid() && (bool) mpe.get();
+    const double offset = globalBend * (double) pitchBendRange + (mpeOn ? 48.0 * noteBend : 0.0);
+    const auto semitones = (float) offset;
+
+    if (semitones != pitchOffset)
+    {
+        pitchOffset = semitones;
+        generatorStage.setPitchBend (semitones);
+    }
+}
+
+void Voice::tuningChanged (float newFrequency)
+{
+    generatorStage.setTuning (newFrequency);
+}
+
+void Voice::zoneLayoutChanged()
+{
+    if (instrument != nullptr)
+        zoneLayout = instrument->getZoneLayout();
+}
+
+//==============================================================================
+void Voice::setPitchBendRange (int semitones) noexcept
+{
+    if (semitones != pitchBendRange)
+    {
+        pitchBendRange = semitones;
+        updatePitch();
+    }
+}
+
+void Voice::setPortamentoTime (float normalisedTime)
+{
+    generatorStage.setPortamentoTime (normalisedTime);
+}
+
+void Voice::setUnisonDetune (float semitones) noexcept
+{
+    if (semitones != unisonDetune)
+    {
+        unisonDetune = semitones;
+        generatorStage.setUnisonDetune (semitones);
+    }
+}
+
+void Voice::setGlobalPitchBend (int value14Bit) noexcept
+{
+    globalBend = bendFrom14Bit (value14Bit);
+    updatePitch();
+}
+
+void Voice::setModWheel (float value) noexcept
+{
+    modulators->setModWheel (voiceIndex, value);
+}
+
+void Voice::setPressure (float value) noexcept
+{
+    modulators->setPressure (voiceIndex, value);
+}
+
+void Voice::setInstrument (juce::MPEInstrument* newInstrument)
+{
+    if (instrument != nullptr)
+        instrument->removeListener (this);
+
+    instrument = newInstrument;
+
+    if (instrument != nullptr)
+        instrument->addListener (this);
+
+    zoneLayoutChanged();
+}
+
+void Voice::setUserSettings (juce::ValueTree& tree)
+{
+    userSettingsTree = tree;
+    mpe.referTo (userSettingsTree, StateIDs::mpe, nullptr, false);
+}
+
+//==============================================================================
+void Voice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    const auto numChannels = voiceBuffer.getNumChannels();
+
+    if (numSamples <= 0 || startSample + numSamples > voiceBuffer.getNumSamples())
+        return;
+
+    for (int c = 0; c < numChannels; ++c)
+        voiceBuffer.clear (c, startSample, numSamples);
+
+    generatorStage.process (voiceBuffer, numChannels, startSample, numSamples);
+    filterStage.process (voiceBuffer, numChannels, startSample, numSamples);
+
+    bool ended = false;
+
+    if (gateMode)
+    {
+        gateEnvelope.applyEnvelopeToBuffer (voiceBuffer, startSample, numSamples);
+        ended = ! gateEnvelope.isActive();
+    }
+    else if (ampEnvelope != nullptr)
+    {
+        ampEnvelope->applyToBuffer (voiceBuffer, 0, startSample, numSamples);
+
+        if (numChannels == 2)
+            ampEnvelope->applyToBuffer (voiceBuffer, 1, startSample, numSamples);
+
+        ended = ! ampEnvelope->isActive();
+    }
+
+    if (ended)
+    {
+        clearNote();
+        active.store (false);
+    }
+
+    mixIntoOutput (output, startSample, numSamples);
+}
+
+void Voice::mixIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+{
+    const auto end = startSample + numSamples;
+
+    for (auto pos = startSample; pos < end; pos += panChunkSize)
+        mixChunkIntoOutput (output, pos, std::min (panChunkSize, end - pos));
+}
+
+void Voice::mixChunkIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+{
+    if (output.getNumChannels() != 2)
+    {
+        output.addFrom (0, startSample, voiceBuffer, 0, startSample, numSamples);
+        return;
+    }
+
+    const auto spread = pan.getStream (panSpreadStream) != nullptr ? pan.getStreamValue (panSpreadStream, startSample)
+                                                                   : 0.0f;
+    const auto p0 = pan.current;
+    pan.advance (numSamples);
+    const auto p1 = pan.current;
+
+    output.addFromWithRamp (0, startSample, voiceBuffer.getReadPointer (0, startSample), numSamples,
+                            1.0f - p0 * spread, 1.0f - p1 * spread);
+    output.addFromWithRamp (1, startSample, voiceBuffer.getReadPointer (0, startSample), numSamples,
+                            1.0f + p0 * spread, 1.0f + p1 * spread);
+}
+} // namespace plugin::dsp

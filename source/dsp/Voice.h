@@ -1,0 +1,162 @@
+#pragma once
+
+/*  plugin::dsp::Voice: one of the sixteen voices of the synthesiser.
+
+    The synthesiser hands it a note (juce::MPENote); the voice turns velocity,
+    pitch bend, pressure and timbre into pitch and modulation, renders the
+    generator stage and the filter stage into its own buffer, shapes that with
+    the amplitude envelope (Env A of modulation slot 6, or a fixed gate
+    envelope in VCA mode) and pans channel 0 into the sub-block.
+
+    The envelope sources were rendered for the whole sub-block before the
+    synthesiser runs, so the voice reads them at the same sample indices it
+    renders: its buffer is indexed like the sub-block.
+
+    Threads: built and prepared on the message thread while no block runs;
+    everything else on the audio thread, inside the synthesiser's locks.
+    Nothing allocates after prepare.
+*/
+
+#include <atomic>
+#include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/YEV_FilterStage.h"
+#include "dsp/YEV_GeneratorStage.h"
+#include "parameters/ParameterStreamLinker.h"
+#include "processor/GlobalTuningProvider.h"
+#include "utilities/bv_AtomicWrapper.h"
+
+class YEV_AudioSampleManager;
+
+namespace Modulation
+{
+class ADSR;
+}
+
+namespace plugin
+{
+class Parameters;
+class Modulators;
+} // namespace plugin
+
+namespace plugin::dsp
+{
+class Voice : public juce::MPESynthesiserVoice,
+              public GlobalTuningProvider::Listener,
+              public juce::MPEInstrument::Listener
+{
+public:
+    static constexpr int panChunkSize = 32;
+
+    Voice (juce::AudioProcessorValueTreeState& parameterState,
+           plugin::Parameters& parameters,
+           plugin::Modulators& modulators,
+           GlobalTuningProvider& globalTuning,
+           int voiceIndex,
+           YEV_AudioSampleManager& sampleManager);
+    ~Voice() override;
+
+    //==============================================================================
+    bool isActive() const override { return active.load(); }
+    void noteStarted() override;
+    void noteStopped (bool allowTailOff) override;
+    void notePressureChanged() override;
+    void notePitchbendChanged() override;
+    void noteTimbreChanged() override;
+    void noteKeyStateChanged() override {}
+    void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    using juce::MPESynthesiserVoice::renderNextBlock;
+
+    void tuningChanged (float newFrequency) override;
+    void zoneLayoutChanged() override;
+
+    //==============================================================================
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void updatePitch() noexcept;
+    void clearNote() noexcept;
+    void mixIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+    void mixChunkIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+
+    void setLegato (bool shouldBeLegato) noexcept { legato = shouldBeLegato; }
+    void setGateMode (bool shouldUseGate) noexcept { gateMode = shouldUseGate; }
+    void setPitchBendRange (int semitones) noexcept;
+    void setPortamentoTime (float normalisedTime);
+    void setUnisonDetune (float semitones) noexcept;
+    void setGlobalPitchBend (int value14Bit) noexcept;
+    void setModWheel (float value) noexcept;
+    void setPressure (float value) noexcept;
+    void resetPressure() noexcept { setPressure (0.0f); }
+    void setInstrument (juce::MPEInstrument* newInstrument);
+    void setUserSettings (juce::ValueTree& tree);
+    void setHeldNotes (const std::vector<juce::MPENote>* notes) noexcept { heldNotes = notes; }
+
+    /** The alternating pan position belongs to the synthesiser that owns the
+        voice, so two plug-in instances never step each other's pattern. */
+    void setAlternatePanToggle (bool* toggle) noexcept { alternatePanToggle = toggle; }
+
+    /** Maps a 14-bit bend (centre 8192) to -1 .. 1. */
+    static double bendFrom14Bit (int value) noexcept;
+
+    int getVoiceIndex() const noexcept { return voiceIndex; }
+    float getUnisonDetune() const noexcept { return unisonDetune; }
+    float getPitchOffset() const noexcept { return pitchOffset; }
+    float getPanPosition() const noexcept { return pan.current; }
+    float getPanTarget() const noexcept { return pan.target; }
+    YEV_GeneratorStage& getGeneratorStage() noexcept { return generatorStage; }
+    YEV_FilterStage& getFilterStage() noexcept { return filterStage; }
+
+private:
+    /** The pan position and its 10 ms linear ramp; its streams are this
+        voice's "Pan Mode" (0) and "Pan Spread" (1). */
+    struct Pan : public ParameterStreamLinker
+    {
+        Pan();
+        void startRamp (float newTarget) noexcept;
+        void advance (int numSamples) noexcept;
+
+        int boundVoice = -1;
+        float current = 0.0f;
+        float target = 0.0f;
+        int remainingSteps = 0;
+        float step = 0.0f;
+        int stepsPerRamp = 480;
+        juce::Random random;
+        int centreNote = 60;
+    };
+
+    float panTargetForNote() noexcept;
+
+    const int voiceIndex;
+    plugin::Parameters* parameters;
+    plugin::Modulators* modulators;
+    GlobalTuningProvider* globalTuning;
+    YEV_GeneratorStage generatorStage;
+    YEV_FilterStage filterStage;
+    Pan pan;
+    Modulation::ADSR* ampEnvelope = nullptr;
+    juce::ADSR gateEnvelope;
+    juce::AudioBuffer<float> voiceBuffer;
+
+    bool legato = false;
+    bool gateMode = false;
+    std::atomic<bool> active { false };
+    int noteNumber = 0;
+    double noteBend = 0.0;
+    double globalBend = 0.0;
+    int pitchBendRange = 2;
+    float pitchOffset = 0.0f;
+    float unisonDetune = 0.0f;
+    const std::vector<juce::MPENote>* heldNotes = nullptr;
+    juce::ValueTree userSettingsTree;
+    juce::CachedValue<brenvo::AtomicWrapper<bool>> mpe;
+    juce::MPEInstrument* instrument = nullptr;
+    juce::MPEZoneLayout zoneLayout;
+    bool* alternatePanToggle = nullptr;
+    bool ownAlternatePanToggle = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Voice)
+};
+} // namespace plugin::dsp

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+/*  Counts heap allocations made by the current thread inside a marked
+    section. The test build replaces the global operator new and delete, and
+    malloc, calloc and realloc (which JUCE's heap blocks and arrays use), with
+    versions that count while the calling thread is inside a Section, so a
+    test can wrap processBlock in one and expect no allocation there. */
+namespace yev::test
+{
+class AllocationCounter
+{
+public:
+    /** Marks the calling thread as being inside the counted section while it lives. */
+    class Section
+    {
+    public:
+        Section() noexcept;
+        ~Section();
+        Section (const Section&) = delete;
+        Section& operator= (const Section&) = delete;
+    };
+
+    /** operator new calls counted on the calling thread since the last reset. */
+    static std::size_t count() noexcept;
+
+    /** malloc, calloc and realloc calls made directly (not by operator new). */
+    static std::size_t countC() noexcept;
+    static void reset() noexcept;
+};
+} // namespace yev::test
