@@ -12,6 +12,10 @@ add_executable(yev_tests ${YEV_TEST_SOURCES})
 target_include_directories(yev_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(yev_tests PRIVATE yev_core yev_warnings GTest::gtest)
 
+# The factory-library tests read the generated archive and patches.
+target_compile_definitions(yev_tests PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
+add_dependencies(yev_tests yev_data)
+
 # The unit tests run as a few shards, each one process, so suites that share
 # one processor build it once per shard rather than once per test.
 set(YEV_TEST_SHARDS 4)
