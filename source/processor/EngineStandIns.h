@@ -39,7 +39,34 @@ private:
     juce::ValueTree stateTree { StateIDs::arpState };
 };
 
+namespace brenvo::ksv
+{
+/** Only the listener interface of the library's patch manager, so that
+    listeners can register before the real class lands. Nothing is sent. */
 class PatchManager
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void patchAboutToChange (PatchManager*) {}
+        virtual void patchChanged (PatchManager*) {}
+        virtual void patchSaved (PatchManager*) {}
+        virtual void showWarning (juce::String) {}
+    };
+
+    virtual ~PatchManager() = default;
+
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+private:
+    juce::ListenerList<Listener> listeners;
+};
+} // namespace brenvo::ksv
+
+class PatchManager : public brenvo::ksv::PatchManager
 {
 public:
     PatchManager (juce::AudioProcessorValueTreeState&, juce::File) {}
@@ -81,14 +108,6 @@ private:
     juce::MPEZoneLayout zoneLayout;
 };
 } // namespace plugin::dsp
-
-class YEV_EffectsStage
-{
-public:
-    void prepare (float) {}
-    void process (juce::AudioBuffer<float>&, int, int) noexcept {}
-    void reset() noexcept {}
-};
 
 class YEV_LockManager
 {

@@ -23,6 +23,7 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
       arpeggiator (timeInfo, parameters.getValueTreeState()),
       patchManager (parameters.getValueTreeState(), getPropsFile()),
       referenceTone (instanceSettings.getTree()),
+      effectsStage (parameters, patchManager, timeInfo),
       lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
       isStandalone (runsStandalone)
 {

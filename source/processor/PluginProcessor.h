@@ -26,6 +26,7 @@
 #include "ScopeTap.h"
 #include "UserSettings.h"
 #include "dsp/DawSyncHandler.h"
+#include "dsp/YEV_EffectsStage.h"
 #include "dsp/ReferenceTone.h"
 #include "modulation/Modulators.h"
 #include "modulation/TimeInfoProvider.h"
