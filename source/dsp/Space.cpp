@@ -112,10 +112,23 @@ void Space::GrainEngine::process (const float* input, int grainCount, float grai
 
             const auto n = (int) position;
             const auto t = position - (float) n;
-            const auto x0 = data[wrap (n)];
-            const auto x1 = data[wrap (n + 1)];
-            const auto x2 = data[wrap (n + 2)];
-            const auto xm = data[wrap (n - 1)];
+            float xm, x0, x1, x2;
+
+            if (n >= 1 && n < size - 2)
+            {
+                const auto* p = data + n;
+                xm = p[-1];
+                x0 = p[0];
+                x1 = p[1];
+                x2 = p[2];
+            }
+            else
+            {
+                xm = data[wrap (n - 1)];
+                x0 = data[wrap (n)];
+                x1 = data[wrap (n + 1)];
+                x2 = data[wrap (n + 2)];
+            }
 
             const auto c1 = 0.5f * (x1 - xm);
             const auto c2 = xm - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
