@@ -254,6 +254,37 @@ TEST_F (EffectsStageTest, ExtremeSettingsStayFiniteAndBounded)
     }
 }
 
+TEST_F (EffectsStageTest, LowSampleRatesKeepTheFiltersBelowNyquist)
+{
+    // The Time low-pass reaches 20 kHz and Dust's moving low-pass 16 kHz,
+    // both above Nyquist at these rates; the filters are held below it.
+    for (const auto rate : { 22050.0, 32000.0 })
+    {
+        SCOPED_TRACE (rate);
+        fixture->restoreDefaults();
+        setRepeatingEcho();
+        setSpace();
+        fixture->set (IDs::timeLowpassCutoff, 20000.0f);
+        fixture->set (IDs::timeHighpassCutoff, 10000.0f);
+        fixture->set (IDs::colourOffOn, 1.0f);
+        fixture->set (IDs::colourMix, 1.0f);
+        fixture->set (IDs::colourCrossoverFrequency, 1.0f);
+        fixture->set (IDs::colourDustLowFrequencyMix, 1.0f);
+        fixture->set (IDs::colourDustHighFrequencyMix, 1.0f);
+        fixture->buildStage (rate);
+
+        const auto n = (int) rate * 2;
+        StereoSignal signal (n);
+        signal.left = yev::test::whiteNoise (n, 0.5f, 31);
+        signal.right = yev::test::whiteNoise (n, 0.5f, 32);
+        fixture->render (signal);
+
+        ASSERT_TRUE (yev::test::allFinite (signal.left.data(), n));
+        ASSERT_TRUE (yev::test::allFinite (signal.right.data(), n));
+        EXPECT_LT (loudest (signal), 100.0f);
+    }
+}
+
 TEST_F (EffectsStageTest, ChangingSubBlockLengthsNeverAllocate)
 {
     setRepeatingEcho();
