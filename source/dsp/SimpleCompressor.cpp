@@ -130,7 +130,7 @@ void SimpleCompressor::processParallel (juce::AudioBuffer<float>& band, int numC
     const auto dry = std::sqrt (juce::jlimit (0.0, 1.0, 1.0 - (double) amount));
 
     // Only the processed range of the copy is ever read, so only that range
-    // is copied, in pieces that fit the side chain.
+    // is copied, in runs that fit the side chain.
     for (int done = 0; done < length;)
     {
         const auto n = juce::jmin (length - done, pressBlock);

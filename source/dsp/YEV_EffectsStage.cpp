@@ -67,24 +67,24 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
         return;
 
     // The scratch buffers hold one sub-block; a longer block (never sent by
-    // the processor) is taken in pieces that read the first controls again.
+    // the processor) is taken in segments that read the first controls again.
     for (int offset = 0; offset < numSamples; offset += maximumBlockSize)
     {
-        const auto pieceLength = juce::jmin (maximumBlockSize, numSamples - offset);
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, offset, pieceLength);
+        const auto segmentLength = juce::jmin (maximumBlockSize, numSamples - offset);
+        juce::AudioBuffer<float> segment (buffer.getArrayOfWritePointers(), numChannels, offset, segmentLength);
 
         int s = 0;
 
-        for (; s + controlInterval <= pieceLength; s += controlInterval)
+        for (; s + controlInterval <= segmentLength; s += controlInterval)
         {
             updateControls (s);
-            processChunk (piece, numChannels, s, controlInterval);
+            processChunk (segment, numChannels, s, controlInterval);
         }
 
-        if (s < pieceLength)
+        if (s < segmentLength)
         {
             updateControls (s);
-            processChunk (piece, numChannels, s, pieceLength - s);
+            processChunk (segment, numChannels, s, segmentLength - s);
         }
     }
 }
