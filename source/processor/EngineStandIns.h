@@ -28,14 +28,6 @@ public:
 };
 } // namespace brenvo
 
-class YEV_EffectsStage
-{
-public:
-    void prepare (float) {}
-    void process (juce::AudioBuffer<float>&, int, int) noexcept {}
-    void reset() noexcept {}
-};
-
 class YEV_LockManager
 {
 public:

@@ -24,6 +24,7 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
       patchManager (parameters.getValueTreeState(), getPropsFile()),
       referenceTone (instanceSettings.getTree()),
       synth (patchManager, parameters, modulators, timeInfo, globalTuning, midiCCManager, arpeggiator),
+      effectsStage (parameters, patchManager, timeInfo),
       lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
       isStandalone (runsStandalone)
 {

@@ -29,6 +29,7 @@
 #include "dsp/DawSyncHandler.h"
 #include "dsp/Synth.h"
 #include "dsp/ReferenceTone.h"
+#include "dsp/YEV_EffectsStage.h"
 #include "modulation/Modulators.h"
 #include "modulation/TimeInfoProvider.h"
 #include "modulation/YEV_XYPadMappings.h"

@@ -1,0 +1,105 @@
+#include <benchmark/benchmark.h>
+
+#include "dsp/YEV_EffectsStage.h"
+#include "modulation/TimeInfoProvider.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+#include "support/ProcessorFixture.h"
+
+/*  The cost of the global effects per 64-sample sub-block of 48 kHz stereo
+    noise: each effect alone, then all three (Colour PRE, every stage of
+    Colour working, four taps recirculating, Space with 64 grains, full swirl
+    and diffusion). "realtime_x" is seconds of audio per CPU second; the
+    effects run once per instrument, not per voice. */
+
+namespace
+{
+constexpr int subBlock = 64;
+constexpr double sampleRate = 48000.0;
+
+enum EffectMask
+{
+    colourOn = 1,
+    timeOn = 2,
+    spaceOn = 4
+};
+
+void effectsStage (benchmark::State& state)
+{
+    const auto mask = (int) state.range (0);
+
+    yev::test::ProcessorHarness harness;
+    auto& parameters = harness.processor().getParameters();
+    auto& tree = parameters.getValueTreeState();
+
+    const auto set = [&tree] (const juce::String& id, float value)
+    {
+        auto* p = tree.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+
+    namespace IDs = ParameterIDs;
+    set (IDs::colourOffOn, (mask & colourOn) != 0 ? 1.0f : 0.0f);
+    set (IDs::timeOffOn, (mask & timeOn) != 0 ? 1.0f : 0.0f);
+    set (IDs::spaceOffOn, (mask & spaceOn) != 0 ? 1.0f : 0.0f);
+
+    for (const auto* id : { &IDs::colourMix, &IDs::colourDustLowFrequencyMix, &IDs::colourDustHighFrequencyMix,
+                            &IDs::colourCrispLowFrequencyMix, &IDs::colourCrispHighFrequencyMix,
+                            &IDs::colourPressLowFrequencyMix, &IDs::colourPressHighFrequencyMix })
+        set (*id, 0.5f);
+
+    for (const auto& tap : IDs::tapPrefixes)
+    {
+        set (tap + IDs::Tap::feedback, 0.7f);
+        set (tap + IDs::Tap::delayTime, 0.4f);
+    }
+
+    set (IDs::timeLevel, 0.5f);
+    set (IDs::spaceGrainCount, 64.0f);
+    set (IDs::spaceGrainSize, 0.5f);
+    set (IDs::spaceFeedback, 0.5f);
+    set (IDs::spaceSwirlDepth, 1.0f);
+    set (IDs::spaceSwirlRate, 0.5f);
+    set (IDs::spaceDiffusion, 1.0f);
+    set (IDs::spaceLevel, 0.7f);
+
+    harness.prepare (sampleRate, subBlock);
+
+    TimeInfoProvider timeInfo (false);
+    auto stage = std::make_unique<YEV_EffectsStage> (parameters, harness.processor().getPatchManager(), timeInfo);
+    stage->prepare ((float) sampleRate);
+
+    for (int chunk = 0; chunk < 400; ++chunk)
+        parameters.processPendingUpdates ((chunk % 2) * 32, 32);
+
+    juce::Random random (1);
+    juce::AudioBuffer<float> noise (2, subBlock * 16);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+
+    juce::AudioBuffer<float> buffer (2, subBlock);
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, noise, c, position, subBlock);
+
+        stage->process (buffer, 2, subBlock);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        position = (position + subBlock) % noise.getNumSamples();
+    }
+
+    state.SetItemsProcessed (state.iterations() * subBlock);
+    state.counters["realtime_x"] = benchmark::Counter ((double) subBlock / sampleRate * (double) state.iterations(),
+                                                       benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (effectsStage)
+    ->ArgName ("effects")
+    ->Arg (colourOn)
+    ->Arg (timeOn)
+    ->Arg (spaceOn)
+    ->Arg (colourOn | timeOn | spaceOn);

@@ -1,0 +1,177 @@
+#include "dsp/DiffusionReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plugin::dsp
+{
+void DiffusionReverb::setSampleRate (float newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    reset();
+}
+
+void DiffusionReverb::setDiffusion (float x) noexcept
+{
+    regenAmount = 0.8f * x;
+    mix = 0.8f * x + 0.2f;
+}
+
+void DiffusionReverb::reset() noexcept
+{
+    std::fill (memories.begin(), memories.end(), 0.0);
+    feedback.fill (0.0);
+    feedbackSmooth.fill (0.0);
+    steps.fill (0.0);
+    drift = 0.0;
+    inputFilter = 0.0;
+    outputFilter = 0.0;
+    positions.fill (1);
+    cycle = 0;
+
+    for (int line = 0; line < numLines; ++line)
+        offsets[(size_t) line] = offsetOf (line);
+
+    // The xorshift dither needs a state well away from zero.
+    do
+        ditherState = (std::uint32_t) 0 - (std::uint32_t) random.next();
+    while (ditherState < 16386u);
+}
+
+int DiffusionReverb::getStepInterval() const noexcept
+{
+    const auto overall = sampleRate * 2.2675737e-05f;
+    return juce::jlimit (1, 4, (int) std::floor (overall));
+}
+
+double DiffusionReverb::networkStep (double input, double regen, double smooth, double driftGain) noexcept
+{
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const auto v = (1.0 - smooth) * feedback[k] + smooth * feedbackSmooth[k];
+        feedback[k] = v;
+        feedbackSmooth[k] = v;
+    }
+
+    drift = drift * 0.99 - driftGain * feedback[0];
+
+    const auto oI = writeAndRead (I, (drift + feedback[0]) * regen + input);
+    const auto oJ = writeAndRead (J, regen * feedback[1] + input);
+    const auto oK = writeAndRead (K, regen * feedback[2] + input);
+    const auto oL = writeAndRead (L, regen * feedback[3] + input);
+
+    const auto oA = writeAndRead (A, oI - (oJ + oK + oL));
+    const auto oB = writeAndRead (B, oJ - (oI + oK + oL));
+    const auto oC = writeAndRead (C, oK - (oI + oJ + oL));
+    const auto oD = writeAndRead (D, oL - (oI + oJ + oK));
+
+    const auto oE = writeAndRead (E, oA - (oB + oC + oD));
+    const auto oF = writeAndRead (F, oB - (oA + oC + oD));
+    const auto oG = writeAndRead (G, oC - (oA + oB + oD));
+    const auto oH = writeAndRead (H, oD - (oA + oB + oC));
+
+    feedback[0] = oE - (oF + oG + oH);
+    feedback[1] = oF - (oE + oG + oH);
+    feedback[2] = oG - (oE + oF + oH);
+    feedback[3] = oH - (oE + oF + oG);
+
+    return (oE + oF + oG + oH) * 0.125;
+}
+
+void DiffusionReverb::process (juce::AudioBuffer<float>& buffer, int channel, int start, int length) noexcept
+{
+    const auto overall = sampleRate * 2.2675737e-05f;
+    const auto stepEvery = getStepInterval();
+
+    if (cycle > stepEvery - 1)
+        cycle = stepEvery - 1;
+
+    const auto scale = size * 1.77f + 0.1f;
+
+    for (size_t line = 0; line < (size_t) numLines; ++line)
+        lengths[line] = std::min ((int) (scale * (float) primes[line]), capacities[line] - 1);
+
+    const auto regen = (double) regenAmount * 0.03125 + 0.0625;
+    const auto toneSquared = (double) tone * (double) tone;
+    const auto lowpass = (1.0 - toneSquared) / std::sqrt ((double) overall);
+    const auto smooth = toneSquared * 0.6180339887498949;
+    const auto driftGain = (0.3 - (double) regenAmount * 0.22) * (double) tone * 0.1;
+
+    const auto wet = (double) juce::jlimit (0.0f, 1.0f, mix);
+    const auto dry = (double) juce::jlimit (0.0f, 1.0f, 1.0f - mix);
+
+    auto* data = buffer.getWritePointer (channel, start);
+
+    for (int i = 0; i < length; ++i)
+    {
+        auto x = (double) data[i];
+
+        // Silence would drive the network into denormal numbers.
+        if (std::abs (x) < 1.18e-23)
+            x = (double) ditherState * 1.18e-17;
+
+        if (std::abs (inputFilter) < 1.18e-37)
+            inputFilter = 0.0;
+
+        inputFilter = inputFilter * (1.0 - lowpass) + x * lowpass;
+
+        double y = 0.0;
+
+        if (++cycle == stepEvery)
+        {
+            const auto s = networkStep (inputFilter, regen, smooth, driftGain);
+
+            switch (stepEvery)
+            {
+                case 4:
+                    steps[0] = steps[4];
+                    steps[4] = s;
+                    steps[2] = (steps[0] + s) / 2.0;
+                    steps[1] = (steps[0] + steps[2]) / 2.0;
+                    steps[3] = (steps[2] + s) / 2.0;
+                    break;
+
+                case 3:
+                    steps[0] = steps[3];
+                    steps[3] = s;
+                    steps[1] = (2.0 * steps[0] + s) / 3.0;
+                    steps[2] = (steps[0] + 2.0 * s) / 3.0;
+                    break;
+
+                case 2:
+                    steps[0] = steps[2];
+                    steps[2] = s;
+                    steps[1] = (steps[0] + s) / 2.0;
+                    break;
+
+                default:
+                    steps[0] = s;
+                    break;
+            }
+
+            cycle = 0;
+            y = steps[0];
+        }
+        else
+        {
+            y = steps[(size_t) cycle];
+        }
+
+        if (std::abs (outputFilter) < 1.18e-37)
+            outputFilter = 0.0;
+
+        outputFilter = outputFilter * (1.0 - lowpass) + y * lowpass;
+
+        auto out = (float) (wet * outputFilter + dry * x);
+
+        int exponent = 0;
+        std::frexp (out, &exponent);
+        ditherState ^= ditherState << 13;
+        ditherState ^= ditherState >> 17;
+        ditherState ^= ditherState << 5;
+        out = (float) ((double) out + ((double) ditherState - 2147483647.0) * 5.5e-36 * std::ldexp (1.0, exponent + 62));
+
+        data[i] = out;
+    }
+}
+} // namespace plugin::dsp

@@ -1,0 +1,106 @@
+#pragma once
+
+/*  The diffusion reverb at the end of Space's wet path, one per channel.
+
+    A mono network in double precision: an input low-pass, three stages of
+    four delay lines cross-mixed by a sign-inverting matrix, a smoothed
+    four-line feedback path back into the first stage, an output low-pass and
+    a dry/wet mix, then a floating-point dither. The network runs near
+    44.1 kHz: at higher rates it steps every 2, 3 or 4 samples and
+    interpolates linearly between steps.
+
+    The delay memory is part of the object (about half a megabyte), so
+    preparing and resetting allocate nothing. Audio thread only. */
+
+#include <array>
+#include <cstdint>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "dsp/Random15.h"
+
+namespace plugin::dsp
+{
+namespace diffusionReverbLines
+{
+    /** Memory capacities and length factors of lines I, J, K, L (first stage),
+        A, B, C, D (second) and E, F, G, H (third). */
+    inline constexpr std::array<int, 12> capacities { 6480, 3660, 1720, 680, 9700, 6000, 2320, 940, 15220, 8460, 4540, 3200 };
+    inline constexpr std::array<int, 12> primes { 3407, 1823, 859, 331, 4801, 2909, 1153, 461, 7607, 4217, 2269, 1597 };
+
+    constexpr int offsetOf (int line) noexcept
+    {
+        int offset = 0;
+        for (int i = 0; i < line; ++i)
+            offset += capacities[(size_t) i];
+        return offset;
+    }
+} // namespace diffusionReverbLines
+
+class DiffusionReverb
+{
+public:
+    static constexpr int numLines = 12;
+
+    DiffusionReverb() = default;
+
+    /** Stores the rate and clears everything. */
+    void setSampleRate (float newSampleRate) noexcept;
+
+    /** "Space Diffusion": feedback strength and wet share together. */
+    void setDiffusion (float x) noexcept;
+
+    void reset() noexcept;
+
+    /** In place on one channel of the buffer. */
+    void process (juce::AudioBuffer<float>& buffer, int channel, int start, int length) noexcept;
+
+    /** Samples per network step at the prepared rate (1 to 4). */
+    int getStepInterval() const noexcept;
+
+    /** Seeds the generator that picks the dither's starting state. */
+    void setRandomSeed (std::uint32_t seed) noexcept { random.setSeed (seed); }
+
+private:
+    enum Line { I, J, K, L, A, B, C, D, E, F, G, H };
+
+    static constexpr auto& capacities = diffusionReverbLines::capacities;
+    static constexpr auto& primes = diffusionReverbLines::primes;
+    static constexpr int totalCapacity = diffusionReverbLines::offsetOf (numLines);
+    static constexpr int offsetOf (int line) noexcept { return diffusionReverbLines::offsetOf (line); }
+
+    /** Writes at the line's position, advances it and returns the oldest value. */
+    double writeAndRead (int line, double value) noexcept
+    {
+        auto* memory = memories.data() + offsets[(size_t) line];
+        auto& position = positions[(size_t) line];
+        memory[position] = value;
+
+        if (++position > lengths[(size_t) line] || position < 0)
+            position = 0;
+
+        return memory[position];
+    }
+
+    double networkStep (double input, double regen, double smooth, double driftGain) noexcept;
+
+    float sampleRate = -1.0f;
+    float size = 0.8f;
+    float regenAmount = 0.0f;
+    float tone = 0.2f;
+    float mix = 0.0f;
+    double inputFilter = 0.0;
+    double outputFilter = 0.0;
+    std::array<double, totalCapacity> memories {};
+    std::array<double, 4> feedback {};
+    std::array<double, 4> feedbackSmooth {};
+    std::array<double, 5> steps {};
+    double drift = 0.0;
+    std::array<int, numLines> positions {};
+    std::array<int, numLines> lengths {};
+    std::array<int, numLines> offsets {};
+    int cycle = 0;
+    std::uint32_t ditherState = 0;
+    Random15 random;
+};
+} // namespace plugin::dsp

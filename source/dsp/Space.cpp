@@ -1,0 +1,343 @@
+#include "dsp/Space.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "dsp/MonoStreamBinding.h"
+#include "parameters/ParameterIDs.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+
+enum Stream
+{
+    grainCountStream,
+    grainSizeStream,
+    feedbackStream,
+    reverseStream,
+    swirlRateStream,
+    swirlDepthStream,
+    swirlDirectionStream,
+    diffusionStream,
+    levelStream,
+    streamCount
+};
+} // namespace
+
+//==============================================================================
+void Space::GrainEngine::prepare (float bufferLength, Random15& random)
+{
+    size = juce::jmax (4, (int) bufferLength);
+    buffer = std::make_unique<float[]> ((size_t) size); // zeroed
+    fadeLength = juce::jmax (1, (int) (bufferLength * 0.02f));
+    fadeScale = 1.0f / (float) fadeLength;
+
+    const auto sizeF = (float) size;
+    const auto draw = [&random] { return (float) random.next() / (float) Random15::maximum; };
+
+    for (size_t g = 0; g < (size_t) maxGrains; ++g)
+    {
+        shortLength[g] = sizeF * 0.08f * draw() + sizeF * 0.02f;
+        longLength[g] = sizeF * 0.4f * draw() + sizeF * 0.1f;
+        offset[g] = sizeF * draw();
+    }
+
+    writeIndex = 0;
+    phase.fill (0.0f);
+}
+
+void Space::GrainEngine::clear() noexcept
+{
+    if (buffer != nullptr)
+        std::memset (buffer.get(), 0, sizeof (float) * (size_t) size);
+
+    writeIndex = 0;
+    phase.fill (0.0f);
+}
+
+void Space::GrainEngine::process (const float* input, int grainCount, float grainSize, bool reverse, float feedback,
+                                  float* output, int start, int length) noexcept
+{
+    if (buffer == nullptr)
+        return;
+
+    const auto numGrains = juce::jlimit (0, maxGrains, grainCount);
+    const auto sizeF = (float) size;
+    auto* data = buffer.get();
+
+    for (size_t g = 0; g < (size_t) numGrains; ++g)
+    {
+        grainLength[g] = (1.0f - grainSize) * shortLength[g] + grainSize * longLength[g];
+        inverseLength[g] = 1.0f / grainLength[g];
+    }
+
+    const auto wrap = [this] (int index) noexcept
+    {
+        if (index < 0)
+            return index + size;
+
+        return index >= size ? index - size : index;
+    };
+
+    const auto step = reverse ? -1.0f : 1.0f;
+
+    for (int i = start; i < start + length; ++i)
+    {
+        data[writeIndex] = feedback * data[writeIndex] + input[i];
+
+        if (++writeIndex >= size)
+            writeIndex = 0;
+
+        float sum = 0.0f;
+
+        for (size_t g = 0; g < (size_t) numGrains; ++g)
+        {
+            const auto grainLengthG = grainLength[g];
+
+            auto position = phase[g] + offset[g];
+            if (position > sizeF)
+                position -= sizeF;
+
+            // Silence the grain while the write position passes its read position.
+            auto distance = (float) writeIndex - position;
+            if (distance < 0.0f)
+                distance += sizeF;
+
+            float edge = 1.0f;
+            if (distance < (float) fadeLength)
+                edge = distance * fadeScale;
+            else if (distance > sizeF - (float) fadeLength)
+                edge = (sizeF - distance) * fadeScale;
+
+            const auto n = (int) position;
+            const auto t = position - (float) n;
+            float xm, x0, x1, x2;
+
+            if (n >= 1 && n < size - 2)
+            {
+                const auto* p = data + n;
+                xm = p[-1];
+                x0 = p[0];
+                x1 = p[1];
+                x2 = p[2];
+            }
+            else
+            {
+                xm = data[wrap (n - 1)];
+                x0 = data[wrap (n)];
+                x1 = data[wrap (n + 1)];
+                x2 = data[wrap (n + 2)];
+            }
+
+            const auto c1 = 0.5f * (x1 - xm);
+            const auto c2 = xm - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+            const auto c3 = 0.5f * (x2 - xm) + 1.5f * (x0 - x1);
+            const auto v = ((c3 * t + c2) * t + c1) * t + x0;
+
+            const auto r = phase[g] * inverseLength[g];
+            const auto window = r < 0.5f ? 2.0f * r : 2.0f - 2.0f * r;
+
+            sum += v * edge * window;
+
+            // A shorter grain size can leave a phase far beyond the new length.
+            auto p = phase[g] + step;
+            if (p >= grainLengthG)
+                p -= grainLengthG;
+            else if (p < 0.0f)
+                p += grainLengthG;
+
+            if (! (p >= 0.0f && p < grainLengthG))
+                p = std::fmod (std::abs (p), grainLengthG);
+
+            phase[g] = p;
+        }
+
+        output[i] = sum;
+    }
+}
+
+//==============================================================================
+Space::Swirl::Swirl()
+{
+    wavetables.buildSine();
+    wavetables.buildNoise();
+    wavetables.buildSquare();
+
+    lfo1.setMode (brenvo::Basic_LFO::sine);
+    lfo2.setMode (brenvo::Basic_LFO::sine);
+
+    allpass1.setType (juce::dsp::FirstOrderTPTFilterType::allpass);
+    allpass2.setType (juce::dsp::FirstOrderTPTFilterType::allpass);
+}
+
+void Space::Swirl::prepare (float newSampleRate)
+{
+    sampleRate = newSampleRate;
+    lfo1.prepare (newSampleRate);
+    lfo2.prepare (newSampleRate);
+    allpass1.prepare ({ (double) newSampleRate, 32, 2 });
+    allpass2.prepare ({ (double) newSampleRate, 32, 2 });
+}
+
+void Space::Swirl::setMaximumBlockSize (int numSamples)
+{
+    buffer.setSize (2, numSamples);
+    buffer.clear();
+}
+
+void Space::Swirl::setRate (float x) noexcept
+{
+    period1 = period2 = (1.0f - x) * (longestPeriod - shortestPeriod) + shortestPeriod;
+    applyPeriods();
+}
+
+void Space::Swirl::setDirection (bool shouldReverse) noexcept
+{
+    direction = shouldReverse;
+    applyPeriods();
+}
+
+void Space::Swirl::applyPeriods() noexcept
+{
+    if (direction)
+        period1 += directionOffset;
+    else
+        period2 += directionOffset;
+
+    lfo1.setPeriod (period1);
+    lfo2.setPeriod (period2);
+}
+
+void Space::Swirl::process (juce::AudioBuffer<float>& wet, int numChannels, int start, int length) noexcept
+{
+    numChannels = juce::jmin (numChannels, 2, wet.getNumChannels());
+
+    for (int c = 0; c < numChannels; ++c)
+        buffer.copyFrom (c, start, wet, c, start, length);
+
+    const auto hi = std::log10 (juce::jmin (sampleRate * 0.49f, 20000.0f));
+    const auto lo = std::log10 (20.0f);
+    const auto span = hi - lo;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = start; i < start + length; ++i)
+    {
+        const auto a1 = juce::jlimit (0.0f, 1.0f, lfo1.getNextSample() + lfoOffset);
+        const auto a2 = juce::jlimit (0.0f, 1.0f, lfo2.getNextSample() + lfoOffset);
+
+        allpass1.setCutoffFrequency (std::pow (10.0f, span * a1 + lo));
+        allpass2.setCutoffFrequency (std::pow (10.0f, span * a2 + lo));
+
+        left[i] = juce::dsp::FastMathApproximations::tanh (allpass1.processSample (0, left[i]));
+
+        if (numChannels == 2)
+            right[i] = juce::dsp::FastMathApproximations::tanh (allpass2.processSample (1, right[i]));
+    }
+
+    allpass1.snapToZero();
+    allpass2.snapToZero();
+
+    const auto swirlGain = std::sqrt (juce::jlimit (0.0f, 1.0f, depth));
+    const auto keepGain = std::sqrt (juce::jlimit (0.0f, 1.0f, 1.0f - depth));
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* out = wet.getWritePointer (c, start);
+        const auto* swirled = buffer.getReadPointer (c, start);
+
+        for (int i = 0; i < length; ++i)
+            out[i] = swirlGain * swirled[i] + keepGain * out[i];
+    }
+}
+
+//==============================================================================
+Space::Space (plugin::Parameters& parameterSet)
+    : parameters (parameterSet)
+{
+    allocateStreams (streamCount);
+
+    // Both channels' dither starts apart.
+    reverbs[1].setRandomSeed (2);
+}
+
+void Space::linkParameterStreams()
+{
+    plugin::dsp::bindMonoStreams (*this, parameters,
+                                  { IDs::spaceGrainCount, IDs::spaceGrainSize, IDs::spaceFeedback, IDs::spaceReverse,
+                                    IDs::spaceSwirlRate, IDs::spaceSwirlDepth, IDs::spaceSwirlDirection,
+                                    IDs::spaceDiffusion, IDs::spaceLevel });
+}
+
+void Space::setMaximumBlockSize (int numSamples)
+{
+    wetBuffer.setSize (2, numSamples);
+    wetBuffer.clear();
+    swirl.setMaximumBlockSize (numSamples);
+}
+
+void Space::prepare (float newSampleRate)
+{
+    sampleRate = newSampleRate;
+
+    for (auto& engine : grainEngines)
+        engine.prepare (newSampleRate, random);
+
+    swirl.prepare (newSampleRate);
+
+    for (auto& reverb : reverbs)
+        reverb.setSampleRate (newSampleRate);
+}
+
+void Space::updateControls (int chunkStart) noexcept
+{
+    const auto value = [this, chunkStart] (Stream s) { return getMonoValue ((size_t) s, chunkStart); };
+
+    grainCount = (int) value (grainCountStream);
+    grainSize = juce::jlimit (0.0f, 1.0f, value (grainSizeStream));
+    feedback = value (feedbackStream) * 0.85f;
+    reverse = value (reverseStream) != 0.0f;
+    swirl.depth = std::pow (value (swirlDepthStream), 3.0f);
+    swirl.setRate (value (swirlRateStream));
+    swirl.setDirection (value (swirlDirectionStream) != 0.0f);
+
+    for (auto& reverb : reverbs)
+        reverb.setDiffusion (value (diffusionStream));
+
+    level = std::pow (value (levelStream), levelPower);
+}
+
+void Space::process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
+{
+    numChannels = juce::jmin (numChannels, 2, buffer.getNumChannels());
+
+    for (int c = 0; c < numChannels; ++c)
+        wetBuffer.copyFrom (c, start, buffer, c, start, length);
+
+    for (int c = 0; c < numChannels; ++c)
+        grainEngines[(size_t) c].process (buffer.getReadPointer (c), grainCount, grainSize, reverse, feedback,
+                                          wetBuffer.getWritePointer (c), start, length);
+
+    swirl.process (wetBuffer, numChannels, start, length);
+
+    for (int c = 0; c < numChannels; ++c)
+        reverbs[(size_t) c].process (wetBuffer, c, start, length);
+
+    for (int c = 0; c < numChannels; ++c)
+        buffer.addFrom (c, start, wetBuffer, c, start, length, level);
+}
+
+void Space::reset() noexcept
+{
+    wetBuffer.clear();
+
+    for (auto& engine : grainEngines)
+        engine.clear();
+
+    swirl.clear();
+
+    for (auto& reverb : reverbs)
+        reverb.reset();
+}

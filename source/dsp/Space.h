@@ -1,0 +1,133 @@
+#pragma once
+
+/*  Space: the granular reverb of the global effects.
+
+    Per channel the input is recorded with feedback into a one-second
+    circular buffer, from which up to 64 looping grains play fixed random
+    regions (chosen at prepare) under a triangle window. The grain sum passes
+    the swirl (a slowly swept first-order all-pass into a soft saturator,
+    mixed in by the depth) and a diffusion reverb, and is added to the dry
+    signal scaled by the cube of "Space Level".
+
+    Audio thread: updateControls, process, reset. prepare (while no block
+    runs) allocates the grain buffers and sizes the scratch buffers; the
+    reverbs' memory lives inside the object, so this object is large (over a
+    megabyte) and belongs on the heap, as the processor does. */
+
+#include <array>
+#include <memory>
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/DiffusionReverb.h"
+#include "dsp/Random15.h"
+#include "modulation/Basic_LFO.h"
+#include "modulation/Wavetables.h"
+#include "parameters/ParameterStreamLinker.h"
+
+namespace plugin
+{
+class Parameters;
+}
+
+class Space : public ParameterStreamLinkerMono
+{
+public:
+    static constexpr int maxGrains = 64;
+
+    /** One channel's recording and its grains. */
+    class GrainEngine
+    {
+    public:
+        /** Allocates a buffer of bufferLength samples (one second at the
+            sample rate) and draws every grain's lengths and region. */
+        void prepare (float bufferLength, Random15& random);
+        void clear() noexcept;
+        void process (const float* input, int grainCount, float grainSize, bool reverse, float feedback,
+                      float* output, int start, int length) noexcept;
+
+        int getSize() const noexcept { return size; }
+        float getShortLength (int g) const noexcept { return shortLength[(size_t) g]; }
+        float getLongLength (int g) const noexcept { return longLength[(size_t) g]; }
+        float getOffset (int g) const noexcept { return offset[(size_t) g]; }
+
+    private:
+        std::unique_ptr<float[]> buffer;
+        int size = 0;
+        int writeIndex = 0;
+        std::array<float, maxGrains> phase {};
+        std::array<float, maxGrains> shortLength {};
+        std::array<float, maxGrains> longLength {};
+        std::array<float, maxGrains> offset {};
+        std::array<float, maxGrains> grainLength {};
+        std::array<float, maxGrains> inverseLength {};
+        int fadeLength = 0;
+        float fadeScale = 0.0f;
+    };
+
+    /** The swept all-pass with soft saturation, one LFO and filter per channel. */
+    class Swirl
+    {
+    public:
+        Swirl();
+
+        void prepare (float newSampleRate);
+        void setRate (float x) noexcept;
+        void setDirection (bool shouldReverse) noexcept;
+        void applyPeriods() noexcept;
+        void process (juce::AudioBuffer<float>& wet, int numChannels, int start, int length) noexcept;
+        void clear() noexcept { buffer.clear(); }
+        void setMaximumBlockSize (int numSamples);
+
+        float depth = 0.0f;
+
+    private:
+        brenvo::Wavetables wavetables;
+        brenvo::Basic_LFO lfo1 { &wavetables }, lfo2 { &wavetables };
+        juce::dsp::FirstOrderTPTFilter<float> allpass1, allpass2;
+        juce::AudioBuffer<float> buffer;
+        float sampleRate = -1.0f;
+        float depthPower = 3.0f;
+        float lfoOffset = 0.5f;
+        float shortestPeriod = 0.05f;
+        float longestPeriod = 10.0f;
+        float directionOffset = 0.65f;
+        float period1 = 0.0f, period2 = 0.0f;
+        bool direction = false;
+    };
+
+    using DiffusionReverb = plugin::dsp::DiffusionReverb;
+
+    explicit Space (plugin::Parameters& parameterSet);
+
+    void linkParameterStreams();
+    void prepare (float newSampleRate);
+    void updateControls (int chunkStart) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
+    void reset() noexcept;
+
+    /** Sizes the wet and swirl buffers for the largest sub-block (while no
+        block runs). */
+    void setMaximumBlockSize (int numSamples);
+
+    const GrainEngine& getGrainEngine (int channel) const noexcept { return grainEngines[(size_t) channel]; }
+
+private:
+    plugin::Parameters& parameters;
+    std::array<GrainEngine, 2> grainEngines;
+    Swirl swirl;
+    std::array<DiffusionReverb, 2> reverbs;
+    juce::AudioBuffer<float> wetBuffer;
+    float sampleRate = -1.0f;
+    float levelPower = 3.0f;
+    int grainCount = 0;
+    float grainSize = 0.0f;
+    float feedback = 0.0f;
+    bool reverse = false;
+    float level = 0.0f;
+
+    /** Picks the grain regions; its own, so no other code disturbs it. */
+    Random15 random;
+
+    JUCE_DECLARE_NON_COPYABLE (Space)
+};

@@ -1,0 +1,204 @@
+#include "dsp/Time.h"
+
+#include <cmath>
+
+#include "dsp/MonoStreamBinding.h"
+#include "parameters/ParameterIDs.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+
+constexpr int delayTimeStream = 0;
+constexpr int panStream = 4;
+constexpr int feedbackStream = 8;
+constexpr int levelStream = 12;
+constexpr int modeStream = 16;
+constexpr int syncStream = 17;
+constexpr int highPassStream = 18;
+constexpr int lowPassStream = 19;
+constexpr int loopFeedbackStream = 20;
+constexpr int timeLevelStream = 21;
+constexpr int streamCount = 22;
+
+constexpr int processBlock = 32;
+} // namespace
+
+Time::Time (plugin::Parameters& parameterSet, TimeInfoProvider& timeInformation)
+    : parameters (parameterSet),
+      timeInfo (timeInformation),
+      divisions (TimeRanges::makeTimeDivisions())
+{
+    allocateStreams (streamCount);
+
+    for (auto& f : highPasses)
+        f.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+
+    for (auto& f : lowPasses)
+        f.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+
+    timeInfo.addListener (this);
+}
+
+Time::~Time()
+{
+    timeInfo.removeListener (this);
+}
+
+void Time::linkParameterStreams()
+{
+    juce::StringArray ids;
+
+    for (const auto* suffix : { &IDs::Tap::delayTime, &IDs::Tap::pan, &IDs::Tap::feedback, &IDs::Tap::tapLevel })
+        for (const auto& prefix : IDs::tapPrefixes)
+            ids.add (prefix + *suffix);
+
+    ids.addArray ({ IDs::timeMode, IDs::timeSync, IDs::timeHighpassCutoff, IDs::timeLowpassCutoff,
+                    IDs::timeLoopFeedback, IDs::timeLevel });
+
+    plugin::dsp::bindMonoStreams (*this, parameters, ids);
+}
+
+void Time::setMaximumBlockSize (int numSamples)
+{
+    wetBuffer.setSize (2, numSamples);
+    wetBuffer.clear();
+}
+
+void Time::prepare (float newSampleRate)
+{
+    sampleRate = newSampleRate;
+
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const auto tap = (size_t) k;
+        delayLines[tap].prepare ({ (double) newSampleRate, (juce::uint32) processBlock, 2 });
+        delayLines[tap].setMaximumDelayInSamples ((int) (maximumDelaySeconds * newSampleRate));
+
+        highPasses[tap].prepare ({ (double) newSampleRate, (juce::uint32) processBlock, 2 });
+        lowPasses[tap].prepare ({ (double) newSampleRate, (juce::uint32) processBlock, 2 });
+
+        setTapTime (k, 0.0f);
+        tapDelay[tap].setSampleRate (newSampleRate);
+    }
+}
+
+void Time::setTapTime (int tap, float value) noexcept
+{
+    const auto cached = cachedTime.load();
+    float samples = 1.0f;
+
+    if (synced)
+    {
+        const auto index = divisions.getIndex (value);
+        const auto beats = index < (size_t) divisions.values.size() ? divisions.values[(int) index] : 0.0f;
+        samples = TimeRanges::divisionSamples (beats, cached.bpm, cached.sampleRate);
+    }
+    else
+    {
+        const auto ms = timeRange.convertFrom0to1 (value);
+        samples = juce::jmax (1.0f, ms / 1000.0f * cached.sampleRate);
+    }
+
+    tapDelay[(size_t) tap].setTarget (samples);
+}
+
+void Time::updateControls (int chunkStart) noexcept
+{
+    const auto value = [this, chunkStart] (int s) { return getMonoValue ((size_t) s, chunkStart); };
+
+    loopMode = value (modeStream) != 0.0f;
+    synced = value (syncStream) != 0.0f;
+    loopFeedback = value (loopFeedbackStream);
+    timeLevel = value (timeLevelStream);
+
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const auto tap = (size_t) k;
+        setTapTime (k, value (delayTimeStream + k));
+        tapPan[tap] = juce::jlimit (0.0f, 1.0f, value (panStream + k));
+        tapFeedback[tap] = value (feedbackStream + k);
+        tapLevel[tap] = value (levelStream + k);
+        tapGains[0][tap] = std::sqrt (1.0f - tapPan[tap]) * tapLevel[tap];
+        tapGains[1][tap] = std::sqrt (tapPan[tap]) * tapLevel[tap];
+    }
+
+    // Tangent warping breaks down at Nyquist; the cutoff ranges reach it
+    // at sample rates below 44.1 kHz.
+    const auto nyquistGuard = sampleRate * 0.45f;
+    const auto highPassCutoff = juce::jlimit (1.0f, nyquistGuard, value (highPassStream));
+    const auto lowPassCutoff = juce::jlimit (1.0f, nyquistGuard, value (lowPassStream));
+
+    for (auto& f : highPasses)
+        f.setCutoffFrequency (highPassCutoff);
+
+    for (auto& f : lowPasses)
+        f.setCutoffFrequency (lowPassCutoff);
+}
+
+void Time::process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
+{
+    numChannels = juce::jmin (numChannels, 2, buffer.getNumChannels());
+    wetBuffer.clear (start, length);
+
+    for (int i = start; i < start + length; ++i)
+    {
+        for (size_t k = 0; k < numTaps; ++k)
+            delayLines[k].setDelay (tapDelay[k].advance (1));
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto x = buffer.getSample (c, i);
+            const auto& gains = tapGains[(size_t) c];
+            auto* wet = wetBuffer.getWritePointer (c);
+
+            for (size_t k = 0; k < numTaps; ++k)
+            {
+                auto& line = delayLines[k];
+
+                if (! loopMode)
+                {
+                    auto v = x + tapFeedback[k] * lastOutput[k];
+                    v = lowPasses[k].processSample (c, highPasses[k].processSample (c, v));
+                    line.pushSample (c, v);
+                }
+                else if (k == 0)
+                {
+                    auto v = x + loopFeedback * lastOutput[numTaps - 1];
+                    v = lowPasses[0].processSample (c, highPasses[0].processSample (c, v));
+                    line.pushSample (c, v);
+                }
+                else
+                {
+                    line.pushSample (c, lastOutput[k - 1]);
+                }
+
+                const auto y = juce::jlimit (-1.0f, 1.0f, line.popSample (c));
+                lastOutput[k] = y;
+                wet[i] += gains[k] * y;
+            }
+        }
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+        buffer.addFrom (c, start, wetBuffer, c, start, length, timeLevel);
+
+    for (auto& f : highPasses)
+        f.snapToZero();
+
+    for (auto& f : lowPasses)
+        f.snapToZero();
+}
+
+void Time::reset() noexcept
+{
+    wetBuffer.clear();
+
+    for (size_t k = 0; k < numTaps; ++k)
+    {
+        delayLines[k].reset();
+        lastOutput[k] = 0.0f;
+        highPasses[k].reset();
+        lowPasses[k].reset();
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+/*  Time: the four-tap delay of the global effects.
+
+    Each tap has a delay time (free, 5 to 4000 ms by a cube law, or a tempo
+    division), pan, feedback and level. In "One Tap" mode the taps are four
+    parallel delays, each feeding back into itself through a high-pass and a
+    low-pass; in "One Loop" mode they form one chain closed from tap 4 back
+    to tap 1 through those filters. Tap outputs are held to -1..1, which is
+    what keeps a feedback above 1 bounded.
+
+    Each tap keeps a single last output shared by both channels, and the
+    channels are processed one after the other per sample, so channel 0's
+    feedback is channel 1's previous sample and channel 1's is channel 0's
+    current one: recirculating echoes alternate between the channels.
+
+    Delay times glide over 0.4 s to every new target, so a change bends the
+    echoes' pitch rather than jumping. Tempo and sample rate come from the
+    time information through the cached pair of the listener base.
+
+    Audio thread: updateControls, process, reset (and prepare while no block
+    runs). The 5-second delay memory is allocated in prepare. */
+
+#include <array>
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "modulation/TimeInfoProvider.h"
+#include "parameters/ParameterStreamLinker.h"
+#include "parameters/RampedValue.h"
+#include "parameters/TimeRanges.h"
+
+namespace plugin
+{
+class Parameters;
+}
+
+class Time : public ParameterStreamLinkerMono,
+             public TimeInfoProvider::Listener
+{
+public:
+    static constexpr int numTaps = 4;
+    static constexpr float maximumDelaySeconds = 5.0f;
+
+    Time (plugin::Parameters& parameterSet, TimeInfoProvider& timeInformation);
+    ~Time() override;
+
+    void timeInfoChanged (TimeInfoProvider::TimeInfo) override {}
+
+    void linkParameterStreams();
+    void prepare (float newSampleRate);
+    void updateControls (int chunkStart) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
+    void reset() noexcept;
+
+    /** Sizes the wet buffer for the largest sub-block (while no block runs). */
+    void setMaximumBlockSize (int numSamples);
+
+    /** Computes a tap's delay in samples from its normalised time and hands
+        it to the tap's ramp. */
+    void setTapTime (int tap, float value) noexcept;
+
+    /** The delay a tap's ramp is heading for, in samples. */
+    float getTapDelayTarget (int tap) const noexcept { return tapDelay[(size_t) tap].target.load(); }
+
+private:
+    using DelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
+
+    plugin::Parameters& parameters;
+    TimeInfoProvider& timeInfo;
+    std::array<DelayLine, numTaps> delayLines;
+    std::array<juce::dsp::FirstOrderTPTFilter<float>, numTaps> highPasses;
+    std::array<juce::dsp::FirstOrderTPTFilter<float>, numTaps> lowPasses;
+    std::array<float, numTaps> lastOutput {};
+    juce::AudioBuffer<float> wetBuffer;
+    float sampleRate = 48000.0f;
+    std::array<RampedValue, numTaps> tapDelay { { { 48000.0f, 0.4f, 48000.0f }, { 48000.0f, 0.4f, 48000.0f },
+                                                  { 48000.0f, 0.4f, 48000.0f }, { 48000.0f, 0.4f, 48000.0f } } };
+    std::array<float, numTaps> tapPan { 0.5f, 0.5f, 0.5f, 0.5f };
+    std::array<float, numTaps> tapFeedback {};
+    std::array<float, numTaps> tapLevel { 0.5f, 0.5f, 0.5f, 0.5f };
+    /** Pan law times level per channel and tap, derived at control rate. */
+    std::array<std::array<float, numTaps>, 2> tapGains {};
+    float loopFeedback = 0.0f;
+    bool loopMode = false;
+    bool synced = false;
+    float timeLevel = 0.0f;
+    TimeRanges::Time::Range timeRange;
+    TimeRanges::Divisions divisions;
+
+    JUCE_DECLARE_NON_COPYABLE (Time)
+};

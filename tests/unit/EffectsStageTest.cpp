@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "parameters/ParameterIDs.h"
+#include "support/AllocationCounter.h"
+#include "support/AudioMeasure.h"
+#include "support/EffectsFixture.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+using yev::test::EffectsFixture;
+using yev::test::StereoSignal;
+
+juce::String tapId (int tap, const juce::String& suffix) { return IDs::tapPrefixes[(size_t) tap] + suffix; }
+
+/** The whole effects stage on a shared parameter set. */
+class EffectsStageTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { fixture = std::make_unique<EffectsFixture>(); }
+    static void TearDownTestSuite() { fixture.reset(); }
+
+    void SetUp() override { fixture->restoreDefaults(); }
+
+    /** Time with a long, self-sustaining echo on tap 1 (250 ms, feedback 1). */
+    static void setRepeatingEcho()
+    {
+        fixture->set (IDs::timeOffOn, 1.0f);
+        fixture->set (IDs::timeLevel, 1.0f);
+        fixture->set (IDs::timeHighpassCutoff, 20.0f);
+        fixture->set (IDs::timeLowpassCutoff, 20000.0f);
+        fixture->set (IDs::timeSync, 1.0f);
+        fixture->set (tapId (0, IDs::Tap::delayTime), yev::test::syncedDelayValue (0.5f)); // 12000 samples
+        fixture->set (tapId (0, IDs::Tap::feedback), 1.0f);
+
+        for (int tap = 1; tap < 4; ++tap)
+            fixture->set (tapId (tap, IDs::Tap::tapLevel), 0.0f);
+    }
+
+    static void setSpace()
+    {
+        fixture->set (IDs::spaceOffOn, 1.0f);
+        fixture->set (IDs::spaceGrainCount, 16.0f);
+        fixture->set (IDs::spaceFeedback, 1.0f);
+        fixture->set (IDs::spaceLevel, 1.0f);
+    }
+
+    /** Renders a noise burst of 0.1 s and then 0.9 s of silence. */
+    static StereoSignal burstThenSilence()
+    {
+        StereoSignal signal (48000);
+        const auto burst = yev::test::whiteNoise (4800, 0.5f, 9);
+        std::copy (burst.begin(), burst.end(), signal.left.begin());
+        std::copy (burst.begin(), burst.end(), signal.right.begin());
+        fixture->render (signal);
+        return signal;
+    }
+
+    static float loudest (const StereoSignal& s)
+    {
+        return std::max (yev::test::peak (s.left.data(), s.size()), yev::test::peak (s.right.data(), s.size()));
+    }
+
+    static inline std::unique_ptr<EffectsFixture> fixture;
+};
+
+TEST_F (EffectsStageTest, AllEffectsOffPassTheSignal)
+{
+    fixture->buildStage();
+    StereoSignal signal (4800);
+    signal.left = yev::test::whiteNoise (4800, 0.5f, 1);
+    signal.right = yev::test::whiteNoise (4800, 0.5f, 2);
+    const auto input = signal;
+    fixture->render (signal);
+
+    EXPECT_EQ (signal.left, input.left);
+    EXPECT_EQ (signal.right, input.right);
+}
+
+TEST_F (EffectsStageTest, ColourRoutingChangesWhereTheCharacterApplies)
+{
+    // Crisp on the high band at full mix: "PRE" crushes the input before the
+    // echo; "POST" crushes the sum of dry and echo, so the dry part matches
+    // and the echoes differ.
+    setRepeatingEcho();
+    fixture->set (IDs::colourOffOn, 1.0f);
+    fixture->set (IDs::colourMix, 1.0f);
+    fixture->set (IDs::colourCrispHighFrequencyMix, 1.0f);
+
+    const auto renderWithRouting = [] (float routing)
+    {
+        fixture->set (IDs::colourRouting, routing);
+        fixture->buildStage();
+        return burstThenSilence();
+    };
+
+    const auto pre = renderWithRouting (0.0f);
+    const auto post = renderWithRouting (1.0f);
+
+    // Before the first echo both orders see the same dry input.
+    EXPECT_LT (yev::test::peak (pre.left.data(), 4800), 10.0f);
+    for (size_t i = 0; i < 4800; ++i)
+        ASSERT_NEAR (pre.left[i], post.left[i], 1.0e-6f) << i;
+
+    float difference = 0.0f;
+    for (size_t i = 12000; i < 24000; ++i)
+        difference = std::max (difference, std::abs (pre.left[i] - post.left[i]));
+
+    EXPECT_GT (difference, 0.01f);
+}
+
+TEST_F (EffectsStageTest, SwitchingAnEffectOffClearsItsMemoryAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        const juce::String* offOn;
+        std::function<void()> configure;
+    };
+
+    const std::vector<Case> cases {
+        { "Time", &IDs::timeOffOn, [] { setRepeatingEcho(); } },
+        { "Space", &IDs::spaceOffOn, [] { setSpace(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fixture->restoreDefaults();
+        c.configure();
+        fixture->buildStage();
+
+        const auto before = burstThenSilence();
+        ASSERT_GT (yev::test::rms (before.left.data() + 24000, 24000), 1.0e-3f) << "a tail is sounding";
+
+        fixture->set (*c.offOn, 0.0f);
+        fixture->settle();
+        fixture->renderSilence (64);
+        fixture->set (*c.offOn, 1.0f);
+        fixture->settle();
+
+        const auto after = fixture->renderSilence (48000 * 2);
+        EXPECT_LT (loudest (after), 1.0e-6f);
+    }
+}
+
+TEST_F (EffectsStageTest, PatchChangeAndResetClearEveryTail)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (YEV_EffectsStage&)> clear;
+    };
+
+    const std::vector<Case> cases {
+        { "patch change", [] (YEV_EffectsStage& stage)
+          {
+              brenvo::ksv::PatchManager::Listener& listener = stage;
+              listener.patchChanged (nullptr);
+          } },
+        { "reset", [] (YEV_EffectsStage& stage) { stage.reset(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fixture->restoreDefaults();
+        setRepeatingEcho();
+        setSpace();
+        fixture->set (IDs::colourOffOn, 1.0f);
+        fixture->set (IDs::colourMix, 0.5f);
+        fixture->buildStage();
+
+        const auto before = burstThenSilence();
+        ASSERT_GT (yev::test::rms (before.left.data() + 24000, 24000), 1.0e-3f);
+
+        c.clear (fixture->stage());
+        const auto after = fixture->renderSilence (48000 * 2);
+        EXPECT_LT (loudest (after), 1.0e-6f);
+    }
+}
+
+TEST_F (EffectsStageTest, MonoBufferProcessesOnlyTheFirstChannel)
+{
+    setRepeatingEcho();
+    fixture->buildStage();
+    fixture->renderSilence (48000); // the delay glides to its time
+
+    StereoSignal signal (24000);
+    signal.left[0] = 0.5f;
+    signal.right[0] = 0.25f;
+    fixture->render (signal, 64, 1);
+
+    // Centre pan gives the left gain sqrt(0.5) to the only channel; the
+    // tap's 20 kHz low-pass passes 0.789 of an impulse's first sample.
+    EXPECT_NEAR (signal.left[12000], 0.5f * std::sqrt (0.5f) * 0.789f, 0.005f);
+    EXPECT_EQ (signal.right[0], 0.25f);
+    EXPECT_TRUE (yev::test::isSilent (signal.right.data() + 1, signal.size() - 1, 0.0f + 1.0e-30f));
+}
+
+TEST_F (EffectsStageTest, ExtremeSettingsStayFiniteAndBounded)
+{
+    for (const auto loop : { 0.0f, 1.0f })
+    {
+        for (const auto routing : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String ("loop ") + juce::String (loop) + " routing " + juce::String (routing));
+            fixture->restoreDefaults();
+
+            for (const auto* id : { &IDs::colourOffOn, &IDs::timeOffOn, &IDs::spaceOffOn, &IDs::colourMix,
+                                    &IDs::colourDustLowFrequencyMix, &IDs::colourDustHighFrequencyMix,
+                                    &IDs::colourCrispLowFrequencyMix, &IDs::colourCrispHighFrequencyMix,
+                                    &IDs::colourPressLowFrequencyMix, &IDs::colourPressHighFrequencyMix,
+                                    &IDs::timeLevel, &IDs::spaceGrainSize, &IDs::spaceFeedback, &IDs::spaceReverse,
+                                    &IDs::spaceSwirlRate, &IDs::spaceSwirlDepth, &IDs::spaceSwirlDirection,
+                                    &IDs::spaceDiffusion, &IDs::spaceLevel })
+                fixture->set (*id, 1.0f);
+
+            fixture->set (IDs::colourCrossoverFrequency, 0.0f);
+            fixture->set (IDs::colourRouting, routing);
+            fixture->set (IDs::timeMode, loop);
+            fixture->set (IDs::timeLoopFeedback, 1.1f);
+            fixture->set (IDs::timeHighpassCutoff, 20.0f);
+            fixture->set (IDs::timeLowpassCutoff, 20000.0f);
+            fixture->set (IDs::spaceGrainCount, 64.0f);
+
+            for (int tap = 0; tap < 4; ++tap)
+            {
+                fixture->set (tapId (tap, IDs::Tap::feedback), 1.1f);
+                fixture->set (tapId (tap, IDs::Tap::tapLevel), 1.0f);
+                fixture->set (tapId (tap, IDs::Tap::delayTime), 0.05f * (float) (tap + 1));
+            }
+
+            fixture->buildStage();
+
+            // Two seconds of full-scale noise, then eight of silence.
+            StereoSignal signal (48000 * 10);
+            signal.left = yev::test::whiteNoise (48000 * 10, 1.0f, 21);
+            signal.right = yev::test::whiteNoise (48000 * 10, 1.0f, 22);
+            std::fill (signal.left.begin() + 96000, signal.left.end(), 0.0f);
+            std::fill (signal.right.begin() + 96000, signal.right.end(), 0.0f);
+            fixture->render (signal, 37);
+
+            ASSERT_TRUE (yev::test::allFinite (signal.left.data(), signal.size()));
+            ASSERT_TRUE (yev::test::allFinite (signal.right.data(), signal.size()));
+            EXPECT_LT (loudest (signal), 100.0f);
+            EXPECT_LT (yev::test::peak (signal.left.data() + signal.size() - 48000, 48000), 100.0f);
+        }
+    }
+}
+
+TEST_F (EffectsStageTest, LowSampleRatesKeepTheFiltersBelowNyquist)
+{
+    // The Time low-pass reaches 20 kHz and Dust's moving low-pass 16 kHz,
+    // both above Nyquist at these rates; the filters are held below it.
+    for (const auto rate : { 22050.0, 32000.0 })
+    {
+        SCOPED_TRACE (rate);
+        fixture->restoreDefaults();
+        setRepeatingEcho();
+        setSpace();
+        fixture->set (IDs::timeLowpassCutoff, 20000.0f);
+        fixture->set (IDs::timeHighpassCutoff, 10000.0f);
+        fixture->set (IDs::colourOffOn, 1.0f);
+        fixture->set (IDs::colourMix, 1.0f);
+        fixture->set (IDs::colourCrossoverFrequency, 1.0f);
+        fixture->set (IDs::colourDustLowFrequencyMix, 1.0f);
+        fixture->set (IDs::colourDustHighFrequencyMix, 1.0f);
+        fixture->buildStage (rate);
+
+        const auto n = (int) rate * 2;
+        StereoSignal signal (n);
+        signal.left = yev::test::whiteNoise (n, 0.5f, 31);
+        signal.right = yev::test::whiteNoise (n, 0.5f, 32);
+        fixture->render (signal);
+
+        ASSERT_TRUE (yev::test::allFinite (signal.left.data(), n));
+        ASSERT_TRUE (yev::test::allFinite (signal.right.data(), n));
+        EXPECT_LT (loudest (signal), 100.0f);
+    }
+}
+
+TEST_F (EffectsStageTest, ChangingSubBlockLengthsNeverAllocate)
+{
+    setRepeatingEcho();
+    setSpace();
+    fixture->set (IDs::colourOffOn, 1.0f);
+    fixture->set (IDs::colourMix, 1.0f);
+    fixture->set (IDs::colourCrispLowFrequencyMix, 0.5f);
+    fixture->buildStage();
+
+    juce::AudioBuffer<float> block (2, 64);
+    const auto noise = yev::test::whiteNoise (64, 0.5f, 4);
+    const std::vector<int> lengths { 64, 36, 17, 1, 64, 40, 63, 32, 64 };
+
+    using yev::test::AllocationCounter;
+
+    {
+        // The counter does see an allocation on this thread.
+        AllocationCounter::reset();
+        {
+            AllocationCounter::Section probe;
+            std::vector<float> allocates (100);
+        }
+        ASSERT_EQ (AllocationCounter::count(), 1u);
+    }
+
+    AllocationCounter::reset();
+
+    for (int round = 0; round < 20; ++round)
+    {
+        // Control changes that recompute coefficients and switch effects.
+        fixture->set (IDs::colourCrossoverFrequency, 0.05f * (float) round);
+        fixture->set (IDs::colourCrispHighFrequencyMix, (float) (round % 3) * 0.5f);
+        fixture->set (IDs::spaceOffOn, (float) (round % 2));
+
+        AllocationCounter::Section section;
+        fixture->settle();
+
+        for (const auto n : lengths)
+        {
+            block.copyFrom (0, 0, noise.data(), n);
+            block.copyFrom (1, 0, noise.data(), n);
+            fixture->stage().process (block, 2, n);
+        }
+
+        if (round == 5)
+            fixture->stage().reset();
+    }
+
+    EXPECT_EQ (AllocationCounter::count(), 0u);
+    EXPECT_EQ (AllocationCounter::countC(), 0u);
+}
+} // namespace

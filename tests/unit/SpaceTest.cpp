@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dsp/DiffusionReverb.h"
+#include "dsp/Random15.h"
+#include "dsp/Space.h"
+#include "modulation/Basic_LFO.h"
+#include "parameters/ParameterIDs.h"
+#include "support/AudioMeasure.h"
+#include "support/EffectsFixture.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+using yev::test::EffectsFixture;
+using yev::test::StereoSignal;
+
+/** Space alone in the effects stage. Every render builds a fresh stage, so
+    the grain regions (drawn at prepare) are the same in every render. */
+class SpaceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { fixture = std::make_unique<EffectsFixture>(); }
+    static void TearDownTestSuite() { fixture.reset(); }
+
+    void SetUp() override
+    {
+        fixture->restoreDefaults();
+        fixture->set (IDs::spaceOffOn, 1.0f);
+        fixture->set (IDs::spaceGrainCount, 64.0f);
+        fixture->set (IDs::spaceGrainSize, 0.0f);
+        fixture->set (IDs::spaceLevel, 1.0f);
+    }
+
+    /** A half-second noise burst followed by silence, rendered through a
+        fresh stage; returns the wet part (output minus input). */
+    static StereoSignal wetOfBurst (int numSamples)
+    {
+        fixture->buildStage();
+
+        StereoSignal input (numSamples);
+        const auto burst = yev::test::whiteNoise (24000, 0.5f, 5);
+        std::copy (burst.begin(), burst.end(), input.left.begin());
+        std::copy (burst.begin(), burst.end(), input.right.begin());
+
+        auto output = input;
+        fixture->render (output);
+
+        for (int c = 0; c < 2; ++c)
+            for (size_t i = 0; i < (size_t) numSamples; ++i)
+                output.channel (c)[i] -= input.channel (c)[i];
+
+        return output;
+    }
+
+    static float rmsOf (const std::vector<float>& x, double fromSeconds, double toSeconds)
+    {
+        const auto from = (int) (fromSeconds * 48000.0);
+        return yev::test::rms (x.data() + from, (int) ((toSeconds - fromSeconds) * 48000.0));
+    }
+
+    static inline std::unique_ptr<EffectsFixture> fixture;
+};
+
+TEST_F (SpaceTest, ABurstLeavesATailThatDecays)
+{
+    fixture->set (IDs::spaceFeedback, 0.5f);
+    const auto wet = wetOfBurst (48000 * 5);
+
+    const auto early = rmsOf (wet.left, 0.1, 1.0);
+    const auto late = rmsOf (wet.left, 4.0, 5.0);
+
+    EXPECT_GT (early, 0.01f);
+    EXPECT_GT (rmsOf (wet.left, 1.0, 2.0), 0.001f) << "the tail outlasts the burst";
+    EXPECT_LT (late, early * 0.1f);
+    EXPECT_GT (rmsOf (wet.right, 0.1, 1.0), 0.01f);
+}
+
+TEST_F (SpaceTest, LevelFollowsACubeLaw)
+{
+    fixture->set (IDs::spaceLevel, 1.0f);
+    const auto full = wetOfBurst (48000);
+
+    fixture->set (IDs::spaceLevel, 0.5f);
+    const auto half = wetOfBurst (48000);
+
+    EXPECT_NEAR (rmsOf (half.left, 0.0, 1.0) / rmsOf (full.left, 0.0, 1.0), 0.125f, 1.0e-3f);
+
+    fixture->set (IDs::spaceLevel, 0.0f);
+    const auto none = wetOfBurst (48000);
+    EXPECT_EQ (yev::test::peak (none.left.data(), none.size()), 0.0f);
+}
+
+TEST_F (SpaceTest, FullFeedbackKeepsEightyFivePercentPerSecond)
+{
+    // A constant fills the one-second recording; afterwards, with silence
+    // in, each pass of the write head keeps 85% of it.
+    fixture->set (IDs::spaceFeedback, 1.0f);
+    fixture->buildStage();
+
+    StereoSignal signal (48000 * 5);
+    std::fill (signal.left.begin(), signal.left.begin() + 48000, 0.25f);
+    fixture->render (signal);
+
+    const auto second = rmsOf (signal.left, 2.0, 3.0);
+    const auto third = rmsOf (signal.left, 3.0, 4.0);
+    const auto fourth = rmsOf (signal.left, 4.0, 5.0);
+
+    EXPECT_NEAR (third / second, 0.85f, 0.03f);
+    EXPECT_NEAR (fourth / third, 0.85f, 0.03f);
+}
+
+TEST_F (SpaceTest, NoFeedbackForgetsTheRecordingAfterOneSecond)
+{
+    // Only the diffusion reverb's own short tail remains once the write
+    // head has passed over the burst.
+    fixture->set (IDs::spaceFeedback, 0.0f);
+    fixture->set (IDs::spaceDiffusion, 0.0f);
+    const auto forgetting = wetOfBurst (48000 * 4);
+
+    fixture->set (IDs::spaceFeedback, 1.0f);
+    const auto keeping = wetOfBurst (48000 * 4);
+
+    EXPECT_GT (rmsOf (forgetting.left, 0.5, 1.0), 0.01f);
+    EXPECT_LT (rmsOf (forgetting.left, 3.0, 4.0), 0.1f * rmsOf (forgetting.left, 0.5, 1.0));
+    EXPECT_LT (rmsOf (forgetting.left, 3.0, 4.0), 0.1f * rmsOf (keeping.left, 3.0, 4.0));
+}
+
+TEST_F (SpaceTest, GrainRegionsStayInsideTheirRangesAtEveryRate)
+{
+    for (const auto rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        Random15 random;
+        Space::GrainEngine engine;
+        engine.prepare (rate, random);
+
+        for (int g = 0; g < Space::maxGrains; ++g)
+        {
+            EXPECT_GE (engine.getShortLength (g), 0.02f * rate - 1.0f);
+            EXPECT_LE (engine.getShortLength (g), 0.10f * rate + 1.0f);
+            EXPECT_GE (engine.getLongLength (g), 0.10f * rate - 1.0f);
+            EXPECT_LE (engine.getLongLength (g), 0.50f * rate + 1.0f);
+            EXPECT_GE (engine.getOffset (g), 0.0f);
+            EXPECT_LE (engine.getOffset (g), rate);
+        }
+    }
+}
+
+TEST_F (SpaceTest, ReverseReadsEachGrainBackwards)
+{
+    // A rising sawtooth (period 100 samples) fills the recording. Read
+    // forwards, a grain keeps its sharp falls; read backwards they become
+    // sharp rises. The window scales the jumps but never turns them over.
+    const auto sharpRises = [] (bool reverse)
+    {
+        Random15 random;
+        Space::GrainEngine engine;
+        engine.prepare (48000.0f, random);
+
+        std::vector<float> input (48000 * 2);
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] = (float) (i % 100) / 100.0f - 0.5f;
+
+        std::vector<float> output (input.size());
+        engine.process (input.data(), 1, 1.0f, reverse, 0.0f, output.data(), 0, (int) input.size());
+
+        int rises = 0, falls = 0;
+        for (size_t i = 48001; i < input.size(); ++i)
+        {
+            const auto jump = output[i] - output[i - 1];
+            rises += jump > 0.1f ? 1 : 0;
+            falls += jump < -0.1f ? 1 : 0;
+        }
+        return std::make_pair (rises, falls);
+    };
+
+    const auto forwards = sharpRises (false);
+    const auto backwards = sharpRises (true);
+
+    EXPECT_GT (forwards.second, 50);
+    EXPECT_EQ (forwards.first, 0);
+    EXPECT_GT (backwards.first, 50);
+    EXPECT_EQ (backwards.second, 0);
+}
+
+//==============================================================================
+TEST (Random15Test, CoversZeroTo32767AndNothingElse)
+{
+    Random15 random;
+    int lowest = 1 << 30, highest = -1;
+    double sum = 0.0;
+    constexpr int n = 1000000;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto r = random.next();
+        lowest = std::min (lowest, r);
+        highest = std::max (highest, r);
+        sum += r;
+    }
+
+    EXPECT_EQ (lowest, 0);
+    EXPECT_EQ (highest, 32767);
+    EXPECT_NEAR (sum / n, 16383.5, 100.0);
+}
+
+//==============================================================================
+struct StepCase
+{
+    float sampleRate;
+    int stepEvery;
+};
+
+/** The sample at which the reverb's first echo of an impulse arrives. */
+int firstArrival (float sampleRate)
+{
+    plugin::dsp::DiffusionReverb reverb;
+    reverb.setSampleRate (sampleRate);
+    reverb.setDiffusion (1.0f); // fully wet
+
+    const int n = (int) (sampleRate * 0.5f);
+    juce::AudioBuffer<float> buffer (1, n);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+
+    for (int pos = 0; pos < n; pos += 64)
+        reverb.process (buffer, 0, pos, std::min (64, n - pos));
+
+    for (int i = 0; i < n; ++i)
+        if (std::abs (buffer.getSample (0, i)) > 1.0e-3f)
+            return i;
+
+    return -1;
+}
+
+class DiffusionReverbStepTest : public ::testing::TestWithParam<StepCase>
+{
+};
+
+TEST_P (DiffusionReverbStepTest, NetworkStepsEveryFewSamplesAtHighRates)
+{
+    const auto& c = GetParam();
+    const auto base = firstArrival (48000.0f);
+    ASSERT_GT (base, 1000);
+
+    // The network counts steps, so its delays stretch with the interval.
+    const auto arrival = firstArrival (c.sampleRate);
+    EXPECT_NEAR (arrival, base * c.stepEvery, c.stepEvery + 3) << c.sampleRate;
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, DiffusionReverbStepTest,
+                          ::testing::Values (StepCase { 44100.0f, 1 }, StepCase { 96000.0f, 2 },
+                                             StepCase { 132300.0f, 3 }, StepCase { 192000.0f, 4 }));
+
+TEST (DiffusionReverbTest, DiffusionZeroIsMostlyDryAndSilenceNeverGivesExactZeros)
+{
+    plugin::dsp::DiffusionReverb reverb;
+    reverb.setSampleRate (48000.0f);
+    reverb.setDiffusion (0.0f);
+
+    const auto tone = yev::test::sineWave (1000.0, 48000.0, 0.5f, 4800);
+    juce::AudioBuffer<float> buffer (1, 4800);
+    buffer.copyFrom (0, 0, tone.data(), 4800);
+
+    for (int pos = 0; pos < 4800; pos += 64)
+        reverb.process (buffer, 0, pos, std::min (64, 4800 - pos));
+
+    // Before the first echo (over 3000 steps away) the output is 80% dry
+    // plus 20% of the low-passed input.
+    const auto amplitude = yev::test::toneAmplitude (buffer.getReadPointer (0) + 1000, 2000, 1000.0, 48000.0);
+    EXPECT_GT (amplitude, 0.5 * 0.8);
+    EXPECT_LT (amplitude, 0.5 * 1.0 + 1.0e-3);
+
+    buffer.clear();
+    reverb.reset();
+    reverb.process (buffer, 0, 0, 4800);
+
+    int zeros = 0;
+    for (int i = 0; i < 4800; ++i)
+        zeros += buffer.getSample (0, i) == 0.0f ? 1 : 0;
+
+    EXPECT_EQ (zeros, 0);
+    EXPECT_LT (yev::test::peak (buffer.getReadPointer (0), 4800), 1.0e-6f);
+}
+
+//==============================================================================
+TEST (BasicLfoTest, OneSecondPeriodWrapsAfter48000Samples)
+{
+    brenvo::Wavetables tables;
+    tables.buildSine();
+    brenvo::Basic_LFO lfo (&tables);
+    lfo.prepare (48000.0f);
+    lfo.setPeriod (1.0f);
+
+    // The output is a sine that crosses zero upwards once per period.
+    std::vector<float> out (48000 * 3);
+    for (auto& v : out)
+        v = lfo.getNextSample();
+
+    EXPECT_NEAR (yev::test::frequencyByZeroCrossings (out.data() + 48000, 96000, 48000.0), 1.0, 0.01);
+    EXPECT_NEAR (yev::test::peak (out.data() + 48000, 48000), 1.0f, 0.01f);
+}
+
+TEST (BasicLfoTest, SyncedPeriodOfOneBeatAt120BpmIsHalfASecond)
+{
+    brenvo::Wavetables tables;
+    tables.buildSine();
+    brenvo::Basic_LFO lfo (&tables);
+    lfo.setSync (true);
+    lfo.setBpm (120.0f);
+    lfo.prepare (48000.0f);
+    lfo.setPeriod (1.0f);
+
+    std::vector<float> out (48000 * 3);
+    for (auto& v : out)
+        v = lfo.getNextSample();
+
+    EXPECT_NEAR (yev::test::frequencyByZeroCrossings (out.data() + 48000, 96000, 48000.0), 2.0, 0.02);
+}
+
+TEST (BasicLfoTest, SmootherApproachesAStepByAnEighthPerSample)
+{
+    brenvo::Wavetables tables;
+    tables.buildSquare();
+    brenvo::Basic_LFO lfo (&tables);
+    lfo.setMode (brenvo::Basic_LFO::square);
+    lfo.prepare (48000.0f);
+    lfo.setPeriod (2.0f); // +1 for a second, then -1
+
+    std::vector<float> out (48000 * 2);
+    for (auto& v : out)
+        v = lfo.getNextSample();
+
+    int step = -1;
+    for (int i = 24000; i < (int) out.size() && step < 0; ++i)
+        if (out[(size_t) i] < 0.99f)
+            step = i;
+
+    // The phase is a float sum, so the half period drifts by a few dozen samples.
+    ASSERT_NEAR (step, 48000, 100);
+    EXPECT_NEAR (out[(size_t) step - 1], 1.0f, 1.0e-6f);
+    // 21 samples into the step: 1 - 0.875^21 = 94% of the way to -1.
+    EXPECT_NEAR (out[(size_t) step + 20], -1.0f + 2.0f * std::pow (0.875f, 21.0f), 1.0e-4f);
+}
+} // namespace
