@@ -115,6 +115,11 @@ void TimeInfoProvider::updateFromPlayHead (juce::AudioPlayHead& playHead)
         }
     }
 
+    servicePendingNotification();
+}
+
+void TimeInfoProvider::servicePendingNotification()
+{
     // The flag is taken before the walk: a change stored meanwhile stays
     // marked for the next block instead of being cleared unannounced.
     if (notificationPending.exchange (0) != 0)

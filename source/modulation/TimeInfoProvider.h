@@ -112,6 +112,11 @@ public:
     /** Audio thread, once per host block that has a play head. */
     void updateFromPlayHead (juce::AudioPlayHead& playHead);
 
+    /** Audio thread, once per block when the host gives no play head: a
+        sample rate stored by prepare still reaches the listeners, so tempo
+        code never keeps computing for a rate the host is not running. */
+    void servicePendingNotification();
+
     juce::ValueTree toValueTree() const;
     /** Only the standalone build takes its tempo from a stored state; a
         plug-in follows the host. */

@@ -114,6 +114,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         timeInfo.updateFromPlayHead (*hostPlayHead);
         dawSyncHandler.updateFromPlayHead (hostPlayHead);
     }
+    else
+    {
+        timeInfo.servicePendingNotification();
+    }
 
     globalTuning.servicePendingNotification();
 

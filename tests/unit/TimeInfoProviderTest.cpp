@@ -459,7 +459,9 @@ TEST (TimeInfoProviderConcurrency, ListenersComeAndGoWhileTheAudioThreadNotifies
 }
 
 //==============================================================================
-/** The processor runs the time information only in blocks with a play head. */
+/** The processor reads the tempo from the play head when there is one, and
+    announces stored changes (the sample rate of prepare, a typed tempo) once
+    per block either way. */
 class TimeInfoInProcessor : public ::testing::Test
 {
 protected:
@@ -490,24 +492,24 @@ protected:
     std::unique_ptr<PluginProcessor> processor;
 };
 
-TEST_F (TimeInfoInProcessor, NothingIsToldWithoutAPlayHeadAndPendingNewsWaits)
+TEST_F (TimeInfoInProcessor, StoredNewsArrivesOnceAtTheNextBlockWithOrWithoutAPlayHead)
 {
     auto& timeInfo = processor->getTimeInfo();
     EXPECT_TRUE (timeInfo.isNotificationPending()) << "prepareToPlay marks the new sample rate";
 
+    // No play head: tempo code must still learn the rate it runs at.
     timeInfo.setBpm (130.0f, juce::dontSendNotification);
 
     for (int i = 0; i < 4; ++i)
         runBlock();
 
-    EXPECT_EQ (listener.calls, 0);
-    EXPECT_TRUE (timeInfo.isNotificationPending());
-
-    processor->setPlayHead (&host);   // a position without a tempo
-    runBlock();
     EXPECT_EQ (listener.calls, 1) << "the waiting news, once";
     EXPECT_TRUE (sameTime (listener.last, { 130.0f, 44100.0f }));
     EXPECT_FALSE (timeInfo.isNotificationPending());
+
+    processor->setPlayHead (&host);   // a position without a tempo
+    runBlock();
+    EXPECT_EQ (listener.calls, 1) << "nothing new";
 
     host.bpm = 121.0;
     runBlock();
@@ -518,7 +520,7 @@ TEST_F (TimeInfoInProcessor, NothingIsToldWithoutAPlayHeadAndPendingNewsWaits)
     processor->setPlayHead (nullptr);
     timeInfo.setBpm (90.0f, juce::dontSendNotification);
     runBlock();
-    EXPECT_EQ (listener.calls, 2);
-    EXPECT_TRUE (timeInfo.isNotificationPending());
+    EXPECT_EQ (listener.calls, 3);
+    EXPECT_TRUE (sameTime (listener.last, { 90.0f, 44100.0f }));
 }
 } // namespace
