@@ -14,18 +14,6 @@
 class TimeInfoProvider;
 class UserSettings;
 
-namespace brenvo
-{
-class MidiCCManager
-{
-public:
-    MidiCCManager (juce::AudioProcessorValueTreeState&, juce::File, juce::String) {}
-    void prepare (double) {}
-    void processMidi (juce::MidiBuffer&) noexcept {}
-    juce::ValueTree getTree() const { return {}; }
-};
-} // namespace brenvo
-
 class Arpeggiator
 {
 public:
@@ -88,10 +76,4 @@ public:
     void prepare (float) {}
     void process (juce::AudioBuffer<float>&, int, int) noexcept {}
     void reset() noexcept {}
-};
-
-class YEV_LockManager
-{
-public:
-    YEV_LockManager (juce::AudioProcessorValueTreeState&, juce::ValueTree, juce::ValueTree) {}
 };

@@ -19,6 +19,12 @@ namespace brenvo
     complete file is in place. On failure the previous file stays as it was. */
 bool writeValueTreeToGzipFile (const juce::ValueTree& tree, const juce::File& file);
 
+/** Writes the bytes to a new hidden file beside the target, created
+    exclusively under a name unique to this process and call, flushed to disk.
+    Returns that file, or an empty File (and nothing left behind) on failure.
+    The caller renames it into place or deletes it. */
+juce::File writeTemporarySibling (const juce::File& target, const void* data, size_t size);
+
 /** The tree stored in the file, or an invalid tree. */
 juce::ValueTree readValueTreeFromGzipFile (const juce::File& file);
 
