@@ -9,6 +9,9 @@
 
     Writing never damages what is on disk: the tree goes to a temporary file
     beside the target, which replaces the target only after a complete write.
+    Each writer's temporary file is its own (created exclusively), so several
+    instances saving the shared properties file at once leave the last
+    complete file, never a mixture.
     Reading a missing, unreadable, corrupt or truncated file gives an invalid
     tree; the stream is checked before JUCE parses it, so a damaged count can
     neither exhaust memory nor spin for minutes.
