@@ -10,37 +10,10 @@
 
 #include "StateIDs.h"
 #include "dsp/YEV_AudioSampleManager.h"
+#include "modulation/Arpeggiator.h"
 
 class TimeInfoProvider;
 class UserSettings;
-
-class Arpeggiator
-{
-public:
-    Arpeggiator (TimeInfoProvider&, juce::AudioProcessorValueTreeState&) {}
-    void setSampleRate (double) {}
-    void process (juce::MidiBuffer&, juce::AudioPlayHead*, int, int) noexcept {}
-    juce::ValueTree& getStateTree() noexcept { return stateTree; }
-    void loadStateTree (const juce::ValueTree&) {}
-
-private:
-    juce::ValueTree stateTree { StateIDs::arpState };
-};
-
-class PatchManager
-{
-public:
-    PatchManager (juce::AudioProcessorValueTreeState&, juce::File) {}
-    void loadDefaultPatch() {}
-    void appendCurrentPatchInfo (juce::ValueTree&) const {}
-    void restorePatchFromState (const juce::ValueTree&) {}
-    juce::ValueTree getProps() { return {}; }
-    juce::MidiKeyboardState& getAuditionKeyboardState() noexcept { return auditionKeyboard; }
-    void processProgramChanges (const juce::MidiBuffer&) noexcept {}
-
-private:
-    juce::MidiKeyboardState auditionKeyboard;
-};
 
 namespace plugin::dsp
 {

@@ -26,6 +26,7 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
       lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
       isStandalone (runsStandalone)
 {
+    patchManager.setEngine (&parameters, &modulators, &xyPadMappings, &arpeggiator);
     userSettings.loadFromPropsFile();
 
     activeMidiChannel.referTo (userSettings.getTree(), StateIDs::activeMidiChannel, nullptr, 0);
@@ -79,6 +80,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     modulators.prepare ((int) sampleRate, (int) subBlockSize);
     parameters.prepareToPlay ((float) sampleRate, (int) subBlockSize);
     synth.prepare (spec);
+    arpeggiator.attachParameters (parameters.getValueTreeState());
     arpeggiator.setSampleRate (sampleRate);
     effectsStage.prepare ((float) sampleRate);
     scopeTap.prepare ((int) subBlockSize);
@@ -114,7 +116,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     filterMidiChannel (midi);
     midiCCManager.processMidi (midi);
     synth.getKeyboardState().processNextMidiBuffer (midi, 0, numSamples, true);
-    patchManager.getAuditionKeyboardState().processNextMidiBuffer (midi, 0, numSamples, true);
+    patchManager.processAuditionMidi (midi, numSamples);
     patchManager.processProgramChanges (midi);
 
     auto* currentProbe = probe.load();
@@ -247,7 +249,7 @@ juce::ValueTree PluginProcessor::createStateTree() const
     auto& self = const_cast<PluginProcessor&> (*this);
 
     juce::ValueTree state (StateIDs::state);
-    patchManager.appendCurrentPatchInfo (state);
+    self.patchManager.appendCurrentPatchInfo (state);
     state.appendChild (modulators.toValueTree(), nullptr);
     state.appendChild (instanceSettings.getTree().createCopy(), nullptr);
     state.appendChild (dawSyncHandler.toValueTree(), nullptr);
@@ -291,8 +293,8 @@ bool PluginProcessor::saveUserProps()
     juce::ValueTree props (StateIDs::props);
     props.appendChild (userSettings.getTree().createCopy(), nullptr);
 
-    if (auto browserProps = patchManager.getProps(); browserProps.isValid())
-        props.appendChild (browserProps.createCopy(), nullptr);
+    if (auto& browserProps = patchManager.getProps(); browserProps != nullptr && browserProps->isValid())
+        props.appendChild (browserProps->createCopy(), nullptr);
 
     props.appendChild (midiCCManager.createStateCopy(), nullptr);
 

@@ -23,6 +23,7 @@
 #include "EngineStandIns.h"
 #include "GlobalTuningProvider.h"
 #include "InstanceSettings.h"
+#include "PatchManager.h"
 #include "ScopeTap.h"
 #include "UserSettings.h"
 #include "YEV_LockManager.h"

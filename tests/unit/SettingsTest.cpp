@@ -186,7 +186,8 @@ TEST (HostState, RoundTripsInstanceSettingsAndIgnoresBadData)
     juce::StringArray children;
     for (auto* child : xml->getChildIterator())
         children.add (child->getTagName());
-    EXPECT_EQ (children, juce::StringArray ({ "MODULATORS", "instanceSettings", "dawSyncHandler", "XYPadMappings", "ArpState", "TimeInfo" }));
+    // No patch is current yet, so the patch part is the parameter data alone.
+    EXPECT_EQ (children, juce::StringArray ({ "parameter_data", "MODULATORS", "instanceSettings", "dawSyncHandler", "XYPadMappings", "ArpState", "TimeInfo" }));
 
     // Damaged data changes nothing.
     auto& targetSettings = target.processor().getInstanceSettings();

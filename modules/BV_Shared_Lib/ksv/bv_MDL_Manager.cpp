@@ -1,0 +1,642 @@
+#include "bv_MDL_Manager.h"
+
+#include <cstdio>
+
+#include "bv_GzipValueTree.h"
+#include "bv_KsvIDs.h"
+#include "bv_PatchManager.h"
+#include "platform/bv_Platform.h"
+
+namespace brenvo::ksv
+{
+MDL_Manager::MDL_Manager (const juce::String& cacheFilePath, juce::UndoManager* undo)
+    : library (IDs::mdLib), undoManager (undo), cacheFile (cacheFilePath)
+{
+    library.addListener (this);
+}
+
+MDL_Manager::~MDL_Manager()
+{
+    library.removeListener (this);
+}
+
+void MDL_Manager::addListener (Listener* listener)
+{
+    listeners.add (listener);
+}
+
+void MDL_Manager::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+void MDL_Manager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // Only a selection loads a patch: other properties that happen to read as
+    // true ("alpha" 3, a name like "2 Bass") are plain data.
+    if (property != IDs::selected || ! tree.hasType (IDs::patchEntry) || ! (bool) tree[property])
+        return;
+
+    listeners.call ([&tree] (Listener& l) { l.entryPropertyChanged (tree); });
+}
+
+//==============================================================================
+juce::ValueTree MDL_Manager::getCacheTree() const
+{
+    auto copy = library.createCopy();
+
+    for (auto entry : copy)
+        entry.removeProperty (IDs::selected, nullptr);
+
+    return copy;
+}
+
+void MDL_Manager::saveCache()
+{
+    auto file = getCacheFile();
+
+    if (file == juce::File() || ! juce::File::isAbsolutePath (cacheFile))
+        return;
+
+    writeValueTreeToGzipFile (getCacheTree(), file);
+}
+
+void MDL_Manager::loadCache()
+{
+    library.removeAllChildren (nullptr);
+    library.removeAllProperties (nullptr);
+
+    const auto stored = juce::File::isAbsolutePath (cacheFile) ? readValueTreeFromGzipFile (getCacheFile())
+                                                               : juce::ValueTree();
+
+    if (! stored.hasType (IDs::mdLib))
+        return;
+
+    int dropped = 0;
+
+    for (const auto& entry : stored)
+    {
+        const auto entryPath = entry[IDs::path].toString();
+
+        if (! juce::File::isAbsolutePath (entryPath) || ! juce::File (entryPath).existsAsFile())
+        {
+            ++dropped;
+            continue;
+        }
+
+        auto copy = entry.createCopy();
+        copy.removeProperty (IDs::selected, nullptr);
+        library.appendChild (copy, nullptr);
+    }
+
+    if (dropped > 0)
+        saveCache();
+}
+
+//==============================================================================
+juce::ValueTree MDL_Manager::findEntry (const juce::String& filePath) const
+{
+    return library.getChildWithProperty (IDs::path, filePath);
+}
+
+juce::ValueTree MDL_Manager::getSelectedEntry() const
+{
+    for (const auto& entry : library)
+        if ((bool) entry[IDs::selected])
+            return entry;
+
+    return {};
+}
+
+juce::ValueTree MDL_Manager::findDuplicate (const juce::ValueTree& metadata) const
+{
+    const auto nameValue = metadata[IDs::name];
+    const auto collectionValue = metadata[IDs::collection];
+
+    for (const auto& entry : library)
+        if (entry[IDs::name].toString() == nameValue.toString()
+            && entry[IDs::collection].toString() == collectionValue.toString())
+            return entry;
+
+    return {};
+}
+
+void MDL_Manager::setSelected (const juce::String& filePath, bool load)
+{
+    auto previous = getSelectedEntry();
+    auto entry = findEntry (filePath);
+
+    if (! entry.isValid())
+        return;
+
+    if (undoManager != nullptr)
+        undoManager->beginNewTransaction();
+
+    if (previous.isValid())
+        previous.setProperty (IDs::selected, false, undoManager);
+
+    if (load)
+        entry.setProperty (IDs::selected, true, undoManager);
+    else
+        entry.setPropertyExcludingListener (this, IDs::selected, true, undoManager);
+}
+
+void MDL_Manager::addPatchFile (const juce::String& filePath)
+{
+    if (! juce::File::isAbsolutePath (filePath))
+        return;
+
+    auto xml = readPatchFile (juce::File (filePath));
+
+    if (xml == nullptr || ! xml->hasTagName (IDs::patch.toString()))
+        return;
+
+    const auto patch = juce::ValueTree::fromXml (*xml);
+
+    if (! patch.getChildWithName (IDs::metadata).isValid())
+        return;
+
+    auto entry = createLibraryEntry (patch, filePath);
+
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
+
+    library.appendChild (entry, nullptr);
+    listeners.call ([&entry] (Listener& l) { l.entryAdded (entry); });
+    setSelected (filePath, true);
+}
+
+bool MDL_Manager::removePatches (const juce::StringArray& paths, bool notify, bool moveToTrash)
+{
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
+
+    bool allMoved = true;
+
+    for (const auto& p : paths)
+    {
+        auto entry = findEntry (p);
+
+        if (! entry.isValid())
+            continue;
+
+        if (moveToTrash && juce::File::isAbsolutePath (p) && juce::File (p).existsAsFile())
+        {
+            // A file that cannot go to the trash keeps its entry, so the
+            // library never hides a file that is still there.
+            if (! brenvo::platform::moveToTrash (juce::File (p)))
+            {
+                allMoved = false;
+                continue;
+            }
+        }
+
+        library.removeChild (entry, nullptr);
+    }
+
+    if (notify)
+    {
+        auto last = paths.isEmpty() ? juce::ValueTree() : findEntry (paths[paths.size() - 1]);
+        notifyLibraryChanged (last);
+    }
+
+    return allMoved;
+}
+
+bool MDL_Manager::removePatchFile (const juce::String& filePath, bool notify, bool moveToTrash)
+{
+    auto entry = findEntry (filePath);
+
+    if (! entry.isValid())
+        return true;
+
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
+
+    if (moveToTrash && juce::File::isAbsolutePath (filePath) && juce::File (filePath).existsAsFile()
+        && ! brenvo::platform::moveToTrash (juce::File (filePath)))
+        return false;
+
+    library.removeChild (entry, nullptr);
+
+    if (notify)
+        notifyLibraryChanged (entry);
+
+    return true;
+}
+
+bool MDL_Manager::deleteCollection (const juce::String& collectionName)
+{
+    juce::StringArray paths;
+
+    for (const auto& entry : library)
+        if (entry[IDs::collection].toString() == collectionName)
+            paths.add (entry[IDs::path].toString());
+
+    return removePatches (paths, true, true);
+}
+
+void MDL_Manager::notifyLibraryChanged (juce::ValueTree& entry)
+{
+    listeners.call ([&entry] (Listener& l) { l.libraryChanged (entry); });
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> MDL_Manager::readPatchFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return nullptr;
+
+    return juce::parseXML (file);
+}
+
+juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, const juce::File& target)
+{
+    auto xml = patch.createXml();
+
+    if (xml == nullptr || target == juce::File() || ! target.getParentDirectory().isDirectory())
+        return {};
+
+    // Hidden, so a scan that meets a left-over never lists it. A private
+    // generator: jobs on worker threads write patches too.
+    juce::Random random;
+    auto temporary = target.getSiblingFile ("." + target.getFileName() + "."
+                                            + juce::String::toHexString (random.nextInt()) + ".tmp");
+    {
+        juce::FileOutputStream out (temporary);
+
+        if (! out.openedOk())
+            return {};
+
+        out.setPosition (0);
+        out.truncate();
+        xml->writeTo (out);
+        out.flush();
+
+        if (out.getStatus().failed())
+        {
+            temporary.deleteFile();
+            return {};
+        }
+    }
+
+    auto reread = juce::parseXML (temporary);
+
+    if (reread == nullptr || ! reread->isEquivalentTo (xml.get(), false))
+    {
+        temporary.deleteFile();
+        return {};
+    }
+
+    return temporary;
+}
+
+bool MDL_Manager::replaceWithTemporary (const juce::File& temporary, const juce::File& target)
+{
+    // rename() replaces the target in one step: a reader sees the old file or
+    // the new one, never half of either.
+    if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+        return true;
+
+    temporary.deleteFile();
+    return false;
+}
+
+bool MDL_Manager::writePatchFile (const juce::ValueTree& patch, const juce::File& file)
+{
+    auto temporary = writeCheckedTemporary (patch, file);
+    return temporary != juce::File() && replaceWithTemporary (temporary, file);
+}
+
+//==============================================================================
+void MDL_Manager::splitTagProperty (juce::ValueTree& entry, const juce::String& list, const juce::Identifier& id)
+{
+    juce::StringArray pieces;
+    pieces.addTokens (list.trim(), ",", {});
+
+    // A trailing comma leaves one empty piece at the end; empty pieces
+    // between commas are dropped, pieces of spaces keep their number.
+    pieces.removeEmptyStrings (false);
+
+    for (int i = 0; i < pieces.size(); ++i)
+    {
+        const auto tag = pieces[i].trim();
+
+        if (tag.isNotEmpty())
+            entry.setProperty (id.toString() + juce::String (i), tag, nullptr);
+    }
+
+    entry.removeProperty (id, nullptr);
+}
+
+juce::ValueTree MDL_Manager::createLibraryEntry (const juce::ValueTree& patch, const juce::String& filePath)
+{
+    juce::ValueTree entry (IDs::patchEntry);
+    const auto metadata = patch.getChildWithName (IDs::metadata);
+
+    entry.copyPropertiesAndChildrenFrom (metadata, nullptr);
+    entry.setProperty (IDs::path, filePath, nullptr);
+    splitTagProperty (entry, metadata[IDs::timbres].toString(), IDs::timbres);
+    splitTagProperty (entry, metadata[IDs::types].toString(), IDs::types);
+    return entry;
+}
+
+bool MDL_Manager::isInvalidPatch (const juce::ValueTree& patch, const juce::String& filePath)
+{
+    const auto metadata = patch.getChildWithName (IDs::metadata);
+
+    if (! metadata.isValid() || ! patch.getChildWithName (IDs::parameterData).isValid())
+        return true;
+
+    for (const auto* key : { &IDs::name, &IDs::author, &IDs::collection })
+        if (! metadata.hasProperty (*key))
+            return true;
+
+    if (metadata[IDs::collection].toString().isEmpty())
+        return true;
+
+    for (const auto* key : { &IDs::notes, &IDs::category, &IDs::favourite, &IDs::instrument, &IDs::types, &IDs::timbres })
+        if (! metadata.hasProperty (*key))
+            return true;
+
+    if (filePath.isNotEmpty())
+    {
+        if (! juce::File::isAbsolutePath (filePath))
+            return true;
+
+        const juce::File file (filePath);
+
+        if (file.getFileName().isNotEmpty() && ! file.existsAsFile())
+            return true;
+    }
+
+    return false;
+}
+
+bool MDL_Manager::isValidFileName (const juce::String& name)
+{
+    return ! name.containsAnyOf ("\\/:*?\"<>|");
+}
+
+int MDL_Manager::moveInvalidFilesToTrash (int answer)
+{
+    if (answer <= 0)
+        return 0;
+
+    int moved = 0;
+
+    for (const auto& p : invalidFiles)
+        if (juce::File::isAbsolutePath (p) && brenvo::platform::moveToTrash (juce::File (p)))
+            ++moved;
+
+    return moved;
+}
+
+//==============================================================================
+bool MDL_Manager::refresh (JobProgress* job, juce::Array<juce::File>* workingList,
+                           const std::function<bool (const juce::String&)>* legacyFilter)
+{
+    // A job told to stop must not leave a half-built library behind: the
+    // previous entries and lists come back and the cache stays untouched.
+    const auto previousLibrary = library.createCopy();
+    const auto previousInvalid = invalidFiles;
+    const auto previousLegacy = legacyFiles;
+    const auto previousDuplicates = duplicateFiles;
+
+    library.removeAllChildren (nullptr);
+    invalidFiles.clear();
+    legacyFiles.clear();
+    duplicateFiles.clear();
+
+    juce::Array<juce::File> scratch;
+    auto& files = workingList != nullptr ? *workingList : scratch;
+
+    auto usableFolders = [this]
+    {
+        juce::Array<juce::File> folders;
+
+        if (directories != nullptr)
+            for (const auto& folder : *directories)
+                if (folder != juce::File() && folder.isDirectory())
+                    folders.add (folder);
+
+        return folders;
+    }();
+
+    int total = 0;
+
+    for (const auto& folder : usableFolders)
+        total += folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, filePattern).size();
+
+    int counter = 0;
+    bool stopped = false;
+
+    for (const auto& folder : usableFolders)
+    {
+        files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, filePattern);
+
+        for (const auto& file : files)
+        {
+            if (job != nullptr)
+            {
+                if (job->shouldExit())
+                {
+                    stopped = true;
+                    break;
+                }
+
+                if (counter < total)
+                    ++counter;
+
+                job->setProgress (total > 0 ? (double) counter / (double) total : 0.0);
+            }
+
+            const auto filePath = file.getFullPathName();
+
+            if (legacyFilter != nullptr && *legacyFilter && (*legacyFilter) (filePath))
+            {
+                legacyFiles.push_back (filePath);
+                continue;
+            }
+
+            auto xml = readPatchFile (file);
+
+            if (xml == nullptr || ! xml->hasTagName (IDs::patch.toString()))
+                continue;
+
+            const auto patch = juce::ValueTree::fromXml (*xml);
+            const auto metadata = patch.getChildWithName (IDs::metadata);
+
+            if (! metadata.isValid())
+                continue;
+
+            if (isInvalidPatch (patch, filePath))
+            {
+                invalidFiles.push_back (filePath);
+                continue;
+            }
+
+            if (findDuplicate (metadata).isValid())
+            {
+                duplicateFiles.push_back (filePath);
+                continue;
+            }
+
+            if (metadata[IDs::instrument].toString() != IDs::instrumentName)
+                continue;
+
+            library.appendChild (createLibraryEntry (patch, filePath), nullptr);
+        }
+
+        if (stopped)
+            break;
+    }
+
+    if (stopped)
+    {
+        library.removeAllChildren (nullptr);
+
+        for (const auto& entry : previousLibrary)
+            library.appendChild (entry.createCopy(), nullptr);
+
+        invalidFiles = previousInvalid;
+        legacyFiles = previousLegacy;
+        duplicateFiles = previousDuplicates;
+        return false;
+    }
+
+    saveCache();
+    return true;
+}
+
+//==============================================================================
+int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCounts& counts)
+{
+    const auto collection = readValueTreeFromGzipFile (bank);
+
+    if (! collection.hasType (IDs::collectionFile))
+        return importNotACollection;
+
+    if (collection[IDs::instrument].toString() != IDs::instrumentName)
+        return importOtherInstrument;
+
+    const auto collectionName = collection[IDs::name].toString();
+
+    for (const auto& entry : library)
+        if (entry[IDs::collection].toString() == collectionName)
+            return importCollectionExists;
+
+    if (directories == nullptr || directories->size() < 2)
+        return importNoUserFolder;
+
+    const auto userFolder = (*directories)[1];
+
+    if (userFolder == juce::File() || ! userFolder.isDirectory())
+        return importNoUserFolder;
+
+    const auto n = collection.getNumChildren();
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (job != nullptr)
+        {
+            if (job->shouldExit())
+                break;
+
+            job->setProgress ((double) (i + 1) / (double) n);
+        }
+
+        auto patch = collection.getChild (i).createCopy();
+
+        if (! patch.hasType (IDs::patch) || isInvalidPatch (patch, {}))
+        {
+            ++counts.invalid;
+            continue;
+        }
+
+        auto metadata = patch.getChildWithName (IDs::metadata);
+
+        if (findDuplicate (metadata).isValid())
+        {
+            ++counts.duplicates;
+            continue;
+        }
+
+        // A name from a collection file is foreign input: it must give a plain
+        // file in the user folder, and it never replaces a patch already there.
+        const auto baseName = metadata[IDs::name].toString();
+        auto target = PatchManager::getSafePatchFile (userFolder, baseName);
+
+        if (target == juce::File())
+        {
+            ++counts.invalid;
+            continue;
+        }
+
+        for (int suffix = 2; target.exists() && suffix < 10000; ++suffix)
+        {
+            const auto candidateName = baseName + " " + juce::String (suffix);
+            target = PatchManager::getSafePatchFile (userFolder, candidateName);
+
+            if (target == juce::File())
+                break;
+
+            if (! target.exists())
+                metadata.setProperty (IDs::name, candidateName, nullptr);
+        }
+
+        if (target == juce::File() || target.exists())
+        {
+            ++counts.failed;
+            continue;
+        }
+
+        if (writePatchFile (patch, target))
+            ++counts.imported;
+        else
+            ++counts.failed;
+    }
+
+    return importDone;
+}
+
+void MDL_Manager::collectCollectionForExport (const juce::String& collectionName)
+{
+    exportList.clear();
+
+    const auto stored = juce::File::isAbsolutePath (cacheFile) ? readValueTreeFromGzipFile (getCacheFile())
+                                                               : juce::ValueTree();
+
+    for (const auto& entry : stored)
+    {
+        if (entry[IDs::collection].toString() != collectionName)
+            continue;
+
+        const auto entryPath = entry[IDs::path].toString();
+
+        if (findEntry (entryPath).isValid() && juce::File::isAbsolutePath (entryPath)
+            && juce::File (entryPath).existsAsFile())
+            exportList.add (entryPath);
+    }
+}
+
+bool MDL_Manager::exportBank (const juce::File& bank)
+{
+    juce::ValueTree collection (IDs::collectionFile);
+    collection.setProperty (IDs::name, bank.getFileNameWithoutExtension(), nullptr);
+    collection.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
+
+    for (const auto& p : exportList)
+    {
+        // A file that vanished or no longer parses since the list was made
+        // is left out; the rest of the collection still goes out.
+        if (! juce::File::isAbsolutePath (p))
+            continue;
+
+        if (auto xml = readPatchFile (juce::File (p)); xml != nullptr && xml->hasTagName (IDs::patch.toString()))
+            collection.appendChild (juce::ValueTree::fromXml (*xml), nullptr);
+    }
+
+    return writeValueTreeToGzipFile (collection, bank);
+}
+} // namespace brenvo::ksv

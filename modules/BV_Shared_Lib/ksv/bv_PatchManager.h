@@ -1,0 +1,197 @@
+#pragma once
+
+/*  brenvo::ksv::PatchManager: the controller of the patch library.
+
+    It owns the metadata library, the browser's stored properties
+    ("KSV_Props"), the audition player and the program-change processor, and
+    holds the current patch: a "patch" tree with the parts last applied and
+    the file they came from. A patch loads when the library reports an entry
+    as selected: the file is read, its parts are handed to the engine through
+    the virtual apply operations the product overrides, and the listeners
+    hear patchAboutToChange before and patchChanged after.
+
+    Threads: library selections, saves and renames run on the message thread.
+    A host-state restore may arrive on the host's thread: the parameter and
+    engine parts are applied there at once, while the library selection and
+    the current-patch update are handed to the message thread. patchChanged
+    always arrives on the message thread. The audio thread touches only the
+    audition keyboard state and the program-change processor.
+
+    Every file name made from a patch name goes through getSafePatchFile, and
+    every file is written beside its target and checked before it replaces
+    anything, so a failed save never costs the user a patch.
+*/
+
+#include <functional>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "bv_AuditionProcessor.h"
+#include "bv_JobProgress.h"
+#include "bv_MDL_Manager.h"
+#include "bv_ProgramChangeProcessor.h"
+
+namespace brenvo::ksv
+{
+class PatchManager : public juce::AsyncUpdater,
+                     private MDL_Manager::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        /** On the thread that applies the patch. */
+        virtual void patchAboutToChange (PatchManager* manager) { juce::ignoreUnused (manager); }
+        /** Always on the message thread. */
+        virtual void patchChanged (PatchManager* manager) { juce::ignoreUnused (manager); }
+        /** After a save into the current patch's own file. */
+        virtual void patchSaved (PatchManager* manager) { juce::ignoreUnused (manager); }
+        virtual void showWarning (juce::String message) { juce::ignoreUnused (message); }
+    };
+
+    PatchManager (juce::AudioProcessorValueTreeState& parameterState, const juce::File& propertiesFile);
+    ~PatchManager() override;
+
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+    //==============================================================================
+    virtual void appendProcessorState (juce::ValueTree& patch, const juce::ValueTree& userInput);
+    virtual juce::ValueTree getParameterData();
+    /** Host-state save: a copy of the current metadata with "path", then the
+        parameter data. Any thread. */
+    virtual void appendCurrentPatchInfo (juce::ValueTree& state);
+    virtual void applyProcessorState (const juce::ValueTree& patch);
+    virtual void applyParameterData (const juce::ValueTree& parameterData);
+    /** Host-state restore; may run off the message thread. */
+    virtual void restorePatchFromState (const juce::ValueTree& state);
+    virtual void loadPatch (const juce::String& filePath);
+    virtual void loadDefaultPatch();
+    virtual juce::File getFactoryDirectory();
+    virtual juce::File getUserDirectory();
+    virtual juce::String getInitPatchPath();
+    virtual std::shared_ptr<juce::ValueTree> createDefaultProps();
+    virtual std::shared_ptr<juce::ValueTree>& getProps();
+    virtual void convertLegacyPatches (const juce::String& targetFolder);
+
+    /** Saves the current sound under the save form's "name" in the folder.
+        Returns false when nothing was saved; the previous file, entry and
+        current patch then stay as they were. */
+    virtual bool savePatch (const juce::ValueTree& userInput, const juce::String& folder, bool quickSave);
+    virtual void setParameterValue (const juce::String& parameterID, float value);
+
+    //==============================================================================
+    void selectPatch (const juce::String& filePath);
+    void applyPatch (const juce::ValueTree& patch, const juce::String& filePath);
+    void setCurrentPatch (const juce::ValueTree& patch);
+    juce::String getCurrentPatchName() const;
+    const juce::ValueTree& getCurrentPatch() const noexcept { return currentPatch; }
+    juce::File getCurrentPatchFile() const;
+
+    /** Rescans the folders; false when the job was stopped (the previous
+        library then stays). Worker thread. */
+    bool refreshLibrary (JobProgress* job);
+
+    /** Rewrites the file at oldPath under the new "name". The original is
+        removed only once the new file is complete. False when nothing
+        changed. */
+    bool renamePatchFile (const juce::ValueTree& nameSource, const juce::String& folder, const juce::String& oldPath);
+
+    /** Rewrites the entry's own file with the entry's "collection". Worker
+        thread; touches only files. False when the file stays as it was. */
+    bool updatePatchCollection (const juce::ValueTree& entry, const juce::String& folder);
+
+    void parseUserInputtedMetadata (juce::ValueTree& patch, const juce::ValueTree& userInput);
+    static void joinIndexedTags (juce::ValueTree& userInput, const juce::Identifier& tagProperty);
+
+    /** The file that a patch called `name` has in `folder`: the full name
+        with ".xml" appended. Names that could lead anywhere but a plain file
+        directly inside the folder (empty, ".", "..", a leading dot, path
+        separators, control characters) give an empty File. */
+    static juce::File getSafePatchFile (const juce::File& folder, const juce::String& name);
+
+    //==============================================================================
+    MDL_Manager& getLibrary() noexcept { return *library; }
+    juce::Array<juce::File>& getDirectories() noexcept { return directories; }
+    AuditionProcessor& getAudition() noexcept { return audition; }
+    ProgramChangeProcessor& getProgramChanges() noexcept { return programChanges; }
+    std::shared_ptr<juce::ValueTree>& getGuiProperties() noexcept { return guiProperties; }
+    juce::ValueTree& getLibraryView() noexcept { return libraryView; }
+    juce::UndoManager* getUndoManager() const noexcept { return undoManager; }
+
+    /** Audio thread: the audition notes into the block's MIDI. */
+    void processAuditionMidi (juce::MidiBuffer& midi, int numSamples) noexcept { audition.processMidi (midi, numSamples); }
+    juce::MidiKeyboardState& getAuditionKeyboardState() noexcept { return audition.keyboardState; }
+    /** Audio thread. */
+    void processProgramChanges (const juce::MidiBuffer& midi) noexcept { programChanges.processMidi (midi); }
+
+    //==============================================================================
+    juce::File getCommonDataFolder() const;
+    juce::String getFactoryPatchFolder() const;
+    juce::String getUserPatchFolder() const;
+    static juce::File getMetadataCacheFile();
+
+    /** Message thread: the host-state restore handed over from another
+        thread, applied now (otherwise it runs as soon as the message loop
+        gets to it). */
+    void handlePendingRestore();
+
+protected:
+    void handleAsyncUpdate() override;
+
+    std::shared_ptr<juce::ValueTree> loadProps();
+    juce::Array<juce::File> loadDirectoryList();
+    void storeDirectoryList();
+    void onProgramChange (const juce::String& filePath);
+
+    juce::File propsFile;
+    juce::Array<juce::File> directories;
+    juce::Array<juce::File> scanFiles;
+    std::shared_ptr<juce::ValueTree> props;
+    juce::UndoManager* undoManager = nullptr;
+    std::unique_ptr<MDL_Manager> library;
+    std::shared_ptr<juce::ValueTree> guiProperties;
+    AuditionProcessor audition;
+    ProgramChangeProcessor programChanges;
+    juce::ListenerList<Listener> listeners;
+    juce::AudioProcessorValueTreeState& parameterState;
+    juce::ValueTree currentPatch;
+    juce::File currentPatchFile;
+    juce::ValueTree libraryView;
+    std::function<bool (const juce::String&)> legacyFilter;
+
+private:
+    void entryPropertyChanged (juce::ValueTree& entry) override;
+    void setCurrentPatchFile (const juce::File& file);
+
+    /** The part of a host-state restore that must run on the message thread. */
+    class PendingRestore : public juce::AsyncUpdater
+    {
+    public:
+        explicit PendingRestore (PatchManager& o) : owner (o) {}
+        ~PendingRestore() override { cancelPendingUpdate(); }
+        void post (const juce::ValueTree& state, const juce::String& filePath);
+        bool take (juce::ValueTree& state, juce::String& filePath);
+        void handleAsyncUpdate() override { owner.handlePendingRestore(); }
+
+    private:
+        PatchManager& owner;
+        juce::CriticalSection lock;
+        juce::ValueTree pendingState;
+        juce::String pendingPath;
+        bool pending = false;
+    };
+
+    // What a host-state save on another thread reads; written on the message
+    // thread whenever the current patch or its file change.
+    mutable juce::CriticalSection snapshotLock;
+    juce::ValueTree metadataSnapshot;
+    juce::String pathSnapshot;
+
+    PendingRestore pendingRestore { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchManager)
+};
+} // namespace brenvo::ksv

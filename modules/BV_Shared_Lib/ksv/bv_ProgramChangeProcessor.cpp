@@ -1,0 +1,44 @@
+#include "bv_ProgramChangeProcessor.h"
+
+#include "bv_KsvIDs.h"
+
+namespace brenvo::ksv
+{
+ProgramChangeProcessor::ProgramChangeProcessor (std::shared_ptr<juce::ValueTree> propsTree)
+    : onSlotSelected ([] (const juce::String&) {}), props (std::move (propsTree))
+{
+    startTimer (pollIntervalMs);
+}
+
+ProgramChangeProcessor::~ProgramChangeProcessor()
+{
+    stopTimer();
+}
+
+void ProgramChangeProcessor::processMidi (const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes < 2 || (metadata.data[0] & 0xF0) != 0xC0)
+            continue;
+
+        pendingProgram.store (metadata.data[1] & 0x7F, std::memory_order_release);
+    }
+}
+
+void ProgramChangeProcessor::handlePendingProgramChange()
+{
+    const auto program = pendingProgram.exchange (-1, std::memory_order_acq_rel);
+
+    if (program < 0 || props == nullptr)
+        return;
+
+    const auto slot = props->getChildWithName (IDs::progChangeSlots).getChild (program);
+
+    if (! slot.isValid() || slot[IDs::assignedPatch].toString() == IDs::emptySlot)
+        return;
+
+    if (onSlotSelected)
+        onSlotSelected (slot[IDs::path].toString());
+}
+} // namespace brenvo::ksv

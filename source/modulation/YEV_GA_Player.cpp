@@ -1,0 +1,579 @@
+#include "YEV_GA_Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "parameters/ParameterIDs.h"
+#include "utilities/bv_ApproxEqual.h"
+
+namespace
+{
+const juce::Identifier genArpStateID { "GenArpState" };
+const juce::Identifier arpStepsID { "ArpSteps" };
+const juce::Identifier arpLengthsID { "ArpLengths" };
+const juce::Identifier isOnID { "IsOn" };
+const juce::Identifier gateVarianceID { "GateLengthVariance" };
+const juce::Identifier velocityVarianceID { "VelocityVariance" };
+const juce::Identifier initialID { "Initial" };
+const juce::Identifier varianceID { "Variance" };
+const juce::Identifier maximumID { "Maximum" };
+
+juce::Identifier numbered (const char* prefix, int index) { return juce::String (prefix) + juce::String (index + 1); }
+
+/** A fresh engine from the system's non-deterministic source: every randomised
+    step draws independently of any program state. */
+std::mt19937 freshEngine()
+{
+    std::random_device device;
+    return std::mt19937 (device());
+}
+
+/** u in [0, 1) from two 32-bit draws. */
+double unitFromTwoDraws (std::mt19937& engine)
+{
+    const auto d1 = (double) engine();
+    const auto d2 = (double) engine();
+    return (d1 + d2 * 4294967296.0) / 18446744073709551616.0;
+}
+
+float variance (std::mt19937& engine) { return 0.75f + 0.5f * (float) ((double) engine() / 4294967296.0); }
+
+/** Off/on probabilities of steps 1-16. */
+using ProbabilityRow = std::array<std::pair<float, float>, 16>;
+
+const ProbabilityRow voice0Layer0 { { { 1.0f, 1.0f }, { 0.0f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.042f }, { 0.125f, 0.083f }, { 0.05f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.042f },
+                                      { 0.167f, 0.083f }, { 0.056f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.04f }, { 0.125f, 0.083f }, { 0.05f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.04f } } };
+const ProbabilityRow voice0Upper { { { 1.0f, 1.0f }, { 0.05f, 1.0f }, { 0.071f, 1.0f }, { 0.063f, 1.0f }, { 0.111f, 1.0f }, { 0.05f, 1.0f }, { 0.071f, 1.0f }, { 0.063f, 1.0f },
+                                     { 0.143f, 1.0f }, { 0.05f, 1.0f }, { 0.077f, 1.0f }, { 0.063f, 1.0f }, { 0.111f, 1.0f }, { 0.05f, 1.0f }, { 0.071f, 1.0f }, { 0.063f, 1.0f } } };
+const ProbabilityRow voice1Layer0 { { { 0.0f, 0.083f }, { 1.0f, 0.042f }, { 0.083f, 0.042f }, { 0.067f, 0.042f }, { 0.125f, 0.083f }, { 0.05f, 0.04f }, { 0.083f, 0.042f }, { 0.063f, 0.042f },
+                                      { 0.167f, 0.083f }, { 0.056f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.04f }, { 0.125f, 0.083f }, { 0.05f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.04f } } };
+const ProbabilityRow voice1Upper { { { 0.071f, 1.0f }, { 0.045f, 1.0f }, { 0.063f, 1.0f }, { 0.056f, 1.0f }, { 0.091f, 1.0f }, { 0.045f, 1.0f }, { 0.063f, 1.0f }, { 0.056f, 1.0f },
+                                     { 0.111f, 1.0f }, { 0.045f, 1.0f }, { 0.067f, 1.0f }, { 0.056f, 1.0f }, { 0.091f, 1.0f }, { 0.045f, 1.0f }, { 0.063f, 1.0f }, { 0.056f, 1.0f } } };
+const ProbabilityRow voice2Layer0 { { { 0.0f, 0.071f }, { 0.083f, 0.042f }, { 1.0f, 0.042f }, { 0.067f, 0.042f }, { 0.125f, 0.083f }, { 0.05f, 0.04f }, { 0.083f, 0.042f }, { 0.063f, 0.042f },
+                                      { 0.167f, 0.083f }, { 0.056f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.04f }, { 0.125f, 0.083f }, { 0.05f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.04f } } };
+const ProbabilityRow voice2Upper { { { 0.067f, 1.0f }, { 0.043f, 1.0f }, { 0.059f, 1.0f }, { 0.053f, 1.0f }, { 0.083f, 1.0f }, { 0.043f, 1.0f }, { 0.083f, 1.0f }, { 0.053f, 1.0f },
+                                     { 0.1f, 1.0f }, { 0.043f, 1.0f }, { 0.063f, 1.0f }, { 0.053f, 1.0f }, { 0.083f, 1.0f }, { 0.043f, 1.0f }, { 0.059f, 1.0f }, { 0.053f, 1.0f } } };
+const ProbabilityRow voice3Layer0 { { { 0.0f, 0.063f }, { 0.071f, 0.042f }, { 0.071f, 0.042f }, { 1.0f, 0.042f }, { 0.125f, 0.083f }, { 0.05f, 0.04f }, { 0.083f, 0.042f }, { 0.063f, 0.042f },
+                                      { 0.167f, 0.083f }, { 0.056f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.04f }, { 0.125f, 0.083f }, { 0.05f, 0.04f }, { 0.083f, 0.042f }, { 0.067f, 0.04f } } };
+const ProbabilityRow voice3Upper { { { 0.063f, 1.0f }, { 0.042f, 1.0f }, { 0.056f, 1.0f }, { 0.05f, 1.0f }, { 0.071f, 1.0f }, { 0.042f, 1.0f }, { 0.056f, 1.0f }, { 0.05f, 1.0f },
+                                     { 0.091f, 1.0f }, { 0.042f, 1.0f }, { 0.059f, 1.0f }, { 0.05f, 1.0f }, { 0.077f, 1.0f }, { 0.042f, 1.0f }, { 0.056f, 1.0f }, { 0.05f, 1.0f } } };
+const ProbabilityRow otherVoicesLayer0 { { { 0.0f, 0.063f }, { 0.063f, 0.037f }, { 0.063f, 0.037f }, { 0.063f, 0.037f }, { 0.1f, 0.071f }, { 0.05f, 0.037f }, { 0.071f, 0.037f }, { 0.063f, 0.037f },
+                                           { 0.125f, 0.083f }, { 0.05f, 0.037f }, { 0.071f, 0.037f }, { 0.063f, 0.037f }, { 0.1f, 0.071f }, { 0.05f, 0.037f }, { 0.071f, 0.037f }, { 0.063f, 0.037f } } };
+
+const ProbabilityRow& probabilityRow (int voice, int layer)
+{
+    const bool upper = layer > 0;
+
+    switch (voice)
+    {
+        case 0: return upper ? voice0Upper : voice0Layer0;
+        case 1: return upper ? voice1Upper : voice1Layer0;
+        case 2: return upper ? voice2Upper : voice2Layer0;
+        default: break;
+    }
+
+    if (voice == 3)
+        return upper ? voice3Upper : voice3Layer0;
+
+    return upper ? voice3Upper : otherVoicesLayer0;
+}
+} // namespace
+
+const std::array<int, 14> YEV_GA_Player::initialLengths { 2, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6, 6 };
+const std::array<int, 36> YEV_GA_Player::longLengths { 7, 7, 8, 8, 8, 8, 8, 9, 10, 10, 10, 11, 11, 12, 12, 12, 12, 12,
+                                                       12, 13, 13, 14, 14, 14, 14, 15, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16 };
+const std::array<std::pair<int, int>, 18> YEV_GA_Player::evolveTable { { { 0, 0 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 6, 1 }, { 8, 1 }, { 8, 2 }, { 10, 2 }, { 12, 2 },
+                                                                         { 14, 2 }, { 16, 2 }, { 16, 3 }, { 16, 4 }, { 16, 6 }, { 16, 8 }, { 16, 8 }, { 16, 8 }, { 16, 8 } } };
+
+YEV_GA_Player::YEV_GA_Player (juce::AudioProcessorValueTreeState& state)
+{
+    loadDefaultPattern();
+    buildTree();
+    playSteps = pattern.steps;
+    playLaneLengths = pattern.laneLengths;
+
+    if (auto* voices = state.getParameter (ParameterIDs::voices))
+        voicesListener.setParameter (voices, [this] (float value) { setMaxVoices ((int) value); }, true);
+}
+
+YEV_GA_Player::~YEV_GA_Player()
+{
+    cancelPendingUpdate();
+}
+
+//==============================================================================
+void YEV_GA_Player::loadDefaultPattern()
+{
+    for (int v = 0; v < numLanes; ++v)
+        for (int j = 0; j < numLayers; ++j)
+        {
+            const auto& row = probabilityRow (v, j);
+
+            for (int s = 0; s < numSteps; ++s)
+            {
+                auto& record = pattern.steps[(size_t) v][(size_t) j][(size_t) s];
+                record = {};
+                record.probabilityOff = row[(size_t) s].first;
+                record.probabilityOn = row[(size_t) s].second;
+            }
+        }
+
+    pattern.laneLengths = {};
+}
+
+void YEV_GA_Player::buildTree()
+{
+    pattern.state = juce::ValueTree (genArpStateID);
+    juce::ValueTree stepsTree (arpStepsID);
+
+    for (int v = 0; v < numLanes; ++v)
+    {
+        juce::ValueTree voice (numbered ("Voice", v));
+
+        for (int j = 0; j < numLayers; ++j)
+        {
+            juce::ValueTree layer (numbered ("Intensity", j));
+
+            for (int s = 0; s < numSteps; ++s)
+            {
+                juce::ValueTree step (numbered ("Step", s));
+                step.setProperty (isOnID, 0, nullptr);
+                step.setProperty (gateVarianceID, 0, nullptr);
+                step.setProperty (velocityVarianceID, 0, nullptr);
+                layer.appendChild (step, nullptr);
+            }
+
+            voice.appendChild (layer, nullptr);
+        }
+
+        stepsTree.appendChild (voice, nullptr);
+    }
+
+    juce::ValueTree lengthsTree (arpLengthsID);
+
+    for (int v = 0; v < numLanes; ++v)
+    {
+        juce::ValueTree voice (numbered ("Voice", v));
+        voice.setProperty (initialID, 0, nullptr);
+        voice.setProperty (varianceID, 0, nullptr);
+        voice.setProperty (maximumID, 0, nullptr);
+        lengthsTree.appendChild (voice, nullptr);
+    }
+
+    pattern.state.appendChild (stepsTree, nullptr);
+    pattern.state.appendChild (lengthsTree, nullptr);
+}
+
+//==============================================================================
+void YEV_GA_Player::updateSlotMask() noexcept
+{
+    std::uint32_t mask = 0;
+
+    for (size_t i = 0; i < noteSlots.size(); ++i)
+        if (noteSlots[i].used)
+            mask |= 1u << i;
+
+    usedSlotMask.store (mask, std::memory_order_release);
+}
+
+void YEV_GA_Player::addNote (int note, float velocity) noexcept
+{
+    if (usedNoteCount >= std::min (maxVoices.load (std::memory_order_relaxed), numLanes))
+        return;
+
+    for (auto& slot : noteSlots)
+    {
+        if (! slot.used)
+        {
+            slot = { note, velocity, true };
+            ++usedNoteCount;
+            break;
+        }
+    }
+
+    updateSlotMask();
+}
+
+void YEV_GA_Player::releaseNote (int note) noexcept
+{
+    for (auto& slot : noteSlots)
+    {
+        if (slot.used && slot.note == note)
+        {
+            slot = {};
+            --usedNoteCount;
+
+            if (usedNoteCount <= 0)
+                clearNotes();
+
+            break;
+        }
+    }
+
+    updateSlotMask();
+}
+
+void YEV_GA_Player::clearNotes() noexcept
+{
+    noteSlots.fill ({});
+    usedNoteCount = 0;
+    stepCounters.fill (0);
+    updateSlotMask();
+}
+
+//==============================================================================
+int YEV_GA_Player::laneMaximum (const LaneLength& lengths, float ratio) noexcept
+{
+    const auto blended = std::round ((float) lengths.initial + ((float) lengths.variance - (float) lengths.initial) * ratio);
+    // A lane's last step has to lie within its layer.
+    return juce::jlimit (0, numSteps - 1, (int) blended);
+}
+
+void YEV_GA_Player::applyRatio (LaneLengths& lengths, float ratio) noexcept
+{
+    for (auto& lane : lengths)
+        lane.maximum = laneMaximum (lane, ratio);
+}
+
+void YEV_GA_Player::setLengthRatio (float ratio) noexcept
+{
+    if (! brenvo::approximatelyEqual (ratio, lengthRatio))
+    {
+        lengthRatio = ratio;
+        applyRatio (playLaneLengths, ratio);
+
+        // The stored lengths follow on the message thread.
+        requestedLengthRatio.store (ratio, std::memory_order_relaxed);
+        lengthsRequested.store (true, std::memory_order_release);
+        triggerAsyncUpdate();
+    }
+}
+
+void YEV_GA_Player::setIntensity (int value) noexcept
+{
+    const auto index = juce::jlimit (0, numLayers - 1, value - 1);
+
+    if (index != intensityIndex)
+        intensityIndex = index;
+}
+
+void YEV_GA_Player::setEvolveAmount (int amount) noexcept
+{
+    evolveAmount.store (amount, std::memory_order_relaxed);
+}
+
+//==============================================================================
+const YEV_GA_Player::Output& YEV_GA_Player::getNextStep() noexcept
+{
+    stepsHandover.take (playSteps);
+
+    if (lengthsHandover.take (playLaneLengths))
+        applyRatio (playLaneLengths, lengthRatio);
+
+    for (size_t i = 0; i < (size_t) numLanes; ++i)
+    {
+        if (stepCounters[i] < 0 || stepCounters[i] >= numSteps)
+            stepCounters[i] = 0;
+
+        const auto& record = playSteps[i][(size_t) intensityIndex][(size_t) stepCounters[i]];
+        const auto& slot = noteSlots[i];
+        stepOutput[i] = { slot.note,
+                          juce::jlimit (0.0f, 1.0f, record.velocityVariance * slot.velocity),
+                          record.gateLengthVariance,
+                          record.isOn && slot.used };
+    }
+
+    incrementStepCounters();
+    return stepOutput;
+}
+
+void YEV_GA_Player::incrementStepCounters() noexcept
+{
+    for (size_t i = 0; i < (size_t) numLanes; ++i)
+    {
+        const auto maximum = juce::jlimit (0, numSteps - 1, playLaneLengths[i].maximum);
+        stepCounters[i] = stepCounters[i] < maximum ? stepCounters[i] + 1 : 0;
+    }
+
+    if (stepCounters[0] == 0 && evolveAmount.load (std::memory_order_relaxed) > 0)
+    {
+        evolveRequested.store (true, std::memory_order_release);
+        triggerAsyncUpdate();
+    }
+}
+
+//==============================================================================
+void YEV_GA_Player::handleAsyncUpdate()
+{
+    if (lengthsRequested.exchange (false, std::memory_order_acquire))
+        rebuildLaneLengths();
+
+    if (evolveRequested.exchange (false, std::memory_order_acquire))
+        runEvolveJob();
+}
+
+void YEV_GA_Player::runEvolveJob()
+{
+    const auto amount = evolveAmount.load (std::memory_order_relaxed);
+
+    if (amount <= 0)
+        return;
+
+    if (amount >= 18)
+    {
+        randomisePattern();
+        publishPattern();
+        return;
+    }
+
+    const auto [lanes, steps] = evolveTable[(size_t) amount];
+    evolvePattern (lanes, steps);
+    evolveRandomLanes();
+    snapshotPattern();
+}
+
+void YEV_GA_Player::randomiseStepFromPattern (int voice, int layer, int step)
+{
+    auto& layers = pattern.steps[(size_t) voice];
+    auto& record = layers[(size_t) layer][(size_t) step];
+    float p = 0.0f;
+
+    if (step == 0)
+    {
+        if (layer == 0)
+            p = voice == 0 ? 1.0f : record.probabilityOn;
+        else
+            p = layers[(size_t) layer - 1][0].isOn ? 1.0f : record.probabilityOff;
+    }
+    else
+    {
+        const auto& reference = layer == 0 ? layers[0][(size_t) step - 1] : layers[(size_t) layer - 1][(size_t) step];
+        p = reference.isOn ? record.probabilityOn : record.probabilityOff;
+    }
+
+    auto engine = freshEngine();
+    record.isOn = unitFromTwoDraws (engine) < (double) p;
+    record.gateLengthVariance = variance (engine);
+    record.velocityVariance = variance (engine);
+}
+
+void YEV_GA_Player::randomiseStep (StepRecord& record)
+{
+    auto engine = freshEngine();
+    record.isOn = unitFromTwoDraws (engine) < 0.5;
+    record.gateLengthVariance = variance (engine);
+    record.velocityVariance = variance (engine);
+}
+
+void YEV_GA_Player::randomisePattern()
+{
+    for (int v = 0; v < numLanes; ++v)
+    {
+        for (int j = 0; j < numLayers; ++j)
+            for (int s = 0; s < numSteps; ++s)
+                randomiseStepFromPattern (v, j, s);
+
+        auto engine = freshEngine();
+        auto& lane = pattern.laneLengths[(size_t) v];
+        lane.initial = initialLengths[(size_t) std::uniform_int_distribution<int> (0, (int) initialLengths.size() - 1) (engine)];
+        lane.variance = longLengths[(size_t) std::uniform_int_distribution<int> (0, (int) longLengths.size() - 1) (engine)] - 1;
+    }
+
+    rebuildLaneLengths();
+    writeSteps();
+    writeLengths();
+}
+
+void YEV_GA_Player::evolvePattern (int lanes, int steps)
+{
+    static std::mt19937 engine { std::random_device {}() };
+
+    const auto shuffled = [] (auto& order)
+    {
+        for (int i = (int) order.size() - 1; i > 0; --i)
+            std::swap (order[(size_t) i], order[(size_t) std::uniform_int_distribution<int> (0, i) (engine)]);
+    };
+
+    std::array<int, numLanes> laneOrder;
+    for (int i = 0; i < numLanes; ++i)
+        laneOrder[(size_t) i] = i;
+    shuffled (laneOrder);
+
+    for (int l = 0; l < std::min (lanes, numLanes); ++l)
+    {
+        const auto lane = laneOrder[(size_t) l];
+        std::array<int, numSteps> stepOrder;
+        for (int i = 0; i < numSteps; ++i)
+            stepOrder[(size_t) i] = i;
+        shuffled (stepOrder);
+
+        for (int j = 0; j < numLayers; ++j)
+            for (int k = 0; k < std::min (steps, numSteps); ++k)
+            {
+                const auto s = stepOrder[(size_t) k];
+
+                // Lane 0 always opens the phrase.
+                if (lane == 0 && s == 0)
+                    continue;
+
+                randomiseStep (pattern.steps[(size_t) lane][(size_t) j][(size_t) s]);
+            }
+    }
+}
+
+void YEV_GA_Player::evolveRandomLanes()
+{
+    const auto amount = evolveAmount.load (std::memory_order_relaxed);
+    int count = amount == 15 ? 1 : amount == 16 ? 2 : amount == 17 ? 4 : 0;
+
+    if (count == 0)
+        return;
+
+    std::array<int, numLanes> candidates {};
+    int numCandidates = 0;
+    const auto mask = usedSlotMask.load (std::memory_order_acquire);
+
+    for (int i = 0; i < numLanes; ++i)
+        if ((mask & (1u << i)) != 0)
+            candidates[(size_t) numCandidates++] = i;
+
+    count = std::min (count, numCandidates);
+
+    for (int c = 0; c < count; ++c)
+    {
+        lcgState = lcgState * 1664525u + 1013904223u;
+        const auto lane = candidates[(size_t) (lcgState % (std::uint32_t) numCandidates)];
+
+        for (int j = 0; j < numLayers; ++j)
+            for (int s = 0; s < numSteps; ++s)
+                if (! (lane == 0 && s == 0))
+                    randomiseStep (pattern.steps[(size_t) lane][(size_t) j][(size_t) s]);
+    }
+}
+
+void YEV_GA_Player::rebuildLaneLengths()
+{
+    const auto ratio = requestedLengthRatio.load (std::memory_order_relaxed);
+    auto lengthsTree = pattern.state.getOrCreateChildWithName (arpLengthsID, nullptr);
+
+    for (int v = 0; v < numLanes; ++v)
+    {
+        auto& lane = pattern.laneLengths[(size_t) v];
+        lane.maximum = laneMaximum (lane, ratio);
+
+        auto node = lengthsTree.getOrCreateChildWithName (numbered ("Voice", v), nullptr);
+        node.setProperty (initialID, lane.initial, nullptr);
+        node.setProperty (varianceID, lane.variance, nullptr);
+        node.setProperty (maximumID, lane.maximum, nullptr);
+    }
+}
+
+//==============================================================================
+void YEV_GA_Player::snapshotPattern()
+{
+    stepsHandover.publish ([this] (Steps& pending) { pending = pattern.steps; });
+}
+
+void YEV_GA_Player::publishPattern()
+{
+    snapshotPattern();
+    lengthsHandover.publish ([this] (LaneLengths& pending) { pending = pattern.laneLengths; });
+}
+
+//==============================================================================
+void YEV_GA_Player::loadStateTree (juce::ValueTree genArpState)
+{
+    // Loading the live tree into itself would clear it before it is read.
+    if (genArpState == pattern.state)
+        genArpState = genArpState.createCopy();
+
+    pattern.state.copyPropertiesAndChildrenFrom (genArpState, nullptr);
+    readSteps();
+    readLengths();
+
+    // A patch without a pattern plays silence; it still saves a whole one.
+    if (! pattern.state.getChildWithName (arpStepsID).isValid())
+        writeSteps();
+
+    rebuildLaneLengths();
+    publishPattern();
+}
+
+void YEV_GA_Player::readSteps()
+{
+    const auto stepsTree = pattern.state.getChildWithName (arpStepsID);
+
+    for (int v = 0; v < numLanes; ++v)
+    {
+        const auto voice = stepsTree.getChildWithName (numbered ("Voice", v));
+
+        for (int j = 0; j < numLayers; ++j)
+        {
+            const auto layer = voice.getChildWithName (numbered ("Intensity", j));
+
+            for (int s = 0; s < numSteps; ++s)
+            {
+                const auto node = layer.getChildWithName (numbered ("Step", s));
+                auto& record = pattern.steps[(size_t) v][(size_t) j][(size_t) s];
+                record.isOn = (bool) node.getProperty (isOnID, false);
+                record.gateLengthVariance = (float) (double) node.getProperty (gateVarianceID, 0.0);
+                record.velocityVariance = (float) (double) node.getProperty (velocityVarianceID, 0.0);
+            }
+        }
+    }
+}
+
+void YEV_GA_Player::readLengths()
+{
+    const auto lengthsTree = pattern.state.getChildWithName (arpLengthsID);
+
+    for (int v = 0; v < numLanes; ++v)
+    {
+        const auto node = lengthsTree.getChildWithName (numbered ("Voice", v));
+        auto& lane = pattern.laneLengths[(size_t) v];
+
+        // Stored patches are not trusted: every length has to address a step
+        // within the 16 of a layer.
+        lane.initial = juce::jlimit (0, numSteps - 1, (int) node.getProperty (initialID, 0));
+        lane.variance = juce::jlimit (0, numSteps - 1, (int) node.getProperty (varianceID, 0));
+        lane.maximum = juce::jlimit (0, numSteps - 1, (int) node.getProperty (maximumID, 0));
+    }
+}
+
+void YEV_GA_Player::writeSteps()
+{
+    auto stepsTree = pattern.state.getOrCreateChildWithName (arpStepsID, nullptr);
+
+    for (int v = 0; v < numLanes; ++v)
+    {
+        auto voice = stepsTree.getOrCreateChildWithName (numbered ("Voice", v), nullptr);
+
+        for (int j = 0; j < numLayers; ++j)
+        {
+            auto layer = voice.getOrCreateChildWithName (numbered ("Intensity", j), nullptr);
+
+            for (int s = 0; s < numSteps; ++s)
+            {
+                auto node = layer.getOrCreateChildWithName (numbered ("Step", s), nullptr);
+                const auto& record = pattern.steps[(size_t) v][(size_t) j][(size_t) s];
+                node.setProperty (isOnID, record.isOn, nullptr);
+                node.setProperty (gateVarianceID, (double) record.gateLengthVariance, nullptr);
+                node.setProperty (velocityVarianceID, (double) record.velocityVariance, nullptr);
+            }
+        }
+    }
+}
+
+void YEV_GA_Player::writeLengths()
+{
+    auto lengthsTree = pattern.state.getOrCreateChildWithName (arpLengthsID, nullptr);
+
+    for (int v = 0; v < numLanes; ++v)
+    {
+        auto node = lengthsTree.getOrCreateChildWithName (numbered ("Voice", v), nullptr);
+        const auto& lane = pattern.laneLengths[(size_t) v];
+        node.setProperty (initialID, lane.initial, nullptr);
+        node.setProperty (varianceID, lane.variance, nullptr);
+        node.setProperty (maximumID, lane.maximum, nullptr);
+    }
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+/*  YEV_GA_Player: the pattern engine of the arpeggiator's generative mode.
+
+    A pattern has 16 lanes; each lane is a stack of 8 intensity layers of 16
+    steps and plays one held note (lane i plays the i-th key pressed). Each
+    arpeggiator step asks for the current step of every lane and advances the
+    lanes' own counters; lanes have individual lengths, so they drift against
+    each other.
+
+    Two threads, two copies
+    -----------------------
+    The model (steps, lane lengths, the "GenArpState" tree) belongs to the
+    message thread: randomising, evolving, loading and saving happen there.
+    The audio thread plays from its own copies and takes new ones over from a
+    pending copy when the message thread has published one. Each hand-over
+    slot is guarded by one atomic state (idle, writing, ready, taking): the
+    message thread may wait for the audio thread to finish taking, the audio
+    thread never waits - when the writer is busy it simply plays on and takes
+    the copy at its next step.
+
+    Requests that start on the audio thread (the evolve job when lane 0 wraps,
+    a new length ratio that changes the lane lengths stored in the tree) are
+    raised as atomic flags and served by this object's AsyncUpdater on the
+    message thread, so the audio thread neither allocates nor touches the tree,
+    and nothing posted can outlive the player. */
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <thread>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "utilities/bv_AsyncAudioParameterListener.h"
+
+class YEV_GA_Player : private juce::AsyncUpdater
+{
+public:
+    static constexpr int numLanes = 16;
+    static constexpr int numLayers = 8;
+    static constexpr int numSteps = 16;
+
+    struct StepRecord
+    {
+        float probabilityOff = 0.0f;
+        float probabilityOn = 0.0f;
+        bool isOn = false;
+        float gateLengthVariance = 0.0f;
+        float velocityVariance = 0.0f;
+    };
+
+    struct LaneLength
+    {
+        int initial = 0;
+        int variance = 0;
+        int maximum = 0;
+    };
+
+    struct StepOutput
+    {
+        int note = -1;
+        float velocity = 0.0f;
+        float gate = 0.0f;
+        bool on = false;
+    };
+
+    using Steps = std::array<std::array<std::array<StepRecord, numSteps>, numLayers>, numLanes>;
+    using LaneLengths = std::array<LaneLength, numLanes>;
+    using Output = std::array<StepOutput, numLanes>;
+
+    explicit YEV_GA_Player (juce::AudioProcessorValueTreeState& state);
+    ~YEV_GA_Player() override;
+
+    //==============================================================================
+    // Audio thread.
+    const Output& getNextStep() noexcept;
+    void addNote (int note, float velocity) noexcept;
+    void releaseNote (int note) noexcept;
+    void clearNotes() noexcept;
+    void setLengthRatio (float ratio) noexcept;
+    void setIntensity (int value) noexcept;
+    void setEvolveAmount (int amount) noexcept;
+
+    //==============================================================================
+    // Message thread.
+    void randomisePattern();
+    void publishPattern();
+    void snapshotPattern();
+    void loadStateTree (juce::ValueTree genArpState);
+    juce::ValueTree getStateTree() const { return pattern.state; }
+    void setMaxVoices (int voices) noexcept { maxVoices.store (voices, std::memory_order_relaxed); }
+    /** Runs the work the audio thread has asked for (evolve, lane lengths in
+        the tree) now instead of at the next turn of the message loop. */
+    void serviceRequests() { handleUpdateNowIfNeeded(); }
+
+    void evolvePattern (int lanes, int steps);
+    void evolveRandomLanes();
+    void rebuildLaneLengths();
+
+    /** The model, as the message thread sees it. */
+    const Steps& getSteps() const noexcept { return pattern.steps; }
+    const LaneLengths& getLaneLengths() const noexcept { return pattern.laneLengths; }
+
+    //==============================================================================
+    // Either thread; for displays and checks.
+    int getUsedNoteCount() const noexcept { return usedNoteCount; }
+    int getIntensityIndex() const noexcept { return intensityIndex; }
+    int getEvolveAmount() const noexcept { return evolveAmount.load (std::memory_order_relaxed); }
+    int getMaxVoices() const noexcept { return maxVoices.load (std::memory_order_relaxed); }
+    /** Audio-side lane length: the index of the lane's last playing step. */
+    int getPlayingMaximum (int lane) const noexcept { return playLaneLengths[(size_t) lane].maximum; }
+    int getStepCounter (int lane) const noexcept { return stepCounters[(size_t) lane]; }
+
+    static const std::array<int, 14> initialLengths;
+    static const std::array<int, 36> longLengths;
+    /** Lanes and steps re-randomised per evolve amount 0-17 (18 randomises all). */
+    static const std::array<std::pair<int, int>, 18> evolveTable;
+
+private:
+    struct Pattern
+    {
+        Steps steps {};
+        LaneLengths laneLengths {};
+        juce::ValueTree state;
+    };
+
+    /** One hand-over slot: the message thread fills `pending`, the audio
+        thread copies it into its playing copy. */
+    template <typename T>
+    struct Handover
+    {
+        enum : int { idle, writing, ready, taking };
+
+        T pending {};
+        std::atomic<int> stage { idle };
+
+        template <typename Fill>
+        void publish (Fill&& fill)
+        {
+            for (;;)
+            {
+                auto expected = stage.load (std::memory_order_acquire);
+
+                if (expected != taking && stage.compare_exchange_weak (expected, writing, std::memory_order_acquire))
+                    break;
+
+                std::this_thread::yield();
+            }
+
+            fill (pending);
+            stage.store (ready, std::memory_order_release);
+        }
+
+        /** Audio thread: true (and `into` updated) when a copy was waiting. */
+        bool take (T& into) noexcept
+        {
+            auto expected = (int) ready;
+
+            if (! stage.compare_exchange_strong (expected, taking, std::memory_order_acquire))
+                return false;
+
+            into = pending;
+            stage.store (idle, std::memory_order_release);
+            return true;
+        }
+
+        bool isPending() const noexcept { return stage.load (std::memory_order_acquire) == ready; }
+    };
+
+    struct NoteSlot
+    {
+        int note = -1;
+        float velocity = 0.0f;
+        bool used = false;
+    };
+
+    void handleAsyncUpdate() override;
+    void runEvolveJob();
+    void loadDefaultPattern();
+    void buildTree();
+    void randomiseStepFromPattern (int voice, int layer, int step);
+    static void randomiseStep (StepRecord& record);
+    void readSteps();
+    void readLengths();
+    void writeSteps();
+    void writeLengths();
+    void incrementStepCounters() noexcept;
+    static int laneMaximum (const LaneLength& lengths, float ratio) noexcept;
+    static void applyRatio (LaneLengths& lengths, float ratio) noexcept;
+    void updateSlotMask() noexcept;
+
+    // Message thread.
+    Pattern pattern;
+    std::uint32_t lcgState = ((std::uint32_t) 'B' << 24) | ((std::uint32_t) 'V' << 16) | ((std::uint32_t) 'N' << 8) | (std::uint32_t) 'X';
+    brenvo::AsyncAudioParameterListener voicesListener;
+
+    // Audio thread.
+    float lengthRatio = 0.0f;
+    std::array<NoteSlot, numLanes> noteSlots {};
+    int usedNoteCount = 0;
+    int intensityIndex = 0;
+    std::array<int, numLanes> stepCounters {};
+    Output stepOutput {};
+    Steps playSteps {};
+    LaneLengths playLaneLengths {};
+
+    // Between the threads.
+    std::atomic<int> maxVoices { 16 };
+    std::atomic<int> evolveAmount { 0 };
+    std::atomic<float> requestedLengthRatio { 0.0f };
+    std::atomic<bool> evolveRequested { false };
+    std::atomic<bool> lengthsRequested { false };
+    std::atomic<std::uint32_t> usedSlotMask { 0 };
+    Handover<Steps> stepsHandover;
+    Handover<LaneLengths> lengthsHandover;
+
+    JUCE_DECLARE_NON_COPYABLE (YEV_GA_Player)
+};

@@ -1,0 +1,176 @@
+#include "PatchManager.h"
+
+#include <cmath>
+
+#include "PluginProcessor.h"
+#include "StateIDs.h"
+#include "ksv/bv_KsvIDs.h"
+#include "modulation/ModulatorIDs.h"
+#include "modulation/Modulators.h"
+#include "modulation/YEV_XYPadMappings.h"
+#include "parameters/Parameters.h"
+
+namespace
+{
+namespace IDs = brenvo::ksv::IDs;
+
+const juce::Identifier paramElement { "PARAM" };
+const juce::Identifier idKey { "id" };
+const juce::Identifier valueKey { "value" };
+const juce::Identifier mappingElement { "MAPPING" };
+const juce::Identifier parameterIdKey { "ParameterID" };
+const juce::Identifier modSlotIdKey { "ModSlotID" };
+const juce::Identifier modAmountKey { "ModAmount" };
+
+/** A stored number: a numeric var, or text that reads wholly as a finite number. */
+bool isFiniteNumber (const juce::var& value)
+{
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return true;
+
+    if (value.isDouble())
+        return std::isfinite ((double) value);
+
+    if (! value.isString())
+        return false;
+
+    const auto text = value.toString().trim();
+
+    if (text.isEmpty() || ! text.containsOnly ("0123456789.-+eE"))
+        return false;
+
+    return std::isfinite (text.getDoubleValue());
+}
+} // namespace
+
+PatchManager::~PatchManager() = default;
+
+void PatchManager::setEngine (plugin::Parameters* parameterSet, plugin::Modulators* modulatorSet,
+                              plugin::YEV_XYPadMappings* padMappings, Arpeggiator* arp) noexcept
+{
+    parameters = parameterSet;
+    modulators = modulatorSet;
+    xyPadMappings = padMappings;
+    arpeggiator = arp;
+}
+
+juce::ValueTree PatchManager::getParameterData()
+{
+    if (parameters == nullptr)
+        return brenvo::ksv::PatchManager::getParameterData();
+
+    return parameters->createPatchState();
+}
+
+void PatchManager::applyParameterData (const juce::ValueTree& parameterData)
+{
+    if (parameters == nullptr)
+    {
+        brenvo::ksv::PatchManager::applyParameterData (parameterData);
+        return;
+    }
+
+    parameters->applyPatchState (checkedParameterData (parameterData));
+}
+
+void PatchManager::appendProcessorState (juce::ValueTree& patch, const juce::ValueTree&)
+{
+    if (modulators != nullptr)
+        patch.appendChild (modulators->toValueTree(), nullptr);
+
+    if (xyPadMappings != nullptr)
+        patch.appendChild (xyPadMappings->getTree().createCopy(), nullptr);
+
+    if (arpeggiator != nullptr)
+        patch.appendChild (arpeggiator->getStateTree().createCopy(), nullptr);
+}
+
+void PatchManager::applyProcessorState (const juce::ValueTree& patch)
+{
+    if (const auto modulatorTree = patch.getChildWithName (IDs::modulators);
+        modulators != nullptr && isCompleteModulatorTree (modulatorTree))
+        modulators->fromValueTree (modulatorTree);
+
+    if (xyPadMappings != nullptr)
+        xyPadMappings->loadFromValueTree (checkedPadMappings (patch.getChildWithName (IDs::xyPadMappings)));
+
+    if (arpeggiator != nullptr)
+        arpeggiator->loadStateTree (patch.getChildWithName (IDs::arpState));
+}
+
+juce::File PatchManager::getDefaultPatchFile() const
+{
+    const auto folder = getCommonDataFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("Patches").getChildFile ("Reviri Rorode.xml");
+}
+
+void PatchManager::loadDefaultPatch()
+{
+    // Without the factory patch installed the library has no entry for it,
+    // and the instrument keeps its parameter defaults.
+    const auto file = getDefaultPatchFile();
+
+    if (file != juce::File())
+        selectPatch (file.getFullPathName());
+}
+
+//==============================================================================
+juce::ValueTree PatchManager::checkedParameterData (const juce::ValueTree& parameterData) const
+{
+    if (! parameterData.isValid())
+        return {};
+
+    juce::ValueTree checked (parameterData.getType());
+
+    for (const auto& child : parameterData)
+    {
+        if (! child.hasType (paramElement) || ! isFiniteNumber (child[valueKey]))
+            continue;
+
+        if (parameters != nullptr && parameters->getParameter (child[idKey].toString()) == nullptr)
+            continue;
+
+        checked.appendChild (child.createCopy(), nullptr);
+    }
+
+    return checked;
+}
+
+bool PatchManager::isCompleteModulatorTree (const juce::ValueTree& modulatorTree)
+{
+    if (! modulatorTree.hasType (IDs::modulators) || modulatorTree.getNumChildren() != plugin::Modulators::numSlots)
+        return false;
+
+    for (const auto& child : modulatorTree)
+        if (! child.hasType (ModulatorIDs::slot))
+            return false;
+
+    return true;
+}
+
+juce::ValueTree PatchManager::checkedPadMappings (const juce::ValueTree& padTree) const
+{
+    juce::ValueTree checked (IDs::xyPadMappings);
+
+    for (const auto* listType : { &StateIDs::oscMappings, &StateIDs::filterMappings })
+    {
+        juce::ValueTree list (*listType);
+
+        for (const auto& mapping : padTree.getChildWithName (*listType))
+        {
+            const auto slot = mapping[modSlotIdKey];
+            const auto slotNumber = isFiniteNumber (slot) ? (double) slot : -1.0;
+            const bool padSlot = slotNumber >= plugin::YEV_XYPadMappings::firstPadSlot
+                                 && slotNumber <= plugin::YEV_XYPadMappings::lastPadSlot;
+            const bool knownParameter = parameters == nullptr
+                                        || parameters->getParameter (mapping[parameterIdKey].toString()) != nullptr;
+
+            if (mapping.hasType (mappingElement) && padSlot && knownParameter && isFiniteNumber (mapping[modAmountKey]))
+                list.appendChild (mapping.createCopy(), nullptr);
+        }
+
+        checked.appendChild (list, nullptr);
+    }
+
+    return checked;
+}

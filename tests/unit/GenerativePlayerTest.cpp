@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "modulation/YEV_GA_Player.h"
+#include "support/ParameterTestProcessor.h"
+
+namespace
+{
+using Player = YEV_GA_Player;
+
+/** A parameter state with "Voices" (1-16, default 16) for the player's
+    voice listener; the test thread is the message thread. */
+class GenerativePlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setVoices (16);
+        player = std::make_unique<Player> (processor.state());
+    }
+
+    void setVoices (int voices)
+    {
+        auto& p = processor.voices().getHostParameter();
+        p.setValueNotifyingHost (p.convertTo0to1 ((float) voices));
+    }
+
+    /** The tree of a pattern in which every step is on or off. */
+    juce::ValueTree uniformPattern (bool on, int initial, int variance)
+    {
+        auto tree = player->getStateTree().createCopy();
+        auto steps = tree.getChildWithName ("ArpSteps");
+        for (auto voice : steps)
+            for (auto layer : voice)
+                for (auto step : layer)
+                {
+                    step.setProperty ("IsOn", on, nullptr);
+                    step.setProperty ("GateLengthVariance", 1.0, nullptr);
+                    step.setProperty ("VelocityVariance", 1.0, nullptr);
+                }
+        for (auto lane : tree.getChildWithName ("ArpLengths"))
+        {
+            lane.setProperty ("Initial", initial, nullptr);
+            lane.setProperty ("Variance", variance, nullptr);
+        }
+        return tree;
+    }
+
+    static bool sameSteps (const Player::Steps& a, const Player::Steps& b)
+    {
+        for (size_t v = 0; v < a.size(); ++v)
+            for (size_t j = 0; j < a[v].size(); ++j)
+                for (size_t s = 0; s < a[v][j].size(); ++s)
+                    if (a[v][j][s].isOn != b[v][j][s].isOn
+                        || a[v][j][s].gateLengthVariance != b[v][j][s].gateLengthVariance
+                        || a[v][j][s].velocityVariance != b[v][j][s].velocityVariance)
+                        return false;
+        return true;
+    }
+
+    /** Steps the player until lane 0 has wrapped once. */
+    void runOneCycleOfLaneZero()
+    {
+        const auto steps = player->getLaneLengths()[0].maximum + 1;
+        for (int i = 0; i < steps; ++i)
+            player->getNextStep();
+        ASSERT_EQ (player->getStepCounter (0), 0);
+    }
+
+    yev::test::ParameterTestProcessor processor;
+    std::unique_ptr<Player> player;
+};
+
+TEST_F (GenerativePlayerTest, AFreshPlayerPlaysNothing)
+{
+    player->addNote (60, 1.0f);
+    for (int i = 0; i < 32; ++i)
+        for (const auto& lane : player->getNextStep())
+            EXPECT_FALSE (lane.on);
+}
+
+TEST_F (GenerativePlayerTest, ARandomisedPatternRoundTripsThroughItsTree)
+{
+    player->randomisePattern();
+    const auto saved = player->getStateTree().createCopy();
+
+    Player other (processor.state());
+    other.loadStateTree (saved);
+
+    EXPECT_TRUE (sameSteps (other.getSteps(), player->getSteps()));
+    for (int v = 0; v < Player::numLanes; ++v)
+    {
+        const auto& a = player->getLaneLengths()[(size_t) v];
+        const auto& b = other.getLaneLengths()[(size_t) v];
+        EXPECT_EQ (a.initial, b.initial);
+        EXPECT_EQ (a.variance, b.variance);
+        EXPECT_EQ (a.maximum, b.maximum);
+    }
+    EXPECT_TRUE (other.getStateTree().isEquivalentTo (saved));
+}
+
+TEST_F (GenerativePlayerTest, AMissingPatternLoadsAsSilenceAndStillSavesWhole)
+{
+    player->randomisePattern();
+    player->loadStateTree ({});
+
+    for (const auto& voice : player->getSteps())
+        for (const auto& layer : voice)
+            for (const auto& step : layer)
+                EXPECT_FALSE (step.isOn);
+
+    const auto tree = player->getStateTree();
+    ASSERT_EQ (tree.getNumChildren(), 2);
+    EXPECT_EQ (tree.getChild (0).getType(), juce::Identifier ("ArpSteps"));
+    EXPECT_EQ (tree.getChild (0).getNumChildren(), 16);
+    EXPECT_EQ (tree.getChild (1).getType(), juce::Identifier ("ArpLengths"));
+    EXPECT_EQ ((int) tree.getChild (1).getChild (15)["Maximum"], 0);
+}
+
+TEST_F (GenerativePlayerTest, RandomisedLayersStackAndLaneLengthsComeFromTheTables)
+{
+    player->randomisePattern();
+    const auto& steps = player->getSteps();
+
+    // Each layer repeats every note of the layer below it.
+    for (size_t v = 0; v < steps.size(); ++v)
+        for (size_t j = 1; j < steps[v].size(); ++j)
+            for (size_t s = 0; s < steps[v][j].size(); ++s)
+            {
+                if (steps[v][j - 1][s].isOn)
+                {
+                    EXPECT_TRUE (steps[v][j][s].isOn) << v << "/" << j << "/" << s;
+                }
+            }
+
+    EXPECT_TRUE (steps[0][0][0].isOn); // lane 0 always opens its phrase
+
+    for (const auto& lane : player->getLaneLengths())
+    {
+        EXPECT_GE (lane.initial, 2);
+        EXPECT_LE (lane.initial, 6);
+        EXPECT_GE (lane.variance, 6);
+        EXPECT_LE (lane.variance, 15);
+        EXPECT_EQ (lane.maximum, lane.initial); // length ratio 0
+    }
+
+    for (const auto& voice : steps)
+        for (const auto& layer : voice)
+            for (const auto& step : layer)
+            {
+                EXPECT_GE (step.gateLengthVariance, 0.75f);
+                EXPECT_LE (step.gateLengthVariance, 1.25f);
+                EXPECT_GE (step.velocityVariance, 0.75f);
+                EXPECT_LE (step.velocityVariance, 1.25f);
+            }
+}
+
+TEST_F (GenerativePlayerTest, IntensityEightPlaysLayerSeven)
+{
+    player->randomisePattern();
+    player->publishPattern();
+    player->addNote (60, 0.5f);
+    player->setIntensity (5);
+    player->setIntensity (8);
+    ASSERT_EQ (player->getIntensityIndex(), 7);
+
+    const auto& steps = player->getSteps();
+    const auto length = player->getLaneLengths()[0].maximum + 1;
+
+    for (int k = 0; k < 2 * length; ++k)
+    {
+        const auto out = player->getNextStep();
+        const auto& record = steps[0][7][(size_t) (k % length)];
+        EXPECT_EQ (out[0].on, record.isOn) << k;
+        EXPECT_EQ (out[0].note, 60);
+        EXPECT_FLOAT_EQ (out[0].velocity, juce::jlimit (0.0f, 1.0f, 0.5f * record.velocityVariance));
+        EXPECT_FALSE (out[1].on); // no key for lane 1
+    }
+
+    player->setIntensity (3);
+    EXPECT_EQ (player->getIntensityIndex(), 2);
+}
+
+TEST_F (GenerativePlayerTest, LaneLengthFollowsTheRatioAndTheTreeFollowsOnTheMessageThread)
+{
+    player->loadStateTree (uniformPattern (true, 4, 11));
+    auto lane0 = player->getStateTree().getChildWithName ("ArpLengths").getChild (0);
+    ASSERT_EQ ((int) lane0["Maximum"], 4);
+
+    player->addNote (60, 1.0f);
+    player->setLengthRatio (0.5f);
+    player->getNextStep(); // takes the loaded lengths over
+    EXPECT_EQ (player->getPlayingMaximum (0), 8); // roundf (7.5): nine steps
+    EXPECT_EQ ((int) lane0["Maximum"], 4);        // the audio side leaves the tree alone
+
+    player->serviceRequests();
+    EXPECT_EQ ((int) lane0["Maximum"], 8);
+    EXPECT_EQ ((int) lane0["Initial"], 4);
+    EXPECT_EQ ((int) lane0["Variance"], 11);
+
+    for (int i = 1; i < 9; ++i)
+        player->getNextStep();
+    EXPECT_EQ (player->getStepCounter (0), 0);
+
+    // Saving and loading keeps the three values.
+    Player other (processor.state());
+    other.setLengthRatio (0.5f);
+    other.serviceRequests();
+    other.loadStateTree (player->getStateTree().createCopy());
+    EXPECT_TRUE (other.getStateTree().getChildWithName ("ArpLengths").isEquivalentTo (player->getStateTree().getChildWithName ("ArpLengths")));
+}
+
+TEST_F (GenerativePlayerTest, StoredLaneLengthsOutsideALayerAreClampedOnLoad)
+{
+    auto tree = uniformPattern (true, 0, 0);
+    auto lengths = tree.getChildWithName ("ArpLengths");
+    lengths.getChild (0).setProperty ("Initial", 40, nullptr);
+    lengths.getChild (0).setProperty ("Maximum", 200, nullptr);
+    lengths.getChild (1).setProperty ("Initial", -7, nullptr);
+    lengths.getChild (2).setProperty ("Variance", 1000, nullptr);
+
+    player->loadStateTree (tree);
+    for (const auto& lane : player->getLaneLengths())
+    {
+        EXPECT_GE (lane.maximum, 0);
+        EXPECT_LE (lane.maximum, 15);
+    }
+
+    for (int n = 0; n < 3; ++n)
+        player->addNote (60 + n, 1.0f);
+
+    for (int i = 0; i < 100; ++i)
+    {
+        player->getNextStep();
+        for (int lane = 0; lane < Player::numLanes; ++lane)
+        {
+            EXPECT_GE (player->getStepCounter (lane), 0);
+            EXPECT_LT (player->getStepCounter (lane), Player::numSteps);
+        }
+    }
+
+    EXPECT_EQ (player->getPlayingMaximum (0), 15);
+    EXPECT_EQ (player->getPlayingMaximum (1), 0);
+}
+
+TEST_F (GenerativePlayerTest, EvolveEighteenRandomisesOnEveryWrapOfLaneZero)
+{
+    player->randomisePattern();
+    player->publishPattern();
+    player->addNote (60, 1.0f);
+    player->setEvolveAmount (18);
+
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        const auto before = player->getSteps();
+        const auto treeBefore = player->getStateTree().createCopy();
+        runOneCycleOfLaneZero();
+        player->serviceRequests();
+        EXPECT_FALSE (sameSteps (before, player->getSteps()));
+        EXPECT_FALSE (player->getStateTree().isEquivalentTo (treeBefore));
+    }
+}
+
+TEST_F (GenerativePlayerTest, EvolveZeroLeavesThePatternAndMiddleAmountsLeaveTheTree)
+{
+    player->randomisePattern();
+    player->publishPattern();
+    player->addNote (60, 1.0f);
+
+    const auto before = player->getSteps();
+    runOneCycleOfLaneZero();
+    player->serviceRequests();
+    EXPECT_TRUE (sameSteps (before, player->getSteps()));
+
+    player->setEvolveAmount (14);
+    const auto treeBefore = player->getStateTree().createCopy();
+    runOneCycleOfLaneZero();
+    player->serviceRequests();
+    EXPECT_FALSE (sameSteps (before, player->getSteps()));
+    EXPECT_TRUE (player->getStateTree().isEquivalentTo (treeBefore));
+    EXPECT_TRUE (player->getSteps()[0][0][0].isOn); // lane 0's opening step is kept
+}
+
+TEST_F (GenerativePlayerTest, VoicesLimitsTheNoteSlots)
+{
+    setVoices (4);
+    ASSERT_EQ (player->getMaxVoices(), 4);
+    player->loadStateTree (uniformPattern (true, 3, 3));
+
+    for (int key : { 60, 62, 64, 65, 67, 69 })
+        player->addNote (key, 1.0f);
+    EXPECT_EQ (player->getUsedNoteCount(), 4);
+
+    auto out = player->getNextStep();
+    EXPECT_EQ (out[0].note, 60);
+    EXPECT_EQ (out[1].note, 62);
+    EXPECT_EQ (out[2].note, 64);
+    EXPECT_EQ (out[3].note, 65);
+    EXPECT_FALSE (out[4].on);
+
+    player->releaseNote (62);
+    player->addNote (71, 1.0f);
+    out = player->getNextStep();
+    EXPECT_EQ (out[1].note, 71);
+    EXPECT_TRUE (out[1].on);
+
+    // The last release clears every slot and counter: the next phrase starts at step 1.
+    for (int key : { 60, 71, 64, 65 })
+        player->releaseNote (key);
+    EXPECT_EQ (player->getUsedNoteCount(), 0);
+    for (int lane = 0; lane < Player::numLanes; ++lane)
+        EXPECT_EQ (player->getStepCounter (lane), 0);
+}
+
+/** The audio side plays whole patterns only: with every published pattern
+    either all on or all off, every step it plays agrees across its lanes. */
+TEST_F (GenerativePlayerTest, TheAudioThreadNeverPlaysAHalfCopiedPattern)
+{
+    const auto allOn = uniformPattern (true, 15, 15);
+    const auto allOff = uniformPattern (false, 15, 15);
+    for (int n = 0; n < Player::numLanes; ++n)
+        player->addNote (40 + n, 1.0f);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> torn { 0 };
+    std::atomic<int> played { 0 };
+
+    std::thread audio ([&]
+    {
+        while (! done.load())
+        {
+            const auto& out = player->getNextStep();
+            int on = 0;
+            for (const auto& lane : out)
+                on += lane.on ? 1 : 0;
+            if (on != 0 && on != Player::numLanes)
+                torn.fetch_add (1);
+            played.fetch_add (1);
+        }
+    });
+
+    for (int i = 0; i < 60; ++i)
+        player->loadStateTree (i % 2 == 0 ? allOn : allOff);
+
+    done = true;
+    audio.join();
+
+    EXPECT_GT (played.load(), 0);
+    EXPECT_EQ (torn.load(), 0);
+}
+} // namespace
