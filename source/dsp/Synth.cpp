@@ -6,7 +6,7 @@
 #include "modulation/Modulators.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
-#include "processor/EngineStandIns.h"
+#include "midi/bv_MidiCCManager.h"
 #include "processor/PatchManager.h"
 #include "processor/StateIDs.h"
 

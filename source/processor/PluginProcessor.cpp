@@ -75,7 +75,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     timeInfo.setSampleRate ((float) sampleRate);
     referenceTone.prepare (sampleRate);
-    midiCCManager.prepare ((double) (float) sampleRate);
+    midiCCManager.setSampleRate ((double) (float) sampleRate);
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) subBlockSize, (juce::uint32) numOutputs };
 
@@ -307,8 +307,7 @@ bool PluginProcessor::saveUserProps()
     if (auto& browserProps = patchManager.getProps(); browserProps != nullptr && browserProps->isValid())
         props.appendChild (browserProps->createCopy(), nullptr);
 
-    if (auto ccTree = midiCCManager.getTree(); ccTree.isValid())
-        props.appendChild (ccTree.createCopy(), nullptr);
+    props.appendChild (midiCCManager.createStateCopy(), nullptr);
 
     return brenvo::writeValueTreeToGzipFile (props, getPropsFile());
 }

@@ -20,16 +20,18 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "EngineStandIns.h"
 #include "GlobalTuningProvider.h"
 #include "InstanceSettings.h"
 #include "PatchManager.h"
 #include "ScopeTap.h"
+#include "StateIDs.h"
 #include "UserSettings.h"
+#include "YEV_LockManager.h"
 #include "dsp/DawSyncHandler.h"
-#include "dsp/Synth.h"
 #include "dsp/ReferenceTone.h"
+#include "dsp/Synth.h"
 #include "dsp/YEV_EffectsStage.h"
+#include "midi/bv_MidiCCManager.h"
 #include "modulation/Modulators.h"
 #include "modulation/TimeInfoProvider.h"
 #include "modulation/YEV_XYPadMappings.h"

@@ -718,16 +718,20 @@ TEST_F (ArpeggiatorTest, HostStateCarriesTheGenerativePatternUnlessLocked)
     const auto original = live.createCopy();
     live.copyPropertiesAndChildrenFrom (pattern, nullptr);
 
-    juce::MemoryBlock stored;
-    processor.getStateInformation (stored);
+    // The lock travels in the host state's instance settings, so a state
+    // saved locked keeps the live pattern and one saved unlocked brings its own.
+    juce::MemoryBlock storedUnlocked, storedLocked;
+    processor.getStateInformation (storedUnlocked);
+    processor.getInstanceSettings().setProperty (StateIDs::arpLock, true);
+    processor.getStateInformation (storedLocked);
     live.copyPropertiesAndChildrenFrom (original, nullptr);
 
-    processor.getArpeggiatorState().setProperty ("isLocked", true, nullptr);
-    processor.setStateInformation (stored.getData(), (int) stored.getSize());
+    processor.setStateInformation (storedLocked.getData(), (int) storedLocked.getSize());
+    EXPECT_TRUE ((bool) processor.getArpeggiatorState().getProperty ("isLocked"));
     expectSamePattern (processor.getArpeggiatorState().getChildWithName ("GenArpState"), original);
 
-    processor.getArpeggiatorState().removeProperty ("isLocked", nullptr);
-    processor.setStateInformation (stored.getData(), (int) stored.getSize());
+    processor.setStateInformation (storedUnlocked.getData(), (int) storedUnlocked.getSize());
+    EXPECT_FALSE ((bool) processor.getArpeggiatorState().getProperty ("isLocked"));
     expectSamePattern (processor.getArpeggiatorState().getChildWithName ("GenArpState"), pattern);
 
     live.copyPropertiesAndChildrenFrom (original, nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 #include "ksv/bv_GzipValueTree.h"
@@ -192,4 +194,49 @@ TEST (ValueTreeStreamCheck, RejectsCountsThatDoNotFitTheData)
     binary.writeByte (8);
     binary.writeCompressedInt (0);
     EXPECT_FALSE (brenvo::isWellFormedValueTreeStream (binary.getData(), binary.getDataSize()));
+}
+
+TEST_F (GzipValueTreeFiles, RacingWritersLeaveOneCompleteFile)
+{
+    // Two instances saving the shared properties file at once: every read in
+    // between finds one writer's complete tree, and the last write wins.
+    const auto first = makeTree (300);
+    auto second = makeTree (40);
+    second.setProperty ("name", "Second", nullptr);
+
+    ASSERT_TRUE (brenvo::writeValueTreeToGzipFile (first, file));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> badReads { 0 }, writeFailures { 0 };
+
+    auto writer = [&] (const juce::ValueTree& tree)
+    {
+        for (int i = 0; i < 60; ++i)
+            if (! brenvo::writeValueTreeToGzipFile (tree, file))
+                writeFailures.fetch_add (1);
+    };
+
+    std::thread reader ([&]
+    {
+        while (! stop.load())
+        {
+            const auto read = brenvo::readValueTreeFromGzipFile (file);
+            if (! (read.isEquivalentTo (first) || read.isEquivalentTo (second)))
+                badReads.fetch_add (1);
+        }
+    });
+
+    std::thread a (writer, first);
+    std::thread b (writer, second);
+    a.join();
+    b.join();
+    stop.store (true);
+    reader.join();
+
+    EXPECT_EQ (writeFailures.load(), 0);
+    EXPECT_EQ (badReads.load(), 0);
+
+    ASSERT_TRUE (brenvo::writeValueTreeToGzipFile (second, file));
+    EXPECT_TRUE (brenvo::readValueTreeFromGzipFile (file).isEquivalentTo (second));
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
 }
