@@ -1,5 +1,7 @@
 #include "bv_PatchManager.h"
 
+#include <filesystem>
+
 #include "bv_KsvIDs.h"
 #include "bv_PatchFormat.h"
 #include "platform/bv_Platform.h"
@@ -252,11 +254,40 @@ void PatchManager::appendCurrentPatchInfo (juce::ValueTree& state)
     state.appendChild (getParameterData(), nullptr);
 }
 
+bool PatchManager::isLibraryPatchFile (const juce::File& file) const
+{
+    if (! file.existsAsFile())
+        return false;
+
+    // Canonical paths: ".." and links cannot lead a path out of a folder
+    // while it still reads as inside it.
+    const auto canonical = [] (const juce::File& f)
+    {
+        std::error_code error;
+        const auto path = std::filesystem::canonical (f.getFullPathName().toStdString(), error);
+        return error ? juce::File() : juce::File (juce::String (path.string()));
+    };
+
+    const auto resolvedFile = canonical (file);
+
+    if (resolvedFile == juce::File())
+        return false;
+
+    for (const auto& folder : directories)
+        if (const auto resolvedFolder = canonical (folder); resolvedFolder != juce::File() && resolvedFile.isAChildOf (resolvedFolder))
+            return true;
+
+    return false;
+}
+
 void PatchManager::restorePatchFromState (const juce::ValueTree& state)
 {
     auto filePath = state.getChildWithName (IDs::metadata)[IDs::path].toString();
 
-    if (! fileFromPath (filePath).existsAsFile())
+    // A host project can come from anywhere: its path becomes the current
+    // patch (which quick save overwrites) only when it is a patch file of
+    // this library; otherwise the sound loads as an unsaved patch.
+    if (! isLibraryPatchFile (fileFromPath (filePath)))
         filePath = {};
 
     if (isMessageThread())

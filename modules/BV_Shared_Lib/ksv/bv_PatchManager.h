@@ -112,6 +112,10 @@ public:
         separators, control characters) give an empty File. */
     static juce::File getSafePatchFile (const juce::File& folder, const juce::String& name);
 
+    /** True for an existing file that lies, with links and ".." resolved,
+        inside one of the library's folders. */
+    bool isLibraryPatchFile (const juce::File& file) const;
+
     //==============================================================================
     MDL_Manager& getLibrary() noexcept { return *library; }
     juce::Array<juce::File>& getDirectories() noexcept { return directories; }
