@@ -127,6 +127,18 @@ juce::File writeSineArchive (const ScopedTestFolders& folders)
     return archive;
 }
 
+void* componentOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void* component = nullptr;
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+    } visitor;
+
+    instance.getExtensions (visitor);
+    return visitor.component;
+}
+
 double noteHz (int note)
 {
     return 440.0 * std::pow (2.0, (note - 69) / 12.0);

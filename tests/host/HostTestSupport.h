@@ -54,6 +54,10 @@ juce::MemoryBlock hostStateFor (const juce::XmlElement& pluginState);
     oscillator and the noise have no samples, so a note is a plain sine. */
 juce::File writeSineArchive (const ScopedTestFolders& folders);
 
+/** The plug-in's VST3 component (a Steinberg::Vst::IComponent*) behind a
+    hosted instance, for checks that go past JUCE's hosting layer. */
+void* componentOf (juce::AudioPluginInstance& instance);
+
 /** 12-tone equal temperament at A4 = 440 Hz. */
 double noteHz (int note);
 

@@ -261,20 +261,7 @@ TEST_F (HostState, TheSingleProgramHasAName)
     // JUCE's host lists programs only behind a program-change parameter,
     // which a plug-in with one program does not have; so the program list is
     // read the way other hosts read it, through the component's unit info.
-    Steinberg::Vst::IComponent* component = nullptr;
-
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        Steinberg::Vst::IComponent*& result;
-        explicit Visitor (Steinberg::Vst::IComponent*& r) : result (r) {}
-
-        void visitVST3Client (const VST3Client& client) override
-        {
-            result = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
-        }
-    } visitor { component };
-
-    instance->getExtensions (visitor);
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (componentOf (*instance));
     ASSERT_NE (component, nullptr);
 
     Steinberg::Vst::IUnitInfo* units = nullptr;
