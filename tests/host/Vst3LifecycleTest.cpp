@@ -142,9 +142,9 @@ TEST_F (HostLifecycle, LivesAndDiesRepeatedlyWithoutLeaving)
     const auto heapGrowth = (double) heapInUse() - (double) heapBefore;
     const auto residentGrowth = (double) residentBytes() - (double) residentBefore;
 
-    // Twenty lives that each kept a small part of an instance would show
-    // here; the allocator's own slack stays well below that.
-    EXPECT_LT (heapGrowth, 0.25 * (double) instanceFootprint) << "footprint " << instanceFootprint;
+    // Twenty lives that each kept even a small part of an instance (about
+    // 100 MB) would show here; the allocator's own slack is some kilobytes.
+    EXPECT_LT (heapGrowth, 0.05 * (double) instanceFootprint) << "footprint " << instanceFootprint;
     EXPECT_LT (residentGrowth, 2.0 * (double) instanceFootprint) << "footprint " << instanceFootprint;
     EXPECT_NEAR (openFileDescriptors(), filesBefore, 2);
 }
@@ -162,7 +162,7 @@ TEST_F (HostLifecycle, ProcessingBeforePrepareIsHarmless)
     expectNormal (block);
 
     // Straight at the plug-in's audio processor, as a less careful host might
-    // call it before it was ever activated: no crash, silence.
+    // call it before it was ever activated.
     auto* component = static_cast<Steinberg::Vst::IComponent*> (componentOf (*instance));
     ASSERT_NE (component, nullptr);
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
@@ -181,12 +181,16 @@ TEST_F (HostLifecycle, ProcessingBeforePrepareIsHarmless)
     data.numSamples = 256;
     data.numOutputs = 1;
     data.outputs = &output;
-    processor->process (data);
-    processor->release();
 
+    // Before its output bus is activated JUCE's wrapper copies nothing back to
+    // the host's buffers, so what this shows is that the unprepared processor
+    // returns at all (a sub-block size of zero must not loop forever) and
+    // leaves the host's memory alone.
+    EXPECT_EQ (processor->process (data), Steinberg::kResultTrue);
     for (const auto& channel : { left, right })
         for (const auto x : channel)
-            ASSERT_TRUE (std::isfinite (x));
+            ASSERT_EQ (x, 1.0f);
+    processor->release();
 
     // Afterwards it prepares and plays as usual.
     instance->prepareToPlay (48000.0, 512);
