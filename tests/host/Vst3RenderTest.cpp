@@ -168,6 +168,9 @@ TEST_F (HostRendering, ParametersMovedFromSeveralThreadsWhileTheAudioThreadRende
             parameters.add (parameter);
     ASSERT_FALSE (parameters.isEmpty());
 
+    juce::MemoryBlock stateBefore;
+    instance->getStateInformation (stateBefore);
+
     std::atomic<bool> audioDone { false };
     std::atomic<int> badBlocks { 0 };
     std::atomic<int> setterCalls { 0 };
@@ -234,6 +237,16 @@ TEST_F (HostRendering, ParametersMovedFromSeveralThreadsWhileTheAudioThreadRende
 
     EXPECT_EQ (badBlocks.load(), 0);
     EXPECT_GT (setterCalls.load(), 100);
+
+    // The values did reach the plug-in: its stored parameters moved.
+    juce::MemoryBlock stateAfter;
+    instance->getStateInformation (stateAfter);
+    auto before = pluginStateOf (stateBefore);
+    auto after = pluginStateOf (stateAfter);
+    ASSERT_NE (before, nullptr);
+    ASSERT_NE (after, nullptr);
+    ASSERT_NE (after->getChildByName ("parameter_data"), nullptr);
+    EXPECT_FALSE (after->getChildByName ("parameter_data")->isEquivalentTo (before->getChildByName ("parameter_data"), false));
 
     // Once the dust settles it still renders clean audio.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
