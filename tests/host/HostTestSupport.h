@@ -12,7 +12,7 @@
 
 /*  A small VST3 host inside the test suite: it loads the built YEV.vst3 the
     way a DAW does, through JUCE's VST3 hosting, and plays it. These are the
-    pieces every real-host test shares: finding and creating the plug-in,
+    helpers every real-host test shares: finding and creating the plug-in,
     rendering it block by block, and the host's wrapping of its state. */
 namespace yev::test::host
 {
