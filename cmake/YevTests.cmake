@@ -30,6 +30,10 @@ endforeach()
 # The real-host test loads the built YEV.vst3 bundle.
 add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3HostTest.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/host/Vst3RenderTest.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/host/Vst3StateTest.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/host/Vst3LifecycleTest.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"

@@ -1,5 +1,7 @@
 #include "parameters/ParameterFloat.h"
 
+#include <algorithm>
+
 ParameterFloat::ParameterFloat (const juce::ParameterID& parameterID,
                                 const juce::String& parameterName,
                                 juce::NormalisableRange<float> normalisableRange,
@@ -96,6 +98,14 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
         auto& streamValue = voiceStreams[v][block];
         streamValue = streamValue < hostRange.start ? hostRange.start : juce::jmin (hostRange.end, streamValue);
     }
+
+    // A settled value soon stops being queued, and host blocks shorter than
+    // one chunk only ever update the first slot: the later slots take the
+    // value now, or a full sub-block would keep reading what they held
+    // before (zeros after prepare).
+    if ((isModBypassed() || ! isModulated()) && baseRamp.stepsLeft == 0)
+        for (size_t v = 0; v < voices; ++v)
+            std::fill (voiceStreams[v].get() + block + 1, voiceStreams[v].get() + blocks, voiceStreams[v][block]);
 
     if (isModulated() || baseRamp.stepsLeft > 0)
     {

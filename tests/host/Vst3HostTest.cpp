@@ -4,117 +4,16 @@
 #include <cmath>
 #include <vector>
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include "CPT/bvlCPTWriter.h"
+#include "HostTestSupport.h"
 #include "support/AudioMeasure.h"
-#include "support/TestFolders.h"
-#include "support/WavFixtures.h"
 
-/*  A small VST3 host inside the test suite: it loads the built YEV.vst3 the
-    way a DAW does, through JUCE's VST3 hosting, and plays it. Everything it
-    checks is what a host sees from outside: identity, buses, parameters,
-    sound, and the state it stores in a project. */
+/*  What a host sees of the plug-in from outside: identity, buses,
+    parameters, sound, and the state it stores in a project. */
+
+using namespace yev::test::host;
 
 namespace
 {
-const juce::File bundle { YEV_VST3_PATH };
-
-std::unique_ptr<juce::PluginDescription> findDescription()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
-
-    if (found.isEmpty())
-        return nullptr;
-
-    return std::make_unique<juce::PluginDescription> (*found[0]);
-}
-
-std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDescription& description)
-{
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat (new juce::VST3PluginFormat());
-
-    juce::String error;
-    auto instance = formats.createPluginInstance (description, 48000.0, 512, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
-
-/** Renders in blocks of the size the instance was prepared with. */
-juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSamples, juce::MidiBuffer midi = {})
-{
-    const auto blockSize = instance.getBlockSize();
-    juce::AudioBuffer<float> out (2, numSamples);
-    juce::AudioBuffer<float> block (2, blockSize);
-
-    for (int pos = 0; pos < numSamples; pos += blockSize)
-    {
-        const auto n = std::min (blockSize, numSamples - pos);
-        block.setSize (2, n, false, false, true);
-        block.clear();
-
-        juce::MidiBuffer blockMidi;
-        for (const auto event : midi)
-            if (event.samplePosition >= pos && event.samplePosition < pos + n)
-                blockMidi.addEvent (event.data, event.numBytes, event.samplePosition - pos);
-
-        instance.processBlock (block, blockMidi);
-
-        for (int c = 0; c < 2; ++c)
-            out.copyFrom (c, pos, block, c, 0, n);
-    }
-
-    return out;
-}
-
-double zeroCrossingFrequency (const float* x, int n, double rate)
-{
-    double first = -1.0, last = 0.0;
-    int count = 0;
-
-    for (int i = 1; i < n; ++i)
-    {
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double pos = (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
-            if (first < 0.0) first = pos; else ++count;
-            last = pos;
-        }
-    }
-
-    return count > 0 ? rate * count / (last - first) : 0.0;
-}
-
-/** JUCE's VST3 host keeps a plug-in's state as XML "VST3PluginState" with
-    the component's own bytes in base64 under "IComponent". */
-juce::MemoryBlock wrapAsHostState (const juce::MemoryBlock& componentState)
-{
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
-
-    juce::MemoryBlock data;
-    juce::AudioProcessor::copyXmlToBinary (hostState, data);
-    return data;
-}
-
-/** The plug-in's own state inside what the host stored. */
-std::unique_ptr<juce::XmlElement> pluginStateOf (const juce::MemoryBlock& hostState)
-{
-    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-
-    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
-        return nullptr;
-
-    juce::MemoryBlock component;
-    if (! component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
-        return nullptr;
-
-    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
-}
-
 /** A state that switches the reference tone on, in the format the plug-in
     stores (binary-wrapped XML with root "state"), as a host would hold it. */
 juce::MemoryBlock stateWithReferenceTone (double tuning)
@@ -123,36 +22,10 @@ juce::MemoryBlock stateWithReferenceTone (double tuning)
     auto* settings = state.createNewChildElement ("instanceSettings");
     settings->setAttribute ("referenceToneState", 1);
     settings->setAttribute ("referenceToneTuning", tuning);
-
-    juce::MemoryBlock data;
-    juce::AudioProcessor::copyXmlToBinary (state, data);
-    return wrapAsHostState (data);
+    return hostStateFor (state);
 }
 
-class RealHost : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        folders = std::make_unique<yev::test::ScopedTestFolders>();
-        description = findDescription();
-    }
-
-    static void TearDownTestSuite()
-    {
-        description.reset();
-        folders.reset();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
-        ASSERT_NE (description, nullptr);
-    }
-
-    static inline std::unique_ptr<yev::test::ScopedTestFolders> folders;
-    static inline std::unique_ptr<juce::PluginDescription> description;
-};
+using RealHost = RealHostSuite;
 } // namespace
 
 TEST_F (RealHost, DescribesTheInstrument)
@@ -212,22 +85,12 @@ TEST_F (RealHost, CreatesPreparesAndPlaysSilenceWithMidi)
 
 TEST_F (RealHost, PlaysAChordAtItsPitches)
 {
-    // A sample archive whose only Osc A waveform is a sine in all 256 frames.
-    std::vector<float> bank (256 * 2048);
-    for (size_t i = 0; i < bank.size(); ++i)
-        bank[i] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) (i % 2048) / 2048.0);
-
-    const auto archive = folders->sharedData().getChildFile ("Brenvo/YEV/data2.cpt5");
-    brenvo::bvl::CPTWriter writer;
-    writer.addFile ("OSCA/001 Sine.wav", yev::test::wavBytes (bank));
-    juce::String error;
-    ASSERT_TRUE (writer.writeTo (archive, error)) << error;
+    const auto archive = writeSineArchive (*folders);
 
     auto instance = createInstance (*description);
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, 512);
 
-    const auto hz = [] (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); };
     juce::MidiBuffer midi;
     for (const int note : { 57, 61, 64 })
         midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
@@ -238,12 +101,12 @@ TEST_F (RealHost, PlaysAChordAtItsPitches)
 
     double weakest = 1.0;
     for (const int note : { 57, 61, 64 })
-        weakest = std::min (weakest, yev::test::toneAmplitude (left, n, hz (note), 48000.0));
+        weakest = std::min (weakest, yev::test::toneAmplitude (left, n, noteHz (note), 48000.0));
 
     // Every chord note sounds; the keys between them do not.
     EXPECT_GT (weakest, 0.01);
     for (const int note : { 55, 59, 62, 66 })
-        EXPECT_LT (yev::test::toneAmplitude (left, n, hz (note), 48000.0), weakest * 0.1) << note;
+        EXPECT_LT (yev::test::toneAmplitude (left, n, noteHz (note), 48000.0), weakest * 0.1) << note;
 
     instance->releaseResources();
     instance.reset();
@@ -260,7 +123,7 @@ TEST_F (RealHost, RestoredStatePlaysTheReferenceToneAndRoundTrips)
     first->prepareToPlay (48000.0, 512);
 
     const auto out = render (*first, 96000);
-    EXPECT_NEAR (zeroCrossingFrequency (out.getReadPointer (0), 96000, 48000.0), 442.0 * 65536.0 / 65535.0, 0.05);
+    EXPECT_NEAR (yev::test::frequencyByZeroCrossings (out.getReadPointer (0), 96000, 48000.0), 442.0 * 65536.0 / 65535.0, 0.05);
     EXPECT_NEAR (out.getMagnitude (0, 0, 96000), 0.7f, 0.002f);
 
     juce::MemoryBlock saved;
@@ -283,7 +146,7 @@ TEST_F (RealHost, RestoredStatePlaysTheReferenceToneAndRoundTrips)
 
     second->prepareToPlay (44100.0, 256);
     const auto secondOut = render (*second, 88200);
-    EXPECT_NEAR (zeroCrossingFrequency (secondOut.getReadPointer (1), 88200, 44100.0), 442.0 * 65536.0 / 65535.0, 0.05);
+    EXPECT_NEAR (yev::test::frequencyByZeroCrossings (secondOut.getReadPointer (1), 88200, 44100.0), 442.0 * 65536.0 / 65535.0, 0.05);
 
     // The per-user properties file lands in the user's folder.
     EXPECT_TRUE (folders->userData().getChildFile ("Brenvo/YEV/Data/props.brenvo").existsAsFile());

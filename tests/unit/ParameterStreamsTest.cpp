@@ -150,6 +150,33 @@ TEST (ParameterStreams, AChangeRampsFor50msThenGetsNumBlocksMorePasses)
     }
 }
 
+TEST (ParameterStreams, HostBlocksShorterThanAChunkStillSettleEverySlot)
+{
+    // Prepared for sub-blocks of 64 (two slots), but the host sends blocks of
+    // 5 samples for a while: only slot 0 is ever updated then. A full
+    // sub-block afterwards must not read a stale slot 1.
+    ParameterTestProcessor processor;
+    ParameterTestProcessor::setDenormalised (processor.cutoff(), 80.0f);
+    processor.prepareParameters (rate, 64);
+    auto& cutoff = processor.cutoff();
+
+    for (int pass = 0; pass < 10 && processor.queue().getNumQueued() > 0; ++pass)
+        processor.queue().processQueued (0, 5);
+
+    for (size_t b = 0; b < 2; ++b)
+        for (auto v : streamValues (cutoff, 0, 16, b))
+            EXPECT_FLOAT_EQ (v, 80.0f) << "slot " << b << " after prepare";
+
+    ParameterTestProcessor::setDenormalised (cutoff, 90.0f);
+
+    for (int pass = 0; pass < 2000 && processor.queue().getNumQueued() > 0; ++pass)
+        processor.queue().processQueued (0, 5);
+
+    for (size_t b = 0; b < 2; ++b)
+        for (auto v : streamValues (cutoff, 0, 16, b))
+            EXPECT_FLOAT_EQ (v, 90.0f) << "slot " << b << " after a change";
+}
+
 TEST (ParameterStreams, LockedParameterIgnoresSetValueAndKeepsItsStream)
 {
     ParameterTestProcessor processor;

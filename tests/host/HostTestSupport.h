@@ -1,0 +1,80 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "support/TestFolders.h"
+
+/*  A small VST3 host inside the test suite: it loads the built YEV.vst3 the
+    way a DAW does, through JUCE's VST3 hosting, and plays it. These are the
+    helpers every real-host test shares: finding and creating the plug-in,
+    rendering it block by block, and the host's wrapping of its state. */
+namespace yev::test::host
+{
+/** The built YEV.vst3 bundle. */
+const juce::File& bundle();
+
+/** The plug-in's description as a host scans it; nullptr when not found. */
+std::unique_ptr<juce::PluginDescription> findDescription();
+
+std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDescription& description,
+                                                           double sampleRate = 48000.0,
+                                                           int blockSize = 512);
+
+/** Renders in blocks of the size the instance was prepared with. */
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSamples, juce::MidiBuffer midi = {});
+
+/** Renders in host blocks whose sizes repeat the given pattern, the way a host
+    with a varying buffer (or an automation split) calls the plug-in. MIDI is
+    cut into each block at its own positions. */
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSamples,
+                                 const std::vector<int>& blockSizes, juce::MidiBuffer midi = {});
+
+/** JUCE's VST3 host keeps a plug-in's state as XML "VST3PluginState" with
+    the component's own bytes in base64 under "IComponent". */
+juce::MemoryBlock wrapAsHostState (const juce::MemoryBlock& componentState);
+
+/** The component's own bytes inside what the host stored; empty when absent. */
+juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState);
+
+/** The plug-in's own state inside what the host stored. */
+std::unique_ptr<juce::XmlElement> pluginStateOf (const juce::MemoryBlock& hostState);
+
+/** Stores a tree the way the plug-in stores its state (binary-wrapped XML)
+    and wraps it as a host would hold it. */
+juce::MemoryBlock hostStateFor (const juce::XmlElement& pluginState);
+
+/** A sample archive whose only Osc A waveform is a sine in all 256 frames,
+    written where the plug-in looks for its samples. Osc B, the modulation
+    oscillator and the noise have no samples, so a note is a plain sine. */
+juce::File writeSineArchive (const ScopedTestFolders& folders);
+
+/** The plug-in's VST3 component (a Steinberg::Vst::IComponent*) behind a
+    hosted instance, for checks that go past JUCE's hosting layer. */
+void* componentOf (juce::AudioPluginInstance& instance);
+
+/** 12-tone equal temperament at A4 = 440 Hz. */
+double noteHz (int note);
+
+/** Index of the first sample that is NaN, infinite or denormal (non-zero
+    and smaller in magnitude than FLT_MIN), or -1 when every sample is a
+    normal number or zero. */
+int firstBadSample (const float* samples, int n);
+
+/** Each suite gets its own temporary folders and the scanned description. */
+class RealHostSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static inline std::unique_ptr<ScopedTestFolders> folders;
+    static inline std::unique_ptr<juce::PluginDescription> description;
+};
+} // namespace yev::test::host
