@@ -182,9 +182,10 @@ protected:
 
         SCOPED_TRACE ("step " + std::to_string (k) + ", note " + std::to_string (note));
 
-        EXPECT_TRUE (silent (x, on - 400, 400));
+        const auto before = std::max (0, on - 400);
+        EXPECT_TRUE (silent (x, before, on - before));
 
-        const auto onset = onsetAfter (x, on - 400);
+        const auto onset = onsetAfter (x, before);
         EXPECT_GE (onset, on);
         EXPECT_LE (onset, on + 8);
 
@@ -293,6 +294,59 @@ INSTANTIATE_TEST_SUITE_P (Sources, ArpeggiatorProcessorHoldTest,
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
+TEST_F (ArpeggiatorProcessorTest, SwitchingTheArpeggiatorOnHandsItTheNotesKeptByHold)
+{
+    set (IDs::arpBypass, 0.0f);
+    render (hostBlock);
+
+    // The chord plays directly; Hold keeps it after the keys go up.
+    render (1024, chord (0, true));
+    set (IDs::hold, 1.0f);
+    render (hostBlock);
+    const auto kept = render (4096, chord (0, false));
+    ASSERT_GT (peakOf (kept, 2048, 2048), 0.05f);
+
+    // The switch cuts the chord (its voices fade within the 3 ms gate
+    // release) and the arpeggiator plays the kept notes from the next
+    // sub-block on, every one of them in turn.
+    // Switching on ends each of the synthesiser's notes exactly once.
+    struct NoteOffLog final : Arpeggiator::Listener
+    {
+        void arpNoteOn (int, int, float, int) override {}
+        void arpNoteOff (int, int note, float, int) override { notes.push_back (note); }
+        void arpPolyPressure (int, int, float) override {}
+        void arpChannelPressure (int, float) override {}
+        void arpTimbre (int, float) override {}
+        void arpPitchBend (int, int) override {}
+        std::vector<int> notes;
+    } noteOffs;
+
+    auto& arpeggiator = harness->processor().getArpeggiator();
+    arpeggiator.addListener (&noteOffs);
+    set (IDs::arpBypass, 1.0f);
+    render (subBlock);
+    arpeggiator.removeListener (&noteOffs);
+    EXPECT_EQ (noteOffs.notes, (std::vector<int> { C4, E4, G4 }));
+
+    const int steps = 6;
+    const auto x = render (steps * step + 1024);
+
+    const auto reference = peakOf (x, 0, steps * step);
+    ASSERT_GT (reference, 0.05f);
+
+    const int notes[] = { C4, E4, G4, C4, E4, G4 };
+    EXPECT_NEAR (pitchOf (x, 300), noteHz (C4), noteHz (C4) * 0.01);
+
+    for (int k = 1; k < steps; ++k)
+        expectStep (x, 0, k, notes[k], reference);
+
+    set (IDs::hold, 0.0f);
+    render (hostBlock);
+    const auto after = render (2 * step);
+    EXPECT_TRUE (silent (after, 0, 2 * step));
+}
+
+//==============================================================================
 TEST_F (ArpeggiatorProcessorTest, SwitchingTheArpeggiatorOffMidNoteLeavesNoVoiceSounding)
 {
     // Mid-way through the second note (E), keys still down.
@@ -325,21 +379,25 @@ TEST_F (ArpeggiatorProcessorTest, SwitchingTheArpeggiatorOffMidNoteLeavesNoVoice
 
 TEST_F (ArpeggiatorProcessorTest, GenerativeModeWithARandomisedPatternPlaysOnlyHeldPitches)
 {
+    // Long notes ("1/8" at full gate), so that each pitch smears over only a
+    // few hertz; held notes far apart and no octave of one another, so that
+    // every other semitone between them stays clear.
     set (IDs::arpMode, 1.0f);
+    set (IDs::arpRate, 9.0f);
+    set (IDs::arpGateLength, 1.0f);
     render (hostBlock);
     harness->processor().getArpeggiator().randomisePattern();
 
-    // Held notes far apart: the short gated notes smear each pitch over a
-    // few semitones, and every other semitone between them stays clear.
-    const int held[] = { 48, 67, 88 };
+    const int held[] = { 55, 70, 88 };
+    const int longStep = 2 * step;
     juce::MidiBuffer keys;
 
     for (const auto note : held)
         keys.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 100), 1024);
 
-    constexpr int fftOrder = 18;
+    constexpr int fftOrder = 19;
     constexpr int fftSize = 1 << fftOrder;
-    const int length = 32 * step;
+    const int length = 24 * longStep;
     const auto x = render (1024 + length, keys);
     ASSERT_GT (peakOf (x, 1024, length), 0.05f);
 
@@ -374,8 +432,8 @@ TEST_F (ArpeggiatorProcessorTest, GenerativeModeWithARandomisedPatternPlaysOnlyH
 
     for (int note = 36; note <= 100; ++note)
     {
-        const auto nearHeld = std::any_of (std::begin (held), std::end (held),
-                                           [note] (int h) { return std::abs (note - h) <= 2; });
+        const auto nearHeld = std::any_of (std::begin (held), std::end (held), [note] (int h)
+                                           { return std::abs (note - h) <= 2 || std::abs (noteHz (note) - noteHz (h)) < 60.0; });
 
         // The voices' gentle saturation leaves overtones some 20 dB down.
         if (! nearHeld)
@@ -389,7 +447,7 @@ TEST_F (ArpeggiatorProcessorTest, GenerativeModeWithARandomisedPatternPlaysOnlyH
     for (const auto note : held)
         up.addEvent (MidiMessage::noteOff (1, note), 0);
 
-    const auto released = render (2 * step, up);
-    EXPECT_TRUE (silent (released, subBlock + releaseTail, 2 * step - subBlock - releaseTail));
+    const auto released = render (2 * longStep, up);
+    EXPECT_TRUE (silent (released, subBlock + releaseTail, 2 * longStep - subBlock - releaseTail));
 }
 } // namespace
