@@ -174,11 +174,12 @@ protected:
     /** Checks step k of a pattern whose first key arrived at `start`: its
         note starts in the sub-block of the step's start at the expected
         pitch, sounds for the gate and is silent until the next step. */
-    static void expectStep (const std::vector<float>& x, int start, int k, int note, float reference)
+    static void expectStep (const std::vector<float>& x, int start, int k, int note, float reference,
+                            int stepLength = step)
     {
-        const auto on = start + subBlockStart (k * step);
-        const auto off = start + subBlockStart (k * step + gate);
-        const auto next = start + subBlockStart ((k + 1) * step);
+        const auto on = start + subBlockStart (k * stepLength);
+        const auto off = start + subBlockStart (k * stepLength + stepLength / 2);
+        const auto next = start + subBlockStart ((k + 1) * stepLength);
 
         SCOPED_TRACE ("step " + std::to_string (k) + ", note " + std::to_string (note));
 
@@ -235,6 +236,28 @@ TEST_P (ArpeggiatorProcessorOctaveTest, AHeldChordPlaysItsNotesOneAfterAnotherIn
 INSTANTIATE_TEST_SUITE_P (Ranges, ArpeggiatorProcessorOctaveTest,
                           ::testing::Values (OctaveCase { 0, { C4, E4, G4, C4, E4, G4 } },
                                              OctaveCase { 1, { C4, E4, G4, C4 + 12, E4 + 12, G4 + 12, C4, E4 } }));
+
+TEST_F (ArpeggiatorProcessorTest, TheHostTempoSetsTheStepLength)
+{
+    // At 90 bpm a sixteenth lasts 8000 samples.
+    playHead->bpm = 90.0;
+    render (hostBlock);
+
+    const int start = 1024;
+    const int slowStep = 8000;
+    const auto x = render (start + 4 * slowStep + 1024, chord (start, true));
+    playHead->bpm = 120.0;
+
+    const auto reference = peakOf (x, start, 4 * slowStep);
+    ASSERT_GT (reference, 0.05f);
+
+    const int notes[] = { C4, E4, G4, C4 };
+
+    for (int k = 0; k < 4; ++k)
+        expectStep (x, start, k, notes[k], reference, slowStep);
+
+    render (step, chord (0, false));
+}
 
 //==============================================================================
 struct HoldCase
