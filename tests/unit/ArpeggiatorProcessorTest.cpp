@@ -237,16 +237,46 @@ INSTANTIATE_TEST_SUITE_P (Ranges, ArpeggiatorProcessorOctaveTest,
                           ::testing::Values (OctaveCase { 0, { C4, E4, G4, C4, E4, G4 } },
                                              OctaveCase { 1, { C4, E4, G4, C4 + 12, E4 + 12, G4 + 12, C4, E4 } }));
 
-TEST_F (ArpeggiatorProcessorTest, TheHostTempoSetsTheStepLength)
+struct TempoSource
+{
+    const char* name;
+    bool fromPlayHead; // otherwise the stored tempo, with no play head (as in the standalone build)
+};
+
+class ArpeggiatorProcessorTempoTest : public ArpeggiatorProcessorTest, public ::testing::WithParamInterface<TempoSource>
+{
+protected:
+    void setTempo (float bpm)
+    {
+        if (GetParam().fromPlayHead)
+        {
+            playHead->bpm = bpm;
+        }
+        else
+        {
+            harness->processor().setPlayHead (nullptr);
+            harness->processor().getTimeInfo().setBpm (bpm, juce::sendNotificationAsync);
+        }
+    }
+
+    void TearDown() override
+    {
+        playHead->bpm = 120.0;
+        harness->processor().getTimeInfo().setBpm (120.0f, juce::sendNotificationAsync);
+        harness->processor().setPlayHead (playHead.get());
+        ArpeggiatorProcessorTest::TearDown();
+    }
+};
+
+TEST_P (ArpeggiatorProcessorTempoTest, TheTempoSetsTheStepLength)
 {
     // At 90 bpm a sixteenth lasts 8000 samples.
-    playHead->bpm = 90.0;
+    setTempo (90.0f);
     render (hostBlock);
 
     const int start = 1024;
     const int slowStep = 8000;
     const auto x = render (start + 4 * slowStep + 1024, chord (start, true));
-    playHead->bpm = 120.0;
 
     const auto reference = peakOf (x, start, 4 * slowStep);
     ASSERT_GT (reference, 0.05f);
@@ -258,6 +288,10 @@ TEST_F (ArpeggiatorProcessorTest, TheHostTempoSetsTheStepLength)
 
     render (step, chord (0, false));
 }
+
+INSTANTIATE_TEST_SUITE_P (Sources, ArpeggiatorProcessorTempoTest,
+                          ::testing::Values (TempoSource { "playHead", true }, TempoSource { "storedTempo", false }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 struct HoldCase
