@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "EffectsSettings.h"
+
 #include "dsp/YEV_EffectsStage.h"
 #include "modulation/TimeInfoProvider.h"
 #include "parameters/ParameterIDs.h"
@@ -17,12 +19,7 @@ namespace
 constexpr int subBlock = 64;
 constexpr double sampleRate = 48000.0;
 
-enum EffectMask
-{
-    colourOn = 1,
-    timeOn = 2,
-    spaceOn = 4
-};
+using namespace yev::bench;
 
 void effectsStage (benchmark::State& state)
 {
@@ -30,38 +27,7 @@ void effectsStage (benchmark::State& state)
 
     yev::test::ProcessorHarness harness;
     auto& parameters = harness.processor().getParameters();
-    auto& tree = parameters.getValueTreeState();
-
-    const auto set = [&tree] (const juce::String& id, float value)
-    {
-        auto* p = tree.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    };
-
-    namespace IDs = ParameterIDs;
-    set (IDs::colourOffOn, (mask & colourOn) != 0 ? 1.0f : 0.0f);
-    set (IDs::timeOffOn, (mask & timeOn) != 0 ? 1.0f : 0.0f);
-    set (IDs::spaceOffOn, (mask & spaceOn) != 0 ? 1.0f : 0.0f);
-
-    for (const auto* id : { &IDs::colourMix, &IDs::colourDustLowFrequencyMix, &IDs::colourDustHighFrequencyMix,
-                            &IDs::colourCrispLowFrequencyMix, &IDs::colourCrispHighFrequencyMix,
-                            &IDs::colourPressLowFrequencyMix, &IDs::colourPressHighFrequencyMix })
-        set (*id, 0.5f);
-
-    for (const auto& tap : IDs::tapPrefixes)
-    {
-        set (tap + IDs::Tap::feedback, 0.7f);
-        set (tap + IDs::Tap::delayTime, 0.4f);
-    }
-
-    set (IDs::timeLevel, 0.5f);
-    set (IDs::spaceGrainCount, 64.0f);
-    set (IDs::spaceGrainSize, 0.5f);
-    set (IDs::spaceFeedback, 0.5f);
-    set (IDs::spaceSwirlDepth, 1.0f);
-    set (IDs::spaceSwirlRate, 0.5f);
-    set (IDs::spaceDiffusion, 1.0f);
-    set (IDs::spaceLevel, 0.7f);
+    setWorkingEffects (parameters.getValueTreeState(), mask);
 
     harness.prepare (sampleRate, subBlock);
 

@@ -4,6 +4,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "EffectsSettings.h"
+
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/ProcessorFixture.h"
@@ -13,7 +15,8 @@
     oscillators with the Mod Osc moving their pitch, level and shape, noise,
     the gain stage, all five Filter A bands, Filter B at four poles with its
     cutoff moved by the Mod Osc, and envelopes and LFOs modulating. The
-    counter realtime_x is seconds of audio per second of CPU time. */
+    counter realtime_x is seconds of audio per second of CPU time. The same
+    load runs once more with all three global effects working on the mix. */
 
 namespace
 {
@@ -57,12 +60,16 @@ void setBusyPatch (plugin::Parameters& parameters)
     parameters.getParameter (IDs::filterAGain3)->setModAmount (11, 0.3f);
 }
 
-void renderVoices (benchmark::State& state)
+/** Held notes through the whole processor; effectsMask picks the global
+    effects that run on the mix (none: every effect off, as by default). */
+void renderHeldNotes (benchmark::State& state, int numNotes, int effectsMask)
 {
-    const auto numNotes = (int) state.range (0);
-
     yev::test::ProcessorHarness harness;
     setBusyPatch (harness.processor().getParameters());
+
+    if (effectsMask != 0)
+        yev::bench::setWorkingEffects (harness.processor().getParameters().getValueTreeState(), effectsMask);
+
     harness.prepare (rate, hostBlock);
     harness.useSineWavetables();
 
@@ -97,6 +104,15 @@ void renderVoices (benchmark::State& state)
     state.counters["voices"] = active;
     state.counters["realtime_x"] = benchmark::Counter ((double) hostBlock / rate * (double) state.iterations(),
                                                        benchmark::Counter::kIsRate);
+}
+
+void renderVoices (benchmark::State& state) { renderHeldNotes (state, (int) state.range (0), 0); }
+
+/** The instrument's heaviest ordinary load: sixteen busy voices with Colour,
+    Time and Space (64 grains) all working on the mix. */
+void renderVoicesWithEffects (benchmark::State& state)
+{
+    renderHeldNotes (state, (int) state.range (0), yev::bench::allEffects);
 }
 
 double residentMiB()
@@ -134,4 +150,5 @@ void processorMemory (benchmark::State& state)
 } // namespace
 
 BENCHMARK (renderVoices)->ArgName ("notes")->Arg (0)->Arg (1)->Arg (8)->Arg (16)->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderVoicesWithEffects)->ArgName ("notes")->Arg (16)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processorMemory)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -338,15 +338,20 @@ void Arpeggiator::setActive (bool shouldBeActive)
     enabled = true;
 
     // The synthesiser's own notes end; keys still down join the arpeggio only
-    // when they are pressed again.
+    // when they are pressed again. The notes are copied first: each note-off
+    // takes its note out of the synthesiser's list while it is being read.
     if (synthNotes != nullptr)
     {
+        heldNotes.clear();
+
         for (const auto& note : *synthNotes)
-        {
-            const int number = note.initialNote;
-            const auto velocity = (float) note.noteOnVelocity.as14BitInt() / 16383.0f;
-            listeners.call ([&] (Listener& l) { l.arpNoteOff (midiChannel, number, velocity, 0); });
-        }
+            if (heldNotes.size() < heldNotes.capacity())
+                heldNotes.push_back ({ (int) note.initialNote, (float) note.noteOnVelocity.as14BitInt() / 16383.0f });
+
+        for (const auto& note : heldNotes)
+            listeners.call ([&] (Listener& l) { l.arpNoteOff (midiChannel, note.note, note.velocity, 0); });
+
+        heldNotes.clear();
     }
 }
 
