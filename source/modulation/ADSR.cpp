@@ -264,8 +264,21 @@ void ADSR::process (int startSample, int numSamples)
 
     const auto depthBound = isBound (depthStream);
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
-        output[(size_t) i] = generator.getNextSample() * (depthBound ? getStreamValue (depthStream, i) : 1.0f);
+    if (generator.getStage() == Generator::idle)
+    {
+        // An idle envelope stays idle and reads 0 at every sample; the depth
+        // still multiplies it, so the output is exactly what the sample loop
+        // gives.
+        generator.skipIdle();
+
+        for (int i = startSample; i < startSample + numSamples; ++i)
+            output[(size_t) i] = 0.0f * (depthBound ? ParameterStreamLinker::getStreamValue (depthStream, i) : 1.0f);
+    }
+    else
+    {
+        for (int i = startSample; i < startSample + numSamples; ++i)
+            output[(size_t) i] = generator.getNextSample() * (depthBound ? ParameterStreamLinker::getStreamValue (depthStream, i) : 1.0f);
+    }
 
     switch (generator.getStage())
     {

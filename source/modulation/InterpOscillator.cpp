@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 InterpOscillator::InterpOscillator()
     : table ((size_t) defaultTableSize, 0.0f)
 {
@@ -78,7 +80,12 @@ float InterpOscillator::getPosition() const noexcept
 float InterpOscillator::readInterpolated() noexcept
 {
     const auto pos = wrapPosition (phase + phaseOffset);
-    const auto size = (unsigned) tableSize;
+
+    // The table always has the default power-of-two length, so the modulo
+    // is a mask rather than four divisions per sample.
+    jassert (tableSize == defaultTableSize);
+    constexpr auto size = (unsigned) defaultTableSize;
+    static_assert ((size & (size - 1)) == 0, "the table length must be a power of two");
 
     readIndices[0] = (int) ((unsigned) pos % size);
     readIndices[1] = (int) ((unsigned) (pos + 1.0f) % size);
@@ -122,4 +129,18 @@ void InterpOscillator::process (float* out, int start, int n) noexcept
 
     for (int i = 0; i < n; ++i)
         out[start + i] = getNextSample();
+}
+
+void InterpOscillator::renderLooping (float* out, int n) noexcept
+{
+    // InterpOscillator::getNextSample, without the virtual call per sample.
+    for (int i = 0; i < n; ++i)
+    {
+        out[i] = readInterpolated();
+
+        phase += increment;
+
+        if (phase > (float) tableSize)
+            phase -= (float) tableSize;
+    }
 }
