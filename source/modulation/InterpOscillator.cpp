@@ -133,14 +133,72 @@ void InterpOscillator::process (float* out, int start, int n) noexcept
 
 void InterpOscillator::renderLooping (float* out, int n) noexcept
 {
-    // InterpOscillator::getNextSample, without the virtual call per sample.
+    // InterpOscillator::getNextSample n times, with its state in locals: the
+    // output pointer could alias the members, which would otherwise be
+    // stored and reloaded around every sample. The arithmetic is that of
+    // readInterpolated and wrapPosition, step for step.
+    if (n <= 0)
+        return;
+
+    jassert (tableSize == defaultTableSize);
+    constexpr auto size = (unsigned) defaultTableSize;
+    constexpr auto sizeF = (float) defaultTableSize;
+    const auto* values = table.data();
+    const auto offset = phaseOffset;
+    const auto step = increment;
+    auto p = phase;
+    unsigned i0 = 0, i1 = 0, i2 = 0, i3 = 0;
+    float frac = 0.0f;
+
     for (int i = 0; i < n; ++i)
     {
-        out[i] = readInterpolated();
+        auto pos = p + offset;
 
-        phase += increment;
+        if (! std::isfinite (pos))
+        {
+            pos = 0.0f;
+        }
+        else
+        {
+            if (std::abs (pos) > 4.0f * sizeF)
+                pos = std::fmod (pos, sizeF);
 
-        if (phase > (float) tableSize)
-            phase -= (float) tableSize;
+            while (pos > sizeF)
+                pos -= sizeF;
+
+            while (pos < 0.0f)
+                pos += sizeF;
+        }
+
+        i0 = (unsigned) pos % size;
+        i1 = (unsigned) (pos + 1.0f) % size;
+        i2 = (unsigned) (pos + 2.0f) % size;
+        i3 = (unsigned) (pos + 3.0f) % size;
+        frac = pos - (float) (unsigned) pos;
+
+        const auto y0 = values[i0];
+        const auto y1 = values[i1];
+        const auto y2 = values[i2];
+        const auto y3 = values[i3];
+
+        const auto c = (y2 - y0) * 0.5f;
+        const auto v = y1 - y2;
+        const auto w = c + v;
+        const auto a = w + v + (y3 - y1) * 0.5f;
+        const auto bNeg = w + a;
+
+        out[i] = ((a * frac - bNeg) * frac + c) * frac + y1;
+
+        p += step;
+
+        if (p > sizeF)
+            p -= sizeF;
     }
+
+    phase = p;
+    readIndices[0] = (int) i0;
+    readIndices[1] = (int) i1;
+    readIndices[2] = (int) i2;
+    readIndices[3] = (int) i3;
+    fraction = frac;
 }
