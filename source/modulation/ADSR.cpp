@@ -262,7 +262,12 @@ void ADSR::process (int startSample, int numSamples)
         progressIncrement = 1.0f / (a + d + r) / sampleRate;
     }
 
-    const auto depthBound = isBound (depthStream);
+    // The depth stream holds one value per 32 samples, read as
+    // ParameterStreamLinker::getStreamValue reads it; pointers in locals keep
+    // the loops free of reloads through the members.
+    const float* depthValues = getStream ((size_t) depthStream);
+    auto* out = output.data();
+    const auto depthAt = [depthValues] (int i) { return depthValues != nullptr ? depthValues[(size_t) ((float) i * 0.03125f)] : 1.0f; };
 
     if (generator.getStage() == Generator::idle)
     {
@@ -272,12 +277,12 @@ void ADSR::process (int startSample, int numSamples)
         generator.skipIdle();
 
         for (int i = startSample; i < startSample + numSamples; ++i)
-            output[(size_t) i] = 0.0f * (depthBound ? ParameterStreamLinker::getStreamValue (depthStream, i) : 1.0f);
+            out[i] = 0.0f * depthAt (i);
     }
     else
     {
         for (int i = startSample; i < startSample + numSamples; ++i)
-            output[(size_t) i] = generator.getNextSample() * (depthBound ? ParameterStreamLinker::getStreamValue (depthStream, i) : 1.0f);
+            out[i] = generator.getNextSample() * depthAt (i);
     }
 
     switch (generator.getStage())
