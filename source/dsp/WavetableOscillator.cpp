@@ -79,7 +79,7 @@ void WavetableOscillator::setFrequency (float hz)
     if (hz != frequency)
     {
         frequency = hz;
-        tableDirty.store (true);
+        lookUpPending = true;
     }
 }
 
@@ -142,7 +142,7 @@ void WavetableOscillator::setPosition (float newPosition) noexcept
     if (newPosition != position)
     {
         position = newPosition;
-        tableDirty.store (true);
+        lookUpPending = true;
     }
 }
 
@@ -178,15 +178,20 @@ float WavetableOscillator::interpolate (float y0, float y1, float y2, float y3, 
     return ((t * c3 - w) * t + c1) * t + y1;
 }
 
-void WavetableOscillator::refreshTableWhileLocked() noexcept
+void WavetableOscillator::takeHandOverFlagsWhileLocked() noexcept
 {
     // A new table from the message thread invalidates the address we hold:
     // the old table may be freed as soon as we let the lock go.
     const bool tableArrived = request.takeTableChanged();
     const bool dirty = tableDirty.exchange (false);
 
-    if (! tableArrived && ! dirty && ! bank.takeTableReplaced (readerIndex))
-        return;
+    if (tableArrived || dirty || bank.takeTableReplaced (readerIndex))
+        lookUpPending = true;
+}
+
+void WavetableOscillator::lookUpTableWhileLocked() noexcept
+{
+    lookUpPending = false;
 
     const auto* table = request.getTableWhileLocked();
     tableData = table != nullptr ? table->getTable (levelForFrequency (frequency), (int) position) : nullptr;
@@ -205,8 +210,32 @@ void WavetableOscillator::advancePhase() noexcept
     }
 }
 
+bool WavetableOscillator::beginChunk() noexcept
+{
+    jassert (! lockedForChunk);
+
+    lockedForChunk = request.lock.tryEnter();
+
+    if (lockedForChunk)
+        takeHandOverFlagsWhileLocked();
+
+    return lockedForChunk;
+}
+
+void WavetableOscillator::endChunk() noexcept
+{
+    if (lockedForChunk)
+    {
+        lockedForChunk = false;
+        request.lock.exit();
+    }
+}
+
 float WavetableOscillator::getNextSample() noexcept
 {
+    if (lockedForChunk)
+        return readWhileLocked();
+
     // The table is read while the lock is held, so the message thread cannot
     // swap it (and free the old one) in the middle of this sample.
     const juce::SpinLock::ScopedTryLockType hold (request.lock);
@@ -214,7 +243,14 @@ float WavetableOscillator::getNextSample() noexcept
     if (! hold.isLocked())
         return 0.0f;
 
-    refreshTableWhileLocked();
+    takeHandOverFlagsWhileLocked();
+    return readWhileLocked();
+}
+
+float WavetableOscillator::readWhileLocked() noexcept
+{
+    if (lookUpPending)
+        lookUpTableWhileLocked();
 
     if (tableData == nullptr)
     {

@@ -27,7 +27,11 @@ class Parameters;
     request's lock and reads the table while it holds it, so the message
     thread can neither swap nor free the table mid-read; the table address is
     looked up again whenever the request says a new table arrived. The audio
-    thread never copies or drops a table handle. A request without a table
+    thread never copies or drops a table handle. A caller that renders a run
+    of samples (the generator stage, one control chunk) tries the lock once
+    for the whole run with beginChunk and lets it go with endChunk, so the
+    per-sample reads touch no atomics; when that try fails, every sample of
+    the run tries the lock on its own as before. A request without a table
     (missing or empty waveform file) gives silence while the phase runs on,
     so hard sync and wrap detection keep working.
 
@@ -79,6 +83,14 @@ public:
 
     /** One output sample. */
     float getNextSample() noexcept;
+
+    /** Audio thread: tries the request's lock once for the samples up to
+        endChunk, and takes the table hand-over flags. Returns whether the
+        lock is held; when it is not, getNextSample tries it per sample. */
+    bool beginChunk() noexcept;
+
+    /** Audio thread: lets go of the lock taken by beginChunk (if it was). */
+    void endChunk() noexcept;
 
     //==============================================================================
     // Written by the generator stage and the voice.
@@ -136,9 +148,16 @@ protected:
     float a4 = 440.0f;
 
 private:
-    /** Under request.lock: looks the table address up again when the
-        frequency, the position or the table changed. */
-    void refreshTableWhileLocked() noexcept;
+    /** Under request.lock: marks a look-up when a new table arrived, the
+        message thread asked for one or the bank replaced its tables. */
+    void takeHandOverFlagsWhileLocked() noexcept;
+
+    /** Under request.lock: the table address for the present frequency and
+        position, and the phase increment for the frequency. */
+    void lookUpTableWhileLocked() noexcept;
+
+    /** Under request.lock: one sample, after a look-up when one is due. */
+    float readWhileLocked() noexcept;
     void advancePhase() noexcept;
     void restartGlide() noexcept;
 
@@ -165,7 +184,12 @@ private:
     float fmOffset = 0.0f;
     float pitchBend = 0.0f;
 
+    // Raised by the message thread (a waveform asked for); taken once per
+    // lock. The audio thread's own changes (frequency, position) raise the
+    // plain lookUpPending instead, which needs no atomic per sample.
     std::atomic<bool> tableDirty { false };
+    bool lookUpPending = false;
+    bool lockedForChunk = false;
     int waveformIndex = TableRequest::noIndex;
 
     JUCE_DECLARE_NON_COPYABLE (WavetableOscillator)

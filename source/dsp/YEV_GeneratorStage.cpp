@@ -228,6 +228,12 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
     const auto tapLength = noiseTap.getNumSamples();
     jassert (start + n <= tapLength);
 
+    // One try of each table lock for the whole chunk instead of one per
+    // sample; an oscillator whose lock is busy tries again at every sample.
+    modOsc.beginChunk();
+    oscA.beginChunk();
+    oscB.beginChunk();
+
     for (int i = start; i < start + n; ++i)
     {
         auto m0 = modOsc.getNextSample();
@@ -305,6 +311,10 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
 
         out[i] = a * amFactorA * controlsA.gain + b * amFactorB * controlsB.gain + m0 * gainMod + z * gainNoise;
     }
+
+    oscB.endChunk();
+    oscA.endChunk();
+    modOsc.endChunk();
 }
 
 void YEV_GeneratorStage::setNote (int note)

@@ -262,10 +262,28 @@ void ADSR::process (int startSample, int numSamples)
         progressIncrement = 1.0f / (a + d + r) / sampleRate;
     }
 
-    const auto depthBound = isBound (depthStream);
+    // The depth stream holds one value per 32 samples, read as
+    // ParameterStreamLinker::getStreamValue reads it; pointers in locals keep
+    // the loops free of reloads through the members.
+    const float* depthValues = getStream ((size_t) depthStream);
+    auto* out = output.data();
+    const auto depthAt = [depthValues] (int i) { return depthValues != nullptr ? depthValues[(size_t) ((float) i * 0.03125f)] : 1.0f; };
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
-        output[(size_t) i] = generator.getNextSample() * (depthBound ? getStreamValue (depthStream, i) : 1.0f);
+    if (generator.getStage() == Generator::idle)
+    {
+        // An idle envelope stays idle and reads 0 at every sample; the depth
+        // still multiplies it, so the output is exactly what the sample loop
+        // gives.
+        generator.skipIdle();
+
+        for (int i = startSample; i < startSample + numSamples; ++i)
+            out[i] = 0.0f * depthAt (i);
+    }
+    else
+    {
+        for (int i = startSample; i < startSample + numSamples; ++i)
+            out[i] = generator.getNextSample() * depthAt (i);
+    }
 
     switch (generator.getStage())
     {

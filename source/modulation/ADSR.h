@@ -66,6 +66,14 @@ public:
 
         float getNextSample() noexcept;
 
+        /** What any number of getNextSample calls do while idle (each returns 0). */
+        void skipIdle() noexcept
+        {
+            jassert (stage == idle);
+            lastSustain = sustain;
+            position = 0.0f;
+        }
+
         /** Note start: fade the present level out within about 1 ms, then attack. */
         void retrigger() noexcept;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 InterpOscillator::InterpOscillator()
     : table ((size_t) defaultTableSize, 0.0f)
 {
@@ -78,7 +80,12 @@ float InterpOscillator::getPosition() const noexcept
 float InterpOscillator::readInterpolated() noexcept
 {
     const auto pos = wrapPosition (phase + phaseOffset);
-    const auto size = (unsigned) tableSize;
+
+    // The table always has the default power-of-two length, so the modulo
+    // is a mask rather than four divisions per sample.
+    jassert (tableSize == defaultTableSize);
+    constexpr auto size = (unsigned) defaultTableSize;
+    static_assert ((size & (size - 1)) == 0, "the table length must be a power of two");
 
     readIndices[0] = (int) ((unsigned) pos % size);
     readIndices[1] = (int) ((unsigned) (pos + 1.0f) % size);
@@ -122,4 +129,76 @@ void InterpOscillator::process (float* out, int start, int n) noexcept
 
     for (int i = 0; i < n; ++i)
         out[start + i] = getNextSample();
+}
+
+void InterpOscillator::renderLooping (float* out, int n) noexcept
+{
+    // InterpOscillator::getNextSample n times, with its state in locals: the
+    // output pointer could alias the members, which would otherwise be
+    // stored and reloaded around every sample. The arithmetic is that of
+    // readInterpolated and wrapPosition, step for step.
+    if (n <= 0)
+        return;
+
+    jassert (tableSize == defaultTableSize);
+    constexpr auto size = (unsigned) defaultTableSize;
+    constexpr auto sizeF = (float) defaultTableSize;
+    const auto* values = table.data();
+    const auto offset = phaseOffset;
+    const auto step = increment;
+    auto p = phase;
+    unsigned i0 = 0, i1 = 0, i2 = 0, i3 = 0;
+    float frac = 0.0f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        auto pos = p + offset;
+
+        if (! std::isfinite (pos))
+        {
+            pos = 0.0f;
+        }
+        else
+        {
+            if (std::abs (pos) > 4.0f * sizeF)
+                pos = std::fmod (pos, sizeF);
+
+            while (pos > sizeF)
+                pos -= sizeF;
+
+            while (pos < 0.0f)
+                pos += sizeF;
+        }
+
+        i0 = (unsigned) pos % size;
+        i1 = (unsigned) (pos + 1.0f) % size;
+        i2 = (unsigned) (pos + 2.0f) % size;
+        i3 = (unsigned) (pos + 3.0f) % size;
+        frac = pos - (float) (unsigned) pos;
+
+        const auto y0 = values[i0];
+        const auto y1 = values[i1];
+        const auto y2 = values[i2];
+        const auto y3 = values[i3];
+
+        const auto c = (y2 - y0) * 0.5f;
+        const auto v = y1 - y2;
+        const auto w = c + v;
+        const auto a = w + v + (y3 - y1) * 0.5f;
+        const auto bNeg = w + a;
+
+        out[i] = ((a * frac - bNeg) * frac + c) * frac + y1;
+
+        p += step;
+
+        if (p > sizeF)
+            p -= sizeF;
+    }
+
+    phase = p;
+    readIndices[0] = (int) i0;
+    readIndices[1] = (int) i1;
+    readIndices[2] = (int) i2;
+    readIndices[3] = (int) i3;
+    fraction = frac;
 }

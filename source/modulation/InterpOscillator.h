@@ -46,6 +46,10 @@ public:
     /** Refreshes the table first when asked to, then fills out[start .. start + n - 1]. */
     void process (float* out, int start, int n) noexcept;
 
+    /** n samples of the plain looping read (this class's getNextSample, not
+        an override) into out; the table is not refreshed. */
+    void renderLooping (float* out, int n) noexcept;
+
     int getTableSize() const noexcept { return tableSize; }
     float getFrequency() const noexcept { return frequency; }
     float getIncrement() const noexcept { return increment; }

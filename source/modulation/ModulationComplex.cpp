@@ -102,8 +102,13 @@ void Complex::process (int startSample, int numSamples)
 
     auto* out = output.data();
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
-        out[i] = reader->getNextSample();
+    // The looping reader does not override getNextSample, so its loop runs
+    // without a virtual call per sample.
+    if (reader == &oscillator)
+        oscillator.renderLooping (out + startSample, numSamples);
+    else
+        for (int i = startSample; i < startSample + numSamples; ++i)
+            out[i] = reader->getNextSample();
 
     const auto depth = readStream (depthStream, startSample);
 

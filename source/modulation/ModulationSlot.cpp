@@ -160,10 +160,7 @@ void Slot::pushDisplayValues (int startSample, int numSamples) noexcept
     if (source == nullptr || startSample + numSamples > source->getOutputSize())
         return;
 
-    const auto* out = source->getOutput();
-
-    for (int i = 0; i < numSamples; ++i)
-        display.pushSample (out[startSample + i]);
+    display.pushSamples (source->getOutput() + startSample, juce::jmax (0, numSamples));
 }
 
 //==============================================================================

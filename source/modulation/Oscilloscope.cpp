@@ -35,6 +35,37 @@ void Oscilloscope::pushSample (float sample) noexcept
     }
 }
 
+void Oscilloscope::pushSamples (const float* samples, int n) noexcept
+{
+    // As pushSample for each, with the counter and the zoom kept in locals:
+    // only this thread writes the counter, and a zoom change landing within
+    // one chunk is as good as one landing at its start.
+    auto counter = sampleCounter.load (std::memory_order_relaxed);
+    const auto samplesPerPair = 1 + (int) std::trunc (127.0f * zoom.load());
+    auto index = writeIndex.load (std::memory_order_relaxed) & indexMask;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto sample = samples[i];
+        runningMax = std::max (runningMax, sample);
+        runningMin = std::min (runningMin, sample);
+
+        if (counter++ >= samplesPerPair)
+        {
+            maxima[(size_t) index].store (runningMax, std::memory_order_relaxed);
+            minima[(size_t) index].store (runningMin, std::memory_order_relaxed);
+            index = (index + 1) & indexMask;
+            writeIndex.store (index, std::memory_order_release);
+
+            counter = 0;
+            runningMax = -1000000.0f;
+            runningMin = 1000000.0f;
+        }
+    }
+
+    sampleCounter.store (counter, std::memory_order_relaxed);
+}
+
 void Oscilloscope::readSamples (float* maxOut, float* minOut, int n) const noexcept
 {
     n = std::clamp (n, 0, ringSize);

@@ -18,6 +18,9 @@ public:
     /** Audio thread. */
     void pushSample (float sample) noexcept;
 
+    /** Audio thread: the same as pushSample for each of n samples in turn. */
+    void pushSamples (const float* samples, int n) noexcept;
+
     /** Message thread: the n most recent pairs, oldest first, ending at the
         write index. n is limited to the ring size. */
     void readSamples (float* maxOut, float* minOut, int n) const noexcept;

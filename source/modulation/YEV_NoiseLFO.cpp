@@ -92,28 +92,44 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
     const auto offset = 0.5 / (double) levels;
     auto* out = output.data();
 
+    // The state lives in locals for the loop: the output could alias the
+    // members, which would otherwise be stored and reloaded every sample.
+    auto localHeld = held;
+    auto localValue = value;
+    auto localCounter = counter;
+    auto localTakeNew = takeNew;
+    const auto localLevels = levels;
+    const auto hold = holdSamples;
+    const auto slew = slewCoefficient;
+    const auto* noiseValues = noiseTable;
+
     for (int i = startSample; i < startSample + numSamples; ++i)
     {
-        if (takeNew)
+        if (localTakeNew)
         {
-            const auto noise = noiseTable != nullptr ? noiseTable[i] : 0.0f;
-            held = (float) (std::floor ((double) ((float) levels * noise) + offset) / (double) levels);
-            takeNew = false;
+            const auto noise = noiseValues != nullptr ? noiseValues[i] : 0.0f;
+            localHeld = (float) (std::floor ((double) ((float) localLevels * noise) + offset) / (double) localLevels);
+            localTakeNew = false;
         }
 
-        if (! brenvo::approximatelyEqual (held, value))
-            value += (held - value) * slewCoefficient;
+        if (! brenvo::approximatelyEqual (localHeld, localValue))
+            localValue += (localHeld - localValue) * slew;
 
-        out[i] = value;
+        out[i] = localValue;
 
-        counter += 1.0f;
+        localCounter += 1.0f;
 
-        if (holdSamples <= counter)
+        if (hold <= localCounter)
         {
-            takeNew = true;
-            counter -= holdSamples;
+            localTakeNew = true;
+            localCounter -= hold;
         }
     }
+
+    held = localHeld;
+    value = localValue;
+    counter = localCounter;
+    takeNew = localTakeNew;
 }
 
 void YEV_NoiseLFO::noteStarted() noexcept

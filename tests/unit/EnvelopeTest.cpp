@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -365,3 +366,71 @@ TEST_F (EnvelopeSource, AppliesItselfToABuffer)
         EXPECT_FLOAT_EQ (buffer.getSample (0, i), 2.0f * envelope.getOutputValue (i));
 }
 } // namespace
+
+/*  An idle envelope skips its per-sample stage machine; the output must stay
+    the per-sample one: the bare generator with the same settings, sample by
+    sample, times the depth (a negative depth keeps the sign of its zeros). */
+TEST_F (EnvelopeSource, RendersExactlyWhatTheGeneratorGivesSampleBySampleThroughIdleStretches)
+{
+    for (const auto depth : { 0.75f, -0.5f })
+    {
+        set (ADSR::depthStream, depth);
+        ADSR source;
+        for (size_t i = 0; i < streams.size(); ++i)
+            source.setStream (i, streams[i].data());
+        source.prepare (rate, blockSize);
+
+        // Both start idle; the first chunk sets the times from the streams.
+        source.process (0, 32);
+        const auto& settings = source.getGenerator();
+        ADSR::Generator reference;
+        reference.setSampleRate (rate);
+        reference.update (settings.getAttack(), settings.getDecay(), settings.getSustain(), settings.getRelease(), 0.0f, 0.0f, false);
+        reference.getNextSample();
+
+        std::vector<float> expected, actual;
+        int position = 32;
+
+        const auto renderChunks = [&] (int numChunks)
+        {
+            for (int c = 0; c < numChunks; ++c, position += 32)
+            {
+                const auto start = position % blockSize;
+                source.process (start, 32);
+
+                for (int i = 0; i < 32; ++i)
+                {
+                    actual.push_back (source.getOutputValue (start + i));
+                    expected.push_back (reference.getNextSample() * depth);
+                }
+            }
+        };
+
+        renderChunks (30);
+        source.retrigger();
+        reference.retrigger();
+        renderChunks (300); // attack and decay into sustain
+        source.noteStopped (true);
+        reference.noteOff (true);
+        renderChunks (600); // release, then idle
+        ASSERT_FALSE (source.isActive());
+        source.retrigger();
+        reference.retrigger();
+        renderChunks (60);
+        source.noteStopped (false);
+        reference.noteOff (false);
+        renderChunks (40);
+
+        ASSERT_EQ (actual.size(), expected.size());
+        int differing = 0;
+
+        for (size_t i = 0; i < actual.size(); ++i)
+            differing += (actual[i] != expected[i] || std::signbit (actual[i]) != std::signbit (expected[i])) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << "depth " << depth;
+        float loudest = 0.0f;
+        for (const auto v : actual)
+            loudest = std::max (loudest, std::abs (v));
+        EXPECT_NEAR (loudest, std::abs (depth), 1.0e-6f) << "the envelope reached its peak";
+    }
+}

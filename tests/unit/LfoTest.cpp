@@ -352,3 +352,42 @@ TEST (InterpOscillator, ABusyLineKeepsTheOldTableUntilALaterRefresh)
     EXPECT_FALSE (osc.isRefreshPending());
     EXPECT_EQ (osc.getSample (1024), 1.0f); // the triangle's peak
 }
+
+/*  The LFO renders its looping reader a chunk at a time without a virtual
+    call per sample; that must read exactly what getNextSample reads, with a
+    phase offset and a rate that change between chunks. */
+TEST (InterpOscillator, ChunkRenderingReadsExactlyWhatSampleBySampleReadingReads)
+{
+    LineGenerator line;
+    LineGenerator::Oscillator chunked (line);
+    LineGenerator::Oscillator perSample (line);
+    chunked.refreshTable();
+    perSample.refreshTable();
+
+    std::vector<float> a, b;
+    std::array<float, 32> block {};
+
+    for (int k = 0; k < 400; ++k)
+    {
+        const auto frequency = 0.7f + 37.3f * (float) (k % 9);
+        const auto offset = (float) (k % 5) * 0.23f;
+
+        for (auto* osc : { &chunked, &perSample })
+        {
+            osc->setSampleRate (sampleRate);
+            osc->setFrequency (frequency);
+            osc->setPhase (offset);
+        }
+
+        chunked.renderLooping (block.data(), (int) block.size());
+        a.insert (a.end(), block.begin(), block.end());
+
+        for (size_t i = 0; i < block.size(); ++i)
+            b.push_back (perSample.getNextSample());
+
+        ASSERT_EQ (chunked.getPhase(), perSample.getPhase());
+    }
+
+    EXPECT_EQ (a, b);
+    EXPECT_GT (*std::max_element (a.begin(), a.end()), 0.9f);
+}

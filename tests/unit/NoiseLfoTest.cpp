@@ -8,6 +8,7 @@
 
 #include "modulation/TimeInfoProvider.h"
 #include "modulation/YEV_NoiseLFO.h"
+#include "utilities/bv_ApproxEqual.h"
 
 namespace
 {
@@ -209,4 +210,54 @@ TEST (NoiseLfo, WithoutANoiseTapOrStreamsItStaysFiniteAndSilent)
         for (int i = 0; i < subBlock; ++i)
             ASSERT_EQ (lfo.getOutputValue (i), 0.0f);
     }
+}
+
+/*  The chunk loop against the plain per-sample sample-and-hold with slew,
+    written out here: quantised noise taken whenever the hold counter runs
+    out, glided towards with the slew coefficient. */
+TEST (NoiseLfo, RendersExactlyThePerSampleSampleAndHold)
+{
+    NoiseRig rig;
+    rig.set (Modulation::YEV_NoiseLFO::slewStream, 0.3f);
+    rig.set (Modulation::YEV_NoiseLFO::rateStream, 0.8f);
+    rig.set (Modulation::YEV_NoiseLFO::bitcrushStream, 7.0f);
+    rig.noiseForBlock = [] (int block) { return (float) std::sin (1.7 * block) * 0.9f; };
+
+    const auto out = rig.render (64 * 1000);
+    const auto hold = rig.lfo.getHoldSamples();
+    const auto slew = rig.lfo.getSlewCoefficient();
+    ASSERT_GT (hold, 1.0f);
+    ASSERT_LT (hold, 8000.0f);
+
+    const int levels = 7;
+    float held = 0.0f, value = 0.0f, counter = 0.0f;
+    bool takeNew = false;
+    int differing = 0;
+    int changes = 0;
+
+    for (size_t n = 0; n < out.size(); ++n)
+    {
+        if (takeNew)
+        {
+            const auto noise = (float) std::sin (1.7 * (int) (n / 64)) * 0.9f;
+            held = (float) (std::floor ((double) ((float) levels * noise) + 0.5 / (double) levels) / (double) levels);
+            takeNew = false;
+            ++changes;
+        }
+
+        if (! brenvo::approximatelyEqual (held, value))
+            value += (held - value) * slew;
+
+        differing += out[n] != value ? 1 : 0;
+        counter += 1.0f;
+
+        if (hold <= counter)
+        {
+            takeNew = true;
+            counter -= hold;
+        }
+    }
+
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (changes, 5);
 }

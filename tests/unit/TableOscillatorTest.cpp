@@ -595,3 +595,119 @@ TEST_F (TableOscillatorTest, ModOscUnknownModeLeavesTheFrequency)
     osc->updatePitch (1);
     EXPECT_NEAR (osc->getFrequency(), 440.0f, 0.5f);
 }
+
+//==============================================================================
+/*  The generator stage takes an oscillator's table lock once per 32-sample
+    chunk; what it hears must be what the per-sample reads give, sample for
+    sample, through pitch and position changes every sample and waveform
+    hand-overs between chunks. */
+TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
+{
+    struct Case
+    {
+        MemoryBank* bank;
+        int section;
+    };
+
+    for (const auto& c : { Case { sine.get(), WavetableOscillator::oscA }, Case { saw.get(), WavetableOscillator::oscB } })
+    {
+        WavetableOscillator chunked (parameters(), c.bank->bank, c.section);
+        WavetableOscillator perSample (parameters(), c.bank->bank, c.section);
+        prepare (chunked, 4);
+        prepare (perSample, 5);
+        chunked.setNote (45);
+        perSample.setNote (45);
+
+        constexpr int chunk = 32;
+        constexpr int numChunks = 600;
+        int differing = 0;
+        int heard = 0;
+
+        for (int k = 0; k < numChunks; ++k)
+        {
+            // Between chunks: a missing waveform and back, as a parameter move would.
+            if (k == 200)
+            {
+                chunked.setWaveform (1);
+                perSample.setWaveform (1);
+            }
+            else if (k == 260)
+            {
+                chunked.setWaveform (0);
+                perSample.setWaveform (0);
+            }
+
+            ASSERT_TRUE (chunked.beginChunk());
+
+            for (int i = 0; i < chunk; ++i)
+            {
+                const auto n = k * chunk + i;
+                // A frequency modulation and a wavetable sweep that change every sample.
+                const auto fm = 30.0f * (float) std::sin (0.0031 * n);
+                const auto position = (float) ((n / 7) % 256);
+
+                for (auto* osc : { &chunked, &perSample })
+                {
+                    osc->setFmOffset (fm);
+                    osc->setPosition (position);
+                    osc->updatePitch (1);
+                }
+
+                const auto a = chunked.getNextSample();
+                const auto b = perSample.getNextSample();
+                differing += a != b ? 1 : 0;
+                heard += a != 0.0f ? 1 : 0;
+            }
+
+            chunked.endChunk();
+            EXPECT_EQ (chunked.getPhase(), perSample.getPhase());
+            EXPECT_EQ (chunked.getPhaseIncrement(), perSample.getPhaseIncrement());
+        }
+
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (heard, numChunks * chunk / 2);
+    }
+}
+
+TEST_F (TableOscillatorTest, WaveformSwapsWhileRenderingInChunksGiveSilenceOrTheSineNeverGarbage)
+{
+    auto osc = makeOsc (*sine);
+    osc->setNote (69);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> bad { 0 };
+    std::atomic<long> rendered { 0 };
+
+    std::thread audio ([&] {
+        while (! stop.load())
+        {
+            osc->beginChunk();
+
+            for (int i = 0; i < 32; ++i)
+            {
+                osc->updatePitch (1);
+                const float y = osc->getNextSample();
+
+                if (! std::isfinite (y) || std::abs (y) > 1.01f)
+                    bad.fetch_add (1);
+            }
+
+            osc->endChunk();
+            rendered.fetch_add (32);
+        }
+    });
+
+    for (int i = 0; i < 4000; ++i)
+        osc->setWaveform (i % 2 == 0 ? 1 : 0);
+
+    while (rendered.load() < 100000)
+        std::this_thread::yield();
+
+    stop.store (true);
+    audio.join();
+
+    EXPECT_EQ (bad.load(), 0);
+    EXPECT_EQ (osc->getWaveformIndex(), 0);
+    const auto x = render (*osc, 4800);
+    EXPECT_NEAR (pitchOf (x), 440.0, 0.5);
+}

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "modulation/Oscilloscope.h"
+
+namespace
+{
+std::vector<float> pairsOf (const Oscilloscope& scope, bool maxima)
+{
+    std::vector<float> maxOut ((size_t) Oscilloscope::ringSize), minOut ((size_t) Oscilloscope::ringSize);
+    scope.readSamples (maxOut.data(), minOut.data(), Oscilloscope::ringSize);
+    return maxima ? maxOut : minOut;
+}
+} // namespace
+
+/*  The slots feed their display a chunk at a time; the stored pairs must be
+    those of pushing sample by sample, whatever the zoom and chunk lengths. */
+TEST (Oscilloscope, PushingAChunkStoresThePairsOfPushingEachSample)
+{
+    Oscilloscope chunked, perSample;
+    std::vector<float> chunk;
+    int n = 0;
+
+    for (int k = 0; k < 3000; ++k)
+    {
+        const auto zoom = (float) (k / 500) * 0.2f; // 1 to 102 samples per pair
+        chunked.setZoom (zoom);
+        perSample.setZoom (zoom);
+
+        chunk.assign ((size_t) (1 + k % 32), 0.0f);
+
+        for (auto& x : chunk)
+        {
+            x = (float) std::sin (0.001 * n) + 0.3f * (float) std::sin (0.37 * n);
+            ++n;
+        }
+
+        chunked.pushSamples (chunk.data(), (int) chunk.size());
+
+        for (const auto x : chunk)
+            perSample.pushSample (x);
+    }
+
+    EXPECT_EQ (pairsOf (chunked, true), pairsOf (perSample, true));
+    EXPECT_EQ (pairsOf (chunked, false), pairsOf (perSample, false));
+    const auto maxima = pairsOf (chunked, true);
+    EXPECT_NE (std::count (maxima.begin(), maxima.end(), 0.0f), (long) maxima.size()) << "pairs were stored";
+}
