@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "WavFixtures.h"
+#include "modulation/ModulationSource.h"
+#include "parameters/ParameterIDs.h"
+#include "processor/StateIDs.h"
 
 namespace yev::test
 {
@@ -102,5 +105,33 @@ void ProcessorHarness::rebuild (bool standalone)
 {
     proc.reset();
     proc = std::make_unique<PluginProcessor> (standalone);
+}
+void ProcessorHarness::resetToPlainVoice()
+{
+    proc->getUserSettings().getTree().setProperty (StateIDs::mpe, false, nullptr);
+
+    for (auto* parameter : proc->getParameters().getParameterList())
+    {
+        auto& host = parameter->getHostParameter();
+        host.setValueNotifyingHost (host.getDefaultValue());
+
+        for (int slot = 0; slot < Modulation::numSlots; ++slot)
+            if (parameter->getModAmount (slot) != 0.0f)
+                parameter->setModAmount (slot, 0.0f);
+    }
+
+    const auto set = [this] (const juce::String& id, float value)
+    {
+        auto& host = proc->getParameters().getParameter (id)->getHostParameter();
+        host.setValueNotifyingHost (host.convertTo0to1 (value));
+    };
+
+    set (ParameterIDs::oscBGain, 0.0f);
+    set (ParameterIDs::modOscGain, 0.0f);
+    set (ParameterIDs::noiseOscGain, 0.0f);
+    set (ParameterIDs::oscAGain, 1.0f);
+    set (ParameterIDs::masterVolume, 1.0f);
+    set (ParameterIDs::vcaMode, 1.0f);
+    set (ParameterIDs::voices, 16.0f);
 }
 } // namespace yev::test

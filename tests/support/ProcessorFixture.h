@@ -36,6 +36,12 @@ public:
         Osc B and Mod Osc. Message thread, while no block runs. */
     void useSineWavetables();
 
+    /** Every parameter back to its default with no modulation, "mpe" off,
+        then one plain voice: only Osc A at full level, master at 0 dB, the
+        gate envelope as amplitude ("Vca Mode" on) and all sixteen voices.
+        Render tests start from it so a level or a pitch means one thing. */
+    void resetToPlainVoice();
+
     /** Destroys the processor (which writes its properties file) and builds a
         new one in the same folders. */
     void rebuild (bool standalone = false);

@@ -70,25 +70,7 @@ protected:
 
     void SetUp() override
     {
-        harness->processor().getUserSettings().getTree().setProperty (StateIDs::mpe, false, nullptr);
-
-        for (auto* parameter : parameters().getParameterList())
-        {
-            auto& host = parameter->getHostParameter();
-            host.setValueNotifyingHost (host.getDefaultValue());
-
-            for (int slot = 0; slot < 17; ++slot)
-                if (parameter->getModAmount (slot) != 0.0f)
-                    parameter->setModAmount (slot, 0.0f);
-        }
-
-        set (IDs::oscBGain, 0.0f);
-        set (IDs::modOscGain, 0.0f);
-        set (IDs::noiseOscGain, 0.0f);
-        set (IDs::oscAGain, 1.0f);
-        set (IDs::masterVolume, 1.0f);
-        set (IDs::vcaMode, 1.0f);
-        set (IDs::voices, 16.0f);
+        harness->resetToPlainVoice();
 
         set (IDs::arpRate, 12.0f); // "1/16"
         set (IDs::arpPlayMode, 0.0f); // "UP"

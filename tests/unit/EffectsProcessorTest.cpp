@@ -48,25 +48,7 @@ protected:
     {
         harness->processor().setPlayHead (nullptr);
         prepare (48000.0);
-        userSettings().setProperty (StateIDs::mpe, false, nullptr);
-
-        for (auto* parameter : parameters().getParameterList())
-        {
-            auto& host = parameter->getHostParameter();
-            host.setValueNotifyingHost (host.getDefaultValue());
-
-            for (int slot = 0; slot < 17; ++slot)
-                if (parameter->getModAmount (slot) != 0.0f)
-                    parameter->setModAmount (slot, 0.0f);
-        }
-
-        set (IDs::oscBGain, 0.0f);
-        set (IDs::modOscGain, 0.0f);
-        set (IDs::noiseOscGain, 0.0f);
-        set (IDs::oscAGain, 1.0f);
-        set (IDs::masterVolume, 1.0f);
-        set (IDs::vcaMode, 1.0f);
-        set (IDs::voices, 16.0f);
+        harness->resetToPlainVoice();
 
         set (IDs::colourOffOn, 0.0f);
         set (IDs::spaceOffOn, 0.0f);

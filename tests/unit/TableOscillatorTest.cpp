@@ -438,8 +438,18 @@ TEST_F (TableOscillatorTest, RenderingNeverTouchesTheTableReferences)
     EXPECT_EQ (table->getReferenceCount(), references);
 }
 
-TEST_F (TableOscillatorTest, WaveformSwapsWhileRenderingGiveSilenceOrTheSineNeverGarbage)
+/** The message thread flips between a missing and the loaded waveform
+    (neither builds, so thousands of hand-overs take no time) while an audio
+    thread renders, per sample or a chunk at a time: every sample is either
+    silence or the sine, never garbage, and the sine is back afterwards. */
+class WaveformSwapTest : public TableOscillatorTest,
+                         public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P (WaveformSwapTest, WaveformSwapsWhileRenderingGiveSilenceOrTheSineNeverGarbage)
+{
+    const bool inChunks = GetParam();
     auto osc = makeOsc (*sine);
     osc->setNote (69);
 
@@ -450,18 +460,25 @@ TEST_F (TableOscillatorTest, WaveformSwapsWhileRenderingGiveSilenceOrTheSineNeve
     std::thread audio ([&] {
         while (! stop.load())
         {
-            osc->updatePitch (1);
-            const float y = osc->getNextSample();
+            if (inChunks)
+                osc->beginChunk();
 
-            if (! std::isfinite (y) || std::abs (y) > 1.01f)
-                bad.fetch_add (1);
+            for (int i = 0; i < 32; ++i)
+            {
+                osc->updatePitch (1);
+                const float y = osc->getNextSample();
 
-            rendered.fetch_add (1);
+                if (! std::isfinite (y) || std::abs (y) > 1.01f)
+                    bad.fetch_add (1);
+            }
+
+            if (inChunks)
+                osc->endChunk();
+
+            rendered.fetch_add (32);
         }
     });
 
-    // The message thread flips between a missing and the loaded waveform;
-    // neither builds, so thousands of hand-overs take no time.
     for (int i = 0; i < 4000; ++i)
         osc->setWaveform (i % 2 == 0 ? 1 : 0);
 
@@ -476,6 +493,8 @@ TEST_F (TableOscillatorTest, WaveformSwapsWhileRenderingGiveSilenceOrTheSineNeve
     const auto x = render (*osc, 4800);
     EXPECT_NEAR (pitchOf (x), 440.0, 0.5);
 }
+
+INSTANTIATE_TEST_SUITE_P (PerSampleAndInChunks, WaveformSwapTest, ::testing::Bool());
 
 //==============================================================================
 TEST_F (TableOscillatorTest, ModOscKeyFreeAndLfoRates)
@@ -669,45 +688,3 @@ TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
     }
 }
 
-TEST_F (TableOscillatorTest, WaveformSwapsWhileRenderingInChunksGiveSilenceOrTheSineNeverGarbage)
-{
-    auto osc = makeOsc (*sine);
-    osc->setNote (69);
-
-    std::atomic<bool> stop { false };
-    std::atomic<int> bad { 0 };
-    std::atomic<long> rendered { 0 };
-
-    std::thread audio ([&] {
-        while (! stop.load())
-        {
-            osc->beginChunk();
-
-            for (int i = 0; i < 32; ++i)
-            {
-                osc->updatePitch (1);
-                const float y = osc->getNextSample();
-
-                if (! std::isfinite (y) || std::abs (y) > 1.01f)
-                    bad.fetch_add (1);
-            }
-
-            osc->endChunk();
-            rendered.fetch_add (32);
-        }
-    });
-
-    for (int i = 0; i < 4000; ++i)
-        osc->setWaveform (i % 2 == 0 ? 1 : 0);
-
-    while (rendered.load() < 100000)
-        std::this_thread::yield();
-
-    stop.store (true);
-    audio.join();
-
-    EXPECT_EQ (bad.load(), 0);
-    EXPECT_EQ (osc->getWaveformIndex(), 0);
-    const auto x = render (*osc, 4800);
-    EXPECT_NEAR (pitchOf (x), 440.0, 0.5);
-}
