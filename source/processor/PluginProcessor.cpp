@@ -284,9 +284,30 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (isStandalone || data == nullptr || sizeInBytes <= 8)
         return;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto* bytes = static_cast<const char*> (data);
 
-    if (xml == nullptr || ! xml->hasTagName (StateIDs::state.toString()))
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return;
+
+    // The framework's reader takes whatever part of the text is there and its
+    // XML parser returns what it read up to a cut. A project whose state was
+    // cut short must not restore half a sound over the current one: the
+    // whole declared text has to be present and parse without complaint.
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0 || length > sizeInBytes - 8)
+        return;
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, length);
+    juce::XmlDocument document (text);
+    const auto xml = document.getDocumentElement();
+
+    if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasTagName (StateIDs::state.toString()))
+        return;
+
+    // The parser also takes text that stops between two elements; a complete
+    // state closes its root.
+    if (xml->getNumChildElements() > 0 && ! text.trimEnd().endsWith ("</" + StateIDs::state.toString() + ">"))
         return;
 
     const auto state = juce::ValueTree::fromXml (*xml);

@@ -92,6 +92,9 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destination) override;
+
+    /** "VC2!": the framework's binary wrapping of a state's XML text. */
+    static constexpr juce::uint32 stateMagic = 0x21324356;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;

@@ -165,8 +165,24 @@ TEST (HostState, DamagedOrForeignDataChangesNothing)
     const auto minusOne = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x80000000u);
     negativeLength.copyFrom (&minusOne, 4, 4);
 
-    auto truncatedText = current;
-    truncatedText.setSize (current.getSize() / 2);
+    // Cut short as a failed disk or transfer leaves it: the header still
+    // declares the whole text.
+    const auto cutTo = [&current] (double fraction)
+    {
+        juce::MemoryBlock cut (current.getData(), (size_t) (8 + (double) (current.getSize() - 9) * fraction));
+        return cut;
+    };
+
+    // Cut short with a header rewritten to match, so only the text itself
+    // shows that it ends early.
+    const auto cutWithMatchingHeader = [&current] (double fraction)
+    {
+        const auto textLength = (juce::uint32) ((double) (current.getSize() - 9) * fraction);
+        juce::MemoryBlock cut (current.getData(), 8 + (size_t) textLength);
+        const auto length = juce::ByteOrder::swapIfBigEndian (textLength);
+        cut.copyFrom (&length, 4, 4);
+        return cut;
+    };
 
     const struct
     {
@@ -176,7 +192,11 @@ TEST (HostState, DamagedOrForeignDataChangesNothing)
         { "empty", {} },
         { "magic only", juce::MemoryBlock (current.getData(), 4) },
         { "header only", juce::MemoryBlock (current.getData(), 8) },
-        { "truncated text", truncatedText },
+        { "cut at a tenth", cutTo (0.1) },
+        { "cut at half", cutTo (0.5) },
+        { "cut near the end", cutTo (0.999) },
+        { "cut at half, header rewritten", cutWithMatchingHeader (0.5) },
+        { "cut near the end, header rewritten", cutWithMatchingHeader (0.999) },
         { "negative length", negativeLength },
         { "another root", foreign },
         { "random bytes", randomBytes },
