@@ -202,3 +202,39 @@ void InterpOscillator::renderLooping (float* out, int n) noexcept
     readIndices[3] = (int) i3;
     fraction = frac;
 }
+
+void InterpOscillator::renderLoopingFirst (float* out, int n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    constexpr auto sizeF = (float) defaultTableSize;
+    const auto step = increment;
+
+    // The first sample, and the indices the last one would leave behind,
+    // come from the full read; in between only the phase moves.
+    out[0] = readInterpolated();
+
+    auto p = phase;
+
+    for (int i = 1; i < n; ++i)
+    {
+        p += step;
+
+        if (p > sizeF)
+            p -= sizeF;
+    }
+
+    if (n > 1)
+    {
+        phase = p;
+        readInterpolated();
+    }
+
+    p += step;
+
+    if (p > sizeF)
+        p -= sizeF;
+
+    phase = p;
+}

@@ -50,6 +50,12 @@ public:
         an override) into out; the table is not refreshed. */
     void renderLooping (float* out, int n) noexcept;
 
+    /** renderLooping for a reader of whom only out[0] is read: out[0] is
+        that same value and the reader ends in exactly the state renderLooping
+        leaves, but out[1 .. n - 1] are not written. The phase still takes its
+        n float steps one by one, since a product would round differently. */
+    void renderLoopingFirst (float* out, int n) noexcept;
+
     int getTableSize() const noexcept { return tableSize; }
     float getFrequency() const noexcept { return frequency; }
     float getIncrement() const noexcept { return increment; }

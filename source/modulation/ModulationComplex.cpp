@@ -66,6 +66,16 @@ void Complex::updateRate (float value, int forMode, bool forced) noexcept
 
 void Complex::process (int startSample, int numSamples)
 {
+    render (startSample, numSamples, false);
+}
+
+void Complex::processFirstSample (int startSample, int numSamples) noexcept
+{
+    render (startSample, numSamples, true);
+}
+
+void Complex::render (int startSample, int numSamples, bool firstSampleOnly) noexcept
+{
     numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
 
     if (startSample < 0 || numSamples <= 0)
@@ -104,15 +114,26 @@ void Complex::process (int startSample, int numSamples)
 
     // The looping reader does not override getNextSample, so its loop runs
     // without a virtual call per sample.
-    if (reader == &oscillator)
+    auto written = numSamples;
+
+    if (reader == &oscillator && firstSampleOnly)
+    {
+        oscillator.renderLoopingFirst (out + startSample, numSamples);
+        written = 1;
+    }
+    else if (reader == &oscillator)
+    {
         oscillator.renderLooping (out + startSample, numSamples);
+    }
     else
+    {
         for (int i = startSample; i < startSample + numSamples; ++i)
             out[i] = reader->getNextSample();
+    }
 
     const auto depth = readStream (depthStream, startSample);
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
+    for (int i = startSample; i < startSample + written; ++i)
         out[i] *= depth;
 
     displayPosition.store (reader->getPosition() / 2047.0f, std::memory_order_relaxed);

@@ -51,6 +51,12 @@ public:
 
     void prepare (float newSampleRate, int blockSize) override;
     void process (int startSample, int numSamples) override;
+
+    /** process for a voice whose output is read only at startSample (the
+        parameters read one value per chunk): that sample and the state left
+        behind are the same as process gives; while looping, the rest of the
+        range is not written. */
+    void processFirstSample (int startSample, int numSamples) noexcept;
     int getType() const override { return lfoKind; }
 
     /** Note start: ENV mode (Mode exactly 1 at sample 0) restarts the
@@ -70,6 +76,7 @@ public:
 
 private:
     float readStream (int index, int sampleIndex) const noexcept;
+    void render (int startSample, int numSamples, bool firstSampleOnly) noexcept;
     void updateRate (float value, int forMode, bool forced) noexcept;
 
     LineGenerator::Oscillator oscillator;

@@ -147,8 +147,25 @@ void Slot::process (int startSample, int numSamples) noexcept
     if (! isValidKind (kind))
         return;
 
-    for (auto* source : sources[(size_t) kind])
-        source->process (startSample, numSamples);
+    const auto& list = sources[(size_t) kind];
+
+    if (onlyFirstSamplesRead && kind == lfoKind)
+    {
+        const auto shown = getDisplayVoice();
+
+        for (int voice = 0; voice < list.size(); ++voice)
+        {
+            if (voice == shown)
+                list[voice]->process (startSample, numSamples);
+            else
+                SourceFactory::processFirstSample (*list[voice], startSample, numSamples);
+        }
+    }
+    else
+    {
+        for (auto* source : list)
+            source->process (startSample, numSamples);
+    }
 
     pushDisplayValues (startSample, numSamples);
 }

@@ -70,6 +70,12 @@ public:
     void process (int startSample, int numSamples) noexcept;
     void pushDisplayValues (int startSample, int numSamples) noexcept;
 
+    /** With this on, every voice but the displayed one need only be right at
+        the first sample of each processed range, which is all the parameters
+        read; the LFOs then skip the rest of the range (keeping their phase
+        exact). Off by default: each source's whole range is rendered. */
+    void setOnlyFirstSamplesRead (bool onlyFirst) noexcept { onlyFirstSamplesRead = onlyFirst; }
+
     // Audio thread, per voice.
     void noteStarted (int voice, int noteNumber, float velocity) noexcept;
     void noteStopped (int voice, bool allowTailOff) noexcept;
@@ -116,6 +122,7 @@ private:
     Pressure::Parameters pressureParameters;
     juce::ValueTree keytrackTree;
     std::atomic<int> displayVoice { 0 };
+    bool onlyFirstSamplesRead = false;
     Oscilloscope display;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Slot)

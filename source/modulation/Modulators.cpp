@@ -29,8 +29,13 @@ Modulators::Modulators (TimeInfoProvider& timeInfo, juce::ValueTree& userSetting
     // Key tracking is straight between the ends and flat just before them.
     getSlot (KeytrackSlot).getTransform().getCurve().setRamp();
 
+    // The parameters read one value per voice and chunk, at its first
+    // sample; only the displayed voice is drawn in full.
     for (auto& slot : slots)
+    {
         slot->setTimeInfoProvider (timeInfo);
+        slot->setOnlyFirstSamplesRead (true);
+    }
 }
 
 Modulators::Modulators (TimeInfoProvider& timeInfo, UserSettings& userSettings)

@@ -28,6 +28,14 @@ void lfoNoteStopped (Source& lfo) noexcept
         static_cast<Complex&> (lfo).noteStopped (true);
 }
 
+void processFirstSample (Source& source, int startSample, int numSamples) noexcept
+{
+    if (source.getType() == lfoKind)
+        static_cast<Complex&> (source).processFirstSample (startSample, numSamples);
+    else
+        source.process (startSample, numSamples);
+}
+
 void noiseLfoNoteStarted (Source& noiseLfo) noexcept
 {
     if (noiseLfo.getType() == noiseLfoKind)

@@ -27,6 +27,10 @@ void lfoNoteStarted (Source& lfo) noexcept;
 /** Note stop of a kind-8 source: its envelope reader enters its release. */
 void lfoNoteStopped (Source& lfo) noexcept;
 
+/** Renders a kind-8 source of which only the chunk's first sample is read
+    (Complex::processFirstSample); any other source renders in full. */
+void processFirstSample (Source& source, int startSample, int numSamples) noexcept;
+
 /** Note start of a kind-9 source: restarts its hold when retrigger is on. */
 void noiseLfoNoteStarted (Source& noiseLfo) noexcept;
 
