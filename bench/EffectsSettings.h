@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "parameters/ParameterIDs.h"
+#include "support/ParameterSetting.h"
 
 /*  The effect settings the benchmarks measure: every stage of Colour
     working, four taps recirculating, Space with 64 grains, full swirl and
@@ -21,11 +22,7 @@ enum EffectMask
 
 inline void setWorkingEffects (juce::AudioProcessorValueTreeState& tree, int mask)
 {
-    const auto set = [&tree] (const juce::String& id, float value)
-    {
-        auto* p = tree.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    };
+    const auto set = [&tree] (const juce::String& id, float value) { yev::test::setPlainValue (tree, id, value); };
 
     namespace IDs = ParameterIDs;
     set (IDs::colourOffOn, (mask & colourOn) != 0 ? 1.0f : 0.0f);

@@ -4,6 +4,7 @@
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/ProcessorFixture.h"
+#include "support/ParameterSetting.h"
 
 /*  The cost of one voice's filter stage per 64-sample sub-block at 48 kHz,
     on white noise, with the gain stage always running: both filters in
@@ -24,11 +25,7 @@ void filterStage (benchmark::State& state)
     auto& parameters = harness.processor().getParameters();
     auto& tree = parameters.getValueTreeState();
 
-    const auto set = [&tree] (const juce::String& id, float value)
-    {
-        auto* p = tree.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    };
+    const auto set = [&tree] (const juce::String& id, float value) { yev::test::setPlainValue (tree, id, value); };
 
     set (ParameterIDs::filterRouting, routing);
     set (ParameterIDs::filterAGain3, 2.0f);

@@ -9,6 +9,7 @@
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/ProcessorFixture.h"
+#include "support/ParameterSetting.h"
 
 /*  The whole processor rendering held notes offline at 48 kHz in 64-sample
     host blocks, on a patch where every part of a voice works: both table
@@ -28,11 +29,7 @@ constexpr int hostBlock = 64;
 void setBusyPatch (plugin::Parameters& parameters)
 {
     auto& tree = parameters.getValueTreeState();
-    const auto set = [&tree] (const juce::String& id, float value)
-    {
-        auto* p = tree.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    };
+    const auto set = [&tree] (const juce::String& id, float value) { yev::test::setPlainValue (tree, id, value); };
 
     set (IDs::voices, 16.0f);
     set (IDs::oscAGain, 0.7f);

@@ -1,5 +1,7 @@
 #include "EffectsFixture.h"
 
+#include "ParameterSetting.h"
+
 #include <cmath>
 
 #include "parameters/ParameterIDLists.h"
@@ -33,9 +35,9 @@ void EffectsFixture::restoreDefaults()
 
 void EffectsFixture::set (const juce::String& id, float value)
 {
-    auto* p = parameters().getValueTreeState().getParameter (id);
-    jassert (p != nullptr);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
+    const auto known = setPlainValue (parameters().getValueTreeState(), id, value);
+    jassert (known);
+    juce::ignoreUnused (known);
 }
 
 void EffectsFixture::buildStage (double sampleRate)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "WavFixtures.h"
+#include "ParameterSetting.h"
 #include "modulation/ModulationSource.h"
 #include "parameters/ParameterIDs.h"
 #include "processor/StateIDs.h"
@@ -122,8 +123,7 @@ void ProcessorHarness::resetToPlainVoice()
 
     const auto set = [this] (const juce::String& id, float value)
     {
-        auto& host = proc->getParameters().getParameter (id)->getHostParameter();
-        host.setValueNotifyingHost (host.convertTo0to1 (value));
+        setPlainValue (proc->getParameters().getValueTreeState(), id, value);
     };
 
     set (ParameterIDs::oscBGain, 0.0f);

@@ -12,6 +12,7 @@
 #include "processor/StateIDs.h"
 #include "support/AudioMeasure.h"
 #include "support/ProcessorFixture.h"
+#include "support/ParameterSetting.h"
 #include "support/TestPlayHead.h"
 
 /*  The arpeggiator heard through the whole processor: the host MIDI goes
@@ -99,9 +100,7 @@ protected:
 
     static void set (const juce::String& id, float value)
     {
-        auto* p = parameters().getValueTreeState().getParameter (id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        ASSERT_TRUE (yev::test::setPlainValue (parameters().getValueTreeState(), id, value)) << id;
     }
 
     /** Renders n samples (a multiple of the sub-block) and returns L + R. */

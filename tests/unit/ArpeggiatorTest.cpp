@@ -8,6 +8,7 @@
 #include "modulation/Arpeggiator.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
+#include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestPlayHead.h"
 
@@ -134,9 +135,7 @@ protected:
 
     static void set (const juce::String& id, float value)
     {
-        auto* p = state().getParameter (id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        ASSERT_TRUE (yev::test::setPlainValue (state(), id, value)) << id;
     }
 
     void makeArpeggiator (double bpm, double sampleRate)

@@ -10,6 +10,7 @@
 #include "processor/StateIDs.h"
 #include "support/AudioMeasure.h"
 #include "support/ProcessorFixture.h"
+#include "support/ParameterSetting.h"
 #include "support/TestPlayHead.h"
 
 /*  The global effects heard through the whole processor: a note from the
@@ -79,9 +80,7 @@ protected:
 
     static void set (const juce::String& id, float value)
     {
-        auto* p = parameters().getValueTreeState().getParameter (id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        ASSERT_TRUE (yev::test::setPlainValue (parameters().getValueTreeState(), id, value)) << id;
     }
 
     /** Time with only tap 1 sounding, once, straight through its filters. */

@@ -10,6 +10,7 @@
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/AudioMeasure.h"
+#include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 
 namespace
@@ -71,9 +72,7 @@ protected:
 
     static void set (const juce::String& id, float value)
     {
-        auto* p = state().getParameter (id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        ASSERT_TRUE (yev::test::setPlainValue (state(), id, value)) << id;
     }
 
     /** Prepares processor and a fresh stage, then runs update passes until

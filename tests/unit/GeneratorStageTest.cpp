@@ -13,6 +13,7 @@
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/AudioMeasure.h"
+#include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 #include "support/WavFixtures.h"
 
@@ -90,9 +91,7 @@ protected:
 
     static void set (const juce::String& id, float value)
     {
-        auto* p = state().getParameter (id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        ASSERT_TRUE (yev::test::setPlainValue (state(), id, value)) << id;
     }
 
     static void setGains (float a, float b, float mod, float noise)

@@ -10,6 +10,7 @@
 #include "platform/bv_Platform.h"
 #include "processor/StateIDs.h"
 #include "support/PatchFixtures.h"
+#include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 
 namespace
@@ -38,8 +39,7 @@ juce::MemoryBlock stateBlob (const juce::ValueTree& state)
 
 void set (PluginProcessor& processor, const juce::String& id, float value)
 {
-    auto& p = processor.getParameters().getParameter (id)->getHostParameter();
-    p.setValueNotifyingHost (p.convertTo0to1 (value));
+    yev::test::setPlainValue (processor.getParameters().getValueTreeState(), id, value);
 }
 
 /** A note long enough to hear the envelope's release, rendered after the

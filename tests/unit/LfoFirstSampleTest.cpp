@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/ParameterSetting.h"
 
 #include <array>
 #include <cstring>
@@ -136,11 +137,7 @@ TEST (LfoFirstSample, FirstSamplesAndPhaseMatchAFullRender)
 void setLfoPatch (plugin::Parameters& parameters, int lfoCMode)
 {
     auto& tree = parameters.getValueTreeState();
-    const auto set = [&tree] (const juce::String& id, float value)
-    {
-        auto* p = tree.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    };
+    const auto set = [&tree] (const juce::String& id, float value) { yev::test::setPlainValue (tree, id, value); };
 
     set (IDs::voices, 16.0f);
     set (IDs::oscAGain, 0.7f);

@@ -7,6 +7,7 @@
 #include "platform/bv_Platform.h"
 #include "processor/PatchManager.h"
 #include "support/PatchFixtures.h"
+#include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 
 using namespace yev::test;
@@ -88,8 +89,7 @@ protected:
 
     static void setValue (const juce::String& id, float denormalised)
     {
-        auto& p = params().getParameter (id)->getHostParameter();
-        p.setValueNotifyingHost (p.convertTo0to1 (denormalised));
+        yev::test::setPlainValue (params().getValueTreeState(), id, denormalised);
     }
 
     /** The value tree state copies parameter values into its tree from a

@@ -10,6 +10,7 @@
 #include "support/AllocationCounter.h"
 #include "support/AudioMeasure.h"
 #include "support/ProcessorFixture.h"
+#include "support/ParameterSetting.h"
 
 namespace
 {
@@ -51,9 +52,7 @@ protected:
 
     static void set (const juce::String& id, float value)
     {
-        auto* p = parameters().getValueTreeState().getParameter (id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        ASSERT_TRUE (yev::test::setPlainValue (parameters().getValueTreeState(), id, value)) << id;
     }
 
     static float get (const juce::String& id)
@@ -483,7 +482,7 @@ TEST_F (SynthTest, AlternatingPanBelongsToEachInstance)
     auto& p = other.processor().getParameters().getValueTreeState();
     for (const auto& [id, value] : { std::pair { IDs::panMode, 1.0f }, std::pair { IDs::panSpread, 0.9f },
                                      std::pair { IDs::vcaMode, 1.0f }, std::pair { IDs::noiseOscGain, 0.0f } })
-        p.getParameter (id)->setValueNotifyingHost (p.getParameter (id)->convertTo0to1 (value));
+        yev::test::setPlainValue (p, id, value);
     other.render (ms (50));
 
     EXPECT_EQ (side (other, 60), 1);
