@@ -9,6 +9,9 @@ file(GLOB_RECURSE YEV_CORE_HEADERS CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/*.h"
     "${PROJECT_SOURCE_DIR}/source/*.h")
 
+# The table builds' inverse transform (BSD-3-Clause, from Debian).
+pkg_check_modules(YEV_KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
+
 add_library(yev_core STATIC ${YEV_CORE_SOURCES} ${YEV_CORE_HEADERS})
 
 target_include_directories(yev_core PUBLIC
@@ -21,6 +24,7 @@ target_link_libraries(yev_core
     PRIVATE
         ${YEV_JUCE_MODULES}
         yev_warnings
+        PkgConfig::YEV_KISSFFT
     PUBLIC
         PkgConfig::YEV_CODECS
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

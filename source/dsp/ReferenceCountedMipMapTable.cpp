@@ -3,12 +3,40 @@
 #include "WavetableFFT.h"
 #include "parameters/FastApproximations.h"
 
-#include <algorithm>
-#include <vector>
+#include <cstdint>
+#include <cstring>
+
+#if JUCE_LINUX
+ #include <sys/mman.h>
+ #include <unistd.h>
+#endif
+
+namespace
+{
+/** A new table is 44 MiB written once; faulting it in 4 KiB pages can cost
+    more than all of its transforms, so on Linux it asks for huge pages where
+    the system allows them (only advice: without them nothing changes but
+    the time). */
+void adviseHugePages (void* block, size_t bytes) noexcept
+{
+   #if JUCE_LINUX
+    const auto pageSize = (std::uintptr_t) sysconf (_SC_PAGESIZE);
+    const auto start = ((std::uintptr_t) block + pageSize - 1) / pageSize * pageSize;
+    const auto end = (std::uintptr_t) block + bytes;
+
+    if (end > start)
+        madvise ((void*) start, end - start, MADV_HUGEPAGE);
+   #else
+    juce::ignoreUnused (block, bytes);
+   #endif
+}
+} // namespace
 
 ReferenceCountedMipMapTable::ReferenceCountedMipMapTable()
-    : samples (numTableSamples, true)
+    : samples (numTableSamples)
 {
+    adviseHugePages (samples.get(), getSizeInBytes());
+    std::memset (samples.get(), 0, getSizeInBytes());
 }
 
 ReferenceCountedMipMapTable::~ReferenceCountedMipMapTable() = default;
@@ -40,25 +68,13 @@ int ReferenceCountedMipMapTable::getFirstClearedBin (float sampleRate, float fun
 
 void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, float sampleRate)
 {
-    const auto& fft = getSharedWavetableFFT();
-
-    // The real-only inverse transform works in place on twice the table size.
-    std::vector<float> work ((size_t) tableSize * 2);
+    WavetableInverseFFT inverse;
 
     for (int level = 0; level < numLevels; ++level)
     {
         const auto firstCleared = juce::jmin (numBins, getFirstClearedBin (sampleRate, getLevelFundamental (level)));
-        const auto keptFloats = (size_t) firstCleared * 2;
 
         for (int frame = 0; frame < numFrames; ++frame)
-        {
-            const float* spectrum = spectra + (size_t) frame * stride;
-            std::copy (spectrum, spectrum + keptFloats, work.begin());
-            std::fill (work.begin() + (std::ptrdiff_t) keptFloats, work.end(), 0.0f);
-
-            fft.performRealOnlyInverseTransform (work.data());
-
-            std::copy (work.begin(), work.begin() + tableSize, samples.get() + slotOffset (level, frame));
-        }
+            inverse.perform (spectra + (size_t) frame * stride, firstCleared, samples.get() + slotOffset (level, frame));
     }
 }

@@ -9,12 +9,13 @@
     all 256 frames of 2048 samples with every harmonic removed that would pass
     half the sample rate at that level's fundamental.
 
-    A table is built once on the message thread (build), then shared by
-    reference count between its bank and every oscillator that plays it, and
-    never changed again, so the audio thread reads it without a lock of its
-    own. Only the samples are stored: each slot is produced by an inverse
-    transform in one working buffer that lives for the build alone, which
-    halves the memory of the table (44 MiB instead of 88).
+    A table is built once by its bank (build, on the message thread, or on
+    the render thread of an offline render), then shared by reference count
+    between its bank and every oscillator that plays it, and never changed
+    again, so the audio thread reads it without a lock of its own. Only the
+    samples are stored: each slot is written straight by the fast inverse
+    transform (WavetableInverseFFT), whose working buffer lives for the build
+    alone, which halves the memory of the table (44 MiB instead of 88).
 */
 class ReferenceCountedMipMapTable : public juce::ReferenceCountedObject
 {
@@ -41,8 +42,8 @@ public:
     /** Fills every slot from the frames' spectra (1025 complex bins, the
         layout of the shared transform's real-only forward result), frame j's
         at spectra + j * stride: each level keeps the bins below the first one
-        it clears (getFirstClearedBin) and is transformed back. Message thread,
-        before the table is shared. */
+        it clears (getFirstClearedBin) and is transformed back. On the
+        building thread, before the table is shared. */
     void build (const float* spectra, size_t stride, float sampleRate);
 
     /** The fundamental of a level: 27.5 Hz times fastPow (2, 0.5) per level,

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <memory>
+
 /** The one 2048-point transform every wavetable shares (order 11). Built on
     first use, thread-safely; performing it is const and needs no lock. */
 const juce::dsp::FFT& getSharedWavetableFFT();
@@ -9,3 +11,35 @@ const juce::dsp::FFT& getSharedWavetableFFT();
 /** Zeroes a frame block of 8192 floats and runs the shared real-only forward
     transform over its first 4096, leaving an all-zero spectrum. Returns block. */
 float* resetWaveTable (float* block);
+
+/*  The inverse transform a table build runs 5,632 times: the 1025 complex
+    bins of the shared transform's real-only layout back to 2048 samples,
+    scaled by 1/2048 exactly as the shared transform's inverse is, so a frame
+    comes back from its unchanged bins.
+
+    It runs on KISS FFT, several times faster than the framework's own
+    transform without a vendor library, which keeps a whole build within a
+    fraction of a second. Each instance owns its working memory: one per
+    building thread, not shared.
+*/
+class WavetableInverseFFT
+{
+public:
+    static constexpr int size = 2048;
+    static constexpr int numBins = size / 2 + 1;
+
+    WavetableInverseFFT();
+    ~WavetableInverseFFT();
+
+    /** Transforms bins 0 .. numKeptBins - 1 of spectrum (real and imaginary
+        parts interleaved, as the shared transform lays them out) with every
+        bin above them taken as 0, into size samples. The imaginary parts of
+        bins 0 and 1024 are ignored, as the shared transform ignores them. */
+    void perform (const float* spectrum, int numKeptBins, float* samples) noexcept;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+
+    JUCE_DECLARE_NON_COPYABLE (WavetableInverseFFT)
+};

@@ -1,0 +1,101 @@
+#include <benchmark/benchmark.h>
+
+#include "dsp/ReferenceCountedMipMapTable.h"
+#include "dsp/Wavetable.h"
+#include "dsp/WavetableFFT.h"
+
+#include <cmath>
+#include <vector>
+
+/*  One wavetable's band-limited levels: 22 levels x 256 frames, 5,632
+    inverse transforms of 2,048 points and 44 MiB written, on one core. A
+    patch load is heard as soon as its tables are built, so this is the
+    number to keep well under 150 ms (Release build).
+
+    The second case runs the same 5,632 inverse transforms through the
+    framework's own FFT (without a vendor library), which the builds used
+    before, to show what the fast transform buys. */
+
+namespace
+{
+constexpr int numFrames = ReferenceCountedMipMapTable::numFrames;
+constexpr int tableSize = ReferenceCountedMipMapTable::tableSize;
+constexpr int stride = Wavetable::frameBlockSize;
+
+/** The spectra of a saw morphing into a square across the frames, in the
+    bank's frame-block layout: every harmonic present, so every level keeps
+    its whole band. */
+const std::vector<float>& frameSpectra()
+{
+    static const std::vector<float> spectra = [] {
+        std::vector<float> blocks ((size_t) numFrames * stride, 0.0f);
+
+        for (int f = 0; f < numFrames; ++f)
+        {
+            float* block = blocks.data() + (size_t) f * stride;
+            const auto morph = (double) f / (numFrames - 1);
+
+            for (int n = 0; n < tableSize; ++n)
+            {
+                const auto x = (double) n / tableSize;
+                const auto saw = 2.0 * x - 1.0;
+                const auto square = x < 0.5 ? 1.0 : -1.0;
+                block[n] = (float) ((1.0 - morph) * saw + morph * square);
+            }
+
+            getSharedWavetableFFT().performRealOnlyForwardTransform (block, true);
+        }
+
+        return blocks;
+    }();
+
+    return spectra;
+}
+} // namespace
+
+static void TableLevelsBuild (benchmark::State& state)
+{
+    const auto& spectra = frameSpectra();
+
+    for (auto _ : state)
+    {
+        ReferenceCountedMipMapTable::Ptr table (new ReferenceCountedMipMapTable());
+        table->build (spectra.data(), (size_t) stride, 48000.0f);
+        benchmark::DoNotOptimize (table->getTable (0, 0));
+    }
+
+    state.counters["target_ms"] = 150.0;
+}
+
+static void TableLevelsBuildWithFrameworkFFT (benchmark::State& state)
+{
+    const auto& spectra = frameSpectra();
+    const auto& fft = getSharedWavetableFFT();
+    std::vector<float> work ((size_t) tableSize * 2);
+    std::vector<float> samples ((size_t) ReferenceCountedMipMapTable::numTableSamples);
+
+    for (auto _ : state)
+    {
+        for (int level = 0; level < ReferenceCountedMipMapTable::numLevels; ++level)
+        {
+            const auto kept = (size_t) juce::jmin (ReferenceCountedMipMapTable::numBins,
+                                                   ReferenceCountedMipMapTable::getFirstClearedBin (
+                                                       48000.0f, ReferenceCountedMipMapTable::getLevelFundamental (level)));
+
+            for (int f = 0; f < numFrames; ++f)
+            {
+                const float* spectrum = spectra.data() + (size_t) f * stride;
+                std::copy (spectrum, spectrum + kept * 2, work.begin());
+                std::fill (work.begin() + (std::ptrdiff_t) kept * 2, work.end(), 0.0f);
+                fft.performRealOnlyInverseTransform (work.data());
+                std::copy (work.begin(), work.begin() + tableSize,
+                           samples.begin() + ((std::ptrdiff_t) level * numFrames + f) * tableSize);
+            }
+        }
+
+        benchmark::DoNotOptimize (samples.data());
+    }
+}
+
+BENCHMARK (TableLevelsBuild)->Unit (benchmark::kMillisecond);
+BENCHMARK (TableLevelsBuildWithFrameworkFFT)->Unit (benchmark::kMillisecond);
