@@ -65,8 +65,16 @@ NoiseOscillator::NoiseOscillator (plugin::Parameters& parameters, NoisePool& poo
 
 NoiseOscillator::~NoiseOscillator() = default;
 
+void NoiseOscillator::applyPendingType()
+{
+    typeListener.deliverPendingValue();
+}
+
 void NoiseOscillator::setType (int type)
 {
+    // The message thread and an offline render may both deliver a change.
+    const juce::ScopedLock load (pool.getLoadLock());
+
     if (type == currentType.load())
         return;
 

@@ -27,7 +27,9 @@ class Parameters;
     read backwards.
 
     Threads: setType runs on the message thread (or while the voices are
-    built) and asks the noise pool for the sample; the pool hands it over
+    built), applyPendingType on the render thread of an offline render, both
+    under the pool's load lock; they ask the noise pool for the sample, which
+    it hands over
     through the request (see RealtimeHandoff.h). Everything else runs on the
     audio thread after prepare, which sizes everything: getNextSample never
     allocates. The sample is read only while the request's lock is held; when
@@ -62,6 +64,11 @@ public:
         again does nothing. */
     void setType (int type);
     int getType() const noexcept { return currentType.load(); }
+
+    /** Offline render thread, before a block: a "Noise Osc Type" change whose
+        message-thread callback has not run yet is loaded now, so the block
+        plays it. */
+    void applyPendingType();
 
     /** While no block runs: fills the per-type grain lengths for the rate. */
     void prepare (float newSampleRate, float blockSize);

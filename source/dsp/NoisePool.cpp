@@ -20,6 +20,7 @@ juce::MemoryBlock NoisePool::readFile (int type) const
 
 void NoisePool::loadSample (SampleRequest& request)
 {
+    const juce::ScopedLock load (loadLock);
     int type = SampleRequest::noType;
 
     {

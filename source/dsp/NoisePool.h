@@ -12,9 +12,11 @@
     The noise type is the position in the pool's file list, which the sample
     memory sorts, so "1 WHITE.wav" is type 0 and "9 BIT.wav" type 8.
 
-    loadSample runs on the message thread (or while the voices are built);
-    requests arrive one after another on that thread, so the pool needs no
-    lock. Samples reach the audio thread only through the requests.
+    loadSample runs on the message thread (or while the voices are built),
+    and during an offline render also on the render thread, which loads a
+    type the patch asks for before it renders the block that plays it; the
+    two take the pool's load lock (getLoadLock). Samples reach the audio
+    thread only through the requests.
 */
 class NoisePool
 {
@@ -40,6 +42,9 @@ public:
         refuses changes nothing, so the request keeps the sample it had. */
     void loadSample (SampleRequest& request);
 
+    /** Held while a type is requested and decoded. */
+    juce::CriticalSection& getLoadLock() noexcept { return loadLock; }
+
     /** The whole file of that type; empty when there is none or it cannot be read. */
     juce::MemoryBlock readFile (int type) const;
 
@@ -50,6 +55,7 @@ public:
 
 private:
     SampleFileList files;
+    juce::CriticalSection loadLock;
     int currentType = SampleRequest::noType;
     ReferenceCountedBuffer::Ptr current;
 

@@ -11,7 +11,10 @@ Wavetable::Wavetable()
         flag.store (false);
 }
 
-Wavetable::~Wavetable() = default;
+Wavetable::~Wavetable()
+{
+    cancelPendingUpdate();
+}
 
 void Wavetable::setFileNames (const juce::StringArray& names)
 {
@@ -30,6 +33,7 @@ juce::MemoryBlock Wavetable::readFile (int index) const
 
 void Wavetable::requestTable (TableRequest& request)
 {
+    const juce::ScopedLock build (buildLock);
     int index = TableRequest::noIndex;
 
     {
@@ -65,6 +69,18 @@ void Wavetable::requestTable (TableRequest& request)
         flag.store (true);
 
     name = SampleFiles::displayNameFor (files.getNames()[index]);
+
+    // An offline render builds on its own thread; the display hears of it
+    // on the message thread.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
+        triggerAsyncUpdate();
+    else
+        handleAsyncUpdate();
+}
+
+void Wavetable::handleAsyncUpdate()
+{
+    cancelPendingUpdate();
     listeners.call ([] (Listener& l) { l.wavetableChanged(); });
 }
 

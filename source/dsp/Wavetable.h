@@ -7,6 +7,8 @@
 #include <array>
 #include <atomic>
 
+#include <juce_events/juce_events.h>
+
 /*  One bank of waveforms: bank A for Osc A, bank B for Osc B, bank Mod for
     the Mod Osc. The sample memory owns the three banks and gives each the
     names of its files; the waveform index is the position in that list.
@@ -18,13 +20,17 @@
     every oscillator of the bank then shares. Asking for the loaded waveform
     only hands out the bank's table.
 
-    requestTable, the display frames, the name and the listeners belong to
-    the message thread (and to the thread that builds the synthesiser, before
-    audio starts): decoding and building never run on the audio thread. The
-    audio thread reaches a table only through its TableRequest and tests and
-    clears its reader flag here, atomically.
+    requestTable runs on the message thread (and on the thread that builds
+    the synthesiser, before audio starts), and during an offline render also
+    on the render thread, which builds a waveform the patch asks for before
+    it renders the block that plays it. The two take the bank's build lock
+    (getBuildLock), under which the display frames, the name and the current
+    table change; the listeners always hear of a new waveform on the message
+    thread. Decoding and building never run on a real-time audio thread,
+    which reaches a table only through its TableRequest and tests and clears
+    its reader flag here, atomically.
 */
-class Wavetable
+class Wavetable : private juce::AsyncUpdater
 {
 public:
     static constexpr int numFrames = ReferenceCountedMipMapTable::numFrames;
@@ -61,8 +67,13 @@ public:
     /** Loads waveform request.index when it is not the current one and hands
         its table to the request. An index without a readable file hands the
         request no table and leaves the bank as it was; a file the WAV reader
-        refuses changes nothing, so the request keeps the table it had. */
+        refuses changes nothing, so the request keeps the table it had.
+        Takes the build lock. */
     void requestTable (TableRequest& request);
+
+    /** Held while a waveform is requested, decoded and built. Readers of the
+        display frames or the name off the message thread take it too. */
+    juce::CriticalSection& getBuildLock() noexcept { return buildLock; }
 
     /** The whole file of that index; empty when there is none or it cannot be read. */
     juce::MemoryBlock readFile (int index) const;
@@ -105,12 +116,16 @@ private:
     // one copy of the frames, not two.
     juce::HeapBlock<float> displayFrames;
 
+    juce::CriticalSection buildLock;
     juce::String name;
     ReferenceCountedMipMapTable::Ptr current;
     int currentIndex = TableRequest::noIndex;
     juce::ListenerList<Listener> listeners;
 
     bool loadFrames (const juce::MemoryBlock& wavBytes);
+
+    /** Tells the listeners of a new waveform (message thread). */
+    void handleAsyncUpdate() override;
 
     JUCE_DECLARE_NON_COPYABLE (Wavetable)
 };

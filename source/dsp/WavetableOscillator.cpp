@@ -41,6 +41,9 @@ WavetableOscillator::~WavetableOscillator()
 
 void WavetableOscillator::setWaveform (int index)
 {
+    // The message thread and an offline render may both deliver a change.
+    const juce::ScopedLock build (bank.getBuildLock());
+
     if (index == waveformIndex)
         return;
 
@@ -53,6 +56,11 @@ void WavetableOscillator::setWaveform (int index)
 
     bank.requestTable (request);
     tableDirty.store (true);
+}
+
+void WavetableOscillator::applyPendingWaveform()
+{
+    waveformListener.deliverPendingValue();
 }
 
 void WavetableOscillator::setNote (int newNote)

@@ -36,7 +36,9 @@ class Parameters;
     so hard sync and wrap detection keep working.
 
     Threads: setWaveform on the message thread (or while the voices are
-    built); everything else on the audio thread, or while no block runs.
+    built), and applyPendingWaveform on the render thread of an offline
+    render, both under the bank's build lock; everything else on the audio
+    thread, or while no block runs.
 */
 class WavetableOscillator
 {
@@ -59,6 +61,12 @@ public:
     /** Message thread: asks the bank for the waveform's table unless it is
         the one last asked for. */
     void setWaveform (int index);
+
+    /** Offline render thread, before a block: a Waveform change whose
+        message-thread callback has not run yet is applied now, its table
+        built on the calling thread, so the block plays it. Does nothing when
+        no change waits. */
+    void applyPendingWaveform();
     int getWaveformIndex() const noexcept { return waveformIndex; }
 
     /** A note start: jumps to the note, or glides to it when a portamento

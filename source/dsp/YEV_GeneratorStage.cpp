@@ -351,3 +351,11 @@ void YEV_GeneratorStage::setPortamentoTime (float normalisedTime)
     oscB.setPortamentoTime (normalisedTime);
     modOsc.setPortamentoTime (normalisedTime);
 }
+
+void YEV_GeneratorStage::applyPendingSourceChanges()
+{
+    oscA.applyPendingWaveform();
+    oscB.applyPendingWaveform();
+    modOsc.applyPendingWaveform();
+    noise.applyPendingType();
+}

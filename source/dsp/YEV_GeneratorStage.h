@@ -52,6 +52,11 @@ public:
     void setUnisonDetune (float semitones) noexcept;
     void setPortamentoTime (float normalisedTime);
 
+    /** Offline render thread, before a block: waveform and noise-type changes
+        still waiting for the message thread are loaded now (tables built on
+        the calling thread), so the block plays them. */
+    void applyPendingSourceChanges();
+
     /** Twice the noise output of the last render, per voice-buffer sample. */
     const float* getNoiseTap() const noexcept { return noiseTap.getReadPointer (0); }
 

@@ -109,6 +109,9 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         return;
     }
 
+    if (isNonRealtime())
+        loadPendingSourcesForOfflineRender();
+
     if (auto* hostPlayHead = getPlayHead())
     {
         timeInfo.updateFromPlayHead (*hostPlayHead);
@@ -197,6 +200,16 @@ void PluginProcessor::processControlBlocks (int numSamples) noexcept
 
     if (remainder != 0)
         runChunk (numSamples - remainder, remainder);
+}
+
+void PluginProcessor::loadPendingSourcesForOfflineRender()
+{
+    // A bounce must play a restored patch or an automated waveform from its
+    // first block: nothing waits in real time here, so the render thread
+    // builds what the message thread has not reached yet. In real time the
+    // message thread builds and the voices keep the old tables until then.
+    for (auto* voice : synth.getVoiceList())
+        voice->getGeneratorStage().applyPendingSourceChanges();
 }
 
 void PluginProcessor::sliceMidi (const juce::MidiBuffer& midi, int start, int length)

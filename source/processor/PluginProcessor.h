@@ -127,6 +127,9 @@ public:
     void setRenderProbe (RenderProbe* newProbe) noexcept { probe.store (newProbe); }
 
 private:
+    /** Offline render only: loads what the patch asks for (waveform tables,
+        noise samples) and the message thread has not loaded yet. */
+    void loadPendingSourcesForOfflineRender();
     void filterMidiChannel (juce::MidiBuffer& midi);
     void sliceMidi (const juce::MidiBuffer& midi, int start, int length);
     juce::ValueTree createStateTree() const;

@@ -52,13 +52,17 @@ double frequencyByZeroCrossings (const float* samples, int n, double sampleRate)
     return sampleRate * crossings / (last - first);
 }
 
-double frequencyByFFT (const float* samples, int n, double sampleRate)
+namespace
+{
+/** Magnitudes of a Hann-windowed FFT over the largest power of two of
+    samples that fits in n; bins 0 .. size / 2 are meaningful. */
+std::vector<float> windowedMagnitudes (const float* samples, int n, int& size)
 {
     int order = 0;
     while ((2 << order) <= n && order < 20)
         ++order;
 
-    const int size = 1 << order;
+    size = 1 << order;
     juce::dsp::FFT fft (order);
     std::vector<float> data ((size_t) size * 2, 0.0f);
 
@@ -69,6 +73,14 @@ double frequencyByFFT (const float* samples, int n, double sampleRate)
     }
 
     fft.performFrequencyOnlyForwardTransform (data.data());
+    return data;
+}
+} // namespace
+
+double frequencyByFFT (const float* samples, int n, double sampleRate)
+{
+    int size = 0;
+    const auto data = windowedMagnitudes (samples, n, size);
 
     int best = 1;
     for (int i = 2; i < size / 2 - 1; ++i)
@@ -80,6 +92,22 @@ double frequencyByFFT (const float* samples, int n, double sampleRate)
     const double offset = std::abs (denominator) > 1.0e-12 ? 0.5 * (a - c) / denominator : 0.0;
 
     return (best + offset) * sampleRate / size;
+}
+
+double spectralCentroid (const float* samples, int n, double sampleRate)
+{
+    int size = 0;
+    const auto data = windowedMagnitudes (samples, n, size);
+    double weighted = 0.0, total = 0.0;
+
+    for (int i = 1; i <= size / 2; ++i)
+    {
+        const auto power = (double) data[(size_t) i] * (double) data[(size_t) i];
+        weighted += power * i;
+        total += power;
+    }
+
+    return total > 0.0 ? weighted / total * sampleRate / size : 0.0;
 }
 
 double toneAmplitude (const float* samples, int n, double hz, double sampleRate)

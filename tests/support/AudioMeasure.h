@@ -18,6 +18,10 @@ double frequencyByZeroCrossings (const float* samples, int n, double sampleRate)
     parabolic interpolation. n is cut down to a power of two. */
 double frequencyByFFT (const float* samples, int n, double sampleRate);
 
+/** Spectral centroid in Hz: the magnitude-weighted mean frequency of a
+    Hann-windowed FFT (n cut down to a power of two), DC left out. */
+double spectralCentroid (const float* samples, int n, double sampleRate);
+
 /** Amplitude of the component at hz, from a Hann-windowed single-bin DFT. */
 double toneAmplitude (const float* samples, int n, double hz, double sampleRate);
 

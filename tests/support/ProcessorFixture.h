@@ -46,6 +46,12 @@ public:
         new one in the same folders. */
     void rebuild (bool standalone = false);
 
+    /** Installs a built sample archive and factory library (dataFolder holds
+        "data2.cpt5" and "Patches") as the install step does, into the shared
+        product folder, then rebuilds the processor so that it finds them.
+        False when they could not be put in place. */
+    bool installBuiltData (const juce::File& dataFolder);
+
 private:
     std::unique_ptr<ScopedTestFolders> testFolders;
     std::unique_ptr<PluginProcessor> proc;

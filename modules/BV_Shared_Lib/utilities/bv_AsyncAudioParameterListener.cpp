@@ -48,6 +48,7 @@ void AsyncAudioParameterListener::parameterValueChanged (int, float newValue)
             return;
 
     storeValue (newValue);
+    valuePending.store (true, std::memory_order_release);
     dispatchValue();
 }
 
@@ -75,7 +76,15 @@ void AsyncAudioParameterListener::dispatchValue()
 
 void AsyncAudioParameterListener::handleAsyncUpdate()
 {
+    valuePending.store (false, std::memory_order_release);
+
     if (callback)
+        callback (storedValue.load (std::memory_order_acquire));
+}
+
+void AsyncAudioParameterListener::deliverPendingValue()
+{
+    if (valuePending.exchange (false, std::memory_order_acq_rel) && callback)
         callback (storedValue.load (std::memory_order_acquire));
 }
 } // namespace brenvo

@@ -35,6 +35,12 @@ public:
     /** The latest value, denormalised. */
     float getStoredValue() const noexcept { return storedValue.load (std::memory_order_acquire); }
 
+    /** Runs the callback now, on the calling thread, when a change waits for
+        its async update (which then finds nothing left to deliver). For a
+        thread that must act on a change before the message thread gets to
+        it, such as an offline render; the callback must allow that thread. */
+    void deliverPendingValue();
+
     void handleAsyncUpdate() override;
 
 protected:
@@ -47,6 +53,7 @@ private:
     std::function<void (float)> callback;
     juce::RangedAudioParameter* parameter = nullptr;
     std::atomic<float> storedValue { 0.0f };
+    std::atomic<bool> valuePending { false };
     bool integerStepped = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncAudioParameterListener)

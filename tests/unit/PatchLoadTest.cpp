@@ -1,0 +1,266 @@
+// A loaded patch is heard with its own tables from its first block. An
+// offline render builds what a state restore or an automated waveform asks
+// for before the block that plays it; in real time the voices keep the old
+// table until the message thread has built the new one. The fast build gives
+// the tables the framework's own transform gave, so no sound changes.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "dsp/ReferenceCountedMipMapTable.h"
+#include "dsp/Wavetable.h"
+#include "dsp/WavetableFFT.h"
+#include "support/AudioMeasure.h"
+#include "support/ParameterSetting.h"
+#include "support/PatchFixtures.h"
+#include "support/ProcessorFixture.h"
+
+namespace
+{
+using yev::test::ProcessorHarness;
+
+//==============================================================================
+class TableBuild : public ::testing::TestWithParam<float>
+{
+};
+
+TEST_P (TableBuild, GivesTheTablesOfTheFrameworkTransform)
+{
+    constexpr int numFrames = ReferenceCountedMipMapTable::numFrames;
+    constexpr int tableSize = ReferenceCountedMipMapTable::tableSize;
+    constexpr int stride = Wavetable::frameBlockSize;
+    const float sampleRate = GetParam();
+
+    // Random frames: every bin carries energy, so every level's cut shows.
+    std::vector<float> blocks ((size_t) numFrames * stride, 0.0f);
+    std::mt19937 random (27);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+
+    for (int f = 0; f < numFrames; ++f)
+    {
+        float* block = blocks.data() + (size_t) f * stride;
+        std::generate (block, block + tableSize, [&] { return uniform (random); });
+        std::copy (block, block + tableSize, block + Wavetable::frameSamplesOffset);
+        getSharedWavetableFFT().performRealOnlyForwardTransform (block, true);
+    }
+
+    ReferenceCountedMipMapTable::Ptr table (new ReferenceCountedMipMapTable());
+    table->build (blocks.data(), (size_t) stride, sampleRate);
+
+    std::vector<float> work ((size_t) tableSize * 2);
+    float largestError = 0.0f;
+
+    for (int level = 0; level < ReferenceCountedMipMapTable::numLevels; ++level)
+    {
+        const auto kept = (size_t) juce::jmin (ReferenceCountedMipMapTable::numBins,
+                                               ReferenceCountedMipMapTable::getFirstClearedBin (
+                                                   sampleRate, ReferenceCountedMipMapTable::getLevelFundamental (level)));
+
+        for (const int frame : { 0, 131, 255 })
+        {
+            const float* spectrum = blocks.data() + (size_t) frame * stride;
+            std::copy (spectrum, spectrum + kept * 2, work.begin());
+            std::fill (work.begin() + (std::ptrdiff_t) kept * 2, work.end(), 0.0f);
+            getSharedWavetableFFT().performRealOnlyInverseTransform (work.data());
+
+            const float* built = table->getTable (level, frame);
+
+            for (int n = 0; n < tableSize; ++n)
+                largestError = std::max (largestError, std::abs (built[n] - work[(size_t) n]));
+        }
+    }
+
+    EXPECT_LT (largestError, 2.0e-5f) << "samples of about 1: float rounding only";
+
+    // Where a level clears nothing, it gives the frame itself back.
+    if (ReferenceCountedMipMapTable::getFirstClearedBin (sampleRate, 27.5f) >= ReferenceCountedMipMapTable::numBins)
+    {
+        const float* frame = blocks.data() + Wavetable::frameSamplesOffset;
+        const float* built = table->getTable (0, 0);
+
+        for (int n = 0; n < tableSize; ++n)
+            ASSERT_NEAR (built[n], frame[n], 2.0e-5f) << n;
+    }
+}
+
+// 48 kHz cuts every level; at 96 kHz level 0 keeps every bin.
+INSTANTIATE_TEST_SUITE_P (Rates, TableBuild, ::testing::Values (44100.0f, 48000.0f, 96000.0f));
+
+//==============================================================================
+const juce::File buildData { YEV_BUILD_DATA_DIR };
+
+constexpr double rate = 48000.0;
+constexpr int hostBlock = 512;
+
+/** One processor on the built archive and factory patches, shared by the suite. */
+class PatchLoad : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        harness = new ProcessorHarness();
+        ASSERT_TRUE (harness->installBuiltData (buildData));
+        harness->prepare (rate, hostBlock);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete harness;
+        harness = nullptr;
+    }
+
+    void TearDown() override
+    {
+        processor().setNonRealtime (false);
+
+        juce::MidiBuffer cut;
+        cut.addEvent (juce::MidiMessage::allSoundOff (1), 0);
+        harness->render (hostBlock, cut);
+        yev::test::flushMessages (20);
+    }
+
+    static PluginProcessor& processor() { return harness->processor(); }
+
+    static void loadPatch (const juce::String& name)
+    {
+        const auto file = harness->folders().sharedData().getChildFile ("Brenvo/YEV/Patches/" + name + ".xml");
+        ASSERT_TRUE (file.existsAsFile()) << name;
+        processor().getPatchManager().loadPatch (file.getFullPathName());
+    }
+
+    /** A host that restores or automates on a thread of its own: the
+        waveform listeners then wait for the message thread. */
+    template <typename Function>
+    static void onHostThread (Function&& function)
+    {
+        std::thread host (std::forward<Function> (function));
+        host.join();
+    }
+
+    /** Note 60 at velocity 100 from sample 0, held. */
+    static juce::AudioBuffer<float> playNote60 (int numSamples)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        return harness->render (numSamples, midi);
+    }
+
+    static double centroid (const juce::AudioBuffer<float>& out, int start, int n)
+    {
+        return yev::test::spectralCentroid (out.getReadPointer (0, start), n, rate);
+    }
+
+    static ProcessorHarness* harness;
+};
+
+ProcessorHarness* PatchLoad::harness = nullptr;
+
+constexpr int ms100 = 4800;
+
+// The default patch played before differs from "Plain Saw" in its tables.
+class PatchLoadRestore : public PatchLoad,
+                         public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (PatchLoadRestore, ARestoredPatchHasItsSpectrumInTheFirst100msOfABounce)
+{
+    const bool restoreOnHostThread = GetParam();
+
+    // Without its glide, and the note one block into the bounce: where a
+    // first note glides from and how its controls settle is another matter.
+    loadPatch ("Plain Saw");
+    yev::test::setPlainValue (processor().getParameters().getValueTreeState(), "Portamento Time", 0.0f);
+    juce::MemoryBlock plainSaw;
+    processor().getStateInformation (plainSaw);
+
+    loadPatch ("Reviri Rorode");
+
+    const auto restore = [&] { processor().setStateInformation (plainSaw.getData(), (int) plainSaw.getSize()); };
+
+    if (restoreOnHostThread)
+        onHostThread (restore);
+    else
+        restore();
+
+    processor().setNonRealtime (true);
+    harness->render (hostBlock);
+    const auto out = playNote60 ((int) (3.2 * rate));
+
+    // The settled sound itself moves by about 2.5 % from window to window,
+    // and a note's first 100 ms by up to 4 % with tables that are long
+    // built: its mean over 2.5 to 3.1 s, and 5 % of room. (The old patch's
+    // table, still playing, is 390 % off.)
+    const auto first = centroid (out, 0, ms100);
+    double settled = 0.0;
+
+    for (int k = 0; k < 13; ++k)
+        settled += centroid (out, (int) (2.5 * rate) + k * ms100 / 2, ms100) / 13.0;
+
+    EXPECT_NEAR (first, settled, 0.05 * settled) << "first 100 ms " << first << " Hz, after 3 s " << settled << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (HostAndMessageThread, PatchLoadRestore, ::testing::Bool(),
+                          [] (const auto& restoreCase) { return restoreCase.param ? "OnTheHostsThread" : "OnTheMessageThread"; });
+
+TEST_F (PatchLoad, AWaveformAutomatedDuringABounceIsHeardInTheNextBlock)
+{
+    loadPatch ("Plain Saw");
+    processor().setNonRealtime (true);
+
+    // Half a second of "Sine To Saw", then the host moves Osc A to "FM
+    // Index" between two blocks.
+    const auto before = playNote60 (48 * hostBlock);
+
+    onHostThread ([] { yev::test::setPlainValue (processor().getParameters().getValueTreeState(), "Osc A Waveform", 3.0f); });
+
+    const auto after = harness->render (96 * hostBlock);
+
+    const auto old = centroid (before, 47 * hostBlock, hostBlock);
+    const auto next = centroid (after, 0, hostBlock);
+    double settled = 0.0;
+
+    for (int k = 80; k < 96; ++k)
+        settled += centroid (after, k * hostBlock, hostBlock) / 16.0;
+
+    EXPECT_GT (std::abs (settled - old), 0.5 * old) << "the two tables must sound apart";
+    EXPECT_NEAR (next, settled, 0.1 * settled) << "before " << old << " Hz, next block " << next << " Hz, settled " << settled << " Hz";
+}
+
+TEST_F (PatchLoad, InRealTimeTheVoicesKeepTheOldTableUntilTheNewOneIsBuilt)
+{
+    loadPatch ("Plain Saw");
+    const auto before = playNote60 (48 * hostBlock);
+
+    onHostThread ([] { yev::test::setPlainValue (processor().getParameters().getValueTreeState(), "Osc A Waveform", 3.0f); });
+
+    // Real time: the audio thread never builds, so until the message thread
+    // runs, the complete old table plays on, never silence.
+    const auto waiting = harness->render (48 * hostBlock);
+
+    const auto old = centroid (before, 40 * hostBlock, 8 * hostBlock);
+    EXPECT_NEAR (centroid (waiting, 40 * hostBlock, 8 * hostBlock), old, 0.1 * old) << "the new table sounds three times as bright";
+    EXPECT_GT (yev::test::rms (waiting.getReadPointer (0, 40 * hostBlock), 8 * hostBlock),
+               0.5f * yev::test::rms (before.getReadPointer (0, 40 * hostBlock), 8 * hostBlock));
+
+    // The message thread builds once and every voice takes the new table.
+    const auto allVoicesAsked = []
+    {
+        for (auto* voice : processor().getSynth().getVoiceList())
+            if (voice->getGeneratorStage().getOscA().getWaveformIndex() != 3)
+                return false;
+        return true;
+    };
+
+    for (int waited = 0; waited < 10000 && ! allVoicesAsked(); waited += 20)
+        yev::test::flushMessages (20);
+
+    ASSERT_TRUE (allVoicesAsked());
+    const auto built = harness->render (48 * hostBlock);
+
+    EXPECT_GT (std::abs (centroid (built, 40 * hostBlock, 8 * hostBlock) - old), 0.5 * old);
+}
+} // namespace
