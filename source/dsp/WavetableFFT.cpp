@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <cstring>
+#include <new>
 
 const juce::dsp::FFT& getSharedWavetableFFT()
 {

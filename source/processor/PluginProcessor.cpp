@@ -205,9 +205,10 @@ void PluginProcessor::processControlBlocks (int numSamples) noexcept
 void PluginProcessor::loadPendingSourcesForOfflineRender()
 {
     // A bounce must play a restored patch or an automated waveform from its
-    // first block: nothing waits in real time here, so the render thread
-    // builds what the message thread has not reached yet. In real time the
-    // message thread builds and the voices keep the old tables until then.
+    // first block, and its host waits for every block: so the render thread
+    // builds what the message thread has not reached yet. In real time only
+    // the message thread builds, and the voices keep the old tables until
+    // the new ones are complete.
     for (auto* voice : synth.getVoiceList())
         voice->getGeneratorStage().applyPendingSourceChanges();
 }
