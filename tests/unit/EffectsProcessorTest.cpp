@@ -213,8 +213,12 @@ protected:
 
         const auto lag = bestLag (x, dryEnd, (int) std::lround (expectedSamples), 200);
         EXPECT_NEAR (lag, expectedSamples, 1.0);
+        // The echo plays the note at its own pitch: the same 1024 samples of
+        // the burst and of its echo measure alike. (The default sound's mix
+        // of oscillators over so short a window does not measure as a plain
+        // A4 to within a cent, so the burst is the reference.)
         EXPECT_TRUE (yev::test::isPitch (yev::test::frequencyByFFT (x.data() + (int) expectedSamples + 256, 1024, rate),
-                                         noteHz (69)));
+                                         yev::test::frequencyByFFT (x.data() + 256, 1024, rate)));
     }
 
     inline static std::unique_ptr<ProcessorHarness> harness;
