@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <juce_events/juce_events.h>
 
+#include "BenchChecks.h"
 #include "support/TestFolders.h"
 
 int main (int argc, char** argv)
@@ -15,5 +18,12 @@ int main (int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    if (const auto failed = yev::bench::failedChecks().load(); failed > 0)
+    {
+        std::fprintf (stderr, "%d benchmark check(s) failed\n", failed);
+        return 1;
+    }
+
     return 0;
 }

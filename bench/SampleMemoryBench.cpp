@@ -3,6 +3,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "BenchChecks.h"
 #include "CPT/bvlCPTWriter.h"
 #include "dsp/YEV_AudioSampleManager.h"
 #include "support/TestFolders.h"
@@ -120,7 +121,7 @@ static void SampleMemoryAfterConstruction (benchmark::State& state)
         benchmark::DoNotOptimize (memory.get());
 
         if (memory->getListOscA().size() != 7 || memory->getListNoise().size() != 9)
-            state.SkipWithError ("fixture archive not listed");
+            yev::bench::failCheck (state, "fixture archive not listed");
     }
 
     state.counters["held_MiB"] = held / mebibyte;
@@ -141,7 +142,7 @@ static void SampleMemoryWithFirstTables (benchmark::State& state)
         held = (double) (heapInUse() - before);
 
         if (tables[0].getTable() == nullptr || noise.getSample() == nullptr)
-            state.SkipWithError ("first samples not loaded");
+            yev::bench::failCheck (state, "first samples not loaded");
     }
 
     state.counters["held_MiB"] = held / mebibyte;

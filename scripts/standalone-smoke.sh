@@ -2,12 +2,22 @@
 # Starts the standalone app on the current display with a fresh home and no
 # sound card, checks that it stays up, closes its window the way a user
 # would, and checks that it quits cleanly. Expects DISPLAY and a window
-# manager (see with-display.sh).
+# manager (see with-display.sh). Without one it is skipped (exit 77), except
+# in CI (CI=true), where a missing display is a failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
+# None of a developer's exported folder variables reach the app.
+unset YEV_USER_DATA_DIR YEV_SHARED_DATA_DIR YEV_DOCUMENTS_DIR YEV_CACHE_DIR \
+      XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_CONFIG_DIRS XDG_DATA_DIRS \
+      XDG_DOCUMENTS_DIR XDG_DESKTOP_DIR XDG_DOWNLOAD_DIR XDG_MUSIC_DIR
+
 app="${1:-build/YEV_artefacts/RelWithDebInfo/Standalone/YEV}"
 if [ -z "${DISPLAY:-}" ] || ! command -v wmctrl >/dev/null; then
+    if [ "${CI:-}" = "true" ]; then
+        echo "standalone: no display with a window manager in CI"
+        exit 1
+    fi
     echo "standalone: no display with a window manager, skipped"
     exit 77
 fi

@@ -127,6 +127,25 @@ juce::File writeSineArchive (const ScopedTestFolders& folders)
     return archive;
 }
 
+bool writeStoredUserSettings (const ScopedTestFolders& folders, const juce::ValueTree& userSettings)
+{
+    const auto file = folders.userData().getChildFile ("Brenvo/YEV/Data/props.brenvo");
+
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    juce::ValueTree props ("props");
+    props.appendChild (userSettings.createCopy(), nullptr);
+
+    juce::MemoryOutputStream compressed;
+    {
+        juce::GZIPCompressorOutputStream zipper (compressed);
+        props.writeToStream (zipper);
+    }
+
+    return file.replaceWithData (compressed.getData(), compressed.getDataSize());
+}
+
 void* componentOf (juce::AudioPluginInstance& instance)
 {
     struct Visitor : juce::ExtensionsVisitor

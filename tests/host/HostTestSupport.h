@@ -54,6 +54,11 @@ juce::MemoryBlock hostStateFor (const juce::XmlElement& pluginState);
     oscillator and the noise have no samples, so a note is a plain sine. */
 juce::File writeSineArchive (const ScopedTestFolders& folders);
 
+/** Writes the per-user properties file (a zlib-compressed value tree) with
+    the given "userSettings" tree, as the plug-in stores it; a new instance
+    reads it. */
+bool writeStoredUserSettings (const ScopedTestFolders& folders, const juce::ValueTree& userSettings);
+
 /** The plug-in's VST3 component (a Steinberg::Vst::IComponent*) behind a
     hosted instance, for checks that go past JUCE's hosting layer. */
 void* componentOf (juce::AudioPluginInstance& instance);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "HostTestSupport.h"
@@ -154,16 +155,28 @@ TEST_F (RealHost, RestoredStatePlaysTheReferenceToneAndRoundTrips)
 
 TEST_F (RealHost, OpensItsEditorWhenADisplayIsThere)
 {
+    // Only a developer's machine may lack a display; in CI that is a failure.
     if (std::getenv ("DISPLAY") == nullptr)
+    {
+        if (const auto* ci = std::getenv ("CI"); ci != nullptr && std::string (ci) == "true")
+            FAIL() << "no display in CI";
+
         GTEST_SKIP() << "no display";
+    }
+
+    // The editor opens at the scale stored in the per-user properties file,
+    // here one other than the default 0.5: 2600 x 1204 design pixels at 0.75.
+    juce::ValueTree settings ("userSettings");
+    settings.setProperty ("scaleFactor", 0.75, nullptr);
+    ASSERT_TRUE (writeStoredUserSettings (*folders, settings));
 
     auto instance = createInstance (*description);
     ASSERT_NE (instance, nullptr);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_GT (editor->getWidth(), 0);
-    EXPECT_GT (editor->getHeight(), 0);
+    EXPECT_EQ (editor->getWidth(), 1950);
+    EXPECT_EQ (editor->getHeight(), 903);
 
     editor->setVisible (true);
     editor->addToDesktop (0);

@@ -6,6 +6,7 @@
 
 #include "HostTestSupport.h"
 #include "support/AudioMeasure.h"
+#include "support/PitchAssertions.h"
 
 /*  What a strict host and a plug-in validator check of the audio path: every
     sample rate a host offers, host blocks of any size up to the prepared
@@ -146,9 +147,9 @@ TEST_P (HostRates, ANotePlaysAtItsPitch)
     const auto* left = out.getReadPointer (0, skip);
     const auto n = out.getNumSamples() - skip;
 
-    EXPECT_NEAR (yev::test::frequencyByZeroCrossings (left, n, rate), 440.0, 0.3);
-    EXPECT_NEAR (yev::test::frequencyByFFT (left, n, rate), 440.0, 3.0);
-    EXPECT_NEAR (yev::test::frequencyByZeroCrossings (out.getReadPointer (1, skip), n, rate), 440.0, 0.3);
+    EXPECT_TRUE (yev::test::isPitch (yev::test::frequencyByZeroCrossings (left, n, rate), 440.0));
+    EXPECT_TRUE (yev::test::isPitch (yev::test::frequencyByFFT (left, n, rate), 440.0));
+    EXPECT_TRUE (yev::test::isPitch (yev::test::frequencyByZeroCrossings (out.getReadPointer (1, skip), n, rate), 440.0));
 
     instance->releaseResources();
 }

@@ -278,11 +278,5 @@ TEST_F (HostState, TheSingleProgramHasAName)
     const auto programName = juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) name));
     units->release();
 
-    if (programName.isEmpty())
-        GTEST_SKIP() << "the processor does not name its program yet";
-
     EXPECT_EQ (programName, "Default");
-
-    // What JUCE's own host shows for it.
-    EXPECT_TRUE (instance->getNumPrograms() == 0 || instance->getProgramName (0).isNotEmpty());
 }

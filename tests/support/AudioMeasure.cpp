@@ -1,6 +1,8 @@
 #include "AudioMeasure.h"
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -54,50 +56,143 @@ double frequencyByZeroCrossings (const float* samples, int n, double sampleRate)
 
 namespace
 {
-/** Magnitudes of a Hann-windowed FFT over the largest power of two of
-    samples that fits in n; bins 0 .. size / 2 are meaningful. */
-std::vector<float> windowedMagnitudes (const float* samples, int n, int& size)
-{
-    int order = 0;
-    while ((2 << order) <= n && order < 20)
-        ++order;
-
-    size = 1 << order;
-    juce::dsp::FFT fft (order);
-    std::vector<float> data ((size_t) size * 2, 0.0f);
-
-    for (int i = 0; i < size; ++i)
+    double hann (int i, int n)
     {
-        const float window = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * (float) i / (float) (size - 1));
-        data[(size_t) i] = samples[i] * window;
+        return 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (n - 1));
     }
 
-    fft.performFrequencyOnlyForwardTransform (data.data());
-    return data;
-}
+    /** The four-term Blackman-Harris window: sidelobes below -92 dB, so
+        neither harmonics nor the tone's own mirror image pull its peak. */
+    double blackmanHarris (int i, int n)
+    {
+        const auto x = juce::MathConstants<double>::twoPi * i / (n - 1);
+        return 0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2.0 * x) - 0.01168 * std::cos (3.0 * x);
+    }
+
+    /** The single-bin DFT at hz of samples already windowed, by one rotating
+        phasor (renormalised now and then) instead of a sine and a cosine
+        per sample. */
+    std::complex<double> phasorOf (const std::vector<double>& windowed, double hz, double sampleRate)
+    {
+        const auto w = juce::MathConstants<double>::twoPi * hz / sampleRate;
+        const std::complex<double> step (std::cos (w), -std::sin (w));
+        std::complex<double> phasor (1.0, 0.0), sum (0.0, 0.0);
+
+        for (size_t i = 0; i < windowed.size(); ++i)
+        {
+            sum += windowed[i] * phasor;
+            phasor *= step;
+
+            if ((i & 1023) == 1023)
+                phasor /= std::abs (phasor);
+        }
+
+        return sum;
+    }
+
+    template <typename Window>
+    std::vector<double> windowed (const float* samples, int n, Window window)
+    {
+        std::vector<double> result ((size_t) std::max (n, 0));
+        for (int i = 0; i < n; ++i)
+            result[(size_t) i] = samples[i] * window (i, n);
+        return result;
+    }
+
+    /** Magnitudes of a Hann-windowed FFT over the largest power of two of
+        samples that fits in n; bins 0 .. size / 2 are meaningful. */
+    std::vector<float> hannMagnitudes (const float* samples, int n, int& size)
+    {
+        int order = 0;
+        while ((2 << order) <= n && order < 20)
+            ++order;
+
+        size = 1 << order;
+        juce::dsp::FFT fft (order);
+        std::vector<float> data ((size_t) size * 2, 0.0f);
+
+        for (int i = 0; i < size; ++i)
+            data[(size_t) i] = samples[i] * (float) hann (i, size);
+
+        fft.performFrequencyOnlyForwardTransform (data.data());
+        return data;
+    }
+
+    /** The strongest bin of a Hann-windowed FFT over the largest power of two
+        that fits, with parabolic interpolation: within a bin of n samples. */
+    double coarseFrequency (const float* samples, int n, double sampleRate)
+    {
+        int size = 0;
+        const auto data = hannMagnitudes (samples, n, size);
+
+        int best = 1;
+        for (int i = 2; i < size / 2 - 1; ++i)
+            if (data[(size_t) i] > data[(size_t) best])
+                best = i;
+
+        const double a = data[(size_t) best - 1], b = data[(size_t) best], c = data[(size_t) best + 1];
+        const double denominator = a - 2.0 * b + c;
+        const double offset = std::abs (denominator) > 1.0e-12 ? 0.5 * (a - c) / denominator : 0.0;
+
+        return (best + juce::jlimit (-0.5, 0.5, offset)) * sampleRate / size;
+    }
 } // namespace
 
 double frequencyByFFT (const float* samples, int n, double sampleRate)
 {
-    int size = 0;
-    const auto data = windowedMagnitudes (samples, n, size);
+    if (n < 8)
+        return 0.0;
 
-    int best = 1;
-    for (int i = 2; i < size / 2 - 1; ++i)
-        if (data[(size_t) i] > data[(size_t) best])
-            best = i;
+    // The peak of the Blackman-Harris-windowed spectrum of all n samples,
+    // found by golden-section search within a bin either side of the FFT's
+    // estimate (inside the main lobe, where the spectrum has one maximum).
+    const auto weighted = windowed (samples, n, blackmanHarris);
+    const auto power = [&] (double hz) { return std::norm (phasorOf (weighted, hz, sampleRate)); };
+    const auto bin = sampleRate / n;
+    const auto coarse = coarseFrequency (samples, n, sampleRate);
+    const auto ratio = 0.6180339887498949;
 
-    const double a = data[(size_t) best - 1], b = data[(size_t) best], c = data[(size_t) best + 1];
-    const double denominator = a - 2.0 * b + c;
-    const double offset = std::abs (denominator) > 1.0e-12 ? 0.5 * (a - c) / denominator : 0.0;
+    auto low = coarse - bin, high = coarse + bin;
+    auto a = high - ratio * (high - low), b = low + ratio * (high - low);
+    auto powerA = power (a), powerB = power (b);
 
-    return (best + offset) * sampleRate / size;
+    while (high - low > 1.0e-6 * bin)
+    {
+        if (powerA < powerB)
+        {
+            low = a;
+            a = b;
+            powerA = powerB;
+            b = low + ratio * (high - low);
+            powerB = power (b);
+        }
+        else
+        {
+            high = b;
+            b = a;
+            powerB = powerA;
+            a = high - ratio * (high - low);
+            powerA = power (a);
+        }
+    }
+
+    return 0.5 * (low + high);
+}
+
+double centsBetween (double hz, double reference)
+{
+    return 1200.0 * std::log2 (hz / reference);
+}
+
+std::complex<double> tonePhasor (const float* samples, int n, double hz, double sampleRate)
+{
+    return phasorOf (windowed (samples, n, hann), hz, sampleRate);
 }
 
 double spectralCentroid (const float* samples, int n, double sampleRate)
 {
     int size = 0;
-    const auto data = windowedMagnitudes (samples, n, size);
+    const auto data = hannMagnitudes (samples, n, size);
     double weighted = 0.0, total = 0.0;
 
     for (int i = 1; i <= size / 2; ++i)
@@ -112,18 +207,11 @@ double spectralCentroid (const float* samples, int n, double sampleRate)
 
 double toneAmplitude (const float* samples, int n, double hz, double sampleRate)
 {
-    double re = 0.0, im = 0.0, windowSum = 0.0;
-    const auto w = juce::MathConstants<double>::twoPi * hz / sampleRate;
-
+    double windowSum = 0.0;
     for (int i = 0; i < n; ++i)
-    {
-        const auto window = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (n - 1));
-        re += samples[i] * window * std::cos (w * i);
-        im -= samples[i] * window * std::sin (w * i);
-        windowSum += window;
-    }
+        windowSum += hann (i, n);
 
-    return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+    return 2.0 * std::abs (tonePhasor (samples, n, hz, sampleRate)) / windowSum;
 }
 
 bool allFinite (const float* samples, int n)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -14,16 +15,27 @@ float rms (const float* samples, int n);
 /** Frequency from positive-going zero crossings, interpolated between samples. */
 double frequencyByZeroCrossings (const float* samples, int n, double sampleRate);
 
-/** Frequency of the strongest bin of a Hann-windowed FFT, refined by
-    parabolic interpolation. n is cut down to a power of two. */
+/** Frequency of the strongest component: the strongest bin of a
+    Hann-windowed FFT (over the largest power of two that fits), then the
+    peak of the Blackman-Harris-windowed spectrum over all n samples, found
+    to a millionth of a bin. On a steady tone of ten cycles or more this is
+    within 0.01 cent, harmonics and all. */
 double frequencyByFFT (const float* samples, int n, double sampleRate);
 
-/** Spectral centroid in Hz: the magnitude-weighted mean frequency of a
+/** The interval from `reference` to `hz` in cents. */
+double centsBetween (double hz, double reference);
+
+/** Spectral centroid in Hz: the power-weighted mean frequency of a
     Hann-windowed FFT (n cut down to a power of two), DC left out. */
 double spectralCentroid (const float* samples, int n, double sampleRate);
 
 /** Amplitude of the component at hz, from a Hann-windowed single-bin DFT. */
 double toneAmplitude (const float* samples, int n, double hz, double sampleRate);
+
+/** The same single-bin DFT as a complex number (phase relative to the first
+    sample): the ratio of an output's to its input's over the same samples
+    is the system's complex response at hz. */
+std::complex<double> tonePhasor (const float* samples, int n, double hz, double sampleRate);
 
 bool allFinite (const float* samples, int n);
 bool isSilent (const float* samples, int n, float threshold = 1.0e-6f);

@@ -1,17 +1,8 @@
 #include "PatchFixtures.h"
 
-#include <juce_events/juce_events.h>
-
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_MDL_Manager.h"
 #include "ksv/bv_PatchFormat.h"
-
-namespace juce
-{
-// The Linux message loop's own step: runs whatever is pending and returns
-// false when nothing is.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace yev::test
 {
@@ -46,16 +37,5 @@ juce::ValueTree readPatchTree (const juce::File& file)
 {
     auto xml = juce::parseXML (file);
     return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-}
-
-void flushMessages (int milliseconds)
-{
-    // Modal loops are off in this build, so the loop is stepped by hand;
-    // timers post their callbacks as messages, so waiting lets them fire.
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
 }
 } // namespace yev::test

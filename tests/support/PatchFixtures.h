@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "ksv/bv_JobProgress.h"
+#include "support/Waiting.h"
 
 namespace yev::test
 {
@@ -38,7 +39,4 @@ public:
     int calls = 0;
     int stopAfter;
 };
-
-/** Runs the message loop for a while, so timers and async updates fire. */
-void flushMessages (int milliseconds = 50);
 } // namespace yev::test

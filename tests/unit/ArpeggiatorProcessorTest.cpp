@@ -11,6 +11,7 @@
 #include "parameters/Parameters.h"
 #include "processor/StateIDs.h"
 #include "support/AudioMeasure.h"
+#include "support/PitchAssertions.h"
 #include "support/ProcessorFixture.h"
 #include "support/ParameterSetting.h"
 #include "support/TestPlayHead.h"
@@ -171,7 +172,7 @@ protected:
         EXPECT_GE (onset, on);
         EXPECT_LE (onset, on + 8);
 
-        EXPECT_NEAR (pitchOf (x, on + 300), noteHz (note), noteHz (note) * 0.01);
+        EXPECT_TRUE (yev::test::isPitch (pitchOf (x, on + 300), noteHz (note)));
         EXPECT_GT (peakOf (x, off - 200, 200), 0.5f * reference);
         EXPECT_TRUE (silent (x, off + releaseTail, next - off - releaseTail));
     }
@@ -373,7 +374,7 @@ TEST_F (ArpeggiatorProcessorTest, SwitchingTheArpeggiatorOnHandsItTheNotesKeptBy
     ASSERT_GT (reference, 0.05f);
 
     const int notes[] = { C4, E4, G4, C4, E4, G4 };
-    EXPECT_NEAR (pitchOf (x, 300), noteHz (C4), noteHz (C4) * 0.01);
+    EXPECT_TRUE (yev::test::isPitch (pitchOf (x, 300), noteHz (C4)));
 
     for (int k = 1; k < steps; ++k)
         expectStep (x, 0, k, notes[k], reference);
@@ -407,7 +408,7 @@ TEST_F (ArpeggiatorProcessorTest, SwitchingTheArpeggiatorOffMidNoteLeavesNoVoice
     juce::MidiBuffer key;
     key.addEvent (MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
     const auto direct = render (step, key);
-    EXPECT_NEAR (pitchOf (direct, 1024), 440.0, 4.4);
+    EXPECT_TRUE (yev::test::isPitch (pitchOf (direct, 1024), 440.0));
 
     juce::MidiBuffer up;
     up.addEvent (MidiMessage::noteOff (1, 69), 0);

@@ -10,6 +10,7 @@
 #include "midi/bv_MidiCCManager.h"
 #include "support/ParameterTestProcessor.h"
 #include "support/TestFolders.h"
+#include "support/Waiting.h"
 
 using brenvo::MidiCCManager;
 
@@ -301,12 +302,15 @@ TEST (MidiCCSnapshot, MappingEditsWhileAnotherThreadAppliesControllersStayConsis
         }
     });
 
-    for (int i = 0; i < 3000; ++i)
+    bool interleaved = true;
+    for (int i = 0; i < 3000 && interleaved; ++i)
     {
         // Keep both sides running side by side rather than one after the other.
         if (i % 8 == 0)
-            for (const auto seen = blocks.load(); blocks.load() == seen;)
-                std::this_thread::yield();
+        {
+            const auto seen = blocks.load();
+            interleaved = yev::test::waitUntil ([&] { return blocks.load() > seen; });
+        }
 
         switch (i % 6)
         {
@@ -323,11 +327,12 @@ TEST (MidiCCSnapshot, MappingEditsWhileAnotherThreadAppliesControllersStayConsis
     manager.setLearning (false);
     manager.loadCCLayout (0);
     const auto seen = blocks.load();
-    while (blocks.load() < seen + 50)
-        std::this_thread::yield();
+    interleaved = interleaved && yev::test::waitUntil ([&] { return blocks.load() >= seen + 50; });
 
     stop.store (true);
     audio.join();
+
+    ASSERT_TRUE (interleaved) << "the audio side stopped";
 
     EXPECT_EQ (manager.getCCForParameter ("Level"), 9);
     EXPECT_EQ (manager.getCCForParameter ("Cutoff"), -1);

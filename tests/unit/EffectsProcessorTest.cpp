@@ -9,6 +9,7 @@
 #include "parameters/TimeRanges.h"
 #include "processor/StateIDs.h"
 #include "support/AudioMeasure.h"
+#include "support/PitchAssertions.h"
 #include "support/ProcessorFixture.h"
 #include "support/ParameterSetting.h"
 #include "support/TestPlayHead.h"
@@ -212,8 +213,12 @@ protected:
 
         const auto lag = bestLag (x, dryEnd, (int) std::lround (expectedSamples), 200);
         EXPECT_NEAR (lag, expectedSamples, 1.0);
-        EXPECT_NEAR (yev::test::frequencyByFFT (x.data() + (int) expectedSamples + 256, 1024, rate), noteHz (69),
-                     noteHz (69) * 0.02);
+        // The echo plays the note at its own pitch: the same 1024 samples of
+        // the burst and of its echo measure alike. (The default sound's mix
+        // of oscillators over so short a window does not measure as a plain
+        // A4 to within a cent, so the burst is the reference.)
+        EXPECT_TRUE (yev::test::isPitch (yev::test::frequencyByFFT (x.data() + (int) expectedSamples + 256, 1024, rate),
+                                         yev::test::frequencyByFFT (x.data() + 256, 1024, rate)));
     }
 
     inline static std::unique_ptr<ProcessorHarness> harness;

@@ -122,11 +122,10 @@ TEST_F (FactoryLibrary, EveryPatchListsAppliesCompletelyAndSounds)
         SCOPED_TRACE (file.getFileName().toStdString());
         ASSERT_TRUE (library.findEntry (file.getFullPathName()).isValid());
 
-        pm().selectPatch (file.getFullPathName());
-        yev::test::flushMessages (20);
-
         const auto patch = juce::ValueTree::fromXml (*brenvo::ksv::MDL_Manager::readPatchFile (file));
-        EXPECT_EQ (pm().getCurrentPatchName(), patch.getChildWithName (IDs::metadata)[IDs::name].toString());
+        const auto name = patch.getChildWithName (IDs::metadata)[IDs::name].toString();
+        pm().selectPatch (file.getFullPathName());
+        EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return pm().getCurrentPatchName() == name; })) << name;
 
         // Nothing was refused: every stored value is the parameter's value
         // now, and the modulators are the stored ones.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <vector>
 
@@ -123,22 +124,38 @@ protected:
         return toneAmplitude (out.data() + n - window, window, hz, sampleRate) / amplitude;
     }
 
-    /** Response of the configured filters relative to the same stage with
-        both filters off, so that the gain stage's own colour cancels. */
-    double filterResponseAt (double hz)
+    /** Steady-state complex response (output over input) to a small sine. */
+    std::complex<double> phasorResponseAt (double hz)
     {
-        const auto withFilters = responseAt (hz);
+        const auto n = (int) (sampleRate * 0.5);
+        const auto in = sine (hz, sampleRate, 0.01f, n);
+        const auto out = render (in);
+        const int window = 8192;
+        return yev::test::tonePhasor (out.data() + n - window, window, hz, sampleRate)
+             / yev::test::tonePhasor (in.data() + n - window, window, hz, sampleRate);
+    }
+
+    /** The same for the filters alone: divided by the response of the same
+        stage with both filters off, so that the gain stage's oversampling
+        filters (their phase above all) cancel. */
+    std::complex<double> filterPhasorResponseAt (double hz)
+    {
+        const auto withFilters = phasorResponseAt (hz);
         const auto aOn = state().getParameter (IDs::filterAOffOn)->getValue();
         const auto bOn = state().getParameter (IDs::filterBOffOn)->getValue();
         set (IDs::filterAOffOn, 0.0f);
         set (IDs::filterBOffOn, 0.0f);
         prepare (sampleRate);
-        const auto bare = responseAt (hz);
+        const auto bare = phasorResponseAt (hz);
         state().getParameter (IDs::filterAOffOn)->setValueNotifyingHost (aOn);
         state().getParameter (IDs::filterBOffOn)->setValueNotifyingHost (bOn);
         prepare (sampleRate);
         return withFilters / bare;
     }
+
+    /** Response of the configured filters relative to the same stage with
+        both filters off, so that the gain stage's own colour cancels. */
+    double filterResponseAt (double hz) { return std::abs (filterPhasorResponseAt (hz)); }
 
     void useFilterBOnly()
     {
@@ -276,23 +293,47 @@ TEST_F (FilterStageTest, FilterBBandPassPeaksAtTheCutoffWithResonance)
     EXPECT_LT (filterResponseAt (4000.0), centre / 5.0);
 }
 
-TEST_F (FilterStageTest, FilterBCutoffFollowsItsQuarticLawAtEveryRate)
+TEST_F (FilterStageTest, FilterBCutoffMeasuredFromTheSoundFollowsItsQuarticLawAtEveryRate)
 {
-    // The notch of the equal low/high mix sits exactly at the cutoff:
-    // "Filter B Frequency" 0.5 gives 40 + 21960 / 16 = 1412.5 Hz.
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    // At the cutoff the low-pass is -jQ and the high-pass +jQ, so in the
+    // equal mix the imaginary part of the response changes sign exactly
+    // there, whatever the resonance: found by the secant method on rendered
+    // tones, it is the cutoff the listener hears. Up to a quarter of the
+    // rate; above that the midpoint input of the two steps per sample moves
+    // the notch up (measured: +3 % at 9 kHz, +43 % at 14.4 kHz, at 44.1 kHz).
+    struct Case { float control; float resonance; double rate; };
+    const Case cases[] = {
+        { 0.3f, 0.0f, 44100.0 }, { 0.5f, 0.0f, 44100.0 }, { 0.5f, 0.6f, 44100.0 }, { 0.7f, 0.0f, 44100.0 },
+        { 0.3f, 0.0f, 48000.0 }, { 0.5f, 0.3f, 48000.0 }, { 0.7f, 0.6f, 48000.0 },
+        { 0.5f, 0.0f, 96000.0 }, { 0.7f, 0.3f, 96000.0 }, { 0.8f, 0.0f, 96000.0 },
+    };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (rate);
+        const auto nominal = 40.0 + 21960.0 * std::pow ((double) c.control, 4.0);
+        SCOPED_TRACE (testing::Message() << "control " << c.control << " (" << nominal << " Hz), resonance "
+                                         << c.resonance << ", at " << c.rate);
         SetUp();
         useFilterBOnly();
-        set (IDs::filterBResonance, 0.0f);
-        set (IDs::filterBFrequency, 0.5f);
+        set (IDs::filterBResonance, c.resonance);
+        set (IDs::filterBFrequency, c.control);
         set (IDs::filterBMode, 0.25f);
-        prepare (rate);
+        prepare (c.rate);
 
-        EXPECT_LT (filterResponseAt (1412.5), 0.01);
-        EXPECT_GT (filterResponseAt (1412.5 * 0.85), 0.05);
-        EXPECT_GT (filterResponseAt (1412.5 / 0.85), 0.05);
+        double f0 = nominal * 0.97, f1 = nominal * 1.03;
+        double g0 = filterPhasorResponseAt (f0).imag(), g1 = filterPhasorResponseAt (f1).imag();
+        ASSERT_LT (g0 * g1, 0.0) << "no sign change within 3 % of the cutoff";
+
+        for (int i = 0; i < 4 && std::abs (f1 - f0) > 1.0e-5 * nominal; ++i)
+        {
+            const auto f2 = f1 - g1 * (f1 - f0) / (g1 - g0);
+            f0 = f1;
+            g0 = g1;
+            f1 = f2;
+            g1 = filterPhasorResponseAt (f1).imag();
+        }
+
+        EXPECT_NEAR (f1 / nominal, 1.0, 0.005) << "measured " << f1 << " Hz";
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "modulation/YEV_GA_Player.h"
 #include "support/ParameterTestProcessor.h"
+#include "support/Waiting.h"
 
 namespace
 {
@@ -341,13 +342,19 @@ TEST_F (GenerativePlayerTest, TheAudioThreadNeverPlaysAHalfCopiedPattern)
         }
     });
 
-    for (int i = 0; i < 60; ++i)
+    // The player steps between every two loads, however slow the machine.
+    bool interleaved = true;
+    for (int i = 0; i < 60 && interleaved; ++i)
+    {
+        const auto seen = played.load();
         player->loadStateTree (i % 2 == 0 ? allOn : allOff);
+        interleaved = yev::test::waitUntil ([&] { return played.load() > seen + 1; });
+    }
 
     done = true;
     audio.join();
 
-    EXPECT_GT (played.load(), 0);
+    EXPECT_TRUE (interleaved) << "the player stopped stepping";
     EXPECT_EQ (torn.load(), 0);
 }
 } // namespace

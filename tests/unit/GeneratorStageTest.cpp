@@ -13,6 +13,7 @@
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/AudioMeasure.h"
+#include "support/PitchAssertions.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 #include "support/WavFixtures.h"
@@ -192,7 +193,7 @@ TEST_F (GeneratorStageTest, OscAAloneSoundsTheNotePitchWithItsOffsets)
 
         const auto r = render (12000);
         const auto expected = semitonesToHz (c.expectedSemitones);
-        EXPECT_NEAR (pitchOf (r.out, 2000, 10000), expected, expected * 0.002);
+        EXPECT_TRUE (yev::test::isPitch (pitchOf (r.out, 2000, 10000), expected));
         EXPECT_NEAR (rmsOf (r.out, 2000, 10000), std::sqrt (0.5), 0.05); // a full-scale sine
     }
 }
@@ -208,7 +209,7 @@ TEST_F (GeneratorStageTest, OscBPlaysAtItsLevelAndOffset)
         start (57);
 
         const auto r = render (12000);
-        EXPECT_NEAR (pitchOf (r.out, 2000, 10000), 440.0, 1.0);
+        EXPECT_TRUE (yev::test::isPitch (pitchOf (r.out, 2000, 10000), 440.0));
         EXPECT_NEAR (rmsOf (r.out, 2000, 10000), level * std::sqrt (0.5), 0.05 * level);
     }
 }
@@ -355,7 +356,7 @@ TEST_F (GeneratorStageTest, ModOscFrequencyModulationBendsOscA)
         for (int i = from; i < from + n; ++i)
             ASSERT_GE (std::abs (r.modTap[(size_t) i]), 1.0f) << "the Mod Osc is not at its clamp here";
 
-        EXPECT_NEAR (pitchOf (r.out, from, n), c.expectedHz, c.expectedHz * 0.003);
+        EXPECT_TRUE (yev::test::isPitch (pitchOf (r.out, from, n), c.expectedHz));
     }
 }
 
@@ -437,7 +438,7 @@ TEST_F (GeneratorStageTest, NoteSixtyNinePlaysFourFortyWithinATenthOfACentAtEver
         const auto n = (int) sampleRate * 2;
         const auto r = render (n);
         const auto hz = yev::test::frequencyByZeroCrossings (r.out.data() + 4096, n - 4096, sampleRate);
-        EXPECT_NEAR (1200.0 * std::log2 (hz / 440.0), 0.0, 0.1) << hz << " Hz";
+        EXPECT_TRUE (yev::test::isPitch (hz, 440.0, 0.1));
     }
 }
 

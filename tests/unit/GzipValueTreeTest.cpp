@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
 #include <thread>
-#include <sys/resource.h>
 
 #include "ksv/bv_GzipValueTree.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFolders.h"
 
 namespace
@@ -93,17 +92,12 @@ TEST_F (GzipValueTreeFiles, FailedWriteLeavesThePreviousFile)
     for (int i = 0; i < 2000; ++i)
         big.setProperty ("p" + juce::String (i), juce::String::toHexString (random.nextInt64()), nullptr);
 
-    struct rlimit previous {};
-    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
-    auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    struct rlimit limited = previous;
-    limited.rlim_cur = 4096;
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
-
-    const bool wrote = brenvo::writeValueTreeToGzipFile (big, file);
-
-    setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    bool wrote = true;
+    {
+        yev::test::ScopedFileSizeLimit limit (4096);
+        ASSERT_TRUE (limit.isActive());
+        wrote = brenvo::writeValueTreeToGzipFile (big, file);
+    }
 
     EXPECT_FALSE (wrote);
     EXPECT_EQ (fileBytes (file), originalBytes);

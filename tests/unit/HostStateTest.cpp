@@ -253,9 +253,9 @@ TEST (HostState, OnlyAPatchFileOfTheLibraryBecomesTheCurrentPatch)
     {
         SCOPED_TRACE (c.what);
         restore (processor, stateNaming (c.path));
-        yev::test::flushMessages (20);
-        EXPECT_EQ (patchManager.getCurrentPatchFile(), c.expected);
-        EXPECT_EQ (patchManager.getCurrentPatchName(), "Hosted");
+        EXPECT_TRUE (yev::test::runMessagesUntil ([&] {
+            return patchManager.getCurrentPatchName() == "Hosted" && patchManager.getCurrentPatchFile() == c.expected;
+        })) << patchManager.getCurrentPatchFile().getFullPathName() << " named " << patchManager.getCurrentPatchName();
     }
 }
 } // namespace

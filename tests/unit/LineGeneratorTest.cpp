@@ -13,6 +13,7 @@
 
 #include "modulation/LineGenerator.h"
 #include "support/TestFolders.h"
+#include "support/Waiting.h"
 
 namespace
 {
@@ -407,12 +408,12 @@ TEST (LineGeneratorThreads, AReaderThatOnlyTriesTheLockNeverSeesAMixedTable)
     for (int i = 0; i < 300; ++i)
         line.copyFrom (((i & 1) != 0 ? high : low).getValueTree());
 
-    while (copies.load() < 10)
-        std::this_thread::yield();
+    const bool copied = yev::test::waitUntil ([&] { return copies.load() >= 10; });
 
     done = true;
     reader.join();
 
+    EXPECT_TRUE (copied) << "the reader stopped copying";
     EXPECT_EQ (mixed.load(), 0);
     EXPECT_EQ (readTable (line)[100], 0.75f);
 }

@@ -7,6 +7,7 @@
 #include "utilities/bv_AsyncAudioParameterListener.h"
 #include "utilities/bv_Timer.h"
 #include "utilities/bv_ValueTreeListener.h"
+#include "support/Waiting.h"
 
 namespace juce
 {
@@ -161,12 +162,7 @@ TEST (BrenvoTimer, RunsFromTheMessageLoopUntilDone)
     timer.callback = [&calls] { return ++calls == 3; };
     timer.startTimer (1);
 
-    // Bounded: each turn waits for the next message, and the timer sends one
-    // per tick until it stops.
-    for (int turn = 0; turn < 100000 && timer.isTimerRunning(); ++turn)
-        juce::dispatchNextMessageOnSystemQueue (true);
-
-    EXPECT_FALSE (timer.isTimerRunning());
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&timer] { return ! timer.isTimerRunning(); }));
     EXPECT_EQ (calls, 3);
 }
 

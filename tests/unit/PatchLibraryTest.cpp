@@ -425,18 +425,18 @@ TEST_F (CollectionFiles, ImportNeverOverwritesAndKeepsNamesInsideTheUserFolder)
 
     auto dotted = makePatchTree ("Bass 1.2", "Night");
     auto escaping = makePatchTree ("../Escaped", "Night");
-    auto tooLongToWrite = makePatchTree (juce::String::repeatedString ("w", 250), "Night");
+    auto longestName = makePatchTree (juce::String::repeatedString ("w", 250), "Night"); // fits the file system
     auto noCollection = makePatchTree ("Loose", "");
 
     const auto bank = writeBank ("Night", "YEV", { makePatchTree ("Bass", "Night"), makePatchTree ("Bass", "Night"),
-                                                   dotted, escaping, tooLongToWrite, noCollection });
+                                                   dotted, escaping, longestName, noCollection });
     MDL_Manager::ImportCounts counts;
     TestJob job;
 
     EXPECT_EQ (library->importBank (&job, bank, counts), MDL_Manager::importDone);
-    EXPECT_EQ (counts.imported, 3);
+    EXPECT_EQ (counts.imported, 4);
     EXPECT_EQ (counts.invalid, 2);
-    EXPECT_EQ (counts.failed, 1);
+    EXPECT_EQ (counts.failed, 0);
     EXPECT_EQ (counts.duplicates, 0);
     EXPECT_DOUBLE_EQ (job.last, 1.0);
 
@@ -445,7 +445,8 @@ TEST_F (CollectionFiles, ImportNeverOverwritesAndKeepsNamesInsideTheUserFolder)
     EXPECT_EQ (readPatchTree (user.getChildFile ("Bass 3.xml")).getChildWithName (IDs::metadata)[IDs::name].toString(), "Bass 3");
     EXPECT_TRUE (user.getChildFile ("Bass 1.2.xml").existsAsFile());
     EXPECT_FALSE (folders.root().getChildFile ("Escaped.xml").exists());
-    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 4);
+    EXPECT_TRUE (user.getChildFile (juce::String::repeatedString ("w", 250) + ".xml").existsAsFile());
+    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 5);
 }
 
 TEST_F (CollectionFiles, ImportCountsDuplicatesOfTheLibraryAndStopsWhenAsked)

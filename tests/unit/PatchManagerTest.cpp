@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "ksv/bv_KsvIDs.h"
 #include "modulation/ModulatorIDs.h"
 #include "platform/bv_Platform.h"
 #include "processor/PatchManager.h"
+#include "support/FileSizeLimit.h"
 #include "support/PatchFixtures.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
@@ -99,10 +101,8 @@ protected:
     {
         // The tree holds the parameter's own units, not the normalised value.
         auto treeValue = params().getValueTreeState().getParameterAsValue (id);
-        const auto end = juce::Time::getMillisecondCounter() + 3000;
-
-        while (std::abs ((float) treeValue.getValue() - denormalised) > 1.0e-4f && juce::Time::getMillisecondCounter() < end)
-            flushMessages (10);
+        ASSERT_TRUE (runMessagesUntil ([&] { return std::abs ((float) treeValue.getValue() - denormalised) <= 1.0e-4f; }))
+            << id << " never reached the tree";
     }
 
     static juce::ValueTree modulatorsWithRise (double rise)
@@ -296,6 +296,73 @@ TEST_F (ProductPatchManager, AFailedSaveLosesNothingAndTellsTheCaller)
     EXPECT_TRUE (events.events.isEmpty());
 }
 
+TEST_F (ProductPatchManager, AWriteThatFailsPartWayLeavesTheOldFileAndTheLibraryAsTheyWere)
+{
+    const auto file = saveAs ("Written Once");
+    const auto folder = user().getFullPathName();
+    const auto trashed = brenvo::platform::trashFolder().getChildFile ("files");
+
+    juce::ValueTree newName ("rename");
+    newName.setProperty (IDs::name, "Never Written", nullptr);
+
+    const struct
+    {
+        const char* what;
+        std::function<bool()> write;
+    } cases[] = {
+        { "quick save", [&] { return pm().savePatch (saveForm ("Written Once"), folder, true); } },
+        { "save as over its own file", [&] { return pm().savePatch (saveForm ("Written Once"), folder, false); } },
+        { "save as a new name", [&] { return pm().savePatch (saveForm ("Never Written"), folder, false); } },
+        { "rename", [&] { return pm().renamePatchFile (newName, folder, file.getFullPathName()); } },
+        { "metadata", [&]
+          {
+              auto entry = pm().getLibrary().findEntry (file.getFullPathName()).createCopy();
+              entry.setProperty (IDs::collection, "Elsewhere", nullptr);
+              return pm().updatePatchCollection (entry, folder);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::MemoryBlock before;
+        ASSERT_TRUE (file.loadFileAsData (before));
+        const auto library = pm().getLibrary().library.createCopy();
+        const auto trashedBefore = trashed.getNumberOfChildFiles (juce::File::findFiles);
+        events.events.clear();
+
+        // The disk fills up a quarter of the way into the new file.
+        bool wrote = true;
+        {
+            ScopedFileSizeLimit limit ((rlim_t) before.getSize() / 4);
+            ASSERT_TRUE (limit.isActive());
+            wrote = c.write();
+        }
+
+        EXPECT_FALSE (wrote);
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, before) << "the old file byte for byte";
+        EXPECT_TRUE (pm().getLibrary().library.isEquivalentTo (library));
+        EXPECT_EQ (pm().getCurrentPatchFile(), file);
+        EXPECT_EQ (trashed.getNumberOfChildFiles (juce::File::findFiles), trashedBefore);
+        EXPECT_FALSE (user().getChildFile ("Never Written.xml").exists());
+        EXPECT_EQ (user().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no temporary left behind";
+        EXPECT_TRUE (events.events.isEmpty());
+    }
+}
+
+TEST_F (ProductPatchManager, TheLongestNameAFileSystemTakesSavesAndQuickSaves)
+{
+    const auto name = juce::String::repeatedString ("n", 251); // with ".xml", 255 bytes
+    const auto file = saveAs (name);
+    ASSERT_TRUE (file.existsAsFile());
+
+    ASSERT_TRUE (pm().savePatch (saveForm (name), user().getFullPathName(), true));
+    EXPECT_EQ (readPatchTree (file).getChildWithName (IDs::metadata)[IDs::name].toString(), name);
+    EXPECT_EQ (entriesFor (file), 1);
+}
+
 TEST_F (ProductPatchManager, RenameRemovesTheOriginalOnlyOnceTheNewFileIsComplete)
 {
     const auto original = saveAs ("Rename Me");
@@ -416,8 +483,7 @@ TEST_F (ProductPatchManager, AHostStateRestoredOffTheMessageThreadUpdatesTheLibr
     EXPECT_EQ (pm().getCurrentPatchName(), "Meanwhile");
     EXPECT_EQ (events.events.joinIntoString (" "), "about");
 
-    flushMessages();
-    EXPECT_EQ (pm().getCurrentPatchName(), "Hosted");
+    EXPECT_TRUE (runMessagesUntil ([] { return pm().getCurrentPatchName() == "Hosted"; }));
     EXPECT_EQ (pm().getCurrentPatchFile(), file);
     EXPECT_EQ (pm().getLibrary().getSelectedEntry()[IDs::path].toString(), file.getFullPathName());
     EXPECT_EQ (events.events.joinIntoString (" "), "about changed");
@@ -479,8 +545,7 @@ TEST_F (ProductPatchManager, AProgramChangeInTheProcessorsMidiSelectsItsSlot)
     harness->render (256, midi);
     EXPECT_EQ (pm().getCurrentPatchName(), "Program Other");
 
-    flushMessages (100);
-    EXPECT_EQ (pm().getCurrentPatchName(), "Program Two");
+    EXPECT_TRUE (runMessagesUntil ([] { return pm().getCurrentPatchName() == "Program Two"; }));
 }
 
 TEST (ProductPatchManagerStart, BrowserPropertiesAndFoldersSurviveThroughThePropertiesFile)

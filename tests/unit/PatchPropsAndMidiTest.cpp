@@ -158,8 +158,7 @@ TEST_F (ProgramChanges, ProgramNSelectsSlotNOnAnyChannel)
     EXPECT_EQ (midi.getNumEvents(), before);
     EXPECT_EQ (manager->getCurrentPatchName(), "");
 
-    flushMessages (100);
-    EXPECT_EQ (manager->getCurrentPatchName(), "Two");
+    EXPECT_TRUE (runMessagesUntil ([this] { return manager->getCurrentPatchName() == "Two"; }));
     EXPECT_EQ (manager->getCurrentPatchFile(), files[1]);
 }
 
@@ -263,9 +262,6 @@ TEST (Audition, TheNoteEndsAfterItsLength)
     audition.startNote();
     EXPECT_TRUE (audition.keyboardState.isNoteOn (1, 60));
 
-    for (int i = 0; i < 100 && audition.isNoteSounding(); ++i)
-        flushMessages (10);
-
-    EXPECT_FALSE (audition.isNoteSounding());
+    EXPECT_TRUE (runMessagesUntil ([&] { return ! audition.isNoteSounding(); }));
     EXPECT_FALSE (audition.keyboardState.isNoteOn (1, 60));
 }

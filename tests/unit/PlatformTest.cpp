@@ -106,3 +106,30 @@ TEST (PlatformFiles, MoveToTrashKeepsBothFilesOfTheSameName)
 
     EXPECT_FALSE (brenvo::platform::moveToTrash (folders.root().getChildFile ("missing.xml")));
 }
+
+TEST (PlatformFiles, CopyToTrashKeepsTheFileAndFitsTheLongestNames)
+{
+    yev::test::ScopedTestFolders folders;
+    const auto files = brenvo::platform::trashFolder().getChildFile ("files");
+
+    // A name of 255 bytes, the most a file system takes, twice: its info file
+    // and the clash number still fit.
+    const auto file = folders.documents().getChildFile (juce::String::repeatedString ("n", 251) + ".xml");
+    ASSERT_TRUE (file.create().wasOk());
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.writeText ("kept", false, false, nullptr);
+    }
+
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE (brenvo::platform::copyToTrash (file));
+
+    EXPECT_EQ (file.loadFileAsString(), "kept");
+    EXPECT_EQ (files.getNumberOfChildFiles (juce::File::findFiles, "*.xml"), 2);
+    for (const auto& copy : files.findChildFiles (juce::File::findFiles, false))
+        EXPECT_EQ (copy.loadFileAsString(), "kept");
+
+    EXPECT_FALSE (brenvo::platform::copyToTrash (folders.documents()));
+    EXPECT_FALSE (brenvo::platform::copyToTrash (folders.root().getChildFile ("missing.xml")));
+}

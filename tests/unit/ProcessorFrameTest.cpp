@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/AudioMeasure.h"
+#include "support/PitchAssertions.h"
 #include "CPT/bvlCPTWriter.h"
 #include "support/ProcessorFixture.h"
 #include "support/WavFixtures.h"
@@ -163,7 +164,7 @@ TEST_F (ProcessorFrame, ReferenceTonePlaysTheTriangleAtTheSetTuning)
         // The table wraps one step early, so the tone sounds a hair sharp.
         const auto expected = c.tuning * 65536.0 / 65535.0;
         EXPECT_NEAR (yev::test::frequencyByZeroCrossings (out.getReadPointer (0), n, c.sampleRate), expected, 0.02);
-        EXPECT_NEAR (yev::test::frequencyByFFT (out.getReadPointer (1), n, c.sampleRate), expected, 0.5);
+        EXPECT_TRUE (yev::test::isPitch (yev::test::frequencyByFFT (out.getReadPointer (1), n, c.sampleRate), expected));
 
         // Level 0.7, untouched by the output gain, on both channels.
         EXPECT_NEAR (yev::test::peak (out.getReadPointer (0), n), 0.7f, 0.001f);

@@ -7,6 +7,7 @@
 #include "CPT/bvlCPTWriter.h"
 #include "dsp/YEV_AudioSampleManager.h"
 #include "support/TestFolders.h"
+#include "support/Waiting.h"
 
 #include <atomic>
 #include <cmath>
@@ -392,12 +393,18 @@ TEST_F (SampleMemory, AudioThreadNeverReadsAReplacedNoiseSample)
         }
     });
 
-    for (int change = 1; change <= 200; ++change)
+    // The reader reads between every two changes, however slow the machine.
+    bool interleaved = true;
+    for (int change = 1; change <= 200 && interleaved; ++change)
+    {
+        const auto seen = reads.load();
         requestNoise (pool, r, (change * 5) % 9);
+        interleaved = yev::test::waitUntil ([&] { return reads.load() > seen + 1; });
+    }
 
     stop.store (true);
     audio.join();
 
+    EXPECT_TRUE (interleaved) << "the reader stopped reading";
     EXPECT_EQ (bad.load(), 0);
-    EXPECT_GT (reads.load(), 0);
 }

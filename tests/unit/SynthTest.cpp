@@ -9,6 +9,7 @@
 #include "processor/StateIDs.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioMeasure.h"
+#include "support/PitchAssertions.h"
 #include "support/ProcessorFixture.h"
 #include "support/ParameterSetting.h"
 
@@ -128,7 +129,7 @@ TEST_F (SynthTest, ANotePlaysAtItsPitchAndStopsAfterItsRelease)
     for (const int note : { 45, 69, 81 })
     {
         auto sounding = play ({ MidiMessage::noteOn (1, note, (juce::uint8) 100) }, ms (300));
-        EXPECT_NEAR (pitch (sounding, ms (50), 8192), noteHz (note), noteHz (note) * 0.003) << note;
+        EXPECT_TRUE (yev::test::isPitch (pitch (sounding, ms (50), 8192), noteHz (note))) << note;
         EXPECT_GT (level (sounding, ms (50), ms (100)), 0.05f);
 
         auto released = play ({ MidiMessage::noteOff (1, note) }, ms (100));
@@ -239,10 +240,10 @@ TEST_F (SynthTest, MonoPlaysTheLastNoteAndRestartsThePreviousHeldOne)
 
     EXPECT_EQ (activeVoices(), 1);
     EXPECT_EQ (synth().getLastStartedVoice(), voice);
-    EXPECT_NEAR (pitch (second, ms (50), 4096), noteHz (64), noteHz (64) * 0.005);
+    EXPECT_TRUE (yev::test::isPitch (pitch (second, ms (50), 4096), noteHz (64)));
 
     auto back = play ({ MidiMessage::noteOff (1, 64) }, ms (150));
-    EXPECT_NEAR (pitch (back, ms (50), 4096), noteHz (60), noteHz (60) * 0.005);
+    EXPECT_TRUE (yev::test::isPitch (pitch (back, ms (50), 4096), noteHz (60)));
     EXPECT_GT (level (back, ms (50), ms (100)), 0.05f);
 
     auto end = play ({ MidiMessage::noteOff (1, 60) }, ms (100));
@@ -306,7 +307,7 @@ TEST_F (SynthTest, SwitchingUnisonOnKeepsTheHeldKeySounding)
 
     EXPECT_EQ (activeVoices(), 4);
     EXPECT_GT (level (b, ms (100), ms (100)), 0.05f);
-    EXPECT_NEAR (pitch (b, ms (50), 8192), noteHz (69), 2.0);
+    EXPECT_TRUE (yev::test::isPitch (pitch (b, ms (50), 8192), noteHz (69)));
 }
 
 TEST_F (SynthTest, HoldLatchesNotesAndController64SetsIt)
@@ -359,7 +360,7 @@ TEST_F (SynthTest, PitchBendSpansTheRange)
     for (const auto c : { Case { 0, -2.0 }, Case { 8192, 0.0 }, Case { 16383, 2.0 } })
     {
         auto b = play ({ MidiMessage::pitchWheel (1, c.bend) }, ms (250));
-        EXPECT_NEAR (pitch (b, ms (50), 8192), noteHz (69 + c.semitones), 1.0) << c.bend;
+        EXPECT_TRUE (yev::test::isPitch (pitch (b, ms (50), 8192), noteHz (69 + c.semitones))) << c.bend;
     }
 }
 
@@ -389,7 +390,7 @@ TEST_F (SynthTest, WithMpePerNoteBendAndPressureReachOnlyTheirNote)
     silence();
     play ({ MidiMessage::noteOn (2, 45, (juce::uint8) 100) }, ms (20));
     auto plain = play ({ MidiMessage::pitchWheel (3, 8192), MidiMessage::pitchWheel (2, 8192) }, ms (200));
-    EXPECT_NEAR (pitch (plain, ms (50), 8192), noteHz (45), 1.0);
+    EXPECT_TRUE (yev::test::isPitch (pitch (plain, ms (50), 8192), noteHz (45)));
 }
 
 //==============================================================================

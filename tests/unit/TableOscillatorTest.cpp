@@ -10,7 +10,9 @@
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/AudioMeasure.h"
+#include "support/PitchAssertions.h"
 #include "support/ProcessorFixture.h"
+#include "support/Waiting.h"
 
 #include <atomic>
 #include <cmath>
@@ -188,9 +190,8 @@ TEST_F (TableOscillatorTest, PitchFollowsNoteOffsetsAndTuning)
         const auto x = render (*osc, 48000);
         const double expected = semitonesToHz (c.a4, c.note + c.coarse + c.transpose + c.fine + c.bend);
 
-        // Within two cents: the fast exponential is close but not exact.
-        EXPECT_NEAR (pitchOf (x, 4800), expected, expected * 1.2e-3) << "note " << c.note << " at A4 = " << c.a4;
-        EXPECT_NEAR (yev::test::frequencyByFFT (x.data(), (int) x.size(), rate), expected, expected * 2.0e-3 + 2.0);
+        EXPECT_TRUE (yev::test::isPitch (pitchOf (x, 4800), expected)) << "note " << c.note << " at A4 = " << c.a4;
+        EXPECT_TRUE (yev::test::isPitch (yev::test::frequencyByFFT (x.data(), (int) x.size(), rate), expected));
         EXPECT_NEAR (yev::test::peak (x.data(), (int) x.size()), 1.0f, 0.01f);
     }
 }
@@ -213,7 +214,7 @@ TEST_F (TableOscillatorTest, HighSawKeepsEveryComponentBelowHalfTheSampleRate)
         // The harmonics sit on the played fundamental, which the fast
         // exponential puts a little off the equal-tempered one.
         const double f0 = yev::test::frequencyByFFT (x.data(), n, rate);
-        ASSERT_NEAR (f0, semitonesToHz (440.0, note), semitonesToHz (440.0, note) * 2.0e-3);
+        ASSERT_TRUE (yev::test::isPitch (f0, semitonesToHz (440.0, note)));
 
         std::vector<float> work (2 * (size_t) n, 0.0f);
         for (int i = 0; i < n; ++i)
@@ -316,7 +317,7 @@ TEST_F (TableOscillatorTest, GlideMovesThePitchLinearlyInSemitonesOverTheGlideTi
     // Without a portamento time a new note sounds at once.
     osc->setNote (64);
     auto x = render (*osc, 4800);
-    EXPECT_NEAR (pitchOf (x), semitonesToHz (440.0, 64), 0.5);
+    EXPECT_TRUE (yev::test::isPitch (pitchOf (x), semitonesToHz (440.0, 64)));
 
     osc->setNote (60);
     render (*osc, 100);
@@ -331,14 +332,14 @@ TEST_F (TableOscillatorTest, GlideMovesThePitchLinearlyInSemitonesOverTheGlideTi
     for (const double part : { 0.25, 0.5, 0.75 })
     {
         const int centre = (int) (part * 60000.0);
-        // Within ten cents: the glide adds its step in single precision every
-        // sample, so it lags a little behind the exact line on its way.
-        EXPECT_NEAR (pitchOf (x, centre - 1200, 2400), semitonesToHz (440.0, 60.0 + 12.0 * part),
-                     semitonesToHz (440.0, 60.0 + 12.0 * part) * 6.0e-3)
+        // Within ten cents, not one: on its way the glide lags the exact line
+        // by 1.8, 4.2 and 6.3 cents at a quarter, a half and three quarters
+        // (it arrives on time, see below).
+        EXPECT_TRUE (yev::test::isPitch (pitchOf (x, centre - 1200, 2400), semitonesToHz (440.0, 60.0 + 12.0 * part), 10.0))
             << part << " of the glide";
     }
 
-    EXPECT_NEAR (pitchOf (x, 62000), semitonesToHz (440.0, 72), 0.5);
+    EXPECT_TRUE (yev::test::isPitch (pitchOf (x, 62000), semitonesToHz (440.0, 72)));
     EXPECT_FLOAT_EQ (osc->getGlideNote(), 72.0f);
 }
 
@@ -358,7 +359,7 @@ TEST_F (TableOscillatorTest, NewPortamentoTimeRestartsTheGlideFromTheNoteReached
     EXPECT_NEAR (osc->getGlideNote(), 72.0f, 1.0e-3f);
 
     x = render (*osc, 4800);
-    EXPECT_NEAR (pitchOf (x), semitonesToHz (440.0, 72), 0.5);
+    EXPECT_TRUE (yev::test::isPitch (pitchOf (x), semitonesToHz (440.0, 72)));
 }
 
 //==============================================================================
@@ -416,7 +417,7 @@ TEST_F (TableOscillatorTest, MissingWaveformSilencesAtOnceAndTheOldTableReturnsW
 
     waveform->setValueNotifyingHost (waveform->convertTo0to1 (0.0f));
     x = render (*osc, 4800);
-    EXPECT_NEAR (pitchOf (x), 440.0, 0.5);
+    EXPECT_TRUE (yev::test::isPitch (pitchOf (x), 440.0));
     EXPECT_EQ (table->getReferenceCount(), referencesBefore);
     EXPECT_EQ (sine->reads, readsBefore + 1) << "only the missing file was asked for";
 }
@@ -482,16 +483,16 @@ TEST_P (WaveformSwapTest, WaveformSwapsWhileRenderingGiveSilenceOrTheSineNeverGa
     for (int i = 0; i < 4000; ++i)
         osc->setWaveform (i % 2 == 0 ? 1 : 0);
 
-    while (rendered.load() < 100000)
-        std::this_thread::yield();
+    const bool renderedOn = yev::test::waitUntil ([&] { return rendered.load() >= 100000; });
 
     stop.store (true);
     audio.join();
 
+    EXPECT_TRUE (renderedOn) << "the audio side stopped rendering";
     EXPECT_EQ (bad.load(), 0);
     EXPECT_EQ (osc->getWaveformIndex(), 0);
     const auto x = render (*osc, 4800);
-    EXPECT_NEAR (pitchOf (x), 440.0, 0.5);
+    EXPECT_TRUE (yev::test::isPitch (pitchOf (x), 440.0));
 }
 
 INSTANTIATE_TEST_SUITE_P (PerSampleAndInChunks, WaveformSwapTest, ::testing::Bool());
@@ -527,7 +528,7 @@ TEST_F (TableOscillatorTest, ModOscKeyFreeAndLfoRates)
 
         const auto seconds = c.expected < 10.0 ? 5 : 1;
         const auto x = render (*osc, seconds * 48000);
-        EXPECT_NEAR (pitchOf (x), c.expected, c.expected * 1.2e-3) << "mode " << c.mode;
+        EXPECT_TRUE (yev::test::isPitch (pitchOf (x), c.expected)) << "mode " << c.mode;
 
         // Free and LFO ignore bend and tuning; Key follows them.
         osc->setPitchBend (12.0f);

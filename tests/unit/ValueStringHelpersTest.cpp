@@ -296,7 +296,7 @@ TEST (ValueTextParsers, MalformedTextNeverGivesANonFiniteValue)
         for (auto* parse : parsers)
             EXPECT_TRUE (std::isfinite (parse (juce::String::fromUTF8 (text))));
 
-        EXPECT_NO_FATAL_FAILURE (vsh::waveshapeValueFromString (juce::String::fromUTF8 (text)));
+        EXPECT_EQ (vsh::waveshapeValueFromString (juce::String::fromUTF8 (text)), 0) << "the first step";
         EXPECT_GE (vsh::evolveValueFromString (juce::String::fromUTF8 (text)), 0);
         EXPECT_LE (vsh::evolveValueFromString (juce::String::fromUTF8 (text)), 18);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/WavFixtures.h"
+#include "support/Waiting.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
@@ -559,12 +560,18 @@ TEST (WavetableBank, AudioThreadNeverReadsAReplacedTable)
         }
     });
 
-    for (int change = 0; change < 4; ++change)
+    // The reader reads between every two changes, however slow the machine.
+    bool interleaved = true;
+    for (int change = 0; change < 4 && interleaved; ++change)
+    {
+        const auto seen = reads.load();
         request (memory.bank, r, (change + 1) % 3);
+        interleaved = yev::test::waitUntil ([&] { return reads.load() > seen + 1; });
+    }
 
     stop.store (true);
     audio.join();
 
+    EXPECT_TRUE (interleaved) << "the reader stopped reading";
     EXPECT_EQ (bad.load(), 0);
-    EXPECT_GT (reads.load(), 0);
 }

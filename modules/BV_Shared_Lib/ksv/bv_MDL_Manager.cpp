@@ -257,11 +257,12 @@ juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, con
     if (xml == nullptr || target == juce::File() || ! target.getParentDirectory().isDirectory())
         return {};
 
-    // Hidden, so a scan that meets a left-over never lists it. A private
-    // generator: jobs on worker threads write patches too.
+    // Hidden, so a scan that meets a left-over never lists it, and short
+    // whatever the patch is called: a name that fits the file system must
+    // not fail for its temporary. A private generator: jobs on worker
+    // threads write patches too.
     juce::Random random;
-    auto temporary = target.getSiblingFile ("." + target.getFileName() + "."
-                                            + juce::String::toHexString (random.nextInt()) + ".tmp");
+    auto temporary = target.getSiblingFile (".patch-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
     {
         juce::FileOutputStream out (temporary);
 

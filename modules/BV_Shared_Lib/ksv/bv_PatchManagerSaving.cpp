@@ -94,9 +94,10 @@ bool PatchManager::savePatch (const juce::ValueTree& userInput, const juce::Stri
 
     if (quickSave && target.existsAsFile())
     {
-        // The previous version goes to the trash; if it cannot, it stays and
-        // the save is dropped rather than lose it.
-        if (! brenvo::platform::moveToTrash (target))
+        // A copy of the previous version goes to the trash; the file itself
+        // stays in place until the new one replaces it in one step below. If
+        // no copy can be made the save is dropped rather than lose it.
+        if (! brenvo::platform::copyToTrash (target))
         {
             temporary.deleteFile();
             return false;

@@ -224,58 +224,80 @@ juce::File trashFolder()
     return dataRoot.getChildFile ("Trash");
 }
 
-bool moveToTrash (const juce::File& file)
+namespace
 {
-    if (file == juce::File() || ! file.exists())
-        return false;
-
-    auto trash = trashFolder();
-
-    if (trash == juce::File())
-        return false;
-
-    auto filesDir = trash.getChildFile ("files");
-    auto infoDir = trash.getChildFile ("info");
-
-    if (! filesDir.createDirectory().wasOk() || ! infoDir.createDirectory().wasOk())
-        return false;
-
-    // Find a free name in both folders; the info file is created first so two
-    // callers never pick the same name.
-    const auto baseName = file.getFileName();
-
-    for (int attempt = 0; attempt < 10000; ++attempt)
+    /** Puts the file (or, when moving, a folder) into the trash under a free
+        name. A copy leaves the original where it is. */
+    bool putInTrash (const juce::File& file, bool keepOriginal)
     {
-        auto name = attempt == 0 ? baseName
-                                 : file.getFileNameWithoutExtension() + "." + juce::String (attempt) + file.getFileExtension();
-        auto target = filesDir.getChildFile (name);
-        auto info = infoDir.getChildFile (name + ".trashinfo");
-
-        if (target.exists() || info.exists())
-            continue;
-
-        if (! info.replaceWithText (trashInfoText (file)))
+        if (file == juce::File() || ! file.exists() || (keepOriginal && ! file.existsAsFile()))
             return false;
 
-        if (std::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-            return true;
+        auto trash = trashFolder();
 
-        // Another file system: copy, then delete the original only after a
-        // complete copy.
-        const bool copied = file.isDirectory() ? file.copyDirectoryTo (target) : file.copyFileTo (target);
+        if (trash == juce::File())
+            return false;
 
-        if (! copied)
+        auto filesDir = trash.getChildFile ("files");
+        auto infoDir = trash.getChildFile ("info");
+
+        if (! filesDir.createDirectory().wasOk() || ! infoDir.createDirectory().wasOk())
+            return false;
+
+        // The info file adds ".trashinfo" to the name and is written through
+        // a temporary file that adds "_temp" and eight hex digits more; a
+        // clash adds a number. A name that only just fits the file system is
+        // shortened to leave room for all of them.
+        const auto extension = file.getFileExtension();
+        auto stem = file.getFileNameWithoutExtension();
+
+        while (stem.isNotEmpty() && stem.getNumBytesAsUTF8() + extension.getNumBytesAsUTF8() + 28 > 255)
+            stem = stem.dropLastCharacters (1);
+
+        // Find a free name in both folders; the info file is created first so two
+        // callers never pick the same name.
+        for (int attempt = 0; attempt < 10000; ++attempt)
         {
-            target.deleteRecursively();
-            info.deleteFile();
-            return false;
+            auto name = stem + (attempt == 0 ? juce::String() : "." + juce::String (attempt)) + extension;
+            auto target = filesDir.getChildFile (name);
+            auto info = infoDir.getChildFile (name + ".trashinfo");
+
+            if (target.exists() || info.exists())
+                continue;
+
+            if (! info.replaceWithText (trashInfoText (file)))
+                return false;
+
+            if (! keepOriginal && std::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+                return true;
+
+            // A copy, or a move to another file system: copy, then delete the
+            // original only after a complete copy.
+            const bool copied = file.isDirectory() ? file.copyDirectoryTo (target) : file.copyFileTo (target);
+
+            if (! copied || (! file.isDirectory() && target.getSize() != file.getSize()))
+            {
+                target.deleteRecursively();
+                info.deleteFile();
+                return false;
+            }
+
+            // When the original cannot be removed completely the copy stays in
+            // the trash, so nothing is lost either way.
+            return keepOriginal || file.deleteRecursively();
         }
 
-        // When the original cannot be removed completely the copy stays in
-        // the trash, so nothing is lost either way.
-        return file.deleteRecursively();
+        return false;
     }
+} // namespace
 
-    return false;
+bool moveToTrash (const juce::File& file)
+{
+    return putInTrash (file, false);
+}
+
+bool copyToTrash (const juce::File& file)
+{
+    return putInTrash (file, true);
 }
 } // namespace brenvo::platform

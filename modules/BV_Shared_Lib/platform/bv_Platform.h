@@ -66,6 +66,10 @@ FileAttributes getFileAttributes (const juce::File& file);
     missing). Returns false when nothing was moved; the file then stays. */
 bool moveToTrash (const juce::File& file);
 
+/** Puts a copy of a file into the same trash, as moveToTrash would name it;
+    the file itself stays. Returns false when no complete copy was made. */
+bool copyToTrash (const juce::File& file);
+
 /** The trash folder moveToTrash uses. */
 juce::File trashFolder();
 } // namespace brenvo::platform
