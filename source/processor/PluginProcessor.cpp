@@ -170,9 +170,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     referenceTone.addTo (buffer, numSamples);
     midi.clear();
 
+    // The tails fade out from the next block on rather than stop in one sample.
     if (effectsResetPending)
     {
-        effectsStage.reset();
+        effectsStage.fadeOutAndReset();
         effectsResetPending = false;
     }
 }
