@@ -289,6 +289,9 @@ void Space::prepare (float newSampleRate)
 
     for (auto& reverb : reverbs)
         reverb.setSampleRate (newSampleRate);
+
+    for (auto& blocker : dcBlockers)
+        blocker.prepare (newSampleRate);
 }
 
 void Space::updateControls (int chunkStart) noexcept
@@ -326,7 +329,10 @@ void Space::process (juce::AudioBuffer<float>& buffer, int numChannels, int star
         reverbs[(size_t) c].process (wetBuffer, c, start, length);
 
     for (int c = 0; c < numChannels; ++c)
+    {
+        dcBlockers[(size_t) c].process (wetBuffer.getWritePointer (c, start), length);
         buffer.addFrom (c, start, wetBuffer, c, start, length, level);
+    }
 }
 
 void Space::reset() noexcept
@@ -340,4 +346,7 @@ void Space::reset() noexcept
 
     for (auto& reverb : reverbs)
         reverb.reset();
+
+    for (auto& blocker : dcBlockers)
+        blocker.reset();
 }

@@ -19,6 +19,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/DcBlocker.h"
 #include "dsp/DiffusionReverb.h"
 #include "dsp/Random15.h"
 #include "modulation/Basic_LFO.h"
@@ -117,6 +118,10 @@ private:
     std::array<GrainEngine, 2> grainEngines;
     Swirl swirl;
     std::array<DiffusionReverb, 2> reverbs;
+
+    // Grains loop fixed stretches of the recording, and a stretch of noise
+    // or of a waveform rarely averages to 0: the wet sound's offset goes.
+    std::array<DcBlocker, 2> dcBlockers;
     juce::AudioBuffer<float> wetBuffer;
     float sampleRate = -1.0f;
     float levelPower = 3.0f;

@@ -125,6 +125,16 @@ void Voice::prepare (const juce::dsp::ProcessSpec& spec)
     voiceBuffer.setSize ((int) spec.numChannels, blockSize, false, true, true);
     voiceBuffer.clear();
 
+    // Preparing silences the voice at once: nothing plays while no block runs.
+    dcBlocker.prepare (spec.sampleRate);
+    cutFadeLength = juce::jmax (1, (int) std::round (spec.sampleRate * cutFadeSeconds));
+    cutFadeRemaining = -1;
+    startPending = false;
+    waitingForSubBlock = false;
+    gateEnvelope.reset();
+    clearNote();
+    active.store (false);
+
     const auto& noiseLfos = modulators->getSlot (Modulation::NoiseLfoSlot).getSourceList (Modulation::noiseLfoKind);
 
     if (juce::isPositiveAndBelow (voiceIndex, noiseLfos.size()))
@@ -164,8 +174,24 @@ float Voice::panTargetForNote() noexcept
 
 void Voice::noteStarted()
 {
-    active.store (true);
+    const bool otherNotesHeld = heldNotes != nullptr && heldNotes->size() > 1;
+    const bool continuesLegato = legato && otherNotesHeld;
 
+    // A voice that still sounds (stolen, or restarted in mono) first fades
+    // out what it plays; the new note starts when that fade has ended.
+    if (active.load() && ! continuesLegato && ! waitingForSubBlock)
+    {
+        startPending = true;
+        beginCutFade();
+        return;
+    }
+
+    active.store (true);
+    beginNote();
+}
+
+void Voice::beginNote() noexcept
+{
     const auto note = getCurrentlyPlayingNote();
     noteBend = 0.0;
     noteNumber = (int) note.initialNote;
@@ -194,6 +220,26 @@ void Voice::noteStopped (bool allowTailOff)
     if (legato && otherNotesHeld && allowTailOff)
         return;
 
+    // A note stopped before the fade it waited for has ended is never heard.
+    if (startPending)
+    {
+        startPending = false;
+        clearCurrentNote();
+        return;
+    }
+
+    if (! allowTailOff && active.load())
+    {
+        // The note is let go at once, but the sound fades out: envelopes and
+        // sources keep their values until the fade has ended.
+        if (zoneLayout.isActive())
+            modulators->setReleaseVelocity (voiceIndex, getCurrentlyPlayingNote().noteOffVelocity.asUnsignedFloat());
+
+        beginCutFade();
+        clearCurrentNote();
+        return;
+    }
+
     modulators->noteStopped (voiceIndex, allowTailOff);
 
     if (zoneLayout.isActive())
@@ -203,6 +249,67 @@ void Voice::noteStopped (bool allowTailOff)
 
     if (! allowTailOff)
         clearNote();
+}
+
+void Voice::beginCutFade() noexcept
+{
+    if (cutFadeRemaining < 0)
+        cutFadeRemaining = cutFadeLength;
+}
+
+void Voice::applyCutFade (int startSample, int numSamples) noexcept
+{
+    auto* data = voiceBuffer.getWritePointer (0, startSample);
+    const auto step = juce::MathConstants<float>::pi / (float) cutFadeLength;
+
+    // A raised cosine: it leaves the sound with no bend in its level, so the
+    // fade adds no step of its own to the waveform's.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (cutFadeRemaining > 0)
+        {
+            --cutFadeRemaining;
+            data[i] *= 0.5f - 0.5f * std::cos (step * (float) cutFadeRemaining);
+        }
+        else
+        {
+            data[i] = 0.0f;
+        }
+    }
+}
+
+void Voice::startPendingNote() noexcept
+{
+    startPending = false;
+    cutFadeRemaining = -1;
+
+    // The old sound is gone: the new note starts its envelopes from silence.
+    // They are rendered ahead of the voice, so it stays silent until the next
+    // sub-block, which they render for the new note.
+    if (ampEnvelope != nullptr)
+        ampEnvelope->getGenerator().reset();
+
+    gateEnvelope.reset();
+    beginNote();
+    waitingForSubBlock = true;
+}
+
+void Voice::endVoice (bool wasCut) noexcept
+{
+    if (wasCut)
+    {
+        modulators->noteStopped (voiceIndex, false);
+
+        if (ampEnvelope != nullptr)
+            ampEnvelope->getGenerator().reset();
+
+        gateEnvelope.reset();
+    }
+
+    cutFadeRemaining = -1;
+    dcBlocker.reset();
+    clearNote();
+    active.store (false);
 }
 
 void Voice::clearNote() noexcept
@@ -215,16 +322,25 @@ void Voice::clearNote() noexcept
 //==============================================================================
 void Voice::notePressureChanged()
 {
+    if (startPending)
+        return;
+
     modulators->setPressure (voiceIndex, getCurrentlyPlayingNote().pressure.asUnsignedFloat());
 }
 
 void Voice::noteTimbreChanged()
 {
+    if (startPending)
+        return;
+
     modulators->setTimbre (voiceIndex, getCurrentlyPlayingNote().timbre.asUnsignedFloat());
 }
 
 void Voice::notePitchbendChanged()
 {
+    if (startPending)
+        return;
+
     noteBend = bendFrom14Bit ((int) getCurrentlyPlayingNote().pitchbend.as14BitInt());
     updatePitch();
 }
@@ -328,11 +444,21 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, 
     if (numSamples <= 0 || startSample + numSamples > voiceBuffer.getNumSamples())
         return;
 
+    // A note that replaced a faded sound is heard from the next sub-block on.
+    if (waitingForSubBlock)
+    {
+        if (startSample != 0)
+            return;
+
+        waitingForSubBlock = false;
+    }
+
     for (int c = 0; c < numChannels; ++c)
         voiceBuffer.clear (c, startSample, numSamples);
 
     generatorStage.process (voiceBuffer, numChannels, startSample, numSamples);
     filterStage.process (voiceBuffer, numChannels, startSample, numSamples);
+    dcBlocker.process (voiceBuffer.getWritePointer (0, startSample), numSamples);
 
     bool ended = false;
 
@@ -348,16 +474,26 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, 
         if (numChannels == 2)
             ampEnvelope->applyToBuffer (voiceBuffer, 1, startSample, numSamples);
 
-        ended = ! ampEnvelope->isActive();
+        // The envelope ran ahead over the whole sub-block: the note has ended
+        // only where its output stays 0 from the end of this piece on. The
+        // last samples of the release are still heard.
+        ended = ! ampEnvelope->isActive() && ampEnvelope->getSilentFrom() <= startSample + numSamples;
     }
 
-    if (ended)
-    {
-        clearNote();
-        active.store (false);
-    }
+    const bool fading = cutFadeRemaining >= 0;
+
+    if (fading)
+        applyCutFade (startSample, numSamples);
 
     mixIntoOutput (output, startSample, numSamples);
+
+    if ((fading && cutFadeRemaining == 0) || ended)
+    {
+        if (startPending)
+            startPendingNote();
+        else
+            endVoice (fading);
+    }
 }
 
 void Voice::mixIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept

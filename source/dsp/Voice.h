@@ -12,6 +12,15 @@
     synthesiser runs, so the voice reads them at the same sample indices it
     renders: its buffer is indexed like the sub-block.
 
+    Nothing the voice plays stops with a step. A stop without a release
+    (all sound off, a patch change, a mode change) fades the sound out over
+    cutFadeSeconds before the voice lets its note go; a note given to a voice
+    that still sounds (a stolen voice, a mono restart) waits for that fade
+    and starts with the next sub-block, when the envelopes rendered ahead of
+    the voice already follow the new note. A release ends the voice only
+    once the envelope's output has reached 0, and the offset a waveform or
+    the drive leaves in the sound is taken out before the envelope.
+
     Threads: built and prepared on the message thread while no block runs;
     everything else on the audio thread, inside the synthesiser's locks.
     Nothing allocates after prepare.
@@ -23,6 +32,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/DcBlocker.h"
 #include "dsp/YEV_FilterStage.h"
 #include "dsp/YEV_GeneratorStage.h"
 #include "parameters/ParameterStreamLinker.h"
@@ -50,6 +60,9 @@ class Voice : public juce::MPESynthesiserVoice,
 {
 public:
     static constexpr int panChunkSize = 32;
+
+    /** How long a voice cut without a release takes to fade out. */
+    static constexpr double cutFadeSeconds = 0.004;
 
     Voice (juce::AudioProcessorValueTreeState& parameterState,
            plugin::Parameters& parameters,
@@ -108,6 +121,9 @@ public:
     YEV_GeneratorStage& getGeneratorStage() noexcept { return generatorStage; }
     YEV_FilterStage& getFilterStage() noexcept { return filterStage; }
 
+    /** True while the voice fades out a cut or a sound that a new note replaces. */
+    bool isFadingOut() const noexcept { return cutFadeRemaining >= 0; }
+
 private:
     /** The pan position and its 10 ms linear ramp; its streams are this
         voice's "Pan Mode" (0) and "Pan Spread" (1). */
@@ -128,6 +144,11 @@ private:
     };
 
     float panTargetForNote() noexcept;
+    void beginNote() noexcept;
+    void beginCutFade() noexcept;
+    void applyCutFade (int startSample, int numSamples) noexcept;
+    void startPendingNote() noexcept;
+    void endVoice (bool wasCut) noexcept;
 
     const int voiceIndex;
     plugin::Parameters* parameters;
@@ -139,6 +160,14 @@ private:
     Modulation::ADSR* ampEnvelope = nullptr;
     juce::ADSR gateEnvelope;
     juce::AudioBuffer<float> voiceBuffer;
+    DcBlocker dcBlocker;
+
+    // The cut fade: -1 when not fading, else the samples left of its raised
+    // cosine of cutFadeLength samples.
+    int cutFadeLength = 192;
+    int cutFadeRemaining = -1;
+    bool startPending = false;
+    bool waitingForSubBlock = false;
 
     bool legato = false;
     bool gateMode = false;

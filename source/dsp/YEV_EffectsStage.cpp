@@ -1,5 +1,7 @@
 #include "dsp/YEV_EffectsStage.h"
 
+#include <cmath>
+
 #include "dsp/MonoStreamBinding.h"
 #include "parameters/ParameterIDs.h"
 
@@ -47,6 +49,10 @@ void YEV_EffectsStage::prepare (float sampleRate)
     colour.prepare (sampleRate);
     time.prepare (sampleRate);
     space.prepare (sampleRate);
+
+    clearFadeLength = juce::jmax (1, (int) std::round (sampleRate * clearFadeSeconds));
+    clearFadeOut = -1;
+    clearFadeIn = -1;
 }
 
 void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
@@ -56,7 +62,7 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
 
     if (resetRequested.load())
     {
-        reset();
+        fadeOutAndReset();
         resetRequested.exchange (false);
     }
 
@@ -72,6 +78,11 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
     {
         const auto segmentLength = juce::jmin (maximumBlockSize, numSamples - offset);
         juce::AudioBuffer<float> segment (buffer.getArrayOfWritePointers(), numChannels, offset, segmentLength);
+        const bool fading = clearFadeOut >= 0 || clearFadeIn >= 0;
+
+        if (fading)
+            for (int c = 0; c < numChannels; ++c)
+                unprocessed.copyFrom (c, 0, segment, c, 0, segmentLength);
 
         int s = 0;
 
@@ -86,6 +97,46 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
             updateControls (s);
             processChunk (segment, numChannels, s, segmentLength - s);
         }
+
+        if (fading)
+            applyClearFade (segment, numChannels, segmentLength);
+    }
+}
+
+void YEV_EffectsStage::applyClearFade (juce::AudioBuffer<float>& buffer, int numChannels, int length) noexcept
+{
+    const auto step = juce::MathConstants<float>::pi / (float) clearFadeLength;
+
+    for (int i = 0; i < length; ++i)
+    {
+        // Raised cosines from the processed sound to the unprocessed one and back.
+        float g = 1.0f;
+
+        if (clearFadeOut > 0)
+            g = 0.5f - 0.5f * std::cos (step * (float) --clearFadeOut);
+        else if (clearFadeOut == 0)
+            g = 0.0f;
+        else if (clearFadeIn > 0)
+            g = 0.5f + 0.5f * std::cos (step * (float) --clearFadeIn);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto x = unprocessed.getSample (c, i);
+            buffer.setSample (c, i, x + g * (buffer.getSample (c, i) - x));
+        }
+    }
+
+    // The tails were rendered ahead over the whole segment, so they are
+    // cleared at its end; the fade-in starts with the next.
+    if (clearFadeOut == 0)
+    {
+        clearTails();
+        clearFadeOut = -1;
+        clearFadeIn = clearFadeLength;
+    }
+    else if (clearFadeIn == 0)
+    {
+        clearFadeIn = -1;
     }
 }
 
@@ -131,6 +182,23 @@ void YEV_EffectsStage::processChunk (juce::AudioBuffer<float>& buffer, int numCh
 }
 
 void YEV_EffectsStage::reset() noexcept
+{
+    clearTails();
+    clearFadeOut = -1;
+    clearFadeIn = -1;
+}
+
+void YEV_EffectsStage::fadeOutAndReset() noexcept
+{
+    if (clearFadeOut >= 0)
+        return;
+
+    // Halfway back in, the fade-out starts from the gain reached.
+    clearFadeOut = clearFadeIn >= 0 ? clearFadeLength - clearFadeIn : clearFadeLength;
+    clearFadeIn = -1;
+}
+
+void YEV_EffectsStage::clearTails() noexcept
 {
     colour.clearBands();
     time.reset();

@@ -11,7 +11,9 @@
     An effect switched off keeps no tail: its memory is cleared at the
     moment it goes off, so switching it on again starts from silence. A new
     patch clears all three at the start of the next block, whether they are
-    on or not; the processor also calls reset after an all-sound-off.
+    on or not, and the processor clears them after an all-sound-off: both
+    without a step, the effects' part of the sound fading out over a few
+    milliseconds before the tails are cleared and fading back in after.
 
     Threads: the patch manager calls patchChanged on the message thread,
     which only raises an atomic flag; everything else runs on the audio
@@ -48,9 +50,19 @@ public:
     YEV_EffectsStage (plugin::Parameters& parameterSet, brenvo::ksv::PatchManager& patchManagerToUse, TimeInfoProvider& timeInfo);
     ~YEV_EffectsStage() override;
 
+    /** How long the effects' part of the sound takes to fade out before a
+        clear, and to fade back in after it. */
+    static constexpr double clearFadeSeconds = 0.004;
+
     void prepare (float sampleRate);
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+
+    /** Clears every tail at once. */
     void reset() noexcept;
+
+    /** Clears every tail without a step: the processed sound fades to the
+        unprocessed one, the tails are cleared, and the effects fade back in. */
+    void fadeOutAndReset() noexcept;
 
     void patchChanged (brenvo::ksv::PatchManager*) override;
 
@@ -61,6 +73,8 @@ public:
 private:
     void updateControls (int chunkStart) noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
+    void clearTails() noexcept;
+    void applyClearFade (juce::AudioBuffer<float>& buffer, int numChannels, int length) noexcept;
 
     plugin::Parameters& parameters;
     brenvo::ksv::PatchManager& patchManager;
@@ -72,6 +86,13 @@ private:
     bool colourOn = false;
     bool timeOn = false;
     bool spaceOn = false;
+
+    // The clear fade: samples left of the fade-out and of the fade-in, -1
+    // when not running; the input of the segment being faded.
+    juce::AudioBuffer<float> unprocessed { 2, maximumBlockSize };
+    int clearFadeLength = 192;
+    int clearFadeOut = -1;
+    int clearFadeIn = -1;
 
     JUCE_DECLARE_NON_COPYABLE (YEV_EffectsStage)
 };

@@ -285,6 +285,23 @@ void ADSR::process (int startSample, int numSamples)
             out[i] = generator.getNextSample() * depthAt (i);
     }
 
+    if (generator.getStage() != Generator::idle)
+    {
+        silentFrom = startSample + numSamples;
+    }
+    else
+    {
+        auto end = startSample + numSamples;
+
+        while (end > startSample && out[end - 1] == 0.0f)
+            --end;
+
+        // A chunk silent throughout keeps the point the chunks before it
+        // reached, unless it opens a sub-block.
+        if (end > startSample || startSample == 0)
+            silentFrom = end;
+    }
+
     switch (generator.getStage())
     {
         case Generator::attackStage:

@@ -139,6 +139,13 @@ public:
     bool isActive() const noexcept { return generator.isActive(); }
     Generator& getGenerator() noexcept { return generator; }
 
+    /** The sample from which the output stays 0 up to the end of what has
+        been processed of the current sub-block. A voice that renders only
+        part of the sub-block may end its note after that part only when its
+        end reaches this point: the envelope is rendered ahead, so being idle
+        does not yet mean that the rest of the sub-block is silent. */
+    int getSilentFrom() const noexcept { return silentFrom; }
+
     /** The tempo is read at the next process. */
     void timeInfoChanged (TimeInfoProvider::TimeInfo) override {}
 
@@ -156,5 +163,6 @@ private:
     bool synced = false;
     const TimeRanges::Modulation::ADSR::Range range;
     float progressIncrement = 0.0f;
+    int silentFrom = 0;
 };
 } // namespace Modulation

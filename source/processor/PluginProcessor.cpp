@@ -173,9 +173,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     referenceTone.addTo (buffer, numSamples);
     midi.clear();
 
+    // The tails fade out from the next block on rather than stop in one sample.
     if (effectsResetPending)
     {
-        effectsStage.reset();
+        effectsStage.fadeOutAndReset();
         effectsResetPending = false;
     }
 }

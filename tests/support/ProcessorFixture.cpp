@@ -102,6 +102,24 @@ void ProcessorHarness::useSineWavetables()
     }
 }
 
+void ProcessorHarness::useOscAWaveform (const std::function<float (double phase)>& shape)
+{
+    std::vector<float> samples ((size_t) Wavetable::samplesPerFile);
+
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = shape ((double) (i % Wavetable::frameSize) / Wavetable::frameSize);
+
+    auto& bank = proc->getSynth().getSampleManager().getBankA();
+    const auto sine = bank.readFile (1);
+    const auto custom = wavBytes (samples);
+
+    bank.setFileNames ({ "OSCA/001 Empty.wav", "OSCA/002 Sine.wav", "OSCA/003 Custom.wav" });
+    bank.setFileReader ([sine, custom] (const juce::String& name) { return name.contains ("003") ? custom : sine; });
+
+    for (auto* voice : proc->getSynth().getVoiceList())
+        voice->getGeneratorStage().getOscA().setWaveform (2);
+}
+
 void ProcessorHarness::rebuild (bool standalone)
 {
     proc.reset();

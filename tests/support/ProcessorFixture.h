@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "TestFolders.h"
@@ -35,6 +36,11 @@ public:
         without the sample archive) and loads it into every voice's Osc A,
         Osc B and Mod Osc. Message thread, while no block runs. */
     void useSineWavetables();
+
+    /** After useSineWavetables: one more waveform for bank A, every frame
+        one cycle of shape (phase 0..1), played by every voice's Osc A. Once
+        per processor: the bank keeps the first shape it loaded. */
+    void useOscAWaveform (const std::function<float (double phase)>& shape);
 
     /** Every parameter back to its default with no modulation, "mpe" off,
         then one plain voice: only Osc A at full level, master at 0 dB, the

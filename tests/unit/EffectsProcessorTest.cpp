@@ -301,8 +301,9 @@ TEST_P (EffectsProcessorAllSoundOffTest, AllSoundOffClearsTheTailsAfterItsBlock)
 
     const auto after = harness->render (seconds (0.5));
 
+    // The tails fade out over 4 ms from the next block on.
     if (c.clearsTails)
-        EXPECT_TRUE (quiet (after));
+        EXPECT_TRUE (quiet (after, seconds (0.01)));
     else
         EXPECT_FALSE (quiet (after, seconds (0.4)));
 }
@@ -326,7 +327,7 @@ TEST_F (EffectsProcessorTest, APatchChangeClearsTheTails)
     patch.appendChild (patchManager.getParameterData(), nullptr);
     patchManager.applyPatch (patch, {});
 
-    EXPECT_TRUE (quiet (harness->render (seconds (0.5))));
+    EXPECT_TRUE (quiet (harness->render (seconds (0.5)), seconds (0.01)));
 }
 
 TEST_F (EffectsProcessorTest, SixteenVoicesThroughEveryEffectAtItsExtremesStayFiniteAndBounded)

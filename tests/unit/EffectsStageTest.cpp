@@ -61,9 +61,10 @@ protected:
         return signal;
     }
 
-    static float loudest (const StereoSignal& s)
+    static float loudest (const StereoSignal& s, int start = 0)
     {
-        return std::max (yev::test::peak (s.left.data(), s.size()), yev::test::peak (s.right.data(), s.size()));
+        return std::max (yev::test::peak (s.left.data() + start, s.size() - start),
+                         yev::test::peak (s.right.data() + start, s.size() - start));
     }
 
     static inline std::unique_ptr<EffectsFixture> fixture;
@@ -155,15 +156,17 @@ TEST_F (EffectsStageTest, PatchChangeAndResetClearEveryTail)
     {
         const char* name;
         std::function<void (YEV_EffectsStage&)> clear;
+        int silentFrom;
     };
 
+    // A patch change fades the tails out over 4 ms before it clears them.
     const std::vector<Case> cases {
         { "patch change", [] (YEV_EffectsStage& stage)
           {
               brenvo::ksv::PatchManager::Listener& listener = stage;
               listener.patchChanged (nullptr);
-          } },
-        { "reset", [] (YEV_EffectsStage& stage) { stage.reset(); } },
+          }, 480 },
+        { "reset", [] (YEV_EffectsStage& stage) { stage.reset(); }, 0 },
     };
 
     for (const auto& c : cases)
@@ -181,7 +184,7 @@ TEST_F (EffectsStageTest, PatchChangeAndResetClearEveryTail)
 
         c.clear (fixture->stage());
         const auto after = fixture->renderSilence (48000 * 2);
-        EXPECT_LT (loudest (after), 1.0e-6f);
+        EXPECT_LT (loudest (after, c.silentFrom), 1.0e-6f);
     }
 }
 

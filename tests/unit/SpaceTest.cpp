@@ -96,13 +96,15 @@ TEST_F (SpaceTest, LevelFollowsACubeLaw)
 
 TEST_F (SpaceTest, FullFeedbackKeepsEightyFivePercentPerSecond)
 {
-    // A constant fills the one-second recording; afterwards, with silence
-    // in, each pass of the write head keeps 85% of it.
+    // Noise fills the one-second recording; afterwards, with silence in,
+    // each pass of the write head keeps 85% of it. (Not a constant: the wet
+    // sound carries no offset. Not a tone: grains of a tone cancel unevenly.)
     fixture->set (IDs::spaceFeedback, 1.0f);
     fixture->buildStage();
 
     StereoSignal signal (48000 * 5);
-    std::fill (signal.left.begin(), signal.left.begin() + 48000, 0.25f);
+    const auto noise = yev::test::whiteNoise (48000, 0.25f, 3);
+    std::copy (noise.begin(), noise.end(), signal.left.begin());
     fixture->render (signal);
 
     const auto second = rmsOf (signal.left, 2.0, 3.0);
