@@ -147,7 +147,9 @@ TEST_F (FactoryPresets, EverySectionPresetIsCompleteLegalAndCarriesOnlyItsOwnPad
         }
 
         if (c.padSlots[0] != 0)
+        {
             EXPECT_GE (withPadAssignments, 2) << "factory presets that show what the pad does";
+        }
     }
 }
 

@@ -143,10 +143,12 @@ TEST_F (SectionPresetWriter, EachSectionWritesItsRootItsIDsInOrderItsValuesAndIt
             ASSERT_EQ (id, ids[i]);
             EXPECT_EQ (param.getType(), SectionPresetIDs::param);
 
-            // A double in the file, equal to the parameter's snapped value in
-            // its own units; the pad positions normalised.
+            // JUCE's text of a double in the file ("1.0", never "1"), equal to
+            // the parameter's snapped value in its own units; the pad
+            // positions normalised.
             const auto& stored = param[SectionPresetIDs::value];
-            EXPECT_TRUE (stored.isDouble()) << id;
+            EXPECT_EQ (juce::var ((double) stored).toString(), stored.toString()) << id;
+            EXPECT_TRUE (stored.toString().containsAnyOf (".e")) << id << " = " << stored.toString();
 
             const auto* parameter = state().getParameter (id);
             const auto& range = parameter->getNormalisableRange();
@@ -238,7 +240,7 @@ TEST_F (SectionPresetWriter, AFailedWriteSaysSoAndLeavesTheOldFileAsItWas)
     // An existing preset whose name leaves no room for the hidden temporary
     // the writer starts with: the write fails before the target is touched.
     const auto longName = folder.getChildFile (juce::String::repeatedString ("a", 246) + ".xml");
-    ASSERT_TRUE (longName.replaceWithText (oldText));
+    ASSERT_TRUE (longName.appendText (oldText)); // written in place: no room for a temporary here either
     EXPECT_FALSE (write (SectionPresetFile::oscillator(), longName));
     EXPECT_EQ (longName.loadFileAsString(), oldText);
 
