@@ -20,9 +20,10 @@
     live pad tree of plugin::YEV_XYPadMappings, so a preset carries its pad's
     assignments with it.
 
-    The section pickers of the editor and the factory preset generator share
-    this class; it includes no GUI header. Message thread only: it reads the
-    live parameter values and the pad tree.
+    Written for the editor's section preset pickers; the factory preset
+    generator writes the factory presets with it at build time, so it
+    includes no GUI header. Message thread only: it reads the live parameter
+    values and the pad tree.
 */
 
 #include <vector>
