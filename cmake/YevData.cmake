@@ -34,3 +34,22 @@ if(YEV_BUILD_TESTS)
         COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-generated-assets.sh" "$<TARGET_FILE:yev_generate_assets>")
     set_tests_properties(generated_assets PROPERTIES TIMEOUT 600)
 endif()
+
+# ---- Factory section presets and LFO shapes ---------------------------------
+# Our own designs, written by yev_make_factory_presets through the section
+# preset writer and the line generator into a Factory subfolder of each
+# preset folder: "Filter Presets", "Osc Presets", "Colour Presets",
+# "Time Presets", "Space Presets" and "LFO Shape Presets".
+set(YEV_PRESET_FOLDERS
+    "Filter Presets" "Osc Presets" "Colour Presets" "Time Presets" "Space Presets" "LFO Shape Presets")
+set(YEV_FACTORY_PRESETS_STAMP "${YEV_DATA_DIR}/presets.stamp")
+
+add_custom_command(OUTPUT "${YEV_FACTORY_PRESETS_STAMP}"
+    COMMAND yev_make_factory_presets "${YEV_DATA_DIR}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${YEV_FACTORY_PRESETS_STAMP}"
+    DEPENDS yev_make_factory_presets
+    COMMENT "Writing the factory section presets and LFO shapes"
+    VERBATIM)
+
+add_custom_target(yev_factory_presets ALL DEPENDS "${YEV_FACTORY_PRESETS_STAMP}")
+add_dependencies(yev_data yev_factory_presets)

@@ -34,3 +34,27 @@ install(CODE [[
     file(COPY "${YEV_FACTORY_PATCHES_DIR}" DESTINATION "${shared_root}/Brenvo/YEV")
     message(STATUS "Shared data folder: ${shared_root}/Brenvo/YEV")
 ]])
+
+# ---- Factory section presets and LFO shapes ---------------------------------
+# Each preset folder's Factory subfolder holds only factory files and is
+# replaced whole, as Patches/ is. Its User subfolder is the user's: created
+# when missing, never emptied or overwritten, so a reinstall keeps every
+# preset the user saved. Runs after the block above, whose shared_root it uses.
+install(CODE "set(YEV_DATA_DIR \"${YEV_DATA_DIR}\")")
+install(CODE "set(YEV_PRESET_FOLDERS \"${YEV_PRESET_FOLDERS}\")")
+install(CODE [[
+    foreach(folder IN LISTS YEV_PRESET_FOLDERS)
+        set(installed "${shared_root}/Brenvo/YEV/${folder}")
+        file(REMOVE_RECURSE "${installed}/Factory")
+        file(MAKE_DIRECTORY "${installed}/User")
+        file(COPY "${YEV_DATA_DIR}/${folder}/Factory" DESTINATION "${installed}")
+    endforeach()
+    message(STATUS "Factory presets and LFO shapes: ${shared_root}/Brenvo/YEV")
+]])
+
+if(YEV_BUILD_TESTS)
+    # What `cmake --install` lays out, and that a reinstall keeps User folders.
+    add_test(NAME install_layout
+        COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR} -P "${PROJECT_SOURCE_DIR}/tests/install/InstallLayout.cmake")
+    set_tests_properties(install_layout PROPERTIES TIMEOUT 300)
+endif()

@@ -12,16 +12,7 @@
 
 #include "FactoryPatchDesigns.h"
 #include "FactoryPatchWriter.h"
-
-namespace
-{
-void isolateFromUserFolders (const juce::File& scratch)
-{
-    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                  "YEV_USER_DATA_DIR", "YEV_SHARED_DATA_DIR", "YEV_DOCUMENTS_DIR", "YEV_CACHE_DIR" })
-        setenv (variable, scratch.getChildFile (variable).getFullPathName().toRawUTF8(), 1);
-}
-} // namespace
+#include "../common/IsolatedHome.h"
 
 int main (int argc, char** argv)
 {
@@ -34,7 +25,7 @@ int main (int argc, char** argv)
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     const auto scratch = folder.getSiblingFile (folder.getFileName() + ".scratch");
     scratch.deleteRecursively();
-    isolateFromUserFolders (scratch);
+    factory::isolateFromUserFolders (scratch);
 
     if (! folder.createDirectory())
     {
