@@ -140,8 +140,11 @@ TEST_F (HostControllers, TheModWheelChangesTheSoundWhereThePatchRoutesIt)
     const auto wheelDown = play (24 * block, { MidiMessage::controllerEvent (1, 1, 0), MidiMessage::noteOn (1, 69, 0.8f) });
     const auto wheelUp = play (24 * block, { MidiMessage::controllerEvent (1, 1, 127) });
 
-    EXPECT_LT (level (wheelDown, 12 * block, 12 * block), 1.0e-4f);
-    EXPECT_GT (level (wheelUp, 12 * block, 12 * block), 0.01f);
+    // Down, only what Osc A does not make is left; up, Osc A sounds.
+    const auto down = level (wheelDown, 12 * block, 12 * block);
+    const auto up = level (wheelUp, 12 * block, 12 * block);
+    EXPECT_GT (up, 0.01f);
+    EXPECT_GT (up, 20.0f * down);
 
     play (16 * block, { MidiMessage::noteOff (1, 69) });
 }
