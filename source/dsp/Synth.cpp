@@ -146,6 +146,14 @@ float Synth::streamValue (int stream, int sampleIndex) const noexcept
     return getMonoValue ((size_t) stream, juce::jlimit (0, juce::jmax (0, subBlockSize - 1), sampleIndex));
 }
 
+void Synth::beginSubBlock (int numSamples)
+{
+    inSubBlock = true;
+    subBlockLength = numSamples;
+    renderedUpTo = 0;
+    eventSample = 0;
+}
+
 void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples)
 {
     if (patchChangePending.load())
@@ -165,11 +173,21 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
     }
 
     updateFromParameters();
+
+    dispatchingMidi = true;
     renderNextBlock (buffer, midi, 0, numSamples);
+    dispatchingMidi = false;
+    inSubBlock = false;
 
     buffer.setNotClear();
     juce::dsp::AudioBlock<float> block (buffer);
     masterGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+
+void Synth::renderNextSubBlock (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    juce::MPESynthesiser::renderNextSubBlock (outputAudio, startSample, numSamples);
+    renderedUpTo = startSample + numSamples;
 }
 
 void Synth::updateFromParameters()
@@ -391,6 +409,7 @@ void Synth::handleMidiEvent (const juce::MidiMessage& message)
     const int data2 = size > 2 ? data[2] : 0;
 
     const bool isNoteOff = kind == 0x80 || (kind == 0x90 && data2 == 0);
+    eventSample = (int) message.getTimeStamp();
 
     if (isNoteOff && streamValue (holdStream, (int) message.getTimeStamp()) != 0.0f && ! arpeggiator->isActive())
         return;
@@ -525,12 +544,34 @@ void Synth::startNote (juce::MPENote note)
 {
     Voice* started = nullptr;
 
+    // A note after silence (a load, a reset, or simply a pause) starts at its
+    // own pitch; while anything sounds, a portamento glides as set.
+    const bool afterSilence = std::none_of (voiceList.begin(), voiceList.end(),
+                                            [] (const Voice* voice) { return voice->isActive(); });
+
+    // Inside a sub-block whose modulation is already rendered, a note from
+    // the sub-block's MIDI runs from its own sample (or from where the voices
+    // have rendered to, when the framework hands the event over early); the
+    // arpeggiator's notes, played before the voices render, from the
+    // sub-block's first sample.
+    auto startSample = -1;
+
+    if (inSubBlock && subBlockLength > 0)
+        startSample = dispatchingMidi ? juce::jlimit (std::min (renderedUpTo, subBlockLength - 1), subBlockLength - 1, eventSample)
+                                      : 0;
+
+    const auto startVoiceHere = [&] (Voice* voice)
+    {
+        voice->setNextNoteStart (afterSilence, startSample, subBlockLength);
+        startVoice (voice, note);
+    };
+
     if (unison)
     {
         const juce::ScopedLock sl (voicesLock);
 
         for (int i = 0; i < polyphony && i < (int) voiceList.size(); ++i)
-            startVoice (voiceList[(size_t) i], note);
+            startVoiceHere (voiceList[(size_t) i]);
 
         started = voiceList.front();
     }
@@ -557,7 +598,7 @@ void Synth::startNote (juce::MPENote note)
         if (started == nullptr)
             return;
 
-        startVoice (started, note);
+        startVoiceHere (started);
     }
 
     lastStartedVoice.store (started);

@@ -102,8 +102,17 @@ public:
     /** Message thread, while no block runs. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Audio thread, once per sub-block: renders samples 0 .. n - 1 of buffer
-        from midi, then applies the master gain to the whole buffer. */
+    /** Audio thread, once per sub-block of n samples, after its control
+        chunks (the voices' modulation is rendered) and before the
+        arpeggiator plays into it. From here until renderSubBlock has
+        finished, a note that starts runs its envelopes from its own sample
+        of the sub-block instead of waiting for the next one. */
+    void beginSubBlock (int numSamples);
+
+    /** Audio thread, once per sub-block after beginSubBlock: services a
+        pending patch change, applies the synthesiser's parameters, renders
+        samples 0 .. n - 1 of buffer from midi, then applies the master gain
+        to the whole buffer. */
     void renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples);
 
     void updateFromParameters();
@@ -162,6 +171,8 @@ public:
     float getDetune() const noexcept { return detune; }
 
 protected:
+    void renderNextSubBlock (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+    using juce::MPESynthesiser::renderNextSubBlock;
     void noteAdded (juce::MPENote newNote) override;
     void noteReleased (juce::MPENote finishedNote) override;
     juce::MPESynthesiserVoice* findFreeVoice (juce::MPENote noteToFindVoiceFor, bool stealIfNoneAvailable) const override;
@@ -211,6 +222,16 @@ private:
     /** The alternating pan position of this synthesiser's voices. */
     bool alternatePanToggle = true;
     int subBlockSize = 0;
+
+    /** Where in the current sub-block a note starts: its modulation has been
+        rendered (between beginSubBlock and the end of renderSubBlock), the
+        sub-block's MIDI is being dispatched, the voices have rendered up to
+        renderedUpTo, and the event being handled stands at eventSample. */
+    bool inSubBlock = false;
+    bool dispatchingMidi = false;
+    int subBlockLength = 0;
+    int renderedUpTo = 0;
+    int eventSample = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Synth)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "dsp/YEV_AudioSampleManager.h"
 #include "modulation/ADSR.h"
@@ -119,6 +120,9 @@ void Voice::prepare (const juce::dsp::ProcessSpec& spec)
     pan.setStream (panModeStream, parameters->getVoiceStream (ParameterIDs::panMode, voiceIndex));
     pan.setStream (panSpreadStream, parameters->getVoiceStream (ParameterIDs::panSpread, voiceIndex));
 
+    // Nothing to glide from: the voice's first note starts at its pitch.
+    playedSincePrepare = false;
+
     gateEnvelope.setSampleRate (spec.sampleRate);
     gateEnvelope.setParameters ({ 0.001f, 0.0f, 1.0f, 0.003f });
 
@@ -197,9 +201,12 @@ void Voice::beginNote() noexcept
     noteNumber = (int) note.initialNote;
     const auto velocity = note.noteOnVelocity.asUnsignedFloat();
 
+    const auto start = std::exchange (nextStart, NoteStart {});
+
     updatePitch();
     pan.startRamp (panTargetForNote());
-    generatorStage.setNote (noteNumber);
+    generatorStage.setNote (noteNumber, playedSincePrepare && ! start.afterSilence);
+    playedSincePrepare = true;
 
     notePressureChanged();
     noteTimbreChanged();
@@ -208,7 +215,12 @@ void Voice::beginNote() noexcept
     const bool otherNotesHeld = heldNotes != nullptr && heldNotes->size() > 1;
 
     if (! (legato && otherNotesHeld))
+    {
         modulators->noteStarted (voiceIndex, noteNumber, velocity);
+
+        if (juce::isPositiveAndBelow (start.sample, start.subBlockLength))
+            modulators->renderEnvelopesFrom (voiceIndex, start.sample, start.subBlockLength - start.sample);
+    }
 
     gateEnvelope.noteOn();
 }

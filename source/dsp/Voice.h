@@ -110,6 +110,17 @@ public:
         voice, so two plug-in instances never step each other's pattern. */
     void setAlternatePanToggle (bool* toggle) noexcept { alternatePanToggle = toggle; }
 
+    /** What the synthesiser tells the voice right before it starts a note:
+        whether nothing was sounding (the note then starts at its own pitch
+        instead of gliding from this voice's last note), and the sample from
+        which the note's envelopes run when this sub-block's modulation was
+        already rendered (startSample -1: not yet, they run from the next
+        control chunk as usual). Used by the next noteStarted only. */
+    void setNextNoteStart (bool afterSilence, int startSample, int subBlockLength) noexcept
+    {
+        nextStart = { afterSilence, startSample, subBlockLength };
+    }
+
     /** Maps a 14-bit bend (centre 8192) to -1 .. 1. */
     static double bendFrom14Bit (int value) noexcept;
 
@@ -185,6 +196,16 @@ private:
     juce::MPEZoneLayout zoneLayout;
     bool* alternatePanToggle = nullptr;
     bool ownAlternatePanToggle = true;
+
+    struct NoteStart
+    {
+        bool afterSilence = false;
+        int sample = -1;
+        int subBlockLength = 0;
+    };
+
+    NoteStart nextStart;
+    bool playedSincePrepare = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Voice)
 };

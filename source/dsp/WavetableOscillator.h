@@ -73,6 +73,9 @@ public:
         time is set. */
     virtual void setNote (int newNote);
 
+    /** Lands a running glide on its target at once. */
+    void skipGlide() noexcept { glide.setCurrentAndTargetValue (glide.getTargetValue()); }
+
     /** Advances the glide by numSamples and sets the frequency from note,
         tuning and offsets. */
     virtual void updatePitch (int numSamples);

@@ -317,11 +317,16 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
     modOsc.endChunk();
 }
 
-void YEV_GeneratorStage::setNote (int note)
+void YEV_GeneratorStage::setNote (int note, bool glide)
 {
-    oscA.setNote (note);
-    oscB.setNote (note);
-    modOsc.setNote (note);
+    for (auto* osc : { static_cast<WavetableOscillator*> (&oscA), static_cast<WavetableOscillator*> (&oscB),
+                       static_cast<WavetableOscillator*> (&modOsc) })
+    {
+        osc->setNote (note);
+
+        if (! glide)
+            osc->skipGlide();
+    }
 }
 
 void YEV_GeneratorStage::setTuning (float a4Hz) noexcept

@@ -46,7 +46,9 @@ public:
 
     //==============================================================================
     // The voice's operations on all three oscillators at once.
-    void setNote (int note);
+    /** A note start; without glide the oscillators start at the note
+        whatever portamento is set (a note after silence). */
+    void setNote (int note, bool glide = true);
     void setTuning (float a4Hz) noexcept;
     void setPitchBend (float semitones) noexcept;
     void setUnisonDetune (float semitones) noexcept;

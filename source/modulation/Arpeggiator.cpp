@@ -546,6 +546,13 @@ void Arpeggiator::handleMidiInput (juce::MidiBuffer& midi)
             pitchBend[(size_t) channel] = message.getPitchWheelValue();
             sendPitchBend (channel, pitchBend[(size_t) channel]);
         }
+        else if (message.isAllNotesOff() || message.isAllSoundOff())
+        {
+            // A panic stops the arpeggio too: its sounding note ends and the
+            // held and latched notes are forgotten, so nothing plays on.
+            reset();
+            resetPending = false;
+        }
     }
 
     removeHandledEvents (midi);

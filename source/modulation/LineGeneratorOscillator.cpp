@@ -32,10 +32,9 @@ void LineGenerator::Oscillator::refreshTable() noexcept
     const auto& buffer = rendered->getBuffer();
     const auto numValues = std::min (tableSize, buffer.getNumSamples());
     const auto* source = buffer.getReadPointer (0);
-    const auto makeBipolar = bipolar.load (std::memory_order_acquire);
 
     for (int i = 0; i < numValues; ++i)
-        table[(size_t) i] = makeBipolar ? source[i] * 2.0f - 1.0f : source[i];
+        table[(size_t) i] = source[i];
 }
 
 void LineGenerator::Oscillator::lineChanged()
@@ -46,5 +45,4 @@ void LineGenerator::Oscillator::lineChanged()
 void LineGenerator::Oscillator::polarityChanged (bool isBipolar)
 {
     bipolar.store (isBipolar, std::memory_order_release);
-    needsRefresh.store (true, std::memory_order_release);
 }

@@ -9,7 +9,8 @@
 
     It keeps its own copy of the line's rendered table so that the audio
     thread never reads a table that the message thread may swap. The line
-    tells it of every new render and polarity change on the message thread;
+    tells it of every new render and polarity change on the message thread
+    (the polarity flag is kept for display only);
     the reader only raises needsRefresh there and copies the table on the
     audio thread, under a try of the line's spin lock, before its next block.
     A busy lock leaves the old copy in place until a later block.
@@ -23,7 +24,8 @@ public:
     explicit Oscillator (LineGenerator& line);
     ~Oscillator() override;
 
-    /** Audio thread: copies the rendered line, as 2 x shape - 1 when bipolar. */
+    /** Audio thread: copies the rendered line (0..1; the LFO applies the
+        polarity from its parameter). */
     void refreshTable() noexcept override;
 
     // LineGenerator::Listener: the calling (message) thread only raises flags.

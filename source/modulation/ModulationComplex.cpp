@@ -111,30 +111,38 @@ void Complex::render (int startSample, int numSamples, bool firstSampleOnly) noe
         reader->refreshTable();
 
     auto* out = output.data();
+    const auto depth = readStream (depthStream, startSample);
+
+    // Polarity comes from the parameter at every chunk, whoever set it (a
+    // patch, automation, a restored host state): bipolar plays the 0..1
+    // shape as 2 x shape - 1. A stopped envelope reads 0 either way.
+    const auto bipolar = readStream (polarityStream, startSample) >= 0.5f;
+    const auto scale = bipolar ? 2.0f * depth : depth;
+    const auto offset = bipolar ? -depth : 0.0f;
 
     // The looping reader does not override getNextSample, so its loop runs
     // without a virtual call per sample.
-    auto written = numSamples;
+    if (reader == &oscillator)
+    {
+        const auto written = firstSampleOnly ? 1 : numSamples;
 
-    if (reader == &oscillator && firstSampleOnly)
-    {
-        oscillator.renderLoopingFirst (out + startSample, numSamples);
-        written = 1;
-    }
-    else if (reader == &oscillator)
-    {
-        oscillator.renderLooping (out + startSample, numSamples);
+        if (firstSampleOnly)
+            oscillator.renderLoopingFirst (out + startSample, numSamples);
+        else
+            oscillator.renderLooping (out + startSample, numSamples);
+
+        for (int i = startSample; i < startSample + written; ++i)
+            out[i] = out[i] * scale + offset;
     }
     else
     {
         for (int i = startSample; i < startSample + numSamples; ++i)
-            out[i] = reader->getNextSample();
+        {
+            const auto sounding = envelope.getStage() != LineGenerator::Envelope::stopped;
+            const auto value = reader->getNextSample();
+            out[i] = sounding ? value * scale + offset : 0.0f;
+        }
     }
-
-    const auto depth = readStream (depthStream, startSample);
-
-    for (int i = startSample; i < startSample + written; ++i)
-        out[i] *= depth;
 
     displayPosition.store (reader->getPosition() / 2047.0f, std::memory_order_relaxed);
 }

@@ -15,9 +15,9 @@ namespace Modulation
     law, or one tempo division per cycle) or once as an envelope with a
     sustain point (ENV mode: one pass lasts a time on the envelope law, or a
     tempo division). Phase offsets the looping reader, Depth scales the
-    output, Retrigger restarts the loop at each note. Polarity is bound but
-    not read here: it reaches the sound through the line's bipolar flag,
-    which the editor sets, so both readers play 2 x shape - 1.
+    output, Retrigger restarts the loop at each note. Polarity is read at
+    every chunk start: when bipolar, both readers play 2 x shape - 1. The
+    line's own bipolar flag only serves its display.
 
     Streams (bound per voice by the parameter set, prefix "LFO A " and so on):
     0 Mode, 1 Sync, 2 Retrigger, 3 Rate, 4 Sustain, 5 Phase, 6 Polarity,

@@ -125,6 +125,17 @@ void Modulators::noteStopped (int voice, bool allowTailOff) noexcept
         slot->noteStopped (voice, allowTailOff);
 }
 
+void Modulators::renderEnvelopesFrom (int voice, int startSample, int numSamples) noexcept
+{
+    if (voice < 0 || voice >= numVoices || numSamples <= 0)
+        return;
+
+    for (auto& slot : slots)
+        if (slot->getSourceType() == Modulation::envelopeKind)
+            if (auto* source = slot->getSource (voice); source != nullptr && startSample + numSamples <= source->getOutputSize())
+                source->process (startSample, numSamples);
+}
+
 void Modulators::setPressure (int voice, float pressure) noexcept
 {
     if (voice >= 0 && voice < numVoices)

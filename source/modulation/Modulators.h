@@ -59,6 +59,13 @@ public:
     // Voice entry points (audio thread).
     void noteStarted (int voice, int noteNumber, float velocity) noexcept;
     void noteStopped (int voice, bool allowTailOff) noexcept;
+
+    /** A note that starts after this sub-block's control chunks ran: the
+        voice's envelopes render again from its first sample to the end of
+        the range, so it is heard from that sample instead of the next
+        sub-block. Only envelopes: they restart with the note, while sources
+        that run on would be advanced twice. */
+    void renderEnvelopesFrom (int voice, int startSample, int numSamples) noexcept;
     void setPressure (int voice, float pressure) noexcept;
     void setTimbre (int voice, float timbre) noexcept;
     void setModWheel (int voice, float value) noexcept;

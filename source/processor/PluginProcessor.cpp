@@ -149,6 +149,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
         processControlBlocks (n);
 
+        synth.beginSubBlock (n);
         arpeggiator.process (midiSlice, getPlayHead(), n, 0);
         synth.renderSubBlock (renderBuffer, midiSlice, n);
         effectsStage.process (renderBuffer, numChannels, n);

@@ -8,7 +8,10 @@
     keyboard states, program changes), then sub-blocks of at most 64 samples
     with a 32-sample control rate (modulators, parameter updates), the
     arpeggiator, the synthesiser with its master gain, the effects and the
-    output tap, and finally a fixed output gain of -6 dB and the reference tone.
+    output tap, and finally a fixed output gain of -6 dB and the reference
+    tone. A note from the host is heard from its own sample (the voice's
+    envelopes catch up from there within the sub-block), an arpeggiator note
+    from the start of its sub-block; the design keeps no latency.
 
     Everything the block loop touches is sized in prepareToPlay; the loop
     itself allocates nothing, takes no lock of its own and touches no file.
@@ -30,6 +33,7 @@
 #include "dsp/DawSyncHandler.h"
 #include "dsp/ReferenceTone.h"
 #include "dsp/Synth.h"
+#include "dsp/TailLength.h"
 #include "dsp/YEV_EffectsStage.h"
 #include "midi/bv_MidiCCManager.h"
 #include "modulation/Modulators.h"
@@ -76,7 +80,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
-    double getTailLengthSeconds() const override { return 0.0; }
+    /** The longest tail the current settings can ring (release, echoes,
+        reverb); infinite while a feedback holds the echoes up. Any thread. */
+    double getTailLengthSeconds() const override { return tailLength.seconds ((double) timeInfo.getBpm()); }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -165,6 +171,8 @@ private:
     const bool isStandalone;
 
     std::atomic<RenderProbe*> probe { nullptr };
+
+    TailLength tailLength { parameters.getValueTreeState() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

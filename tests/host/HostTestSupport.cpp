@@ -14,6 +14,17 @@ const juce::File& bundle()
     return file;
 }
 
+juce::Array<juce::AudioProcessorParameter*> productParameters (juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+
+    for (auto* parameter : instance.getParameters())
+        if (parameter != instance.getBypassParameter() && parameter->isAutomatable())
+            parameters.add (parameter);
+
+    return parameters;
+}
+
 std::unique_ptr<juce::PluginDescription> findDescription()
 {
     juce::VST3PluginFormat format;

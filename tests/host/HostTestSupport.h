@@ -16,6 +16,12 @@
     rendering it block by block, and the host's wrapping of its state. */
 namespace yev::test::host
 {
+/** The instrument's own parameters as a host lists them for automation:
+    every automatable parameter but the wrapper's bypass. The wrapper's
+    controller mapping adds parameters of its own ("MIDI CC c|n"), which it
+    flags as not automatable, so hosts and this list leave them out. */
+juce::Array<juce::AudioProcessorParameter*> productParameters (juce::AudioPluginInstance& instance);
+
 /** The built YEV.vst3 bundle. */
 const juce::File& bundle();
 

@@ -50,20 +50,27 @@ TEST_F (RealHost, CreatesPreparesAndPlaysSilenceWithMidi)
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (instance->getTotalNumInputChannels(), 0);
 
-    // The host sees the instrument's 184 parameters, all automatable, and
-    // no MIDI-controller parameters of the wrapper's own; the wrapper adds
-    // only its bypass switch, which a host tells apart.
-    juce::Array<juce::AudioProcessorParameter*> parameters;
-    for (auto* parameter : instance->getParameters())
-        if (parameter != instance->getBypassParameter())
-            parameters.add (parameter);
+    // The host's automation list is the instrument's 184 parameters. The
+    // wrapper adds its bypass switch and, for the controllers a host sends
+    // (16 channels of 128 controllers, channel pressure and pitch bend),
+    // mapping parameters that it flags as not automatable.
+    const auto parameters = productParameters (*instance);
 
     ASSERT_EQ (parameters.size(), 184);
     for (auto* parameter : parameters)
-    {
         EXPECT_FALSE (parameter->getName (64).startsWith ("MIDI CC")) << parameter->getName (64);
-        EXPECT_TRUE (parameter->isAutomatable()) << parameter->getName (64);
+
+    int mappingParameters = 0;
+    for (auto* parameter : instance->getParameters())
+    {
+        if (parameter == instance->getBypassParameter() || parameter->isAutomatable())
+            continue;
+
+        ++mappingParameters;
+        EXPECT_TRUE (parameter->getName (64).startsWith ("MIDI CC")) << parameter->getName (64);
     }
+
+    EXPECT_EQ (mappingParameters, 16 * 130);
 
     EXPECT_EQ (parameters[0]->getName (64), "Master Volume");
     EXPECT_EQ (parameters[33]->getName (64), "Mod Osc FineTuneMultiplier");

@@ -163,10 +163,7 @@ TEST_F (HostRendering, ParametersMovedFromSeveralThreadsWhileTheAudioThreadRende
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, 256);
 
-    juce::Array<juce::AudioProcessorParameter*> parameters;
-    for (auto* parameter : instance->getParameters())
-        if (parameter != instance->getBypassParameter())
-            parameters.add (parameter);
+    const auto parameters = productParameters (*instance);
     ASSERT_FALSE (parameters.isEmpty());
 
     juce::MemoryBlock stateBefore;

@@ -333,6 +333,46 @@ INSTANTIATE_TEST_SUITE_P (Sources, ArpeggiatorProcessorHoldTest,
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
+TEST_F (ArpeggiatorProcessorTest, PanicControllersStopTheArpeggioWithKeysDownOrLatched)
+{
+    struct Case
+    {
+        const char* name;
+        int controller;
+        bool latched;
+    };
+
+    const Case cases[] = { { "all notes off, keys down", 123, false },
+                           { "all sound off, keys down", 120, false },
+                           { "all notes off, latched", 123, true },
+                           { "all sound off, latched", 120, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        set (IDs::hold, c.latched ? 1.0f : 0.0f);
+        render (hostBlock);
+
+        auto midi = chord (0, true);
+        if (c.latched)
+            midi.addEvents (chord (1000, false), 0, -1, 0);
+
+        const auto playing = render (3 * step, midi);
+        ASSERT_GT (peakOf (playing, 2 * step, step), 0.05f) << "the arpeggio plays";
+
+        // Within 10 ms (the 3 ms gate release and a sub-block) it is silent
+        // and stays so, though keys are down or latched.
+        juce::MidiBuffer panic;
+        panic.addEvent (MidiMessage::controllerEvent (1, c.controller, 0), 0);
+        const auto after = render (3 * step, panic);
+        EXPECT_TRUE (silent (after, 480, 3 * step - 480));
+
+        set (IDs::hold, 0.0f);
+        render (hostBlock, chord (0, false));
+    }
+}
+
+//==============================================================================
 TEST_F (ArpeggiatorProcessorTest, SwitchingTheArpeggiatorOnHandsItTheNotesKeptByHold)
 {
     set (IDs::arpBypass, 0.0f);

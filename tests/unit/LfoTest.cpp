@@ -241,7 +241,7 @@ TEST (Lfo, EnvModePlaysToTheSustainPointHoldsAndReleasesOnce)
     EXPECT_TRUE (std::all_of (cut.begin(), cut.end(), [] (float v) { return v == 0.0f; }));
 }
 
-TEST (Lfo, BipolarLinePlaysMinusOneToOne)
+TEST (Lfo, PolarityParameterPlaysMinusOneToOneAtTheNextChunk)
 {
     LfoRig rig;
     rig.set (Modulation::Complex::rateStream, 1.0f);
@@ -250,8 +250,14 @@ TEST (Lfo, BipolarLinePlaysMinusOneToOne)
     EXPECT_NEAR (*std::min_element (unipolar.begin(), unipolar.end()), 0.0f, 0.01f);
     EXPECT_NEAR (*std::max_element (unipolar.begin(), unipolar.end()), 1.0f, 0.01f);
 
-    // The editor's polarity switch reaches the readers through the line.
+    // The line's own flag is the display's business: the sound follows the
+    // Polarity parameter alone.
     rig.line.setBipolar (true);
+    const auto flagOnly = rig.render (1600);
+    EXPECT_NEAR (*std::min_element (flagOnly.begin(), flagOnly.end()), 0.0f, 0.01f);
+
+    rig.line.setBipolar (false);
+    rig.set (Modulation::Complex::polarityStream, 1.0f);
     const auto bipolar = rig.render (1600);
     EXPECT_NEAR (*std::min_element (bipolar.begin(), bipolar.end()), -1.0f, 0.02f);
     EXPECT_NEAR (*std::max_element (bipolar.begin(), bipolar.end()), 1.0f, 0.02f);
@@ -264,6 +270,29 @@ TEST (Lfo, BipolarLinePlaysMinusOneToOne)
     for (const auto v : ramp)
         sum += v;
     EXPECT_NEAR (sum / (double) ramp.size(), 0.0, 0.02);
+
+    // Back to unipolar from the next chunk on, whatever the line says.
+    rig.line.setBipolar (true);
+    rig.set (Modulation::Complex::polarityStream, 0.0f);
+    const auto back = rig.render (1600);
+    EXPECT_GE (*std::min_element (back.begin(), back.end()), 0.0f);
+}
+
+TEST (Lfo, BipolarEnvModeReadsZeroOnceStopped)
+{
+    LfoRig rig;
+    rig.set (Modulation::Complex::modeStream, 1.0f);
+    rig.set (Modulation::Complex::rateStream, 0.05f);
+    rig.set (Modulation::Complex::polarityStream, 1.0f);
+
+    rig.lfo.noteStarted();
+    const auto start = rig.render (subBlock);
+    EXPECT_NEAR (start.front(), -1.0f, 0.02f) << "the shape starts at 0, played as -1";
+
+    rig.lfo.noteStopped (true);
+    rig.lfo.noteStopped (true);
+    const auto stopped = rig.render (subBlock);
+    EXPECT_TRUE (std::all_of (stopped.begin(), stopped.end(), [] (float v) { return v == 0.0f; }));
 }
 
 TEST (Lfo, DepthScalesTheOutput)

@@ -337,7 +337,8 @@ TEST (ProcessorLifecycle, ReportsItsIdentity)
     EXPECT_EQ (p.getName(), "YEV");
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
-    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    // The default sound has its effects off: its tail is Env A's release.
+    EXPECT_NEAR (p.getTailLengthSeconds(), 0.0251, 1.0e-3);
     EXPECT_EQ (p.getTotalNumInputChannels(), 0);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
