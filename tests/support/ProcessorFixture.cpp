@@ -107,6 +107,19 @@ void ProcessorHarness::rebuild (bool standalone)
     proc.reset();
     proc = std::make_unique<PluginProcessor> (standalone);
 }
+bool ProcessorHarness::installBuiltData (const juce::File& buildData)
+{
+    const auto product = testFolders->sharedData().getChildFile ("Brenvo/YEV");
+
+    if (! product.createDirectory().wasOk()
+        || ! buildData.getChildFile ("data2.cpt5").createSymbolicLink (product.getChildFile ("data2.cpt5"), true)
+        || ! buildData.getChildFile ("Patches").copyDirectoryTo (product.getChildFile ("Patches")))
+        return false;
+
+    rebuild();
+    return true;
+}
+
 void ProcessorHarness::resetToPlainVoice()
 {
     proc->getUserSettings().getTree().setProperty (StateIDs::mpe, false, nullptr);

@@ -46,6 +46,12 @@ public:
         new one in the same folders. */
     void rebuild (bool standalone = false);
 
+    /** Installs what the build generated (the sample archive and the factory
+        patches in `buildData`) into the shared product folder as the install
+        step does, then rebuilds the processor so that it finds them. False
+        when a step fails. */
+    bool installBuiltData (const juce::File& buildData);
+
 private:
     std::unique_ptr<ScopedTestFolders> testFolders;
     std::unique_ptr<PluginProcessor> proc;

@@ -24,15 +24,7 @@ protected:
     static void SetUpTestSuite()
     {
         harness = new ProcessorHarness();
-
-        // Installed as the install step does: archive and factory folder in
-        // the shared product folder, then a processor that finds them.
-        const auto product = harness->folders().sharedData().getChildFile ("Brenvo/YEV");
-        ASSERT_TRUE (product.createDirectory().wasOk());
-        ASSERT_TRUE (buildData.getChildFile ("data2.cpt5").createSymbolicLink (product.getChildFile ("data2.cpt5"), true));
-        ASSERT_TRUE (buildData.getChildFile ("Patches").copyDirectoryTo (product.getChildFile ("Patches")));
-
-        harness->rebuild();
+        ASSERT_TRUE (harness->installBuiltData (buildData));
         harness->prepare (48000.0, 256);
     }
 
