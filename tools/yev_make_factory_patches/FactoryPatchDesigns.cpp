@@ -83,7 +83,7 @@ std::vector<PatchDesign> makeDesigns()
                      { "Arp Bypass", 1 }, { "Arp Mode", 1 }, { "Arp Rate", 12 }, { "Gen Arp Intensity", 5 },
                      { "Gen Arp Evolve Amount", 6 }, { "Gen Arp Length Ratio", 0.4f },
                      { "Osc A Waveform", 3 }, { "Osc A Waveshape", 60 }, { "Osc B Waveform", 1 }, { "Osc B Frequency", 12 },
-                     { "Osc B Fine Tune", 7 }, { "Osc B Gain", 0.35f }, { "Gain", 0.17f },
+                     { "Osc B Fine Tune", 7 }, { "Osc B Gain", 0.35f }, { "Gain", 0.135f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms675 }, { "Env A Sustain", 0.2f }, { "Env A Release", ms675 },
                      { "Env B Attack", ms3 }, { "Env B Decay", ms200 }, { "Env B Sustain", 0.0f },
                      { "Filter B Frequency", 0.45f }, { "Filter B Resonance", 0.35f }, { "LFO A Retrigger", 1 },
@@ -96,7 +96,7 @@ std::vector<PatchDesign> makeDesigns()
                    "One bright table, a touch of glide; velocity to level and brightness.",
                    { "Mono", "Classic" }, { "Bright" }, 2,
                    { { "Voice Mode", 1 }, { "Portamento Time", 0.15f }, { "Osc A Waveshape", 255 }, { "Osc B Gain", 0.0f },
-                     { "Gain", 0.5f },
+                     { "Gain", 0.56f },
                      { "Env A Attack", ms3 }, { "Env A Sustain", 0.8f }, { "Env A Release", ms25 },
                      { "Filter B Frequency", 0.6f } },
                    { { "Filter B Frequency", velocity, 0.2f } } });
@@ -174,7 +174,7 @@ std::vector<PatchDesign> makeDesigns()
                    { "Poly", "Rhythmic" }, { "Bright", "Metallic" }, 9,
                    std::vector<Setting> {
                      { "Osc A Waveform", 3 }, { "Osc A Waveshape", 140 }, { "Osc A FM", 0.3f }, { "Osc B Gain", 0.0f },
-                     { "Gain", 0.35f },
+                     { "Gain", 0.39f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms200 }, { "Env A Sustain", 0.0f }, { "Env A Release", ms200 } }
                    + syncedEcho (eighth, 0.4f, 0.35f),
                    { { "Osc A FM", envB, 0.4f } } });
@@ -232,7 +232,7 @@ std::vector<PatchDesign> makeDesigns()
                    "Pink noise and a noise LFO scatter over a swirling granular field.",
                    { "Atmosphere" }, { "Noisy", "Airy" }, 15,
                    { { "Osc A Gain", 0.15f }, { "Osc B Gain", 0.0f }, { "Noise Osc Type", 1 }, { "Noise Osc Gain", 0.5f },
-                     { "Gain", 0.3f },
+                     { "Gain", 0.225f },
                      { "Env A Attack", 0.42f }, { "Env A Sustain", 1.0f }, { "Env A Release", s3 },
                      { "Space Off/On", 1 }, { "Space Grain Count", 48 }, { "Space Swirl Rate", 0.5f },
                      { "Space Swirl Depth", 0.6f }, { "Space Level", 0.6f } },
@@ -275,7 +275,7 @@ std::vector<PatchDesign> makeDesigns()
                    "A pressed, compressed lead with a dotted-eighth echo bouncing left and right.",
                    { "Mono", "Expressive" }, { "Bright", "Aggressive" }, 19,
                    { { "Voice Mode", 1 }, { "Osc A Waveform", 0 }, { "Osc A Waveshape", 230 }, { "Osc B Frequency", 7 },
-                     { "Osc B Gain", 0.3f }, { "Gain", 0.2f },
+                     { "Osc B Gain", 0.3f }, { "Gain", 0.135f },
                      { "Env A Attack", ms3 }, { "Env A Sustain", 0.9f }, { "Env A Release", ms200 },
                      { "Colour Off/On", 1 }, { "Colour Mix", 0.7f }, { "Colour Press Low Frequency Mix", 0.6f },
                      { "Colour Press High Frequency Mix", 0.6f },
@@ -295,7 +295,7 @@ std::vector<PatchDesign> makeDesigns()
                      { "Gain", 0.17f },
                      { "Filter B Mode", 0.5f }, { "Filter B Resonance", 0.7f }, { "Filter B Frequency", 0.5f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms675 }, { "Env A Sustain", 0.0f }, { "Env A Release", ms675 } },
-                   { { "Filter B Frequency", noiseLfo, 0.5f } } });
+                   { { "Filter B Frequency", noiseLfo, 0.25f } } });
 
     // Played polyphonically a chord stab has no unison: each voice stacks a
     // fifth, the two tables tuned a few cents apart and spread by voice.
