@@ -182,7 +182,7 @@ std::vector<PatchDesign> makeDesigns()
     d.push_back ({ "Overpass", "Night Drive", "Pad", "Mara Oyelaran",
                    "A vowel pad whose formant drifts with LFO B, from the same vowel on every note.",
                    { "Poly", "Evolving" }, { "Vocal", "Soft" }, 10,
-                   { { "Osc A Gain", 0.3f }, { "Osc B Waveform", 1 }, { "Osc B Gain", 0.6f }, { "Gain", 0.25f },
+                   { { "Osc A Gain", 0.3f }, { "Osc B Waveform", 1 }, { "Osc B Gain", 0.6f }, { "Gain", 0.22f },
                      { "Env A Attack", ms675 }, { "Env A Sustain", 0.8f }, { "Env A Release", ms1600 },
                      { "LFO B Rate", hz0_5 }, { "LFO B Retrigger", 1 },
                      { "Space Off/On", 1 }, { "Space Diffusion", 0.7f }, { "Space Level", 0.35f } },
@@ -204,7 +204,7 @@ std::vector<PatchDesign> makeDesigns()
                    "An inharmonic FM bell with a long, quiet tail; velocity brightens the strike.",
                    { "Poly", "Percussive" }, { "Glassy", "Metallic" }, 12,
                    { { "Osc A Waveform", 3 }, { "Osc A Waveshape", 200 }, { "Osc A FM", 0.45f }, { "Osc B Gain", 0.0f },
-                     { "Mod Osc Key", 19 }, { "Mod Osc Gain", 0.0f }, { "Gain", 0.3f },
+                     { "Mod Osc Key", 19 }, { "Mod Osc Gain", 0.0f }, { "Gain", 0.24f },
                      { "Env A Attack", ms3 }, { "Env A Decay", s3 }, { "Env A Sustain", 0.0f }, { "Env A Release", s3 },
                      { "Space Off/On", 1 }, { "Space Diffusion", 0.6f }, { "Space Level", 0.3f } },
                    { { "Osc A FM", envB, 0.3f }, { "Osc A FM", velocity, 0.3f } } });
