@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -212,6 +213,116 @@ double toneAmplitude (const float* samples, int n, double hz, double sampleRate)
         windowSum += hann (i, n);
 
     return 2.0 * std::abs (tonePhasor (samples, n, hz, sampleRate)) / windowSum;
+}
+
+namespace
+{
+struct Biquad
+{
+    double b0, b1, b2, a1, a2;
+    double z1 = 0.0, z2 = 0.0;
+
+    double process (double x) noexcept
+    {
+        const auto y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// The two stages of the K-weighting, by their analogue prototypes, so that
+// the filters are the standard's at any rate (at 48 kHz they match its
+// published coefficients).
+Biquad headShelf (double sampleRate)
+{
+    const auto k = std::tan (juce::MathConstants<double>::pi * 1681.974450955533 / sampleRate);
+    const auto q = 0.7071752369554196;
+    const auto vh = std::pow (10.0, 3.999843853973347 / 20.0);
+    const auto vb = std::pow (vh, 0.4996667741545416);
+    const auto a0 = 1.0 + k / q + k * k;
+    return { (vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+             2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0 };
+}
+
+Biquad lowCut (double sampleRate)
+{
+    const auto k = std::tan (juce::MathConstants<double>::pi * 38.13547087602444 / sampleRate);
+    const auto q = 0.5003270373238773;
+    const auto a0 = 1.0 + k / q + k * k;
+    return { 1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0 };
+}
+} // namespace
+
+std::vector<float> kWeighted (const float* samples, int n, double sampleRate)
+{
+    auto shelf = headShelf (sampleRate);
+    auto highPass = lowCut (sampleRate);
+    std::vector<float> out ((size_t) std::max (0, n));
+
+    for (int i = 0; i < n; ++i)
+        out[(size_t) i] = (float) highPass.process (shelf.process (samples[i]));
+
+    return out;
+}
+
+double loudestMomentaryLoudness (const juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    const auto n = buffer.getNumSamples();
+    const auto window = std::min (n, (int) std::lround (0.4 * sampleRate));
+    const auto hop = std::max (1, (int) std::lround (0.1 * sampleRate));
+
+    if (window <= 0)
+        return -std::numeric_limits<double>::infinity();
+
+    // Running sums of the squared, weighted samples of every channel.
+    std::vector<double> energy ((size_t) n + 1, 0.0);
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        const auto weighted = kWeighted (buffer.getReadPointer (c), n, sampleRate);
+        double sum = 0.0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            sum += (double) weighted[(size_t) i] * weighted[(size_t) i];
+            energy[(size_t) i + 1] += sum;
+        }
+    }
+
+    double loudest = 0.0;
+
+    for (int start = 0; start + window <= n; start += hop)
+        loudest = std::max (loudest, (energy[(size_t) (start + window)] - energy[(size_t) start]) / window);
+
+    return loudest > 0.0 ? -0.691 + 10.0 * std::log10 (loudest) : -std::numeric_limits<double>::infinity();
+}
+
+std::vector<float> magnitudeSpectrum (const float* samples, int n)
+{
+    int order = 1;
+    while ((2 << order) <= n && order < 20)
+        ++order;
+
+    const int size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data ((size_t) size * 2, 0.0f);
+    double windowSum = 0.0;
+
+    for (int i = 0; i < size; ++i)
+    {
+        const auto window = blackmanHarris (i, size + 1); // periodic: the FFT's own period
+        data[(size_t) i] = (float) (samples[i] * window);
+        windowSum += window;
+    }
+
+    fft.performFrequencyOnlyForwardTransform (data.data());
+    data.resize ((size_t) size / 2);
+
+    for (auto& magnitude : data)
+        magnitude = (float) (magnitude * 2.0 / windowSum);
+
+    return data;
 }
 
 bool allFinite (const float* samples, int n)
