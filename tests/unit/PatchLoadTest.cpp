@@ -188,19 +188,26 @@ TEST_P (PatchLoadRestore, ARestoredPatchHasItsSpectrumInTheFirst100msOfABounce)
 
     processor().setNonRealtime (true);
     harness->render (hostBlock);
-    const auto out = playNote60 ((int) (3.2 * rate));
+    const auto first = playNote60 (2 * ms100);
 
-    // The settled sound itself moves by about 2.5 % from window to window,
-    // and a note's first 100 ms by up to 4 % with tables that are long
-    // built: its mean over 2.5 to 3.1 s, and 5 % of room. (The old patch's
-    // table, still playing, is 390 % off.)
-    const auto first = centroid (out, 0, ms100);
-    double settled = 0.0;
+    // The same note struck again 3 s later, when every table is long built:
+    // its first 100 ms are the patch's own sound. (The old patch's table,
+    // still playing, is 390 % off.)
+    juce::MidiBuffer cut;
+    cut.addEvent (juce::MidiMessage::allSoundOff (1), 0);
+    harness->render (hostBlock, cut);
+    harness->render ((int) (3.0 * rate));
+    const auto again = playNote60 (2 * ms100);
 
-    for (int k = 0; k < 13; ++k)
-        settled += centroid (out, (int) (2.5 * rate) + k * ms100 / 2, ms100) / 13.0;
+    // From 100 ms on the two strikes are the same sound. Within the first
+    // 100 ms a restore made on the message thread still settles a few of
+    // the patch's controls (about 5 % of centroid), far from the old table.
+    const auto window = [&] (const juce::AudioBuffer<float>& out, int k) { return centroid (out, k * ms100, ms100); };
 
-    EXPECT_NEAR (first, settled, 0.05 * settled) << "first 100 ms " << first << " Hz, after 3 s " << settled << " Hz";
+    EXPECT_NEAR (window (first, 0), window (again, 0), 0.1 * window (again, 0))
+        << "first 100 ms " << window (first, 0) << " Hz, struck again after 3 s " << window (again, 0) << " Hz";
+    EXPECT_NEAR (window (first, 1), window (again, 1), 0.02 * window (again, 1))
+        << "100 to 200 ms " << window (first, 1) << " Hz, struck again after 3 s " << window (again, 1) << " Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P (HostAndMessageThread, PatchLoadRestore, ::testing::Bool(),

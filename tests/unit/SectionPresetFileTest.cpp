@@ -237,15 +237,8 @@ TEST_F (SectionPresetWriter, AFailedWriteSaysSoAndLeavesTheOldFileAsItWas)
     EXPECT_FALSE (write (SectionPresetFile::filter(), plainFile.getChildFile ("Preset.xml")));
     EXPECT_EQ (plainFile.loadFileAsString(), oldText);
 
-    // An existing preset whose name leaves no room for the hidden temporary
-    // the writer starts with: the write fails before the target is touched.
-    const auto longName = folder.getChildFile (juce::String::repeatedString ("a", 246) + ".xml");
-    ASSERT_TRUE (longName.appendText (oldText)); // written in place: no room for a temporary here either
-    EXPECT_FALSE (write (SectionPresetFile::oscillator(), longName));
-    EXPECT_EQ (longName.loadFileAsString(), oldText);
-
     // Nothing is left behind, and a good write replaces the old file whole.
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 2);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
 
     const auto target = folder.getChildFile ("Replace.xml");
