@@ -124,16 +124,34 @@ namespace
         return out.getMemoryBlock();
     }
 
-    /** Decodes channel 0 of a WAV as the sample memory does. */
-    void decodeWav (const juce::MemoryBlock& bytes)
+    /** Decodes channel 0 of a WAV as the sample memory does; false when
+        there is no WAV to read. */
+    bool decodeWav (const juce::MemoryBlock& bytes)
     {
-        if (auto reader = SampleFiles::createWavReader (bytes))
-        {
-            juce::AudioBuffer<float> buffer (1, 4096);
-            buffer.clear();
-            SampleFiles::readChannel0 (*reader, SampleFiles::getDecodableLength (*reader, bytes.getSize()), buffer, 4096);
-        }
+        auto reader = SampleFiles::createWavReader (bytes);
+
+        if (reader == nullptr)
+            return false;
+
+        juce::AudioBuffer<float> buffer (1, 4096);
+        buffer.clear();
+        SampleFiles::readChannel0 (*reader, SampleFiles::getDecodableLength (*reader, bytes.getSize()), buffer, 4096);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (0, i)))
+                return false;
+
+        return true;
     }
+} // namespace
+
+void prepare()
+{
+    world();
+}
+
+namespace
+{
 } // namespace
 
 //==============================================================================
@@ -141,10 +159,7 @@ Result feedArchive (const std::uint8_t* data, size_t size)
 {
     // A WAV on its own goes straight to the decoder the archive's entries use.
     if (size >= 4 && std::memcmp (data, "RIFF", 4) == 0)
-    {
-        decodeWav (juce::MemoryBlock (data, size));
-        return accepted();
-    }
+        return decodeWav (juce::MemoryBlock (data, size)) ? accepted() : refused();
 
     const auto file = writeScratch ("archive.cpt5", data, size);
 
@@ -230,8 +245,15 @@ Result feedHostState (const std::uint8_t* data, size_t size)
         out.writeByte (0);
     }
 
+    juce::MemoryBlock before, after;
+    proc.getStateInformation (before);
     proc.setStateInformation (blob.getData(), (int) blob.getSize());
-    return checkStoredNumbers ("a host state");
+    proc.getStateInformation (after);
+
+    const auto checked = checkStoredNumbers ("a host state");
+
+    // A refused state changes nothing at all.
+    return checked.outcome == Outcome::accepted && before == after ? refused() : checked;
 }
 
 Result feedShape (const std::uint8_t* data, size_t size)

@@ -50,6 +50,10 @@ const std::vector<Target>& getTargets();
 /** The target of that name, or nullptr. */
 const Target* findTarget (const juce::String& name);
 
+/** Builds the shared processor and its folders now rather than on the first
+    input, so a case's time is its own. */
+void prepare();
+
 /** Writes seed inputs for every target, made by YEV's own writers, into
     folder/<target>/. Returns false when a seed could not be written. */
 bool writeSeedCorpora (const juce::File& folder);

@@ -62,6 +62,8 @@ int main (int argc, char** argv)
     if (args.size() == 2 && args[0] == "--write-seeds")
         return yev::fuzz::writeSeedCorpora (juce::File (args[1])) ? 0 : 1;
 
+    yev::fuzz::prepare();
+
     if (args.size() >= 3 && args[0] == "--target")
     {
         const auto* target = yev::fuzz::findTarget (args[1]);

@@ -4,6 +4,12 @@
 
 #include "FuzzEntryPoints.h"
 
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    yev::fuzz::prepare();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     static const auto* target = yev::fuzz::findTarget (YEV_FUZZ_TARGET);

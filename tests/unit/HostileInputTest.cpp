@@ -183,6 +183,7 @@ TEST_F (HostileInput, ARefusedPatchFileLeavesTheCurrentPatch)
         { "Hang.xml", "<patch><?x?>b</patch>" },
         { "Deep.xml", "<patch>" + juce::String::repeatedString ("<a>", 100000) },
         { "Entity.xml", "<!DOCTYPE patch [<!ENTITY e \"x\">]><patch>&e;</patch>" },
+        { "NotAPatch.xml", "<a>\x1c?x?>b</a>" },
     };
 
     for (const auto& c : cases)
@@ -191,7 +192,8 @@ TEST_F (HostileInput, ARefusedPatchFileLeavesTheCurrentPatch)
         const auto file = folder.getChildFile (c.name);
         ASSERT_TRUE (file.replaceWithText (c.text));
 
-        EXPECT_EQ (brenvo::ksv::MDL_Manager::readPatchFile (file), nullptr);
+        const auto xml = brenvo::ksv::MDL_Manager::readPatchFile (file);
+        EXPECT_TRUE (xml == nullptr || ! xml->hasTagName ("patch"));
         patches.loadPatch (file.getFullPathName());
         EXPECT_TRUE (patches.getCurrentPatch().isEquivalentTo (before));
     }

@@ -25,6 +25,11 @@ namespace
             return false;
 
         juce::GZIPDecompressorInputStream unzipper (&fileStream, false);
+
+        // The stream grows its buffer geometrically: appending block by
+        // block to a MemoryBlock copies the whole buffer each time, which
+        // makes a small file that inflates to the limit take minutes.
+        juce::MemoryOutputStream inflated;
         char buffer[16384];
 
         for (;;)
@@ -34,13 +39,17 @@ namespace
             if (n <= 0)
                 break;
 
-            if (out.getSize() + (size_t) n > maxDecompressedBytes)
+            if (inflated.getDataSize() + (size_t) n > maxDecompressedBytes)
                 return false;
 
-            out.append (buffer, (size_t) n);
+            inflated.write (buffer, (size_t) n);
         }
 
-        return unzipper.isExhausted() && out.getSize() > 0;
+        if (! unzipper.isExhausted() || inflated.getDataSize() == 0)
+            return false;
+
+        out = inflated.getMemoryBlock();
+        return true;
     }
 } // namespace
 

@@ -216,7 +216,9 @@ void MidiCCManager::processMidi (const juce::MidiBuffer& midi) noexcept
 
     for (const auto metadata : midi)
     {
-        if (metadata.numBytes < 3 || (metadata.data[0] & 0xF0) != 0xB0)
+        // A controller byte with its top bit set is no controller: masking
+        // it would learn another one.
+        if (metadata.numBytes < 3 || (metadata.data[0] & 0xF0) != 0xB0 || metadata.data[1] > 0x7F)
             continue;
 
         int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
@@ -226,7 +228,7 @@ void MidiCCManager::processMidi (const juce::MidiBuffer& midi) noexcept
         if (size1 == 0)
             continue;
 
-        learnedControllers[(size_t) start1] = (juce::uint8) (metadata.data[1] & 0x7F);
+        learnedControllers[(size_t) start1] = metadata.data[1];
         learnFifo.finishedWrite (1);
     }
 }
