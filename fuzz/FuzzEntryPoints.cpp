@@ -5,6 +5,7 @@
 
 #include "CPT/bvlCPTFile.h"
 #include "CPT/bvlCPTWriter.h"
+#include "CPT/bvlException.h"
 #include "dsp/SampleFiles.h"
 #include "ksv/bv_GzipValueTree.h"
 #include "ksv/bv_KsvIDs.h"
@@ -180,6 +181,10 @@ Result feedArchive (const std::uint8_t* data, size_t size)
         }
 
         return accepted();
+    }
+    catch (const brenvo::bvl::Exception& e)
+    {
+        return refused (e.getMessage());
     }
     catch (const std::exception& e)
     {

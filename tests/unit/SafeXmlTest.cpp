@@ -11,16 +11,7 @@ namespace
 {
 juce::String nested (int depth, bool closed)
 {
-    juce::String text;
-
-    for (int i = 0; i < depth; ++i)
-        text << "<a>";
-
-    if (closed)
-        for (int i = 0; i < depth; ++i)
-            text << "</a>";
-
-    return text;
+    return juce::String::repeatedString ("<a>", depth) + (closed ? juce::String::repeatedString ("</a>", depth) : juce::String());
 }
 
 bool parses (const juce::String& text)
