@@ -8,47 +8,14 @@
 
 #include "parameters/RangeLaws.h"
 #include "parameters/TimeRanges.h"
+#include "utilities/bv_SafeNumbers.h"
 
 namespace ValueStringHelpers
 {
 //==============================================================================
-namespace
-{
-    /** The framework's number reader sums exponent digits in an int, which
-        overflows (undefined) after nine of them. An exponent of more than
-        four digits means no float anyway: such a text reads as no number. */
-    bool hasOverlongExponent (const juce::String& text)
-    {
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            if (*p != 'e' && *p != 'E')
-                continue;
-
-            auto q = p + 1;
-
-            if (*q == '+' || *q == '-')
-                ++q;
-
-            int digits = 0;
-
-            for (; q.isDigit(); ++q)
-                if (digits > 0 || *q != '0')
-                    ++digits;
-
-            if (digits > 4)
-                return true;
-        }
-
-        return false;
-    }
-} // namespace
-
 double readNumber (const juce::String& text)
 {
-    if (hasOverlongExponent (text))
-        return 0.0;
-
-    const auto number = text.getDoubleValue();
+    const auto number = brenvo::parseNumberText (text);
 
     // NaN, infinities and numbers no float can hold would reach a parameter
     // as NaN or infinity; they read like a text without a number.

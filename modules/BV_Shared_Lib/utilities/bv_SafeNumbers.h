@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -30,6 +31,35 @@ inline float finiteInRange (float value, float low, float high, float fallback) 
     return value < low ? low : (value > high ? high : value);
 }
 
+/** The text read as juce::String::getDoubleValue reads it, except that a
+    text with an exponent of more than four digits reads as NaN: the
+    framework sums exponent digits in an int, which overflows (undefined)
+    after nine of them, and no float has such an exponent anyway. */
+inline double parseNumberText (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p != 'e' && *p != 'E')
+            continue;
+
+        auto q = p + 1;
+
+        if (*q == '+' || *q == '-')
+            ++q;
+
+        int digits = 0;
+
+        for (; q.isDigit(); ++q)
+            if (digits > 0 || *q != '0')
+                ++digits;
+
+        if (digits > 4)
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+
+    return text.getDoubleValue();
+}
+
 /** A stored value read as a number in [low, high]; void, text that is no
     number, NaN and infinities give fallback. */
 inline double readFiniteInRange (const juce::var& stored, double low, double high, double fallback)
@@ -40,9 +70,7 @@ inline double readFiniteInRange (const juce::var& stored, double low, double hig
     if (stored.isString())
     {
         const auto text = stored.toString().trim();
-
-        if (text.isEmpty())
-            return fallback;
+        return text.isEmpty() ? fallback : finiteInRange (parseNumberText (text), low, high, fallback);
     }
 
     return finiteInRange ((double) stored, low, high, fallback);
