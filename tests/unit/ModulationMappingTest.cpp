@@ -273,7 +273,7 @@ TEST (ModulationTree, LoadRulesAndMalformedEntries)
     tree.appendChild (mappingElement (nan, 0.9), nullptr);
     tree.appendChild (mappingElement (10, nan), nullptr);    // not a number: skipped
     tree.appendChild (mappingElement (11, inf), nullptr);
-    tree.appendChild (mappingElement (12, 1.0e300), nullptr); // infinite as a float
+    tree.appendChild (mappingElement (12, 1.0e300), nullptr); // finite: clamped like any amount
     tree.appendChild (juce::ValueTree ("SomethingElse").setProperty (ModulationIDs::sourceId, 4, nullptr)
                                                         .setProperty (ModulationIDs::sourceAmount, -0.3, nullptr),
                       nullptr);                               // any element type is read
@@ -290,9 +290,10 @@ TEST (ModulationTree, LoadRulesAndMalformedEntries)
     EXPECT_EQ (adapter.getModAmount (5), 0.0f);
     EXPECT_FLOAT_EQ (adapter.getModAmount (0), 0.7f);
     EXPECT_FLOAT_EQ (adapter.getModAmount (8), 1.0f);
+    EXPECT_FLOAT_EQ (adapter.getModAmount (12), 1.0f);
     EXPECT_FLOAT_EQ (adapter.getModAmount (4), -0.3f);
 
-    for (int id : { 1, 2, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16 })
+    for (int id : { 1, 2, 6, 7, 9, 10, 11, 13, 14, 15, 16 })
     {
         EXPECT_EQ (adapter.getModAmount (id), 0.0f) << id;
         EXPECT_TRUE (std::isfinite (adapter.getModAmount (id))) << id;
