@@ -234,7 +234,7 @@ float decibelValueFromString (const juce::String& text)
     // What a text without a number reads as: 0 dB.
     constexpr float noNumberGain = 1.0f;
 
-    const auto decibels = text.getDoubleValue();
+    const auto decibels = brenvo::parseNumberText (text);
 
     // "-INF dB" reads as minus infinity, which is silence like every other
     // level at or below -100 dB.
