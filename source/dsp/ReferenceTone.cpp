@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "processor/StateIDs.h"
+#include "utilities/bv_SafeNumbers.h"
 
 namespace plugin::dsp
 {
@@ -56,7 +57,9 @@ void ReferenceTone::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
     }
     else if (property == StateIDs::referenceToneTuning)
     {
-        frequency.store ((float) (double) tree.getProperty (property));
+        // A frequency that is no finite, audible number would stop the tone
+        // for good; the settings already clamp their own stored value.
+        frequency.store ((float) brenvo::readFiniteInRange (tree.getProperty (property), 1.0, 20000.0, 440.0));
         updateIncrement();
     }
 }

@@ -25,8 +25,16 @@ namespace SampleFiles
     that is not an absolute path reads nothing. */
 juce::MemoryBlock readFromDisk (const juce::String& fullPath);
 
-/** A WAV reader over the bytes (not copied: they must outlive the reader);
-    null when juce::WavAudioFormat refuses them. */
+/** The WAV's sound as a plain WAV: a 16-byte format chunk and the sample
+    data, nothing else. Empty when the file is no WAV we can play: no format
+    or data chunk, a format chunk that does not fit the file, a sample format
+    other than 8/16/24/32-bit integer or 32-bit float, or 0 or more than 8
+    channels. Every chunk size is checked against the bytes present; a data
+    chunk cut short keeps its whole frames. */
+juce::MemoryBlock toPlainWav (const juce::MemoryBlock& wavBytes);
+
+/** A WAV reader over a plain copy of the bytes (toPlainWav); null when that
+    copy is empty or juce::WavAudioFormat refuses it. */
 std::unique_ptr<juce::AudioFormatReader> createWavReader (const juce::MemoryBlock& wavBytes);
 
 /** The number of sample frames a reader can deliver, never more than the

@@ -408,6 +408,11 @@ void Synth::handleMidiEvent (const juce::MidiMessage& message)
     const int data1 = size > 1 ? data[1] : 0;
     const int data2 = size > 2 ? data[2] : 0;
 
+    // A raw buffer may hold data bytes with the top bit set: such a channel
+    // message is no MIDI, and its key or value would index past every table.
+    if (status < 0xF0 && (data1 > 127 || data2 > 127))
+        return;
+
     const bool isNoteOff = kind == 0x80 || (kind == 0x90 && data2 == 0);
     eventSample = (int) message.getTimeStamp();
 

@@ -507,6 +507,10 @@ void Arpeggiator::handleMidiInput (juce::MidiBuffer& midi)
         {
             const auto key = message.getNoteNumber();
 
+            // Keys and values come from the raw buffer: 0-127 only.
+            if (! isMidiDataByte (key) || ! isMidiDataByte (message.getVelocity()))
+                continue;
+
             if (keysDown.size() < keysDown.capacity())
                 keysDown.push_back (key);
 
@@ -516,6 +520,10 @@ void Arpeggiator::handleMidiInput (juce::MidiBuffer& midi)
         else if (message.isNoteOff (true))
         {
             const auto key = message.getNoteNumber();
+
+            if (! isMidiDataByte (key))
+                continue;
+
             keysDown.erase (std::remove (keysDown.begin(), keysDown.end(), key), keysDown.end());
 
             if (! latch)
@@ -525,6 +533,10 @@ void Arpeggiator::handleMidiInput (juce::MidiBuffer& midi)
         {
             const auto key = message.getNoteNumber();
             const auto value = message.getAfterTouchValue();
+
+            if (! isMidiDataByte (key) || ! isMidiDataByte (value))
+                continue;
+
             channelPressureMode = false;
             pressures[(size_t) key] = (float) value;
 
@@ -533,16 +545,25 @@ void Arpeggiator::handleMidiInput (juce::MidiBuffer& midi)
         }
         else if (message.isChannelPressure())
         {
+            if (! isMidiDataByte (message.getChannelPressureValue()))
+                continue;
+
             channelPressure[(size_t) channel] = message.getChannelPressureValue();
             sendChannelPressure (channel, (float) channelPressure[(size_t) channel]);
         }
         else if (message.isControllerOfType (74))
         {
+            if (! isMidiDataByte (message.getControllerValue()))
+                continue;
+
             timbre[(size_t) channel] = message.getControllerValue();
             sendTimbre (channel, (float) timbre[(size_t) channel]);
         }
         else if (message.isPitchWheel())
         {
+            if (! hasValidDataBytes (message))
+                continue;
+
             pitchBend[(size_t) channel] = message.getPitchWheelValue();
             sendPitchBend (channel, pitchBend[(size_t) channel]);
         }

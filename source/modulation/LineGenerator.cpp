@@ -1,7 +1,10 @@
 #include "LineGenerator.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#include "utilities/bv_SafeNumbers.h"
 
 namespace
 {
@@ -11,14 +14,13 @@ namespace
     table that the audio thread plays. */
 double readNumber (const juce::ValueTree& point, const juce::Identifier& id)
 {
-    const auto value = static_cast<double> (point.getProperty (id));
-    return std::isfinite (value) ? value : 0.0;
+    constexpr auto largest = (double) std::numeric_limits<float>::max();
+    return brenvo::readFiniteInRange (point, id, -largest, largest, 0.0);
 }
 
 float readFloat (const juce::ValueTree& point, const juce::Identifier& id)
 {
-    const auto value = (float) readNumber (point, id);
-    return std::isfinite (value) ? value : 0.0f;
+    return (float) readNumber (point, id);
 }
 
 struct Breakpoint

@@ -5,6 +5,7 @@
 #include "modulation/ModulationIDs.h"
 #include "modulation/ModulationSlot.h"
 #include "utilities/bv_ApproxEqual.h"
+#include "utilities/bv_SafeNumbers.h"
 
 namespace Modulation
 {
@@ -80,9 +81,8 @@ juce::ValueTree Mapping::toValueTree() const
 
 void Mapping::fromValueTree (const juce::ValueTree& tree)
 {
-    const auto stored = (float) (double) tree.getProperty (ModulationIDs::sourceAmount, 0.0);
-
-    if (std::isfinite (stored))
-        setAmount (stored);
+    // An amount is -1..1; one that is no finite number keeps the current one.
+    setAmount ((float) brenvo::readFiniteInRange (tree.getProperty (ModulationIDs::sourceAmount, 0.0), -1.0, 1.0,
+                                                  (double) getAmount()));
 }
 } // namespace Modulation

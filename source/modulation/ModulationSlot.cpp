@@ -1,6 +1,7 @@
 #include "modulation/ModulationSlot.h"
 
 #include <cmath>
+#include <limits>
 
 #include "modulation/ADSR.h"
 #include "modulation/ModulatorIDs.h"
@@ -8,6 +9,7 @@
 #include "modulation/StreamSource.h"
 #include "modulation/TimeInfoProvider.h"
 #include "modulation/TransformedSources.h"
+#include "utilities/bv_SafeNumbers.h"
 
 namespace Modulation
 {
@@ -307,21 +309,31 @@ void Slot::fromValueTree (const juce::ValueTree& slotTree)
         transform.getCurve().copyFrom (curveTree);
 
     if (const auto centreTree = slotTree.getChild (2); centreTree.isValid())
+    {
         keytrackTree.copyPropertiesFrom (centreTree, nullptr);
+
+        // The centre is a note number the audio thread computes with.
+        if (centreTree.hasProperty (ModulatorIDs::centre))
+            keytrackTree.setProperty (ModulatorIDs::centre,
+                                      brenvo::readFiniteInRange (centreTree, ModulatorIDs::centre, 0.0, 127.0, defaultCentre),
+                                      nullptr);
+    }
     else
+    {
         keytrackTree.removeAllProperties (nullptr);
+    }
 
     const auto pressureTree = slotTree.getChild (3);
 
     if (pressureTree.isValid() && pressureTree.hasType (ModulatorIDs::pressure))
     {
-        auto finiteOrDefault = [] (double value, float fallback)
+        auto readTime = [&pressureTree] (const juce::Identifier& id, float fallback)
         {
-            return std::isfinite (value) ? (float) value : fallback;
+            return (float) brenvo::readFiniteInRange (pressureTree, id, 0.0, (double) std::numeric_limits<float>::max(), fallback);
         };
 
-        pressureParameters.rise.store (finiteOrDefault (pressureTree.getProperty (ModulatorIDs::rise, 0.0), pressureParameters.defaultRise));
-        pressureParameters.fall.store (finiteOrDefault (pressureTree.getProperty (ModulatorIDs::fall, 0.0), pressureParameters.defaultFall));
+        pressureParameters.rise.store (readTime (ModulatorIDs::rise, pressureParameters.defaultRise));
+        pressureParameters.fall.store (readTime (ModulatorIDs::fall, pressureParameters.defaultFall));
     }
     else
     {

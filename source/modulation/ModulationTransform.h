@@ -35,7 +35,9 @@ public:
         if (t == nullptr)
             return x;
 
-        const auto p = juce::jlimit (0.0f, 1.0f, x) * (float) (LineGenerator::tableSize - 1);
+        // Written so that NaN reads as 0: jlimit would pass it on to the cast.
+        const auto clamped = x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f;
+        const auto p = clamped * (float) (LineGenerator::tableSize - 1);
         const auto i = (int) p;
         return t[i] + (t[i + 1] - t[i]) * (p - (float) i);
     }

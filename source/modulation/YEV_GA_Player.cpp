@@ -5,6 +5,7 @@
 
 #include "parameters/ParameterIDs.h"
 #include "utilities/bv_ApproxEqual.h"
+#include "utilities/bv_SafeNumbers.h"
 
 namespace
 {
@@ -516,8 +517,10 @@ void YEV_GA_Player::readSteps()
                 const auto node = layer.getChildWithName (numbered ("Step", s));
                 auto& record = pattern.steps[(size_t) v][(size_t) j][(size_t) s];
                 record.isOn = (bool) node.getProperty (isOnID, false);
-                record.gateLengthVariance = (float) (double) node.getProperty (gateVarianceID, 0.0);
-                record.velocityVariance = (float) (double) node.getProperty (velocityVarianceID, 0.0);
+                // Variances are drawn from 0.75-1.25; a stored one is kept
+                // inside that span (0 marks a step never drawn).
+                record.gateLengthVariance = (float) brenvo::readFiniteInRange (node, gateVarianceID, 0.0, 1.25, 0.0);
+                record.velocityVariance = (float) brenvo::readFiniteInRange (node, velocityVarianceID, 0.0, 1.25, 0.0);
             }
         }
     }

@@ -8,13 +8,14 @@
 
 #include "parameters/RangeLaws.h"
 #include "parameters/TimeRanges.h"
+#include "utilities/bv_SafeNumbers.h"
 
 namespace ValueStringHelpers
 {
 //==============================================================================
 double readNumber (const juce::String& text)
 {
-    const auto number = text.getDoubleValue();
+    const auto number = brenvo::parseNumberText (text);
 
     // NaN, infinities and numbers no float can hold would reach a parameter
     // as NaN or infinity; they read like a text without a number.
@@ -233,7 +234,7 @@ float decibelValueFromString (const juce::String& text)
     // What a text without a number reads as: 0 dB.
     constexpr float noNumberGain = 1.0f;
 
-    const auto decibels = text.getDoubleValue();
+    const auto decibels = brenvo::parseNumberText (text);
 
     // "-INF dB" reads as minus infinity, which is silence like every other
     // level at or below -100 dB.

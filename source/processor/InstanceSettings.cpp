@@ -5,6 +5,10 @@
 InstanceSettings::InstanceSettings() : SettingsTree (StateIDs::instanceSettings)
 {
     setDefaults();
+    setNumberRange (StateIDs::currentAdsrView, 0, 2);
+    setNumberRange (StateIDs::currentLfoView, 0, 2);
+    setNumberRange (StateIDs::referenceToneTuning, 430.0, 450.0);
+    setNumberRange (StateIDs::selectedFilterABandIndex, 0, 4);
 }
 
 void InstanceSettings::setDefaults()

@@ -4,6 +4,7 @@
 
 #include "PluginProcessor.h"
 #include "StateIDs.h"
+#include "utilities/bv_SafeNumbers.h"
 #include "ksv/bv_KsvIDs.h"
 #include "modulation/ModulatorIDs.h"
 #include "modulation/Modulators.h"
@@ -39,7 +40,7 @@ bool isFiniteNumber (const juce::var& value)
     if (text.isEmpty() || ! text.containsOnly ("0123456789.-+eE"))
         return false;
 
-    return std::isfinite (text.getDoubleValue());
+    return std::isfinite (brenvo::parseNumberText (text));
 }
 } // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utilities/bv_SafeXml.h"
+
 #include "editor/PluginEditor.h"
 #include "ksv/bv_GzipValueTree.h"
 
@@ -314,16 +316,11 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (length <= 0 || length > sizeInBytes - 8)
         return;
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, length);
-    juce::XmlDocument document (text);
-    const auto xml = document.getDocumentElement();
+    // Host state is foreign text like any file: it is UTF-8, shallow and
+    // complete (its root closed) before the parser sees it.
+    const auto xml = brenvo::parseXmlSafely (bytes + 8, (size_t) length);
 
-    if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasTagName (StateIDs::state.toString()))
-        return;
-
-    // The parser also takes text that stops between two elements; a complete
-    // state closes its root.
-    if (xml->getNumChildElements() > 0 && ! text.trimEnd().endsWith ("</" + StateIDs::state.toString() + ">"))
+    if (xml == nullptr || ! xml->hasTagName (StateIDs::state.toString()))
         return;
 
     const auto state = juce::ValueTree::fromXml (*xml);

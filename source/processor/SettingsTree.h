@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <juce_data_structures/juce_data_structures.h>
 
 /** What the two settings holders share: one tree whose defaults are set in
@@ -26,8 +28,23 @@ public:
     const juce::ValueTree& getTree() const noexcept { return tree; }
 
 protected:
-    /** Copies the stored tree's properties that the live tree already has. */
+    /** Copies the stored tree's properties that the live tree already has. A
+        stored value for a numeric setting is read as a number of the live
+        value's kind, inside the setting's range when it has one; one that is
+        no finite number keeps the live value. */
     void copyKnownProperties (const juce::ValueTree& stored);
 
+    /** The range a numeric setting's stored value is clamped into. */
+    void setNumberRange (const juce::Identifier& key, double low, double high);
+
     juce::ValueTree tree;
+
+private:
+    struct NumberRange
+    {
+        juce::Identifier key;
+        double low, high;
+    };
+
+    std::vector<NumberRange> ranges;
 };

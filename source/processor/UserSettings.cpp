@@ -7,6 +7,8 @@
 UserSettings::UserSettings() : SettingsTree (StateIDs::userSettings)
 {
     setDefaults();
+    setNumberRange (StateIDs::ksvFontSize, 0, 5);
+    setNumberRange (StateIDs::activeMidiChannel, 0, 16);
 }
 
 void UserSettings::setDefaults()

@@ -234,3 +234,142 @@ TEST_F (GzipValueTreeFiles, RacingWritersLeaveOneCompleteFile)
     EXPECT_TRUE (brenvo::readValueTreeFromGzipFile (file).isEquivalentTo (second));
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
 }
+
+//==============================================================================
+namespace
+{
+/** A tree holding one property of each kind of value juce::var writes. */
+juce::ValueTree everyValueType()
+{
+    juce::MemoryBlock blob;
+    blob.append ("\x01\x02\x03", 3);
+
+    juce::Array<juce::var> nested { 1, juce::var ("two"), 3.5 };
+    juce::Array<juce::var> array { 7, juce::var (nested), juce::var(), true };
+
+    juce::ValueTree tree ("Kinds");
+    tree.setProperty ("int", 123456, nullptr);
+    tree.setProperty ("int64", (juce::int64) 1 << 40, nullptr);
+    tree.setProperty ("double", -0.125, nullptr);
+    tree.setProperty ("true", true, nullptr);
+    tree.setProperty ("false", false, nullptr);
+    tree.setProperty ("string", juce::String::fromUTF8 ("gr\xc3\xbc\xc3\x9f"), nullptr);
+    tree.setProperty ("empty", juce::String(), nullptr);
+    tree.setProperty ("void", juce::var(), nullptr);
+    tree.setProperty ("array", array, nullptr);
+    tree.setProperty ("binary", blob, nullptr);
+    tree.appendChild (juce::ValueTree ("Child").setProperty ("x", 1, nullptr), nullptr);
+    return tree;
+}
+
+juce::MemoryBlock streamOf (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+/** One property "p" of the given encoded value, then a child count. */
+juce::MemoryBlock oneProperty (std::initializer_list<int> value, std::initializer_list<int> tail)
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("A");
+    out.writeCompressedInt (1);
+    out.writeString ("p");
+    for (auto b : value)
+        out.writeByte ((char) b);
+    for (auto b : tail)
+        out.writeByte ((char) b);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (ValueTreeStreamCheck, AgreesWithTheFrameworkOnEveryValueType)
+{
+    // Every kind of value as the framework writes it: accepted, and read
+    // back whole, also with bytes after the root.
+    const auto tree = everyValueType();
+    auto bytes = streamOf (tree);
+
+    ASSERT_TRUE (brenvo::isWellFormedValueTreeStream (bytes.getData(), bytes.getSize()));
+    EXPECT_TRUE (brenvo::readValueTreeFromStreamData (bytes.getData(), bytes.getSize()).isEquivalentTo (tree));
+
+    bytes.append ("trailing", 8);
+    EXPECT_TRUE (brenvo::readValueTreeFromStreamData (bytes.getData(), bytes.getSize()).isEquivalentTo (tree));
+
+    // Cut anywhere, the stream is refused: the check never reads a count or
+    // a value the bytes do not hold.
+    const auto whole = streamOf (tree);
+
+    for (size_t cut = 0; cut < whole.getSize(); ++cut)
+        EXPECT_FALSE (brenvo::isWellFormedValueTreeStream (whole.getData(), cut)) << "cut at " << cut;
+
+    // Hand-built values: the declared size of an int, a double, an int64 or
+    // a bool is not what the framework reads, so the check must not use it.
+    // Each tail is a child count that only the framework's own reading sees.
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool accepted;
+    } cases[] = {
+        { "int declared as 1 byte is read as 4, then 2^30 children",
+          oneProperty ({ 0x01, 0x01, 0x01, 0, 0, 0, 0 }, { 0x04, 0, 0, 0, 0x40, 0x43, 0, 0, 0 }), false },
+        { "int read as 4 bytes, then no children", oneProperty ({ 0x01, 0x05, 0x01, 1, 0, 0, 0 }, { 0x00 }), true },
+        { "double read as 8 bytes", oneProperty ({ 0x01, 0x09, 0x04, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f }, { 0x00 }), true },
+        { "int64 read as 8 bytes", oneProperty ({ 0x01, 0x09, 0x06, 1, 2, 3, 4, 5, 6, 7, 8 }, { 0x00 }), true },
+        { "bool declared as 5 bytes reads none, then 2^31 - 1 children",
+          oneProperty ({ 0x01, 0x05, 0x02 }, { 0x04, 0xff, 0xff, 0xff, 0x7f }), false },
+        { "bool declared as 9 bytes reads none", oneProperty ({ 0x01, 0x09, 0x03 }, { 0x00 }), true },
+        { "string of its declared size", oneProperty ({ 0x01, 0x04, 0x05, 'h', 'i', 0 }, { 0x00 }), true },
+        { "string cut inside a UTF-8 character", oneProperty ({ 0x01, 0x03, 0x05, 0xe2, 0 }, { 0x00 }), false },
+        { "string larger than the data", oneProperty ({ 0x01, 0x40, 0x05 }, { 'x', 0 }), false },
+        { "array of two ints",
+          oneProperty ({ 0x01, 0x01, 0x07, 0x01, 0x02, 0x01, 0x05, 0x01, 1, 0, 0, 0, 0x01, 0x05, 0x01, 2, 0, 0, 0 }, { 0x00 }), true },
+        { "array counting more values than bytes", oneProperty ({ 0x01, 0x01, 0x07, 0x01, 0x40 }, { 0x00 }), false },
+        { "binary of its declared size", oneProperty ({ 0x01, 0x03, 0x08, 0xaa, 0xbb }, { 0x00 }), true },
+        { "unknown marker skips its declared size", oneProperty ({ 0x01, 0x03, 0x63, 0xaa, 0xbb }, { 0x00 }), true },
+        { "void value", oneProperty ({ 0x00 }, { 0x00 }), true },
+        { "negated INT_MIN as the child count", oneProperty ({ 0x00 }, { 0x84, 0, 0, 0, 0x80 }), false },
+        { "compressed int of 5 bytes", oneProperty ({ 0x05, 0, 0, 0, 0, 1, 0x02 }, { 0x00 }), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (brenvo::isWellFormedValueTreeStream (c.bytes.getData(), c.bytes.getSize()), c.accepted);
+
+        if (c.accepted)
+        {
+            // What the check accepted, the framework reads to the same end.
+            juce::MemoryInputStream in (c.bytes, false);
+            const auto read = juce::ValueTree::readFromStream (in);
+            EXPECT_TRUE (read.isValid());
+            EXPECT_EQ (in.getPosition(), (juce::int64) c.bytes.getSize());
+        }
+    }
+}
+
+TEST (ValueTreeStreamCheck, NestingAtTheLimitIsReadAndOneMoreRefused)
+{
+    auto nested = [] (int depth)
+    {
+        juce::ValueTree root ("L");
+        auto node = root;
+
+        for (int i = 1; i < depth; ++i)
+        {
+            juce::ValueTree child ("L");
+            node.appendChild (child, nullptr);
+            node = child;
+        }
+
+        return streamOf (root);
+    };
+
+    const brenvo::ValueTreeStreamLimits limits;
+    const auto atLimit = nested (limits.maxDepth);
+    const auto over = nested (limits.maxDepth + 1);
+    EXPECT_TRUE (brenvo::isWellFormedValueTreeStream (atLimit.getData(), atLimit.getSize()));
+    EXPECT_FALSE (brenvo::isWellFormedValueTreeStream (over.getData(), over.getSize()));
+}

@@ -184,11 +184,28 @@ TEST (HostState, DamagedOrForeignDataChangesNothing)
         return cut;
     };
 
+    // Text the framework's parser must never see: it hangs on the first,
+    // overflows its stack on deep nesting, reads past the end on the last.
+    const auto textBlob = [] (const juce::MemoryBlock& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getSize());
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    const auto asBytes = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+
     const struct
     {
         const char* what;
         juce::MemoryBlock blob;
     } cases[] = {
+        { "processing instruction, then text", textBlob (asBytes ("<state><?x?>b</state>")) },
+        { "nested past the limit", textBlob (asBytes ("<state>" + juce::String::repeatedString ("<a>", 100)
+                                                      + juce::String::repeatedString ("</a>", 100) + "</state>")) },
+        { "not UTF-8", textBlob (juce::MemoryBlock ("<t>\xff", 4)) },
         { "empty", {} },
         { "magic only", juce::MemoryBlock (current.getData(), 4) },
         { "header only", juce::MemoryBlock (current.getData(), 8) },

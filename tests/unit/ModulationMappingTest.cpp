@@ -266,14 +266,14 @@ TEST (ModulationTree, LoadRulesAndMalformedEntries)
     tree.appendChild (mappingElement (3, 0.6), nullptr);     // a later id overrides
     tree.appendChild (mappingElement (5, {}), nullptr);      // no amount: 0
     tree.appendChild (mappingElement ({}, 0.7), nullptr);    // no id: slot 0
-    tree.appendChild (mappingElement (8, 2.5), nullptr);     // stored amounts are not clamped
+    tree.appendChild (mappingElement (8, 2.5), nullptr);     // clamped to -1..1
     tree.appendChild (mappingElement (17, 0.9), nullptr);    // no such slot
     tree.appendChild (mappingElement (-1, 0.9), nullptr);
     tree.appendChild (mappingElement (1.0e12, 0.9), nullptr);
     tree.appendChild (mappingElement (nan, 0.9), nullptr);
     tree.appendChild (mappingElement (10, nan), nullptr);    // not a number: skipped
     tree.appendChild (mappingElement (11, inf), nullptr);
-    tree.appendChild (mappingElement (12, 1.0e300), nullptr); // infinite as a float
+    tree.appendChild (mappingElement (12, 1.0e300), nullptr); // finite: clamped like any amount
     tree.appendChild (juce::ValueTree ("SomethingElse").setProperty (ModulationIDs::sourceId, 4, nullptr)
                                                         .setProperty (ModulationIDs::sourceAmount, -0.3, nullptr),
                       nullptr);                               // any element type is read
@@ -289,10 +289,11 @@ TEST (ModulationTree, LoadRulesAndMalformedEntries)
     EXPECT_FLOAT_EQ (adapter.getModAmount (3), 0.6f);
     EXPECT_EQ (adapter.getModAmount (5), 0.0f);
     EXPECT_FLOAT_EQ (adapter.getModAmount (0), 0.7f);
-    EXPECT_FLOAT_EQ (adapter.getModAmount (8), 2.5f);
+    EXPECT_FLOAT_EQ (adapter.getModAmount (8), 1.0f);
+    EXPECT_FLOAT_EQ (adapter.getModAmount (12), 1.0f);
     EXPECT_FLOAT_EQ (adapter.getModAmount (4), -0.3f);
 
-    for (int id : { 1, 2, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16 })
+    for (int id : { 1, 2, 6, 7, 9, 10, 11, 13, 14, 15, 16 })
     {
         EXPECT_EQ (adapter.getModAmount (id), 0.0f) << id;
         EXPECT_TRUE (std::isfinite (adapter.getModAmount (id))) << id;

@@ -449,6 +449,26 @@ TEST_F (CollectionFiles, ImportNeverOverwritesAndKeepsNamesInsideTheUserFolder)
     EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 5);
 }
 
+TEST_F (CollectionFiles, APatchOfAnotherInstrumentIsRefusedListedAndNeverWritten)
+{
+    // The collection names YEV; one of its patches names another product.
+    const auto bank = writeBank ("Mixed", "YEV", { makePatchTree ("Theirs", "Mixed", "OtherSynth"),
+                                                   makePatchTree ("Ours", "Mixed") });
+    MDL_Manager::ImportCounts counts;
+
+    EXPECT_EQ (library->importBank (nullptr, bank, counts), MDL_Manager::importDone);
+    EXPECT_EQ (counts.imported, 1);
+    EXPECT_EQ (counts.otherInstrument, 1);
+    EXPECT_EQ (counts.otherInstrumentNames, juce::StringArray ("Theirs"));
+    EXPECT_EQ (counts.invalid, 0);
+    EXPECT_FALSE (user.getChildFile ("Theirs.xml").exists());
+    EXPECT_TRUE (user.getChildFile ("Ours.xml").existsAsFile());
+
+    // What was written, the library lists.
+    EXPECT_TRUE (library->refresh (nullptr, nullptr, nullptr));
+    EXPECT_TRUE (library->findEntry (user.getChildFile ("Ours.xml").getFullPathName()).isValid());
+}
+
 TEST_F (CollectionFiles, ImportCountsDuplicatesOfTheLibraryAndStopsWhenAsked)
 {
     writeFixturePatch (factory, "Known", "Shared");

@@ -15,141 +15,7 @@ namespace
 {
     // Larger decompressed streams are not ours: the biggest file of this kind,
     // the library cache, stays far below this.
-    constexpr size_t maxDecompressedBytes = 256u * 1024u * 1024u;
-    constexpr int maxNestingDepth = 256;
-
-    /** Walks a ValueTree stream as juce::ValueTree::readFromStream would, but
-        only checks that every count and size fits in what is left. */
-    class StreamChecker
-    {
-    public:
-        StreamChecker (const void* d, size_t s) : data (static_cast<const juce::uint8*> (d)), size (s) {}
-
-        bool checkTree (int depth)
-        {
-            if (depth > maxNestingDepth)
-                return false;
-
-            size_t typeLength = 0;
-            if (! skipString (typeLength) || typeLength == 0)
-                return false;
-
-            int numProperties = 0;
-            if (! readCompressedInt (numProperties) || numProperties < 0 || (size_t) numProperties > remaining())
-                return false;
-
-            for (int i = 0; i < numProperties; ++i)
-            {
-                size_t nameLength = 0;
-                if (! skipString (nameLength) || ! checkVar (depth + 1))
-                    return false;
-            }
-
-            int numChildren = 0;
-            if (! readCompressedInt (numChildren) || numChildren < 0 || (size_t) numChildren > remaining())
-                return false;
-
-            for (int i = 0; i < numChildren; ++i)
-                if (! checkTree (depth + 1))
-                    return false;
-
-            return true;
-        }
-
-        size_t remaining() const noexcept { return size - pos; }
-
-    private:
-        bool readByte (juce::uint8& b)
-        {
-            if (pos >= size)
-                return false;
-            b = data[pos++];
-            return true;
-        }
-
-        bool skip (size_t n)
-        {
-            if (n > remaining())
-                return false;
-            pos += n;
-            return true;
-        }
-
-        bool readCompressedInt (int& result)
-        {
-            juce::uint8 sizeByte = 0;
-            if (! readByte (sizeByte))
-                return false;
-
-            const int numBytes = sizeByte & 0x7f;
-            if (numBytes > 4)
-                return false;
-
-            juce::uint32 value = 0;
-            for (int i = 0; i < numBytes; ++i)
-            {
-                juce::uint8 b = 0;
-                if (! readByte (b))
-                    return false;
-                value |= (juce::uint32) b << (8 * i);
-            }
-
-            result = (sizeByte & 0x80) != 0 ? -(int) value : (int) value;
-            return true;
-        }
-
-        bool skipString (size_t& length)
-        {
-            for (size_t i = pos; i < size; ++i)
-            {
-                if (data[i] == 0)
-                {
-                    length = i - pos;
-                    pos = i + 1;
-                    return true;
-                }
-            }
-            return false;
-        }
-
-        bool checkVar (int depth)
-        {
-            if (depth > maxNestingDepth)
-                return false;
-
-            int numBytes = 0;
-            if (! readCompressedInt (numBytes))
-                return false;
-
-            if (numBytes <= 0)
-                return true;
-
-            if ((size_t) numBytes > remaining())
-                return false;
-
-            juce::uint8 marker = 0;
-            readByte (marker);
-
-            constexpr juce::uint8 arrayMarker = 7;
-
-            if (marker != arrayMarker)
-                return skip ((size_t) numBytes - 1);
-
-            int numElements = 0;
-            if (! readCompressedInt (numElements) || numElements < 0 || (size_t) numElements > remaining())
-                return false;
-
-            for (int i = 0; i < numElements; ++i)
-                if (! checkVar (depth + 1))
-                    return false;
-
-            return true;
-        }
-
-        const juce::uint8* data;
-        size_t size;
-        size_t pos = 0;
-    };
+    constexpr size_t maxDecompressedBytes = 64u * 1024u * 1024u;
 
     bool decompress (const juce::File& file, juce::MemoryBlock& out)
     {
@@ -159,6 +25,11 @@ namespace
             return false;
 
         juce::GZIPDecompressorInputStream unzipper (&fileStream, false);
+
+        // The stream grows its buffer geometrically: appending block by
+        // block to a MemoryBlock copies the whole buffer each time, which
+        // makes a small file that inflates to the limit take minutes.
+        juce::MemoryOutputStream inflated;
         char buffer[16384];
 
         for (;;)
@@ -168,24 +39,19 @@ namespace
             if (n <= 0)
                 break;
 
-            if (out.getSize() + (size_t) n > maxDecompressedBytes)
+            if (inflated.getDataSize() + (size_t) n > maxDecompressedBytes)
                 return false;
 
-            out.append (buffer, (size_t) n);
+            inflated.write (buffer, (size_t) n);
         }
 
-        return unzipper.isExhausted() && out.getSize() > 0;
+        if (! unzipper.isExhausted() || inflated.getDataSize() == 0)
+            return false;
+
+        out = inflated.getMemoryBlock();
+        return true;
     }
 } // namespace
-
-bool isWellFormedValueTreeStream (const void* data, size_t size)
-{
-    if (data == nullptr || size == 0)
-        return false;
-
-    StreamChecker checker (data, size);
-    return checker.checkTree (0);
-}
 
 bool writeValueTreeToGzipFile (const juce::ValueTree& tree, const juce::File& file)
 {
@@ -327,10 +193,7 @@ juce::ValueTree readValueTreeFromGzipFile (const juce::File& file)
     if (! decompress (file, bytes))
         return {};
 
-    if (! isWellFormedValueTreeStream (bytes.getData(), bytes.getSize()))
-        return {};
-
-    return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize()).createCopy();
+    return readValueTreeFromStreamData (bytes.getData(), bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> readGzipValueTreeAsXml (const juce::File& file)

@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "utilities/bv_ValueTreeStreamCheck.h"
+
 /*  Compressed ValueTree files: the properties file, the metadata library cache,
     the collection files and the CC layout files each hold one juce::ValueTree
     in JUCE's binary stream format inside one zlib stream (zlib header 0x78 0x9C,
@@ -13,8 +15,9 @@
     instances saving the shared properties file at once leave the last
     complete file, never a mixture.
     Reading a missing, unreadable, corrupt or truncated file gives an invalid
-    tree; the stream is checked before JUCE parses it, so a damaged count can
-    neither exhaust memory nor spin for minutes.
+    tree; the stream is checked before JUCE parses it
+    (readValueTreeFromStreamData), so a damaged count can neither exhaust
+    memory nor spin for minutes.
 */
 namespace brenvo
 {
@@ -33,8 +36,4 @@ juce::ValueTree readValueTreeFromGzipFile (const juce::File& file);
 
 /** The stored tree as XML, or nullptr when the file holds no tree. */
 std::unique_ptr<juce::XmlElement> readGzipValueTreeAsXml (const juce::File& file);
-
-/** True when the bytes form one complete ValueTree stream whose counts and
-    sizes all fit inside the data. */
-bool isWellFormedValueTreeStream (const void* data, size_t size);
 } // namespace brenvo

@@ -6,6 +6,7 @@
 #include "bv_KsvIDs.h"
 #include "bv_PatchManager.h"
 #include "platform/bv_Platform.h"
+#include "utilities/bv_SafeXml.h"
 
 namespace brenvo::ksv
 {
@@ -247,7 +248,8 @@ std::unique_ptr<juce::XmlElement> MDL_Manager::readPatchFile (const juce::File& 
     if (! file.existsAsFile())
         return nullptr;
 
-    return juce::parseXML (file);
+    // A patch from a download or a shared folder is foreign text.
+    return parseXmlFileSafely (file);
 }
 
 juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, const juce::File& target)
@@ -281,7 +283,8 @@ juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, con
         }
     }
 
-    auto reread = juce::parseXML (temporary);
+    // Read back the way every reader will read it.
+    auto reread = parseXmlFileSafely (temporary);
 
     if (reread == nullptr || ! reread->isEquivalentTo (xml.get(), false))
     {
@@ -556,6 +559,16 @@ int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCou
         }
 
         auto metadata = patch.getChildWithName (IDs::metadata);
+
+        // A collection naming YEV may still carry another product's patch;
+        // the library's scan would drop it without a word, so it is refused
+        // here, where the user is told.
+        if (metadata[IDs::instrument].toString() != IDs::instrumentName)
+        {
+            ++counts.otherInstrument;
+            counts.otherInstrumentNames.add (metadata[IDs::name].toString());
+            continue;
+        }
 
         if (findDuplicate (metadata).isValid())
         {

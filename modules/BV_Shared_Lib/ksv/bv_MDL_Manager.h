@@ -51,7 +51,14 @@ public:
         int duplicates = 0;
         /** Patches that were accepted but could not be written. */
         int failed = 0;
+        /** Patches whose own "instrument" is another product: never written,
+            since the library would hide them. Their names, in file order. */
+        int otherInstrument = 0;
+        juce::StringArray otherInstrumentNames;
     };
+
+    /** The import's message heading the list of patches of another instrument. */
+    static constexpr const char* otherInstrumentPatchesText = "These patches belong to another instrument and were not imported:";
 
     /** Result codes of importBank. */
     enum ImportResult

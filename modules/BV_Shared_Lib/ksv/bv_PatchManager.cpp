@@ -129,7 +129,9 @@ void PatchManager::loadPatch (const juce::String& filePath)
 
     auto xml = MDL_Manager::readPatchFile (file);
 
-    if (xml == nullptr)
+    // XML that is no patch is refused as the library refuses it: the current
+    // sound stays.
+    if (xml == nullptr || ! xml->hasTagName (IDs::patch.toString()))
         return;
 
     applyPatch (juce::ValueTree::fromXml (*xml), filePath);

@@ -19,10 +19,12 @@ void ProgramChangeProcessor::processMidi (const juce::MidiBuffer& midi) noexcept
 {
     for (const auto metadata : midi)
     {
-        if (metadata.numBytes < 2 || (metadata.data[0] & 0xF0) != 0xC0)
+        // A program byte with its top bit set is no program: masking it
+        // would select another slot.
+        if (metadata.numBytes < 2 || (metadata.data[0] & 0xF0) != 0xC0 || metadata.data[1] > 0x7F)
             continue;
 
-        pendingProgram.store (metadata.data[1] & 0x7F, std::memory_order_release);
+        pendingProgram.store (metadata.data[1], std::memory_order_release);
     }
 }
 

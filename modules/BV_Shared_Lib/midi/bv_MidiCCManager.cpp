@@ -5,9 +5,20 @@
 #include "ksv/bv_GzipValueTree.h"
 #include "utilities/bv_ApproxEqual.h"
 #include "utilities/bv_ProcessorParameter.h"
+#include "utilities/bv_SafeNumbers.h"
 
 namespace brenvo
 {
+namespace
+{
+    /** A mapping's controller as stored (files and host state hold any
+        text there): 0-127, or -1, which matches no controller. */
+    int controllerOf (const juce::ValueTree& mapping)
+    {
+        return readIndex (mapping.getProperty (MidiCCManager::ccProp), 128, -1);
+    }
+} // namespace
+
 const juce::Identifier MidiCCManager::midiCCType { "MIDICC" };
 const juce::Identifier MidiCCManager::mappingType { "MAPPING" };
 const juce::Identifier MidiCCManager::layoutsType { "CCLayouts" };
@@ -126,7 +137,7 @@ void MidiCCManager::clearMappings()
 int MidiCCManager::getCCForParameter (const juce::String& id) const
 {
     if (const auto existing = midiCC.getChildWithProperty (idProp, id); existing.isValid())
-        return (int) existing.getProperty (ccProp);
+        return controllerOf (existing);
 
     return -1;
 }
@@ -205,7 +216,9 @@ void MidiCCManager::processMidi (const juce::MidiBuffer& midi) noexcept
 
     for (const auto metadata : midi)
     {
-        if (metadata.numBytes < 3 || (metadata.data[0] & 0xF0) != 0xB0)
+        // A controller byte with its top bit set is no controller: masking
+        // it would learn another one.
+        if (metadata.numBytes < 3 || (metadata.data[0] & 0xF0) != 0xB0 || metadata.data[1] > 0x7F)
             continue;
 
         int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
@@ -215,7 +228,7 @@ void MidiCCManager::processMidi (const juce::MidiBuffer& midi) noexcept
         if (size1 == 0)
             continue;
 
-        learnedControllers[(size_t) start1] = (juce::uint8) (metadata.data[1] & 0x7F);
+        learnedControllers[(size_t) start1] = metadata.data[1];
         learnFifo.finishedWrite (1);
     }
 }
@@ -224,7 +237,7 @@ void MidiCCManager::handleControllerMessage (int channel, int cc, int value) noe
 {
     juce::ignoreUnused (channel);
 
-    if (isLearning())
+    if (isLearning() || cc < 0 || cc > 127 || value < 0 || value > 127)
         return;
 
     // Odd while a read runs: the message thread frees a replaced snapshot
@@ -293,7 +306,7 @@ void MidiCCManager::publishSnapshot()
         else if (approximatelyEqual (range.start + range.end, 0.0f))
             kind = Kind::bipolar;
 
-        next->routes.push_back ({ (int) child.getProperty (ccProp, -1), parameter,
+        next->routes.push_back ({ controllerOf (child), parameter,
                                   dynamic_cast<const ProcessorParameterBase*> (parameter), kind });
     }
 
@@ -351,7 +364,7 @@ void MidiCCManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
     if (property == ccProp)
     {
         const auto id = tree.getProperty (idProp).toString();
-        const auto cc = (int) tree.getProperty (ccProp);
+        const auto cc = controllerOf (tree);
         listeners.call ([&id, cc] (Listener& l) { l.mappingChanged (id, cc); });
     }
 }
@@ -364,7 +377,7 @@ void MidiCCManager::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTre
     mappingsChanged();
 
     const auto id = child.getProperty (idProp).toString();
-    const auto cc = (int) child.getProperty (ccProp);
+    const auto cc = controllerOf (child);
     listeners.call ([&id, cc] (Listener& l) { l.mappingAdded (id, cc); });
 }
 

@@ -145,6 +145,22 @@ int SequencerBase::channelOf (const juce::MidiMessage& message) noexcept
     return status >= 0xF0 ? 0 : (status & 0x0F) + 1;
 }
 
+bool SequencerBase::hasValidDataBytes (const juce::MidiMessage& message) noexcept
+{
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+
+    // System exclusive carries its own framing; only channel messages index.
+    if (size < 1 || data[0] >= 0xF0)
+        return true;
+
+    for (int i = 1; i < size; ++i)
+        if (! isMidiDataByte (data[i]))
+            return false;
+
+    return true;
+}
+
 void SequencerBase::handleMidiInput (juce::MidiBuffer& midi)
 {
     if (isActive())
@@ -153,7 +169,7 @@ void SequencerBase::handleMidiInput (juce::MidiBuffer& midi)
         {
             const auto message = metadata.getMessage();
 
-            if (! acceptsChannel (channelOf (message)))
+            if (! acceptsChannel (channelOf (message)) || ! hasValidDataBytes (message))
                 continue;
 
             if (message.isNoteOn())

@@ -98,6 +98,14 @@ protected:
     bool shouldRun() const;
     static int channelOf (const juce::MidiMessage& message) noexcept;
 
+    /** Keys, controllers and values of a MIDI message are 0-127; a raw
+        buffer (the standalone app, tests, some wrappers) may hold any byte,
+        so everything that indexes by them checks first. */
+    static constexpr bool isMidiDataByte (int value) noexcept { return value >= 0 && value < 128; }
+
+    /** True when every byte after the status byte is a data byte. */
+    static bool hasValidDataBytes (const juce::MidiMessage& message) noexcept;
+
     std::array<float, 128> pressures {};
     bool channelPressureMode = false;
     int numSteps = 16;

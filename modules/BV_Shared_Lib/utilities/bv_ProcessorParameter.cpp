@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "utilities/bv_ApproxEqual.h"
+#include "utilities/bv_SafeNumbers.h"
 
 namespace brenvo
 {
@@ -63,7 +64,7 @@ ProcessorParameterFloat::ProcessorParameterFloat (const juce::ParameterID& param
         stringFromValue = [r = range] (float v, int maximumLength) { return defaultStringFromValue (r, v, maximumLength); };
 
     if (! valueFromString)
-        valueFromString = [] (const juce::String& text) { return text.getFloatValue(); };
+        valueFromString = [] (const juce::String& text) { return (float) brenvo::parseNumberText (text); };
 }
 
 juce::String ProcessorParameterFloat::defaultStringFromValue (const juce::NormalisableRange<float>& r, float v, int maximumLength)

@@ -1,0 +1,454 @@
+#include "bv_SafeXml.h"
+
+#include <cstring>
+#include <vector>
+
+#include "bv_Utf8Check.h"
+
+namespace brenvo
+{
+namespace
+{
+    bool isSpace (juce::uint8 c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
+
+    /** The ASCII characters of the parser's names; other characters in a
+        name are refused, since the parser's test for them depends on the
+        locale. */
+    bool isNameChar (juce::uint8 c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    /** As the parser compares entity names: ASCII letters in either case. */
+    bool matchesIgnoringCase (const juce::uint8* text, const char* lowerCase, size_t length) noexcept
+    {
+        for (size_t k = 0; k < length; ++k)
+        {
+            const auto c = text[k];
+
+            if ((c >= 'A' && c <= 'Z' ? (juce::uint8) (c + 32) : c) != (juce::uint8) lowerCase[k])
+                return false;
+        }
+
+        return true;
+    }
+
+    bool isValidCodePoint (juce::int64 c) noexcept
+    {
+        return c > 0 && c <= 0x10ffff && ! (c >= 0xd800 && c <= 0xdfff);
+    }
+
+    class XmlScanner
+    {
+    public:
+        XmlScanner (const juce::uint8* d, size_t n, XmlTextLimits l) : s (d), size (n), limits (l) {}
+
+        juce::String scan()
+        {
+            if (! scanProlog())
+                return problem;
+
+            if (! scanRoot())
+                return problem;
+
+            // After the root only white space and comments.
+            for (;;)
+            {
+                skipSpace();
+
+                if (i >= size)
+                    return {};
+
+                if (! startsWith ("<!--"))
+                    return fail ("text after the document element");
+
+                if (! skipPast (i + 4, "-->"))
+                    return fail ("unterminated comment");
+            }
+        }
+
+    private:
+        juce::String fail (const char* why)
+        {
+            problem = juce::String (why) + " (byte " + juce::String ((juce::int64) i) + ")";
+            return problem;
+        }
+
+        bool refuse (const char* why)
+        {
+            fail (why);
+            return false;
+        }
+
+        bool startsWith (const char* literal) const noexcept
+        {
+            const auto length = std::strlen (literal);
+            return length <= size - i && std::memcmp (s + i, literal, length) == 0;
+        }
+
+        void skipSpace() noexcept
+        {
+            while (i < size && isSpace (s[i]))
+                ++i;
+        }
+
+        /** Moves past the next terminator at or after from. */
+        bool skipPast (size_t from, const char* terminator) noexcept
+        {
+            const auto length = std::strlen (terminator);
+
+            for (size_t k = from; k + length <= size; ++k)
+            {
+                if (std::memcmp (s + k, terminator, length) == 0)
+                {
+                    i = k + length;
+                    return true;
+                }
+            }
+
+            i = size;
+            return false;
+        }
+
+        size_t nameLength (size_t at) const noexcept
+        {
+            size_t k = at;
+
+            while (k < size && isNameChar (s[k]))
+                ++k;
+
+            return k - at;
+        }
+
+        /** The declaration, then white space, comments and processing
+            instructions up to the document element, which must follow. */
+        bool scanProlog()
+        {
+            skipSpace();
+
+            if (startsWith ("<?xml") && ! skipPast (i + 5, "?>"))
+                return refuse ("unterminated XML declaration");
+
+            for (;;)
+            {
+                skipSpace();
+
+                if (startsWith ("<!--"))
+                {
+                    if (! skipPast (i + 4, "-->"))
+                        return refuse ("unterminated comment");
+                }
+                else if (startsWith ("<?"))
+                {
+                    if (! skipPast (i + 2, "?>"))
+                        return refuse ("unterminated processing instruction");
+                }
+                else
+                {
+                    break;
+                }
+            }
+
+            if (startsWith ("<!"))
+                return refuse ("document type or entity declaration");
+
+            if (i >= size || s[i] != '<')
+                return refuse ("no document element");
+
+            return true;
+        }
+
+        /** "&" and what follows: a predefined entity or a character reference. */
+        bool scanEntity()
+        {
+            ++i;
+
+            for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            {
+                const auto length = std::strlen (name);
+
+                if (length <= size - i && matchesIgnoringCase (s + i, name, length))
+                {
+                    i += length;
+                    return true;
+                }
+            }
+
+            if (i >= size || s[i] != '#')
+                return refuse ("unknown entity");
+
+            ++i;
+            const bool hex = i < size && (s[i] == 'x' || s[i] == 'X');
+            i += hex ? 1 : 0;
+
+            juce::int64 code = 0;
+            int digits = 0;
+
+            for (; i < size && s[i] != ';'; ++i)
+            {
+                const auto value = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) s[i]);
+
+                if (value < 0 || (! hex && value > 9) || ++digits > 7)
+                    return refuse ("illegal character reference");
+
+                code = code * (hex ? 16 : 10) + value;
+            }
+
+            if (i >= size || digits == 0 || ! isValidCodePoint (code))
+                return refuse ("illegal character reference");
+
+            ++i;
+            return true;
+        }
+
+        /** "<name", its attributes and the end of the tag. Sets opened when
+            the element has content to follow. */
+        bool scanOpenTag (size_t depth, bool& opened, size_t& nameStart, size_t& nameLen)
+        {
+            if (depth > (size_t) limits.maxDepth)
+                return refuse ("elements nested too deep");
+
+            if (++elements > limits.maxElements)
+                return refuse ("too many elements");
+
+            ++i;
+            nameStart = i;
+            nameLen = nameLength (i);
+
+            if (nameLen == 0)
+                return refuse ("tag name missing");
+
+            i += nameLen;
+
+            for (;;)
+            {
+                skipSpace();
+
+                if (startsWith ("/>"))
+                {
+                    i += 2;
+                    opened = false;
+                    return true;
+                }
+
+                if (startsWith (">"))
+                {
+                    ++i;
+                    opened = true;
+                    return true;
+                }
+
+                const auto attributeLength = nameLength (i);
+
+                if (attributeLength == 0)
+                    return refuse ("illegal character in a tag");
+
+                i += attributeLength;
+                skipSpace();
+
+                if (! startsWith ("="))
+                    return refuse ("expected '=' after an attribute");
+
+                ++i;
+                skipSpace();
+
+                if (i >= size || (s[i] != '"' && s[i] != '\''))
+                    return refuse ("attribute value not quoted");
+
+                const auto quote = s[i++];
+
+                for (;;)
+                {
+                    if (i >= size)
+                        return refuse ("unmatched quotes");
+
+                    if (s[i] == quote)
+                    {
+                        ++i;
+                        break;
+                    }
+
+                    if (s[i] == '&')
+                    {
+                        if (! scanEntity())
+                            return false;
+                    }
+                    else
+                    {
+                        ++i;
+                    }
+                }
+            }
+        }
+
+        /** The document element and everything inside it, without recursion. */
+        bool scanRoot()
+        {
+            struct Open { size_t nameStart, nameLen; };
+            std::vector<Open> open;
+
+            bool opened = false;
+            Open root {};
+
+            if (! scanOpenTag (1, opened, root.nameStart, root.nameLen))
+                return false;
+
+            if (! opened)
+                return true;
+
+            open.push_back (root);
+
+            while (! open.empty())
+            {
+                if (i >= size)
+                    return refuse ("unmatched tags");
+
+                if (s[i] == '&')
+                {
+                    if (! scanEntity())
+                        return false;
+
+                    continue;
+                }
+
+                if (s[i] != '<')
+                {
+                    ++i;
+                    continue;
+                }
+
+                if (startsWith ("</"))
+                {
+                    const auto& top = open.back();
+                    i += 2;
+
+                    if (nameLength (i) != top.nameLen || std::memcmp (s + i, s + top.nameStart, top.nameLen) != 0)
+                        return refuse ("closing tag does not match");
+
+                    i += top.nameLen;
+                    skipSpace();
+
+                    if (! startsWith (">"))
+                        return refuse ("unterminated closing tag");
+
+                    ++i;
+                    open.pop_back();
+                }
+                else if (startsWith ("<!--"))
+                {
+                    if (! skipPast (i + 4, "-->"))
+                        return refuse ("unterminated comment");
+                }
+                else if (startsWith ("<![CDATA["))
+                {
+                    if (! skipPast (i + 9, "]]>"))
+                        return refuse ("unterminated CDATA section");
+                }
+                else if (startsWith ("<?"))
+                {
+                    return refuse ("processing instruction inside the document");
+                }
+                else if (startsWith ("<!"))
+                {
+                    return refuse ("declaration inside the document");
+                }
+                else
+                {
+                    Open child {};
+
+                    if (! scanOpenTag (open.size() + 1, opened, child.nameStart, child.nameLen))
+                        return false;
+
+                    if (opened)
+                        open.push_back (child);
+                }
+            }
+
+            return true;
+        }
+
+        const juce::uint8* s;
+        size_t size;
+        XmlTextLimits limits;
+        size_t i = 0;
+        size_t elements = 0;
+        juce::String problem;
+    };
+
+    /** Strips a UTF-8 byte order mark. */
+    void skipByteOrderMark (const juce::uint8*& bytes, size_t& size) noexcept
+    {
+        if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        {
+            bytes += 3;
+            size -= 3;
+        }
+    }
+} // namespace
+
+juce::String findXmlTextProblem (const void* data, size_t size, XmlTextLimits limits)
+{
+    if (data == nullptr || size == 0)
+        return "no text";
+
+    if (size > limits.maxBytes)
+        return "text too large";
+
+    auto* bytes = static_cast<const juce::uint8*> (data);
+    skipByteOrderMark (bytes, size);
+
+    // A zero byte would end the parser's text early; the scan and the
+    // parser must see the same text.
+    if (std::memchr (bytes, 0, size) != nullptr)
+        return "zero byte in the text";
+
+    if (! isValidUtf8 (bytes, size))
+        return "text is not UTF-8";
+
+    return XmlScanner (bytes, size, limits).scan();
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const void* data, size_t size, XmlTextLimits limits)
+{
+    if (findXmlTextProblem (data, size, limits).isNotEmpty())
+        return nullptr;
+
+    auto* bytes = static_cast<const juce::uint8*> (data);
+    skipByteOrderMark (bytes, size);
+
+    juce::XmlDocument document (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size));
+    auto xml = document.getDocumentElement();
+
+    if (xml == nullptr || document.getLastParseError().isNotEmpty())
+        return nullptr;
+
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, XmlTextLimits limits)
+{
+    const auto* utf8 = text.toRawUTF8();
+    return parseXmlSafely (utf8, std::strlen (utf8), limits);
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file, XmlTextLimits limits)
+{
+    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > (juce::int64) limits.maxBytes)
+        return nullptr;
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return nullptr;
+
+    juce::MemoryBlock bytes;
+
+    // The size may have changed since it was looked at: read one byte more
+    // than the limit allows, so a grown file is still refused.
+    if (in.readIntoMemoryBlock (bytes, (ssize_t) limits.maxBytes + 1) > limits.maxBytes)
+        return nullptr;
+
+    return parseXmlSafely (bytes.getData(), bytes.getSize(), limits);
+}
+} // namespace brenvo

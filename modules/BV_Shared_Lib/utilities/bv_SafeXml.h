@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  The one way XML text from outside (patch files, host state, shape files,
+    section presets, a collection's patches) becomes a juce::XmlElement.
+
+    The framework's parser recurses once per nesting level, never returns on
+    a processing instruction inside an element that is followed by text,
+    reads multi-byte characters without looking at the end of the buffer and
+    expands entities from a document type declaration. So before it sees a
+    text, one linear scan checks what it will meet, tokenising the text the
+    way it does (names, quoted values only after "=", comments, CDATA,
+    entities): the bytes are UTF-8 (a UTF-8 byte order mark is allowed), the
+    size and the nesting depth stay under fixed limits, every element is
+    closed by its own name, and there is no document type declaration, no
+    processing instruction after the prolog and no entity other than the five
+    predefined ones and character references. What the scan refuses is read
+    as "no document": each reader then answers as it does for any file that
+    is not one of its own.
+
+    Any thread; no shared state.
+*/
+namespace brenvo
+{
+/** Limits of XML text from outside. */
+struct XmlTextLimits
+{
+    /** Bytes of text. Our largest documents (a patch, a host state) stay far below. */
+    size_t maxBytes = 8u * 1024u * 1024u;
+    /** Elements nested inside one another, counting the root as 1. */
+    int maxDepth = 64;
+    /** Elements in the whole document. */
+    size_t maxElements = 200'000;
+};
+
+/** Why the text may not reach the parser, or an empty string when it may. */
+juce::String findXmlTextProblem (const void* data, size_t size, XmlTextLimits limits = {});
+
+/** The document element of the text, or nullptr when the scan refuses the text
+    or the framework's parser reports any error. */
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const void* data, size_t size, XmlTextLimits limits = {});
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, XmlTextLimits limits = {});
+
+/** The document element of the file's text, or nullptr when the file is
+    missing, unreadable, too large or refused as above. */
+std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file, XmlTextLimits limits = {});
+} // namespace brenvo
