@@ -77,7 +77,6 @@ foreach(theme_index RANGE ${last_theme})
         string(JSON path GET "${yev_manifest}" images ${index} path)
         list(APPEND YEV_RENDERED_IMAGES "${YEV_RENDER_DIR}/images/${theme}/${path}")
     endforeach()
-    list(APPEND YEV_CONTACT_SHEETS "${YEV_RENDER_DIR}/contact-sheets/${theme}.png")
 endforeach()
 
 # The renderer: our drawing code over juce_gui_basics and what it needs.
@@ -97,7 +96,7 @@ target_compile_definitions(yev_render_assets PRIVATE
 # this target keep their own.
 set_source_files_properties(${YEV_RENDERER_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wno-unused-parameter")
 
-add_custom_command(OUTPUT ${YEV_RENDERED_ICONS} ${YEV_RENDERED_LOGOS} ${YEV_RENDERED_IMAGES} ${YEV_CONTACT_SHEETS}
+add_custom_command(OUTPUT ${YEV_RENDERED_ICONS} ${YEV_RENDERED_LOGOS} ${YEV_RENDERED_IMAGES}
     COMMAND yev_render_assets "${YEV_ASSET_MANIFEST}" "${YEV_ASSET_STYLE}" "${YEV_FONT_DIR}" "${YEV_RENDER_DIR}"
     DEPENDS yev_render_assets "${YEV_ASSET_MANIFEST}" "${YEV_ASSET_STYLE}" ${YEV_FONT_FILES}
     COMMENT "Rendering the editor's images, icons and logos"

@@ -11,7 +11,7 @@ PACKAGES=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils openbox wmctrl jackd2
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra fonts-lato
 )
 
 missing=()

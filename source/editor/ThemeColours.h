@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <string_view>
 
 /*  The colours the editor's themes share between code and images. Each pair
     holds the dark theme's colour (theme 0) and the light theme's (theme 1);
@@ -74,4 +75,14 @@ inline constexpr std::array<NamedPair, 14> allPairs { {
     { "presetMenuText", presetMenuText },
     { "fixedDark", fixedDark },
 } };
+
+/** The pair of that name, or null. */
+inline const Pair* findPair (std::string_view name) noexcept
+{
+    for (const auto& named : allPairs)
+        if (name == named.name)
+            return &named.pair;
+
+    return nullptr;
+}
 } // namespace ThemeColours

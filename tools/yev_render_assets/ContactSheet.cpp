@@ -8,22 +8,36 @@ namespace render
 {
 namespace
 {
-constexpr int sheetWidth = 1600;
+constexpr int sheetWidth = 1400;
 constexpr int gap = 12;
-constexpr int iconScale = 2;
+
+/** Small icons are shown twice their size, the large ones as they are. */
+int iconScaleFor (int width, int height)
+{
+    return juce::jmax (width, height) <= 160 ? 2 : 1;
+}
 } // namespace
 
 ContactSheet::ContactSheet (const Palette& p, const RenderStyle& s) : palette (p), style (s) {}
 
 void ContactSheet::startSection (const juce::String& title)
 {
-    pendingRow = true;
-    pendingTitle = title;
+    sections.push_back ({ title, {} });
+}
+
+void ContactSheet::add (const juce::Image& image, bool effectRow)
+{
+    if (sections.empty())
+        startSection ({});
+
+    sections.back().items.push_back ({ image, effectRow });
 }
 
 void ContactSheet::addSvg (const juce::File& svg, int width, int height, bool effectRow, bool recolourBlack)
 {
-    auto drawable = juce::Drawable::createFromSVG (*juce::parseXML (svg));
+    const auto xml = juce::parseXML (svg);
+    auto drawable = xml != nullptr ? juce::Drawable::createFromSVG (*xml) : nullptr;
+    const auto iconScale = iconScaleFor (width, height);
     juce::Image image (juce::Image::ARGB, width * iconScale, height * iconScale, true);
 
     if (drawable != nullptr)
@@ -40,64 +54,53 @@ void ContactSheet::addSvg (const juce::File& svg, int width, int height, bool ef
         image.clear (image.getBounds(), juce::Colours::red);
     }
 
-    items.push_back ({ image, effectRow, std::exchange (pendingRow, false), std::exchange (pendingTitle, {}) });
+    add (image, effectRow);
 }
 
 void ContactSheet::addStrip (const juce::Image& strip, int frameHeight, int frames, bool effectRow)
 {
     const auto width = strip.getWidth();
-    juce::Image image (juce::Image::ARGB, width * 3 + 8, frameHeight, true);
+    const auto shown = frames > 1 ? std::vector<int> { 0, (frames - 1) / 2, frames - 1 } : std::vector<int> { 0 };
+    juce::Image image (juce::Image::ARGB, (width + 8) * (int) shown.size() * 2, frameHeight * 2, true);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
     int x = 0;
 
-    for (const auto frame : { 0, (frames - 1) / 2, frames - 1 })
+    for (const auto frame : shown)
     {
         g.drawImage (strip, x, 0, width, frameHeight, 0, frame * frameHeight, width, frameHeight);
-        x += width + 4;
+        x += width + 8;
     }
 
-    items.push_back ({ image, effectRow, std::exchange (pendingRow, false), std::exchange (pendingTitle, {}) });
+    add (image, effectRow);
 }
 
 void ContactSheet::addImage (const juce::Image& source, float scale, bool effectRow)
 {
-    auto image = source.rescaled (juce::roundToInt ((float) source.getWidth() * scale), juce::roundToInt ((float) source.getHeight() * scale),
-                                  juce::Graphics::highResamplingQuality);
-    items.push_back ({ image, effectRow, std::exchange (pendingRow, false), std::exchange (pendingTitle, {}) });
+    add (source.rescaled (juce::roundToInt ((float) source.getWidth() * scale), juce::roundToInt ((float) source.getHeight() * scale),
+                          juce::Graphics::highResamplingQuality),
+         effectRow);
 }
 
-bool ContactSheet::write (const juce::File& file) const
+juce::Image ContactSheet::paint (const Section& section) const
 {
     // Lay out first, then paint, so the sheet is as tall as it needs to be.
-    struct Placed
-    {
-        juce::Rectangle<int> area;
-        const Item* item;
-        int titleY;
-    };
+    constexpr int titleHeight = 40;
+    std::vector<juce::Rectangle<int>> areas;
+    int x = gap, y = gap + titleHeight, rowHeight = 0;
 
-    std::vector<Placed> placed;
-    int x = gap, y = gap, rowHeight = 0;
-
-    for (const auto& item : items)
+    for (const auto& item : section.items)
     {
         const auto w = item.image.getWidth() + 2 * gap, h = item.image.getHeight() + 2 * gap;
-        int titleY = -1;
 
-        if (item.newRow || x + w > sheetWidth - gap)
+        if (x + w > sheetWidth - gap && x > gap)
         {
             x = gap;
-            y += rowHeight + (rowHeight > 0 ? gap : 0);
+            y += rowHeight + gap;
             rowHeight = 0;
-
-            if (item.title.isNotEmpty())
-            {
-                titleY = y;
-                y += 28;
-            }
         }
 
-        placed.push_back ({ { x, y, w, h }, &item, titleY });
+        areas.push_back ({ x, y, w, h });
         x += w + gap;
         rowHeight = juce::jmax (rowHeight, h);
     }
@@ -105,23 +108,32 @@ bool ContactSheet::write (const juce::File& file) const
     juce::Image sheet (juce::Image::RGB, sheetWidth, y + rowHeight + gap, false);
     juce::Graphics g (sheet);
     g.fillAll (palette ("page"));
+    g.setColour (palette ("ink"));
+    g.fillPath (textOutline (style.labelFont (24.0f), section.title, { (float) gap, 8.0f, (float) sheetWidth - 2.0f * gap, 28.0f }));
 
-    for (const auto& p : placed)
+    for (size_t i = 0; i < section.items.size(); ++i)
     {
-        if (p.titleY >= 0)
-        {
-            g.setColour (palette ("ink"));
-            g.fillPath (textOutline (style.labelFont (18.0f), p.item->title, { (float) gap, (float) p.titleY, 600.0f, 24.0f }),
-                        juce::AffineTransform::translation (-(600.0f - style.labelFont (18.0f).getStringWidthFloat (p.item->title)) * 0.5f, 0.0f));
-        }
-
-        g.setColour (palette (p.item->effectRow ? "effectPanel" : "panel"));
-        g.fillRoundedRectangle (p.area.toFloat(), 8.0f);
-        g.drawImageAt (p.item->image, p.area.getX() + gap, p.area.getY() + gap);
+        const auto& item = section.items[i];
+        g.setColour (palette (item.effectRow ? "effectPanel" : "panel"));
+        g.fillRoundedRectangle (areas[i].toFloat(), 8.0f);
+        g.drawImageAt (item.image, areas[i].getX() + gap, areas[i].getY() + gap);
     }
 
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (sheet, out);
+    return sheet;
+}
+
+bool ContactSheet::write (const juce::File& folder, const juce::String& name) const
+{
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        const auto file = folder.getChildFile (name + "-" + juce::String ((int) i + 1) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+
+        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (paint (sections[i]), out))
+            return false;
+    }
+
+    return true;
 }
 } // namespace render

@@ -16,23 +16,31 @@ public:
     void addSvg (const juce::File& svg, int width, int height, bool effectRow, bool recolourBlack);
     void addStrip (const juce::Image& strip, int frameHeight, int frames, bool effectRow);
     void addImage (const juce::Image& image, float scale, bool effectRow);
+    /** Starts a new sheet: each section is its own PNG, so each can be
+        viewed at full size. */
     void startSection (const juce::String& title);
 
-    bool write (const juce::File& file) const;
+    /** Writes "<name>-<n>.png" per section into the folder. */
+    bool write (const juce::File& folder, const juce::String& name) const;
 
 private:
     struct Item
     {
         juce::Image image;
         bool effectRow;
-        bool newRow;
+    };
+
+    struct Section
+    {
         juce::String title;
+        std::vector<Item> items;
     };
 
     const Palette& palette;
     const RenderStyle& style;
-    std::vector<Item> items;
-    bool pendingRow = false;
-    juce::String pendingTitle;
+    std::vector<Section> sections;
+
+    void add (const juce::Image& image, bool effectRow);
+    juce::Image paint (const Section& section) const;
 };
 } // namespace render

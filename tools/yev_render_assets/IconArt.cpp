@@ -41,7 +41,7 @@ juce::Path outlineOf (const juce::Path& shape, float stroke)
 
 float labelHeight (float boxHeight)
 {
-    return juce::jlimit (9.0f, 16.0f, boxHeight * 0.42f);
+    return juce::jlimit (10.0f, 15.0f, boxHeight * 0.36f);
 }
 
 Layers toggle (const juce::var& recipe, const Palette& palette, const RenderStyle& style, float w, float h)
@@ -63,24 +63,23 @@ Layers toggle (const juce::var& recipe, const Palette& palette, const RenderStyl
         shape.addRoundedRectangle (bounds, corner);
     }
 
-    // A slot button keeps its slot's colour when off too, so the four pads
-    // read apart at a glance.
+    // A slot button keeps its slot's colour in its ring when off too, so the
+    // four pads read apart at a glance; its text stays in ink to be read.
     const auto accent = palette (accentName (recipe));
-    const auto slotColoured = accentName (recipe) != "accent";
-    const bool on = (bool) recipe["on"];
-    const auto ink = slotColoured ? accent : offInk (recipe, palette);
+    const auto ink = offInk (recipe, palette);
+    const auto ring = accentName (recipe) != "accent" ? accent : ink;
 
     Layers layers;
     juce::Colour contentColour;
 
-    if (on)
+    if ((bool) recipe["on"])
     {
         layers.push_back ({ shape, accent });
         contentColour = palette ("accentInk");
     }
     else
     {
-        layers.push_back ({ outlineOf (shape, stroke), ink });
+        layers.push_back ({ outlineOf (shape, stroke), ring });
         contentColour = ink;
     }
 
@@ -93,7 +92,7 @@ Layers toggle (const juce::var& recipe, const Palette& palette, const RenderStyl
     if (recipe.hasProperty ("label"))
     {
         const auto text = recipe["label"].toString();
-        const auto area = bounds.reduced (juce::jmin (6.0f, w * 0.12f), 2.0f);
+        const auto area = bounds.reduced (juce::jmin (4.0f, w * 0.1f), 2.0f);
         layers.push_back ({ textOutline (style.labelFont (labelHeight (h)), text, area), contentColour });
     }
 
@@ -132,7 +131,7 @@ Layers segmented (const juce::var& recipe, const Palette& palette, const RenderS
     {
         const auto area = juce::Rectangle<float> (bounds.getX() + segmentWidth * (float) i, bounds.getY(), segmentWidth, bounds.getHeight()).reduced (6.0f, 2.0f);
         const auto colour = i == lit ? palette ("accentInk") : ink;
-        layers.push_back ({ textOutline (style.labelFont (labelHeight (juce::jmin (h, 34.0f))), (*labels)[i].toString(), area), colour });
+        layers.push_back ({ textOutline (style.labelFont (juce::jlimit (10.0f, 16.0f, h * 0.4f)), (*labels)[i].toString(), area), colour });
     }
 
     return layers;

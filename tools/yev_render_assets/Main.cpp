@@ -5,7 +5,7 @@
         icons/DM<name>.svg, icons/LM<name>.svg             themed icons
         icons/<name>.svg                                   plain icons
         logos/<file>                                       the wordmarks (PNG)
-        contact-sheets/<theme>.png                         review sheets
+        contact-sheets/<theme>-<n>.png                     review sheets
     The four folders are replaced whole. Headless (no window is opened) and
     deterministic: the same inputs always give the same bytes. */
 
@@ -89,7 +89,7 @@ public:
             for (const auto& recipe : listOf (manifest, "logos"))
                 sheet.sheet->addImage (juce::ImageFileFormat::loadFrom (output.getChildFile ("logos").getChildFile (recipe["file"].toString())), 1.0f, true);
 
-            if (! sheet.sheet->write (output.getChildFile ("contact-sheets").getChildFile (sheet.name + ".png")))
+            if (! sheet.sheet->write (output.getChildFile ("contact-sheets"), sheet.name))
                 fail ("cannot write the contact sheet of " + sheet.name);
         }
     }

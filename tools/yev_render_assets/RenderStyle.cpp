@@ -12,16 +12,12 @@ bool parseColour (const juce::String& text, int theme, juce::Colour& colour)
 {
     if (text.startsWith ("@"))
     {
-        for (const auto& named : ThemeColours::allPairs)
-        {
-            if (text.substring (1) == named.name)
-            {
-                colour = named.pair[theme];
-                return true;
-            }
-        }
+        const auto* pair = ThemeColours::findPair (text.substring (1).toStdString());
 
-        return false;
+        if (pair != nullptr)
+            colour = (*pair)[theme];
+
+        return pair != nullptr;
     }
 
     const auto hex = text.substring (1);
