@@ -171,25 +171,18 @@ void tuningFork (Pen& p)
     p.lines ({ { 0.5f, 0.66f }, { 0.5f, 0.94f } });
 }
 
-void roundArrow (Pen& p, bool clockwise)
+/** Undo (pointing back, to the left) or redo (mirrored): a line leaving
+    the arrow head, turning round and coming back underneath. */
+void roundArrow (Pen& p, bool redo)
 {
-    // A hooked arrow: a half turn ending in a head, with a straight tail.
-    const float cx = 0.5f, cy = 0.52f, r = 0.3f;
-
-    if (clockwise)
-    {
-        p.arc (cx, cy, r, -0.25f, 0.25f);
-        p.lines ({ { 0.2f, 0.22f }, { 0.5f, 0.22f } });
-        p.lines ({ { 0.2f, 0.82f }, { 0.5f, 0.82f } });
-        p.lines ({ { 0.33f, 0.69f }, { 0.2f, 0.82f }, { 0.33f, 0.95f } });
-    }
-    else
-    {
-        p.arc (cx, cy, r, 0.25f, 0.75f);
-        p.lines ({ { 0.5f, 0.22f }, { 0.8f, 0.22f } });
-        p.lines ({ { 0.5f, 0.82f }, { 0.8f, 0.82f } });
-        p.lines ({ { 0.67f, 0.69f }, { 0.8f, 0.82f }, { 0.67f, 0.95f } });
-    }
+    const auto x = [redo] (float f) { return redo ? 1.0f - f : f; };
+    juce::Path path;
+    path.startNewSubPath (p.at (x (0.14f), 0.3f));
+    path.lineTo (p.at (x (0.56f), 0.3f));
+    path.cubicTo (p.at (x (0.94f), 0.3f), p.at (x (0.94f), 0.84f), p.at (x (0.56f), 0.84f));
+    path.lineTo (p.at (x (0.3f), 0.84f));
+    p.strokePath (path);
+    p.lines ({ { x (0.32f), 0.12f }, { x (0.14f), 0.3f }, { x (0.32f), 0.48f } });
 }
 
 void swirl (Pen& p, bool clockwise)
