@@ -68,6 +68,27 @@ public:
 
     void fill (const juce::Path& path) { out.push_back (path); }
 
+    /** A line through `points` + 1 samples of a function of t in 0 ... 1
+        giving box fractions. */
+    template <typename Function>
+    void curve (int points, Function&& fractionAt)
+    {
+        juce::Path path;
+
+        for (int i = 0; i <= points; ++i)
+        {
+            const auto f = fractionAt ((float) i / (float) points);
+            const auto point = at (f.x, f.y);
+
+            if (i == 0)
+                path.startNewSubPath (point);
+            else
+                path.lineTo (point);
+        }
+
+        strokePath (path);
+    }
+
     void fillPolygon (std::initializer_list<juce::Point<float>> fractions, float corner = 0.0f)
     {
         juce::Path path;
@@ -189,22 +210,12 @@ void swirl (Pen& p, bool clockwise)
 {
     const auto from = clockwise ? 0.08f : -0.08f;
     const auto to = clockwise ? 0.82f : -0.82f;
-    juce::Path spiral;
-
-    for (int i = 0; i <= 48; ++i)
-    {
-        const auto t = (float) i / 48.0f;
-        const auto a = (from + (to - from) * t) * 2.0f * pi;
-        const auto r = p.wide (0.14f + 0.28f * t);
-        const auto point = p.box.getCentre() + juce::Point<float> (std::sin (a), -std::cos (a)) * r;
-
-        if (i == 0)
-            spiral.startNewSubPath (point);
-        else
-            spiral.lineTo (point);
-    }
-
-    p.strokePath (spiral);
+    p.curve (48, [&] (float t)
+             {
+                 const auto a = (from + (to - from) * t) * 2.0f * pi;
+                 const auto r = 0.14f + 0.28f * t;
+                 return juce::Point<float> (0.5f + r * std::sin (a), 0.5f - r * std::cos (a) * p.box.getWidth() / p.box.getHeight());
+             });
     p.arcHead (0.5f, 0.5f, 0.42f, to, clockwise, 0.1f);
 }
 
@@ -305,20 +316,7 @@ const std::map<juce::String, Drawing>& drawings()
           {
               // A full cycle over a centre line: the output swings both ways.
               p.lines ({ { 0.08f, 0.5f }, { 0.92f, 0.5f } });
-              juce::Path wave;
-
-              for (int i = 0; i <= 32; ++i)
-              {
-                  const auto t = (float) i / 32.0f;
-                  const auto point = p.at (0.14f + 0.72f * t, 0.5f - 0.32f * std::sin (t * 2.0f * pi));
-
-                  if (i == 0)
-                      wave.startNewSubPath (point);
-                  else
-                      wave.lineTo (point);
-              }
-
-              p.strokePath (wave);
+              p.curve (32, [] (float t) { return juce::Point<float> (0.14f + 0.72f * t, 0.5f - 0.32f * std::sin (t * 2.0f * pi)); });
           } },
         { "saveTray", [] (Pen& p)
           {
@@ -480,22 +478,8 @@ const std::map<juce::String, Drawing>& drawings()
           {
               // Two waves drifting apart.
               for (float shift : { -0.08f, 0.08f })
-              {
-                  juce::Path wave;
-
-                  for (int i = 0; i <= 24; ++i)
-                  {
-                      const auto t = (float) i / 24.0f;
-                      const auto point = p.at (0.12f + 0.76f * t, 0.5f + shift - 0.18f * std::sin ((t + shift) * 2.0f * pi));
-
-                      if (i == 0)
-                          wave.startNewSubPath (point);
-                      else
-                          wave.lineTo (point);
-                  }
-
-                  p.strokePath (wave);
-              }
+                  p.curve (24, [shift] (float t)
+                           { return juce::Point<float> (0.12f + 0.76f * t, 0.5f + shift - 0.18f * std::sin ((t + shift) * 2.0f * pi)); });
           } },
         { "spread", [] (Pen& p)
           {
