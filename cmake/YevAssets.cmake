@@ -71,6 +71,8 @@ target_include_directories(yev_render_assets PRIVATE
     "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib"
     "${PROJECT_SOURCE_DIR}/source")
 target_link_libraries(yev_render_assets PRIVATE juce::juce_gui_basics juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+# GCC 12 reports a false dangling pointer inside juce_ListenerList.h.
+target_compile_options(yev_render_assets PRIVATE -Wno-dangling-pointer)
 target_compile_definitions(yev_render_assets PRIVATE
     JUCE_STANDALONE_APPLICATION=1
     JUCE_USE_CURL=0

@@ -37,7 +37,9 @@ TEST (AssetRenderer, TheStyleFileDrivesTheImagesAndIcons)
     juce::String log;
     ASSERT_TRUE (runRenderer (style, output, log)) << log;
 
-    for (const auto* theme : { "DarkMode", "LightMode" })
+    const std::pair<const char*, const char*> themes[] { { "DarkMode", "DM" }, { "LightMode", "LM" } };
+
+    for (const auto& [theme, prefix] : themes)
     {
         // The knob's pointer dot is in the accent colour.
         const auto strip = juce::ImageFileFormat::loadFrom (output.getChildFile ("images").getChildFile (theme).getChildFile ("Knobs/Detune-104x80.png"));
@@ -52,7 +54,7 @@ TEST (AssetRenderer, TheStyleFileDrivesTheImagesAndIcons)
         EXPECT_GT (green, 127) << theme;
 
         // An on-switch is filled with the accent.
-        const auto icon = output.getChildFile ("icons").getChildFile (juce::String (theme).substring (0, 1) + "Mosc_sync_on.svg");
+        const auto icon = output.getChildFile ("icons").getChildFile (juce::String (prefix) + "osc_sync_on.svg");
         EXPECT_TRUE (icon.loadFileAsString().contains ("fill=\"#00ff00\"")) << icon.getFullPathName();
     }
 

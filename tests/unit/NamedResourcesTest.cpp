@@ -171,6 +171,8 @@ TEST (NamedResources, LookupByName)
         EXPECT_EQ (size > 0, c.found) << (c.name != nullptr ? c.name : "(null)");
 
         if (! c.found)
+        {
             EXPECT_EQ (size, 0);
+        }
     }
 }

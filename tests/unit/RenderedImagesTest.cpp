@@ -68,10 +68,16 @@ void expectFramesPairwiseDifferent (const juce::String& path, std::initializer_l
         ASSERT_TRUE (strip.isValid()) << path;
 
         for (auto a : frames)
+        {
             for (auto b : frames)
+            {
                 if (a < b)
+                {
                     EXPECT_FALSE (samePixels (stripFrame (strip, frameHeight, a), stripFrame (strip, frameHeight, b)))
                         << themeFolder (theme) << "/" << path << " frames " << a << " and " << b;
+                }
+            }
+        }
     }
 }
 
@@ -162,9 +168,13 @@ TEST (RenderedImages, MetersLightFromSilenceToFull)
                 const auto lit = countPixels (stripFrame (strip, 88, frame), isLit);
 
                 if (frame == 0)
+                {
                     EXPECT_EQ (lit, 0) << path;
+                }
                 else
+                {
                     EXPECT_GE (lit, previous) << path << " frame " << frame;
+                }
 
                 previous = lit;
             }
@@ -196,12 +206,13 @@ TEST (RenderedImages, PageBackgroundsPutAPlateUnderEveryPanel)
             const auto inside = page.getPixelAt (panel.getCentreX(), panel.getY() + panel.getHeight() * 3 / 4);
             EXPECT_NE (inside, gap) << themeFolder (theme) << " panel at " << panel.toString();
 
-            if (theme == 1)
+            if (theme == 1 && panel.getY() >= 1096)
             {
-                if (panel.getY() >= 1096)
-                    EXPECT_LT (luminance (inside), 0.3f) << "light theme effect row at " << panel.toString();
-                else
-                    EXPECT_GT (luminance (inside), 0.6f) << "light theme plate at " << panel.toString();
+                EXPECT_LT (luminance (inside), 0.3f) << "light theme effect row at " << panel.toString();
+            }
+            else if (theme == 1)
+            {
+                EXPECT_GT (luminance (inside), 0.6f) << "light theme plate at " << panel.toString();
             }
         }
 
