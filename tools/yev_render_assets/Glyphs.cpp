@@ -498,8 +498,17 @@ const std::map<juce::String, Drawing>& drawings()
           } },
         { "crossover", [] (Pen& p)
           {
-              filterCurve (p, false);
-              filterCurve (p, true);
+              // The low band falling and the high band rising through the
+              // split point.
+              juce::Path low, high;
+              low.startNewSubPath (p.at (0.08f, 0.34f));
+              low.lineTo (p.at (0.36f, 0.34f));
+              low.quadraticTo (p.at (0.5f, 0.34f), p.at (0.72f, 0.84f));
+              high.startNewSubPath (p.at (0.92f, 0.34f));
+              high.lineTo (p.at (0.64f, 0.34f));
+              high.quadraticTo (p.at (0.5f, 0.34f), p.at (0.28f, 0.84f));
+              p.strokePath (low);
+              p.strokePath (high);
           } },
         { "pan", [] (Pen& p)
           {
