@@ -89,7 +89,8 @@ public:
         strokePath (path);
     }
 
-    void fillPolygon (std::initializer_list<juce::Point<float>> fractions, float corner = 0.0f)
+    /** A closed polygon through box fractions. */
+    juce::Path polygon (std::initializer_list<juce::Point<float>> fractions) const
     {
         juce::Path path;
         bool first = true;
@@ -105,6 +106,12 @@ public:
         }
 
         path.closeSubPath();
+        return path;
+    }
+
+    void fillPolygon (std::initializer_list<juce::Point<float>> fractions, float corner = 0.0f)
+    {
+        const auto path = polygon (fractions);
         fill (corner > 0.0f ? path.createPathWithRoundedCorners (corner) : path);
     }
 
@@ -368,20 +375,9 @@ const std::map<juce::String, Drawing>& drawings()
           {
               // Filled shapes only, one path: the body, its window (a hole)
               // and the pendulum arm inside the window.
-              juce::Path shape;
-              shape.startNewSubPath (p.at (0.3f, 0.06f));
-              shape.lineTo (p.at (0.7f, 0.06f));
-              shape.lineTo (p.at (0.96f, 0.94f));
-              shape.lineTo (p.at (0.04f, 0.94f));
-              shape.closeSubPath();
-              shape = shape.createPathWithRoundedCorners (p.wide (0.08f));
-              juce::Path window;
-              window.startNewSubPath (p.at (0.34f, 0.18f));
-              window.lineTo (p.at (0.2f, 0.72f));
-              window.lineTo (p.at (0.8f, 0.72f));
-              window.lineTo (p.at (0.66f, 0.18f));
-              window.closeSubPath();
-              shape.addPath (window);
+              auto shape = p.polygon ({ { 0.3f, 0.06f }, { 0.7f, 0.06f }, { 0.96f, 0.94f }, { 0.04f, 0.94f } })
+                               .createPathWithRoundedCorners (p.wide (0.08f));
+              shape.addPath (p.polygon ({ { 0.34f, 0.18f }, { 0.2f, 0.72f }, { 0.8f, 0.72f }, { 0.66f, 0.18f } }));
               juce::Path arm;
               arm.addRoundedRectangle (-p.wide (0.04f), -p.high (0.4f), p.wide (0.08f), p.high (0.4f), p.wide (0.03f));
               arm.applyTransform (juce::AffineTransform::rotation (0.2f).translated (p.at (0.5f, 0.66f)));
@@ -421,14 +417,7 @@ const std::map<juce::String, Drawing>& drawings()
           } },
         { "folder", [] (Pen& p)
           {
-              juce::Path outline;
-              outline.startNewSubPath (p.at (0.06f, 0.12f));
-              outline.lineTo (p.at (0.38f, 0.12f));
-              outline.lineTo (p.at (0.48f, 0.26f));
-              outline.lineTo (p.at (0.94f, 0.26f));
-              outline.lineTo (p.at (0.94f, 0.9f));
-              outline.lineTo (p.at (0.06f, 0.9f));
-              outline.closeSubPath();
+              const auto outline = p.polygon ({ { 0.06f, 0.12f }, { 0.38f, 0.12f }, { 0.48f, 0.26f }, { 0.94f, 0.26f }, { 0.94f, 0.9f }, { 0.06f, 0.9f } });
               p.strokePath (outline.createPathWithRoundedCorners (p.wide (0.04f)));
           } },
         { "bin", [] (Pen& p)
