@@ -26,7 +26,17 @@ add_custom_command(OUTPUT "${YEV_FACTORY_PATCHES_STAMP}"
     COMMENT "Writing the factory patches"
     VERBATIM)
 
-add_custom_target(yev_data ALL DEPENDS "${YEV_SAMPLE_ARCHIVE}" "${YEV_FACTORY_PATCHES_STAMP}")
+# The image archive data.cpt5: every archive image of the manifest in both
+# themes, drawn by yev_render_assets (cmake/YevAssets.cmake), packed plain.
+set(YEV_IMAGE_ARCHIVE "${YEV_DATA_DIR}/data.cpt5")
+
+add_custom_command(OUTPUT "${YEV_IMAGE_ARCHIVE}"
+    COMMAND yev_pack_archive --info "YEV images" "${YEV_IMAGE_ARCHIVE}" "${YEV_RENDER_DIR}/images"
+    DEPENDS yev_pack_archive ${YEV_RENDERED_IMAGES}
+    COMMENT "Packing the editor's images into data.cpt5"
+    VERBATIM)
+
+add_custom_target(yev_data ALL DEPENDS "${YEV_SAMPLE_ARCHIVE}" "${YEV_FACTORY_PATCHES_STAMP}" "${YEV_IMAGE_ARCHIVE}")
 
 if(YEV_BUILD_TESTS)
     # The generator is deterministic and its output passes its own checks.

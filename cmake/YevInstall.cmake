@@ -6,6 +6,8 @@
 install(CODE "set(YEV_BUNDLE_DIR \"$<TARGET_FILE_DIR:YEV_VST3>/../..\")")
 install(CODE "set(YEV_SAMPLE_ARCHIVE \"${YEV_SAMPLE_ARCHIVE}\")")
 install(CODE "set(YEV_FACTORY_PATCHES_DIR \"${YEV_FACTORY_PATCHES_DIR}\")")
+install(CODE "set(YEV_IMAGE_ARCHIVE \"${YEV_IMAGE_ARCHIVE}\")")
+install(CODE "set(YEV_FONT_LICENSES_DIR \"${PROJECT_SOURCE_DIR}/resources/fonts/licenses\")")
 install(CODE [[
     set(home "$ENV{HOME}")
     if(home STREQUAL "")
@@ -26,7 +28,11 @@ install(CODE [[
         set(shared_root "${home}/.local/share")
     endif()
     file(MAKE_DIRECTORY "${shared_root}/Brenvo/YEV")
-    file(COPY "${YEV_SAMPLE_ARCHIVE}" DESTINATION "${shared_root}/Brenvo/YEV")
+    file(COPY "${YEV_SAMPLE_ARCHIVE}" "${YEV_IMAGE_ARCHIVE}" DESTINATION "${shared_root}/Brenvo/YEV")
+
+    # The notices of the fonts built into the program.
+    file(REMOVE_RECURSE "${shared_root}/Brenvo/YEV/licenses")
+    file(COPY "${YEV_FONT_LICENSES_DIR}/" DESTINATION "${shared_root}/Brenvo/YEV/licenses")
 
     # The factory folder holds only factory patches: it is replaced whole, so
     # a patch dropped from the library does not linger.

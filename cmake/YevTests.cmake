@@ -12,9 +12,16 @@ add_executable(yev_tests ${YEV_TEST_SOURCES})
 target_include_directories(yev_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(yev_tests PRIVATE yev_core yev_warnings GTest::gtest)
 
-# The factory-library tests read the generated archive and patches.
-target_compile_definitions(yev_tests PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
-add_dependencies(yev_tests yev_data)
+# The factory-library tests read the generated archive and patches; the
+# asset tests read the manifest, the style and the rendered files, and run
+# the renderer.
+target_compile_definitions(yev_tests PRIVATE
+    YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}"
+    YEV_ASSET_MANIFEST="${YEV_ASSET_MANIFEST}"
+    YEV_ASSET_STYLE="${YEV_ASSET_STYLE}"
+    YEV_BUILD_FONT_DIR="${YEV_FONT_DIR}"
+    YEV_RENDERER="$<TARGET_FILE:yev_render_assets>")
+add_dependencies(yev_tests yev_data yev_render_assets)
 
 # The unit tests run as a few shards, each one process, so suites that share
 # one processor build it once per shard rather than once per test.
@@ -26,6 +33,15 @@ foreach(shard RANGE ${last_shard})
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${YEV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
         TIMEOUT 1800)
 endforeach()
+
+# Every icon or image the code names is an asset of the manifest, and the
+# renderer writes the same bytes every time.
+add_test(NAME asset_names_in_manifest
+    COMMAND "${CMAKE_COMMAND}" -DMANIFEST=${YEV_ASSET_MANIFEST} -DROOT=${PROJECT_SOURCE_DIR}
+        -P "${PROJECT_SOURCE_DIR}/cmake/CheckAssetNames.cmake")
+add_test(NAME rendered_assets_reproducible
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-rendered-assets.sh" "$<TARGET_FILE:yev_render_assets>" "${YEV_FONT_DIR}")
+set_tests_properties(rendered_assets_reproducible PROPERTIES TIMEOUT 600)
 
 # The real-host test loads the built YEV.vst3 bundle.
 add_executable(yev_host_tests

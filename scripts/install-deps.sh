@@ -12,7 +12,7 @@ PACKAGES=(
     libkissfft-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils openbox wmctrl jackd2
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra fonts-lato
 )
 
 missing=()

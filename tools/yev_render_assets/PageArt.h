@@ -1,0 +1,30 @@
+#pragma once
+
+#include "RenderStyle.h"
+
+namespace render
+{
+/** The page background: the page colour with one plate per section panel at
+    the page's design rectangles (the bottom row on the dark effect slab in
+    both themes). No text: titles and labels are drawn by the code. */
+juce::Image drawPageBackground (const Palette& palette, const RenderStyle& style);
+
+/** The top rows of the page background (the collapsed editor's page). */
+juce::Image cropPageBackground (const juce::Image& page, int height);
+
+/** The expanded modulation panel: plate, heading band and the matrix well. */
+juce::Image drawModMatrixBackground (const Palette& palette, const RenderStyle& style);
+
+/** Our wordmark "BRENVO" in the title face on a transparent ground, with
+    an accent dot when the recipe names one. */
+juce::Image drawLogo (const juce::var& recipe, const Palette& palette, const RenderStyle& style);
+
+/** The section panels' rectangles on the page, in design units. */
+struct PagePlate
+{
+    juce::Rectangle<int> area;
+    bool effectRow;
+};
+
+const std::vector<PagePlate>& pagePlates();
+} // namespace render
