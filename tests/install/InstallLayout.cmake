@@ -9,11 +9,13 @@
 
 # Files directly in Brenvo/YEV.
 set(expected_files
+    "data.cpt5"
     "data2.cpt5")
 
 # Folders in Brenvo/YEV that the install fills and replaces whole.
 set(expected_folders
-    "Patches")
+    "Patches"
+    "licenses")
 
 # Preset folders: each with a Factory folder (replaced whole, never empty)
 # and a User folder (created when missing, never touched).
