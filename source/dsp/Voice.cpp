@@ -302,6 +302,10 @@ void Voice::startPendingNote() noexcept
         ampEnvelope->getGenerator().reset();
 
     gateEnvelope.reset();
+
+    // Nor may the offset filter remember the old sound's last sample: it
+    // would meet the new note's first as a step and carry it as an offset.
+    dcBlocker.reset();
     beginNote();
     waitingForSubBlock = true;
 }

@@ -101,7 +101,9 @@ TEST_F (FactoryPatchOffsetTest, TheWorstPatchesCarryNoOffsetAndTheirTailsReturnT
         midi.addEvent (juce::MidiMessage::noteOff (1, c.note), seconds (3.0));
         const auto out = harness->render (seconds (10.0), midi);
 
-        ASSERT_GT (yev::test::rms (out.getReadPointer (0, seconds (2.0)), seconds (1.0)), 0.01f);
+        // The key sounds: above -50 dBFS, three times the offset allowed
+        // (the quietest case, Wide Pad's note 84, sits near -42 dBFS).
+        ASSERT_GT (yev::test::rms (out.getReadPointer (0, seconds (2.0)), seconds (1.0)), 3.0f * (float) largestOffset);
         EXPECT_LT (offset (out, seconds (2.0), seconds (1.0)), largestOffset);
         EXPECT_LT (offset (out, seconds (9.0), seconds (1.0)), largestOffset);
 

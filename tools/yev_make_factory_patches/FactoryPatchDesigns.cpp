@@ -182,7 +182,7 @@ std::vector<PatchDesign> makeDesigns()
     d.push_back ({ "Overpass", "Night Drive", "Pad", "Mara Oyelaran",
                    "A vowel pad whose formant drifts with LFO B, from the same vowel on every note.",
                    { "Poly", "Evolving" }, { "Vocal", "Soft" }, 10,
-                   { { "Osc A Gain", 0.3f }, { "Osc B Waveform", 1 }, { "Osc B Gain", 0.6f }, { "Gain", 0.22f },
+                   { { "Osc A Frequency", -12 }, { "Osc A Gain", 0.3f }, { "Osc B Waveform", 1 }, { "Osc B Gain", 0.6f }, { "Gain", 0.2f },
                      { "Env A Attack", ms675 }, { "Env A Sustain", 0.8f }, { "Env A Release", ms1600 },
                      { "LFO B Rate", hz0_5 }, { "LFO B Retrigger", 1 },
                      { "Space Off/On", 1 }, { "Space Diffusion", 0.7f }, { "Space Level", 0.35f } },
@@ -194,7 +194,7 @@ std::vector<PatchDesign> makeDesigns()
                    std::vector<Setting> {
                      { "Arp Bypass", 1 }, { "Arp Rate", 12 }, { "Arp Octave", 2 }, { "Arp Swing", 0.2f },
                      { "Arp Gate Length", 0.4f }, { "Osc A Waveform", 1 }, { "Osc A Waveshape", 60 }, { "Osc B Gain", 0.0f },
-                     { "Gain", 0.65f },
+                     { "Mod Osc Gain", 0.0f }, { "Gain", 0.43f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms200 }, { "Env A Sustain", 0.2f }, { "Env A Release", ms200 } }
                    + syncedEcho (dottedEighth, 0.35f, 0.3f),
                    { { "Filter B Frequency", modWheel, 0.4f } } });
