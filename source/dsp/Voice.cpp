@@ -218,7 +218,11 @@ void Voice::beginNote() noexcept
     {
         modulators->noteStarted (voiceIndex, noteNumber, velocity);
 
-        if (juce::isPositiveAndBelow (start.sample, start.subBlockLength))
+        // A note heard from its own sample runs its envelopes from there. One
+        // that waits for the next sub-block runs them from that sub-block's
+        // start: run here, they would already be into the attack when it is
+        // first heard, and it would begin with a step.
+        if (! waitingForSubBlock && juce::isPositiveAndBelow (start.sample, start.subBlockLength))
             modulators->renderEnvelopesFrom (voiceIndex, start.sample, start.subBlockLength - start.sample);
     }
 
@@ -306,8 +310,8 @@ void Voice::startPendingNote() noexcept
     // Nor may the offset filter remember the old sound's last sample: it
     // would meet the new note's first as a step and carry it as an offset.
     dcBlocker.reset();
-    beginNote();
     waitingForSubBlock = true;
+    beginNote();
 }
 
 void Voice::endVoice (bool wasCut) noexcept

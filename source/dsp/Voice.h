@@ -115,7 +115,8 @@ public:
         instead of gliding from this voice's last note), and the sample from
         which the note's envelopes run when this sub-block's modulation was
         already rendered (startSample -1: not yet, they run from the next
-        control chunk as usual). Used by the next noteStarted only. */
+        control chunk as usual). Used by the next noteStarted only; a note
+        that waits for a fade starts with the next sub-block instead. */
     void setNextNoteStart (bool afterSilence, int startSample, int subBlockLength) noexcept
     {
         nextStart = { afterSilence, startSample, subBlockLength };

@@ -118,6 +118,15 @@ TEST_F (VoiceStopTest, EveryWayASoundStopsLeavesNoStep)
     const auto allSoundOff = midiAt (MidiMessage::allSoundOff (1));
     const auto steal = midiAt (MidiMessage::noteOn (1, 52, (juce::uint8) 100));
 
+    // Stolen again after its fade, while the first new note still waits for
+    // the next sub-block: the last note starts from silence all the same.
+    const Cut stealTwice = [] (juce::MidiBuffer& m)
+    {
+        m.addEvent (MidiMessage::noteOn (1, 55, (juce::uint8) 100), at);
+        m.addEvent (MidiMessage::noteOn (1, 52, (juce::uint8) 100), at + (int) std::ceil (rate * plugin::dsp::Voice::cutFadeSeconds) + 11);
+        return at;
+    };
+
     // The patch manager tells everything that follows it, as a load does;
     // the next block takes it from its first sample.
     const Cut patchChange = [] (juce::MidiBuffer&)
@@ -134,6 +143,7 @@ TEST_F (VoiceStopTest, EveryWayASoundStopsLeavesNoStep)
         { "all sound off", 0.5f, 16, false, false, allSoundOff, 0, true },
         { "patch change during a release", 0.5f, 16, true, false, patchChange, 0, true },
         { "voice steal", 0.5f, 1, false, false, steal, 0, false },
+        { "voice stolen twice", 0.5f, 1, false, false, stealTwice, 0, false },
         { "all sound off with an echo ringing", 0.5f, 16, false, true, allSoundOff, 0, true },
         { "patch change during a release with an echo ringing", 0.5f, 16, true, true, patchChange, 0, true },
     };
