@@ -43,6 +43,11 @@ add_test(NAME rendered_assets_reproducible
     COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-rendered-assets.sh" "$<TARGET_FILE:yev_render_assets>" "${YEV_FONT_DIR}")
 set_tests_properties(rendered_assets_reproducible PROPERTIES TIMEOUT 600)
 
+# The factory library is the same on every build, generative patterns too.
+add_test(NAME factory_patches_reproducible
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-reproducible.sh" "factory patches"
+        "$<TARGET_FILE:yev_make_factory_patches>")
+
 # The real-host test loads the built YEV.vst3 bundle.
 add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3HostTest.cpp"

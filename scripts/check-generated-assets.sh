@@ -13,17 +13,11 @@ if [ ! -x "$tool" ]; then
     exit 1
 fi
 
+scripts/check-reproducible.sh "generated assets" "$tool"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$tool" "$work/first"
-"$tool" "$work/second"
-
-if ! diff -r "$work/first" "$work/second" >/dev/null; then
-    echo "generated assets: two runs wrote different files" >&2
-    diff -rq "$work/first" "$work/second" >&2 || true
-    exit 1
-fi
-
-"$tool" --verify "$work/first"
+"$tool" "$work/assets" >/dev/null
+"$tool" --verify "$work/assets"
 echo "generated assets: two runs identical, all checks hold"

@@ -886,3 +886,9 @@ void Arpeggiator::randomisePattern()
     generativePlayer.randomisePattern();
     generativePlayer.publishPattern();
 }
+
+void Arpeggiator::randomisePattern (std::uint32_t seed)
+{
+    generativePlayer.randomisePattern (seed);
+    generativePlayer.publishPattern();
+}

@@ -136,6 +136,7 @@ public:
     juce::ValueTree& getStateTree();
     void loadStateTree (juce::ValueTree tree);
     void randomisePattern();
+    void randomisePattern (std::uint32_t seed);
     YEV_GA_Player& getGenerativePlayer() noexcept { return generativePlayer; }
 
     /** Any thread: the new tempo is stored and taken over by the audio

@@ -333,7 +333,7 @@ void YEV_GA_Player::runEvolveJob()
     snapshotPattern();
 }
 
-void YEV_GA_Player::randomiseStepFromPattern (int voice, int layer, int step)
+void YEV_GA_Player::randomiseStepFromPattern (int voice, int layer, int step, std::mt19937& engine)
 {
     auto& layers = pattern.steps[(size_t) voice];
     auto& record = layers[(size_t) layer][(size_t) step];
@@ -352,7 +352,6 @@ void YEV_GA_Player::randomiseStepFromPattern (int voice, int layer, int step)
         p = reference.isOn ? record.probabilityOn : record.probabilityOff;
     }
 
-    auto engine = freshEngine();
     record.isOn = unitFromTwoDraws (engine) < (double) p;
     record.gateLengthVariance = variance (engine);
     record.velocityVariance = variance (engine);
@@ -368,13 +367,27 @@ void YEV_GA_Player::randomiseStep (StepRecord& record)
 
 void YEV_GA_Player::randomisePattern()
 {
+    randomisePatternFrom (freshEngine);
+}
+
+void YEV_GA_Player::randomisePattern (std::uint32_t seed)
+{
+    std::mt19937 seeds (seed);
+    randomisePatternFrom ([&seeds] { return std::mt19937 (seeds()); });
+}
+
+void YEV_GA_Player::randomisePatternFrom (const std::function<std::mt19937()>& nextEngine)
+{
     for (int v = 0; v < numLanes; ++v)
     {
         for (int j = 0; j < numLayers; ++j)
             for (int s = 0; s < numSteps; ++s)
-                randomiseStepFromPattern (v, j, s);
+            {
+                auto stepEngine = nextEngine();
+                randomiseStepFromPattern (v, j, s, stepEngine);
+            }
 
-        auto engine = freshEngine();
+        auto engine = nextEngine();
         auto& lane = pattern.laneLengths[(size_t) v];
         lane.initial = initialLengths[(size_t) std::uniform_int_distribution<int> (0, (int) initialLengths.size() - 1) (engine)];
         lane.variance = longLengths[(size_t) std::uniform_int_distribution<int> (0, (int) longLengths.size() - 1) (engine)] - 1;

@@ -28,6 +28,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -86,6 +87,9 @@ public:
     //==============================================================================
     // Message thread.
     void randomisePattern();
+    /** The same draws from one engine seeded with `seed`: the same pattern
+        every time, for patches that must sound alike on every build. */
+    void randomisePattern (std::uint32_t seed);
     void publishPattern();
     void snapshotPattern();
     void loadStateTree (juce::ValueTree genArpState);
@@ -180,7 +184,8 @@ private:
     void runEvolveJob();
     void loadDefaultPattern();
     void buildTree();
-    void randomiseStepFromPattern (int voice, int layer, int step);
+    void randomisePatternFrom (const std::function<std::mt19937()>& nextEngine);
+    void randomiseStepFromPattern (int voice, int layer, int step, std::mt19937& engine);
     static void randomiseStep (StepRecord& record);
     void readSteps();
     void readLengths();

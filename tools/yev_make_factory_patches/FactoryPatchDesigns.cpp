@@ -243,7 +243,7 @@ std::vector<PatchDesign> makeDesigns()
                    { "Evolving", "Arp" }, { "Glassy" }, 16,
                    { { "Arp Bypass", 1 }, { "Arp Mode", 1 }, { "Arp Rate", 9 }, { "Gen Arp Intensity", 3 },
                      { "Gen Arp Evolve Amount", 10 },
-                     { "Osc A Waveform", 3 }, { "Osc A Waveshape", 220 }, { "Osc B Gain", 0.0f }, { "Gain", 0.45f },
+                     { "Osc A Waveform", 3 }, { "Osc A Waveshape", 220 }, { "Osc B Gain", 0.0f }, { "Gain", 0.56f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms1600 }, { "Env A Sustain", 0.0f }, { "Env A Release", ms1600 },
                      { "Space Off/On", 1 }, { "Space Diffusion", 0.5f }, { "Space Level", 0.3f } },
                    {}, true });

@@ -39,7 +39,7 @@ struct PatchDesign
     int alpha = 0;                 // place in the factory order; 0 = none
     std::vector<Setting> settings;
     std::vector<ModAmount> modulation;
-    bool generativePattern = false; // carries a freshly randomised generative pattern
+    bool generativePattern = false; // carries a generative pattern drawn from its name
 };
 
 const std::vector<PatchDesign>& patchDesigns();

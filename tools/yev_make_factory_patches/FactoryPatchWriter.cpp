@@ -73,6 +73,16 @@ void fillMetadata (const PatchDesign& design, juce::ValueTree metadata)
     if (design.alpha > 0)
         metadata.setProperty (IDs::alpha, juce::String (design.alpha), nullptr);
 }
+/** FNV-1a of the name: a stable seed per patch. */
+std::uint32_t patternSeed (const std::string& name)
+{
+    std::uint32_t hash = 2166136261u;
+
+    for (const auto c : name)
+        hash = (hash ^ (std::uint8_t) c) * 16777619u;
+
+    return hash;
+}
 } // namespace
 
 juce::String writeFactoryPatch (const PatchDesign& design, const juce::File& folder)
@@ -83,8 +93,10 @@ juce::String writeFactoryPatch (const PatchDesign& design, const juce::File& fol
     if (const auto error = applySettings (design, processor->getParameters()); error.isNotEmpty())
         return juce::String (design.name) + ": " + error;
 
+    // A factory pattern is drawn from a seed of the patch's name, so the
+    // library sounds the same on every build.
     if (design.generativePattern)
-        processor->getArpeggiator().randomisePattern();
+        processor->getArpeggiator().randomisePattern (patternSeed (design.name));
 
     auto& patchManager = processor->getPatchManager();
     auto patch = brenvo::ksv::createEmptyPatch();
