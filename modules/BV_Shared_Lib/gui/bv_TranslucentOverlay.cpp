@@ -1,0 +1,10 @@
+#include "gui/bv_TranslucentOverlay.h"
+
+namespace brenvo::gui
+{
+void TranslucentOverlay::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colours::black.withAlpha (opacity));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
+}
+} // namespace brenvo::gui
