@@ -96,9 +96,14 @@ float MidiMappable_GUI_Base::fittingFontHeight (const juce::String& text, float 
     return height;
 }
 
+juce::String MidiMappable_GUI_Base::getOverlayText() const
+{
+    return mappedCC == -1 ? juce::String ("--") : juce::String (mappedCC);
+}
+
 void MidiMappable_GUI_Base::paintOverlay (juce::Graphics& g, juce::Rectangle<float> area, float fontHeight)
 {
-    const auto text = mappedCC == -1 ? juce::String ("--") : juce::String (mappedCC);
+    const auto text = getOverlayText();
     const auto height = fittingFontHeight (text, area.getWidth(), fontHeight);
 
     g.setColour (juce::Colour (boxColour).withAlpha (overlay.boxOpacity));

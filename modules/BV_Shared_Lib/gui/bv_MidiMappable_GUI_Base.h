@@ -63,6 +63,9 @@ public:
     virtual void paintOverlay (juce::Graphics& g, juce::Rectangle<float> area, float fontHeight);
 
     int getMappedCC() const noexcept { return mappedCC; }
+
+    /** The text of the box: the mapped controller, or "--" for none. */
+    juce::String getOverlayText() const;
     brenvo::MidiCCManager* getMidiCCManager() const noexcept { return midiCCManager; }
     Overlay& getOverlay() noexcept { return overlay; }
 
