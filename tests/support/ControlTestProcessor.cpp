@@ -8,8 +8,9 @@ ControlTestProcessor::ControlTestProcessor()
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Filter B Frequency", 1 }, "Filter B Frequency",
                                                              juce::NormalisableRange<float> (0.0f, 1.0f), 0.3f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Filter A Q 3", 1 }, "Filter A Q 3",
-                                                             juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { "Filter A Q 3", 1 }, "Filter A Q 3", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction ([] (float v, int) { return juce::String (v, 1); })));
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { "Gain", 1 }, "Gain", juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f,
         juce::AudioParameterFloatAttributes()

@@ -15,7 +15,7 @@ namespace yev::test
 
     Parameters (plain framework parameters, so a test sees exactly what a
     control hands over):
-    "Filter B Frequency" 0..1, default 0.3; "Filter A Q 3" 0..1, default 0.5;
+    "Filter B Frequency" 0..1, default 0.3; "Filter A Q 3" 0..1, default 0.5, one decimal;
     "Gain" -24..24 dB, default 0, one decimal; "Delay Time" 0..1, default
     0.5, whose text conversion records the last text it was given. */
 class ControlTestProcessor : public BareProcessor

@@ -55,6 +55,11 @@ void TooltipHandler::Tip::lookAndFeelChanged()
     updateFontHeight();
 }
 
+void TooltipHandler::Tip::parentHierarchyChanged()
+{
+    lookAndFeelChanged();
+}
+
 void TooltipHandler::Tip::componentMovedOrResized (juce::Component&, bool, bool)
 {
     updateFontHeight();

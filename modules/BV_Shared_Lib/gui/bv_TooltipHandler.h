@@ -59,6 +59,9 @@ public:
         void paint (juce::Graphics& g) override;
         void lookAndFeelChanged() override;
 
+        /** A tip added to its root takes the root's look at once. */
+        void parentHierarchyChanged() override;
+
         /** The root moved or was resized: the label's font follows the tip's height. */
         void componentMovedOrResized (juce::Component& root, bool wasMoved, bool wasResized) override;
 

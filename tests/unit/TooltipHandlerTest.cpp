@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editor/YEV_TooltipClient.h"
+#include "editor/YEV_TooltipHandler.h"
+#include "support/ControlTestProcessor.h"
+#include "support/Snapshots.h"
+#include "support/Waiting.h"
+#include "support/WindowHost.h"
+
+using namespace yev::test;
+using brenvo::gui::TooltipHandler;
+
+namespace
+{
+constexpr int tipHeight = 30;
+const juce::Colour tipBackground { 0xFF2B2B2B };
+const juce::Colour tipText { 0xFFE8E2D8 };
+
+/** The tip's look for these tests; the product's own comes with its
+    look-and-feel. */
+struct TipLookAndFeel : juce::LookAndFeel_V4, TooltipHandler::Tip::LookAndFeelMethods
+{
+    TipLookAndFeel() { setColour (juce::TooltipWindow::textColourId, tipText); }
+
+    void drawTipBackground (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize) override
+    {
+        g.setColour (tipBackground);
+        g.fillRoundedRectangle (area, cornerSize);
+    }
+
+    int getTipHeight() override { return tipHeight; }
+};
+
+/** A parameter knob as the controls build it: a slider that is a tooltip
+    client pointed at its parameter. */
+struct TipKnob : juce::Slider, brenvo::gui::TooltipClient
+{
+    TipKnob (juce::RangedAudioParameter& p)
+        : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox),
+          brenvo::gui::TooltipClient (static_cast<juce::Slider&> (*this)),
+          attachment (p, *this)
+    {
+        setName (p.getParameterID());
+        parameter = &p;
+    }
+
+    juce::SliderParameterAttachment attachment;
+};
+
+/** An icon with a tip of its own text. */
+struct IconButton : juce::Component, YEV_TooltipClient
+{
+    IconButton() : YEV_TooltipClient (static_cast<juce::Component&> (*this)) { setTooltipText ("Randomise"); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+};
+
+struct Page : juce::Component
+{
+    explicit Page (ControlTestProcessor& processor)
+        : gain (processor.parameter ("Gain")),
+          delayTime (processor.parameter ("Delay Time")),
+          corner (processor.parameter ("Filter A Q 3"))
+    {
+        setLookAndFeel (&lookAndFeel);
+
+        for (juce::Component* c : std::initializer_list<juce::Component*> { &gain, &delayTime, &corner, &icon, &blank })
+            addAndMakeVisible (c);
+
+        gain.setBounds (20, 20, 60, 60);
+        delayTime.setBounds (100, 20, 60, 60);
+        icon.setBounds (180, 20, 40, 40);
+        blank.setBounds (20, 200, 100, 60);
+        corner.setBounds (370, 280, 30, 20);
+        setSize (400, 300);
+
+        handler = std::make_unique<YEV_TooltipHandler> (this);
+        handler->registerAllClients();
+    }
+
+    ~Page() override
+    {
+        handler.reset();
+        setLookAndFeel (nullptr);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xFF1F201F)); }
+
+    TooltipHandler::Tip& tip() { return handler->getTip(); }
+    juce::String tipText() { return tip().label.getText(); }
+
+    TipLookAndFeel lookAndFeel;
+    TipKnob gain, delayTime, corner;
+    IconButton icon;
+    juce::Component blank;
+    std::unique_ptr<YEV_TooltipHandler> handler;
+};
+
+float valueOf (juce::RangedAudioParameter& p)
+{
+    return p.convertFrom0to1 (p.getValue());
+}
+
+class Tooltips : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasTestDisplay())
+            return;
+
+        page = std::make_unique<Page> (processor);
+        host = std::make_unique<WindowHost> (*page);
+        ASSERT_TRUE (host->isReady());
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        page.reset();
+    }
+
+    /** Opens the tip's text entry and types the text, then presses Enter. */
+    void typeIntoTip (const juce::String& text)
+    {
+        host->click (page->tip().label);
+        ASSERT_TRUE (page->tip().label.isBeingEdited());
+        host->pressKey (juce::KeyPress (juce::KeyPress::backspaceKey)); // the whole text is selected
+        host->type (text);
+        pressEnter();
+    }
+
+    /** The editor hands Enter on through a posted message. */
+    void pressEnter()
+    {
+        host->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (runMessagesUntil ([&] { return ! page->tip().label.isBeingEdited(); }, 3000));
+    }
+
+    ControlTestProcessor processor;
+    std::unique_ptr<Page> page;
+    std::unique_ptr<WindowHost> host;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (Tooltips, TypedValuesPassTheNumberCheckAndSetTheParameterInOneGesture)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    page->handler->setTimeout (60000);
+
+    struct Case
+    {
+        juce::String typed, id;
+        bool accepted;
+        float value;             // when accepted
+        juce::String handedOver; // the text the parameter was asked to read
+    };
+
+    const std::vector<Case> cases {
+        { "-12.5", "Gain", true, -12.5f, "-12.5" },
+        { "1/4d", "Delay Time", true, 0.75f, "1/4d" },
+        { "6dB", "Gain", true, 6.0f, "6d" },
+        { "  3  ", "Gain", true, 3.0f, "3" },
+        { "abc", "Gain", false, 0.0f, {} },
+        { "", "Gain", false, 0.0f, {} },
+        { "12 dB", "Gain", false, 0.0f, {} },
+        { "1/4d", "Gain", true, 1.0f, "1/4d" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("typed \"" + c.typed + "\" into " + c.id);
+        auto& parameter = processor.parameter (c.id);
+        auto& knob = c.id == "Gain" ? page->gain : page->delayTime;
+
+        parameter.setValueNotifyingHost (parameter.getDefaultValue());
+        host->click (knob);
+        ASSERT_TRUE (page->tip().isVisible());
+        ASSERT_EQ (page->handler->getCurrentClient(), &knob);
+
+        const auto before = valueOf (parameter);
+        ControlTestProcessor::GestureCounter gestures;
+        parameter.addListener (&gestures);
+        typeIntoTip (c.typed);
+        parameter.removeListener (&gestures);
+
+        if (c.accepted)
+        {
+            EXPECT_NEAR (valueOf (parameter), c.value, 1.0e-4f);
+            EXPECT_EQ (gestures.begins, 1);
+            EXPECT_EQ (gestures.ends, 1);
+            EXPECT_EQ (gestures.insideGesture, gestures.valueChanges);
+            EXPECT_EQ (page->tipText(), knob.getTooltipText()) << "the tip shows the new value";
+
+            if (c.id == "Delay Time")
+            {
+                EXPECT_EQ (processor.lastDelayTimeText(), c.handedOver);
+            }
+        }
+        else
+        {
+            EXPECT_EQ (valueOf (parameter), before);
+            EXPECT_EQ (gestures.begins + gestures.ends + gestures.valueChanges, 0);
+            EXPECT_EQ (page->tipText(), c.typed) << "the typed text stays until the tip is shown again";
+        }
+    }
+}
+
+TEST_F (Tooltips, ATipNearTheEdgeIsMovedInsideTheRootAndIsNeverNarrowerThan45)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    struct Case
+    {
+        juce::String name;
+        brenvo::gui::TooltipClient* client;
+    };
+
+    page->icon.setTooltipText ("Randomise the whole pattern");
+    page->icon.setBounds (360, 10, 40, 40);
+
+    const std::vector<Case> cases {
+        { "short text at the bottom-right corner", &page->corner },
+        { "long text at the right edge", &page->icon },
+        { "short text in the open", &page->gain },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        page->handler->showTip (c.client);
+        const auto bounds = page->tip().getBounds();
+        const auto text = c.client->getTooltipText();
+        const auto textWidth = std::ceil (page->tip().label.getFont().getStringWidthFloat (text));
+
+        EXPECT_EQ (page->tipText(), text);
+        EXPECT_EQ (bounds.getWidth(), std::max (45, juce::roundToInt (textWidth * 1.2f)));
+        EXPECT_GE (bounds.getWidth(), 45);
+        EXPECT_EQ (bounds.getHeight(), tipHeight);
+        EXPECT_TRUE (page->getLocalBounds().contains (bounds)) << bounds.toString();
+    }
+
+    // Pushed back from the right and bottom edges, not shrunk.
+    page->handler->showTip (&page->corner);
+    EXPECT_EQ (page->tip().getBounds(), juce::Rectangle<int> (400 - 45, 300 - tipHeight, 45, tipHeight));
+
+    // In the open the tip sits 40 px right of and below the control's centre.
+    page->handler->showTip (&page->gain);
+    EXPECT_EQ (page->tip().getPosition(), juce::Point<int> (20 + 30 + 40, 20 + 30 + 40));
+
+    const auto picture = takeSnapshot (*page);
+    EXPECT_TRUE (hasColourAt (picture, page->tip().getBounds().getCentre().translated (0, tipHeight / 2 - 2), tipBackground, 2));
+    EXPECT_GT (picture.countColour (page->tip().getBounds(), tipText, 60), 5);
+    picture.save (currentSuiteName(), "tip", "dark");
+}
+
+TEST_F (Tooltips, PressDragAndReleaseKeepTheTipAndStartTheTimeOutOnlyOnRelease)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    page->handler->setTimeout (300);
+    auto& knob = page->gain;
+    const auto centre = WindowHost::centreOf (knob);
+
+    host->mouseDown (knob, centre);
+    EXPECT_TRUE (page->tip().isVisible());
+    EXPECT_FALSE (page->handler->isTimerRunning());
+
+    juce::StringArray texts;
+
+    for (int step = 1; step <= 6; ++step)
+    {
+        host->mouseDrag (knob, centre.translated (0.0f, -8.0f * (float) step));
+        EXPECT_TRUE (page->tip().isVisible());
+        EXPECT_EQ (page->tipText(), knob.getTooltipText()) << "the tip follows the value";
+        texts.addIfNotAlreadyThere (page->tipText());
+    }
+
+    EXPECT_GT (texts.size(), 3);
+
+    // Held longer than the time-out and the show delay: nothing starts.
+    flushMessages (700);
+    EXPECT_TRUE (page->tip().isVisible());
+    EXPECT_FALSE (page->handler->isTimerRunning());
+
+    host->mouseUp (knob, centre.translated (0.0f, -48.0f));
+    EXPECT_TRUE (page->handler->isTimerRunning());
+    EXPECT_EQ (page->handler->getTimerInterval(), 300);
+    EXPECT_TRUE (runMessagesUntil ([&] { return ! page->tip().isVisible(); }, 3000));
+}
+
+TEST_F (Tooltips, TypingKeepsTheTipOpenAndAValidValueRestartsTheTimeOut)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    page->handler->setTimeout (300);
+
+    host->click (page->gain);
+    host->click (page->tip().label);
+    ASSERT_TRUE (page->tip().label.isBeingEdited());
+
+    // Well past the time-out while the entry is open.
+    flushMessages (800);
+    EXPECT_TRUE (page->tip().isVisible());
+    EXPECT_TRUE (page->handler->isTimerRunning()) << "it keeps looking";
+
+    host->pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
+    host->type ("4.5");
+    flushMessages (400);
+    EXPECT_TRUE (page->tip().isVisible());
+
+    page->handler->stopTimer();
+    pressEnter();
+    EXPECT_FLOAT_EQ (valueOf (processor.parameter ("Gain")), 4.5f);
+    EXPECT_EQ (page->tipText(), "4.5dB");
+    EXPECT_TRUE (page->handler->isTimerRunning()) << "restarted by the valid value";
+    EXPECT_TRUE (runMessagesUntil ([&] { return ! page->tip().isVisible(); }, 3000));
+}
+
+TEST_F (Tooltips, APressElsewhereHidesTheTipButAPressIntoItDoesNot)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    page->handler->setTimeout (60000);
+
+    host->click (page->gain);
+    ASSERT_TRUE (page->tip().isVisible());
+
+    host->click (page->tip().label);
+    EXPECT_TRUE (page->tip().isVisible());
+    host->pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+
+    host->click (page->blank);
+    EXPECT_FALSE (page->tip().isVisible());
+    EXPECT_FALSE (page->handler->isTimerRunning());
+}
+
+TEST_F (Tooltips, AClientDestroyedWhileItsTipShowsLeavesNoCurrentClient)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    auto knob = std::make_unique<TipKnob> (processor.parameter ("Filter B Frequency"));
+    page->addAndMakeVisible (*knob);
+    knob->setBounds (250, 100, 60, 60);
+    page->handler->registerClient (knob.get());
+    ASSERT_EQ (page->handler->getClients ("Filter B Frequency").size(), 1u);
+
+    host->click (*knob);
+    ASSERT_EQ (page->handler->getCurrentClient(), knob.get());
+    knob.reset();
+    EXPECT_EQ (page->handler->getCurrentClient(), nullptr);
+    EXPECT_TRUE (page->handler->getClients ("Filter B Frequency").empty());
+
+    // Also a client shown by hover only, never registered.
+    auto icon = std::make_unique<IconButton>();
+    page->addAndMakeVisible (*icon);
+    icon->setBounds (250, 100, 40, 40);
+    host->moveTo (*icon);
+    ASSERT_TRUE (runMessagesUntil ([&] { return page->handler->getCurrentClient() == icon.get(); }, 3000));
+    icon.reset();
+    EXPECT_EQ (page->handler->getCurrentClient(), nullptr);
+
+    // And one destroyed before its hover delay has passed.
+    icon = std::make_unique<IconButton>();
+    page->addAndMakeVisible (*icon);
+    icon->setBounds (250, 100, 40, 40);
+    host->moveTo (page->blank);
+    page->handler->hideTip();
+    host->moveTo (*icon);
+    icon.reset();
+    flushMessages (700);
+    EXPECT_EQ (page->handler->getCurrentClient(), nullptr);
+}
+
+TEST_F (Tooltips, Hovering500MillisecondsShowsTheTipAndLeavingHidesIt)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    page->handler->setTimeout (60000);
+
+    host->moveTo (page->icon);
+    const auto entered = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (page->tip().isVisible());
+
+    ASSERT_TRUE (runMessagesUntil ([&] { return page->tip().isVisible(); }, 3000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - entered, 490.0);
+    EXPECT_EQ (page->tipText(), "Randomise");
+
+    // Shown without a button: the time-out starts 200 ms later.
+    EXPECT_FALSE (page->handler->isTimerRunning());
+    ASSERT_TRUE (runMessagesUntil ([&] { return page->handler->isTimerRunning(); }, 3000));
+
+    host->moveTo (page->blank);
+    EXPECT_FALSE (page->tip().isVisible());
+    EXPECT_FALSE (page->handler->isTimerRunning());
+
+    // Leaving before the delay has passed: no tip at all.
+    host->moveTo (page->icon);
+    host->moveTo (page->blank);
+    flushMessages (800);
+    EXPECT_FALSE (page->tip().isVisible());
+}
+
+TEST_F (Tooltips, OnlyClientsWithATipAreRegisteredUnderTheirParameter)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    EXPECT_EQ (page->handler->getClients ("Gain"), (std::vector<brenvo::gui::TooltipClient*> { &page->gain }));
+    EXPECT_EQ (page->handler->getClients ("Delay Time"), (std::vector<brenvo::gui::TooltipClient*> { &page->delayTime }));
+    EXPECT_TRUE (page->handler->getClients ("").empty()) << "the icon carries only its own text";
+
+    // The label's font follows the tip height whenever the root is resized.
+    page->setSize (420, 320);
+    EXPECT_FLOAT_EQ (page->tip().label.getFont().getHeight(), 15.0f);
+    EXPECT_EQ (page->tip().label.findColour (juce::Label::textColourId), tipText);
+}
