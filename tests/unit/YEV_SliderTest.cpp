@@ -245,6 +245,28 @@ TEST_F (YEV_SliderWindow, StepModeSnapsMouseValuesAndNeverMovesTheParameter)
     slider.setStepMode (false, 5);
 }
 
+TEST_F (YEV_SliderWindow, ShiftDragIsTheFineAdjustment)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    auto& slider = page->gain;
+    auto& gain = processor.parameter ("Gain");
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+
+    const auto changeOfDrag = [&] (juce::ModifierKeys keys)
+    {
+        gain.setValueNotifyingHost (0.5f);
+        host->drag (slider, { 50.0f, 50.0f }, { 50.0f, 10.0f }, keys, 8);
+        return gain.getValue() - 0.5f;
+    };
+
+    const auto plain = changeOfDrag ({});
+    const auto fine = changeOfDrag (juce::ModifierKeys::shiftModifier);
+
+    EXPECT_GT (plain, 0.1f);
+    EXPECT_GT (fine, 0.0f);
+    EXPECT_LT (fine, 0.25f * plain);
+}
+
 TEST_F (YEV_SliderWindow, AClickWithoutASettingsTreeStillMovesTheSlider)
 {
     YEV_REQUIRE_TEST_DISPLAY();
