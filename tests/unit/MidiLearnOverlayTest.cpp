@@ -7,7 +7,7 @@
 #include "support/ControlTestProcessor.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
-#include "support/WindowHost.h"
+#include "support/WindowedContent.h"
 
 using namespace yev::test;
 using brenvo::gui::MidiMappable_GUI_Base;
@@ -90,6 +90,15 @@ protected:
 
     brenvo::MidiCCManager& manager() { return processor.midiCCManager(); }
 
+    /** A page attached to the manager, on the screen. */
+    std::unique_ptr<WindowedContent<Page>> showPage()
+    {
+        auto shown = std::make_unique<WindowedContent<Page>>();
+        shown->content->attach (manager());
+        EXPECT_TRUE (shown->isReady());
+        return shown;
+    }
+
     ControlTestProcessor processor;
 };
 } // namespace
@@ -159,10 +168,9 @@ TEST (MidiLearnOverlayText, ShrinksInTenthsUntilItsRoundedUpWidthFits)
 TEST_F (MidiLearnOverlay, ClicksInLearnModeMoveTheBlueLabel)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    Page page;
-    page.attach (manager());
-    WindowHost host (page);
-    ASSERT_TRUE (host.isReady());
+    const auto shown = showPage();
+    auto& page = *shown->content;
+    auto& host = *shown->host;
 
     manager().setLearning (true);
     EXPECT_TRUE (page.filter.getOverlay().isVisible());
@@ -190,10 +198,8 @@ TEST_F (MidiLearnOverlay, ClicksInLearnModeMoveTheBlueLabel)
 TEST_F (MidiLearnOverlay, OnlyFocusFromAMouseClickChoosesTheTarget)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    Page page;
-    page.attach (manager());
-    WindowHost host (page);
-    ASSERT_TRUE (host.isReady());
+    const auto shown = showPage();
+    auto& page = *shown->content;
     manager().setLearning (true);
 
     page.gain.getOverlay().grabKeyboardFocus();
@@ -204,11 +210,10 @@ TEST_F (MidiLearnOverlay, OnlyFocusFromAMouseClickChoosesTheTarget)
 TEST_F (MidiLearnOverlay, ADoubleClickRemovesAMappingOnlyWhileLearningAndMapped)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    Page page;
     map ("Gain", 74);
-    page.attach (manager());
-    WindowHost host (page);
-    ASSERT_TRUE (host.isReady());
+    const auto shown = showPage();
+    auto& page = *shown->content;
+    auto& host = *shown->host;
 
     // Not learning: the control gets the double click, the mapping stays.
     host.doubleClick (page.gain);
@@ -232,10 +237,9 @@ TEST_F (MidiLearnOverlay, ADoubleClickRemovesAMappingOnlyWhileLearningAndMapped)
 TEST_F (MidiLearnOverlay, OutsideLearnModeClicksReachTheControl)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    Page page;
-    page.attach (manager());
-    WindowHost host (page);
-    ASSERT_TRUE (host.isReady());
+    const auto shown = showPage();
+    auto& page = *shown->content;
+    auto& host = *shown->host;
 
     host.click (page.filter);
     EXPECT_EQ (page.filter.clicks, 1);

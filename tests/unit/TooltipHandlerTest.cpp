@@ -7,7 +7,7 @@
 #include "support/ControlTestProcessor.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
-#include "support/WindowHost.h"
+#include "support/WindowedContent.h"
 
 using namespace yev::test;
 using brenvo::gui::TooltipHandler;
@@ -102,30 +102,20 @@ float valueOf (juce::RangedAudioParameter& p)
     return p.convertFrom0to1 (p.getValue());
 }
 
-class Tooltips : public ::testing::Test
+class Tooltips : public WindowedContentTest<Page>
 {
 protected:
     void SetUp() override
     {
-        if (! hasTestDisplay())
-            return;
-
-        page = std::make_unique<Page> (processor);
-        host = std::make_unique<WindowHost> (*page);
-        ASSERT_TRUE (host->isReady());
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        page.reset();
+        if (hasTestDisplay())
+            show (processor);
     }
 
     /** Opens the tip's text entry and types the text, then presses Enter. */
     void typeIntoTip (const juce::String& text)
     {
-        host->click (page->tip().label);
-        ASSERT_TRUE (page->tip().label.isBeingEdited());
+        host->click (content->tip().label);
+        ASSERT_TRUE (content->tip().label.isBeingEdited());
         host->pressKey (juce::KeyPress (juce::KeyPress::backspaceKey)); // the whole text is selected
         host->type (text);
         pressEnter();
@@ -135,12 +125,10 @@ protected:
     void pressEnter()
     {
         host->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (runMessagesUntil ([&] { return ! page->tip().label.isBeingEdited(); }, 3000));
+        ASSERT_TRUE (runMessagesUntil ([&] { return ! content->tip().label.isBeingEdited(); }, 3000));
     }
 
     ControlTestProcessor processor;
-    std::unique_ptr<Page> page;
-    std::unique_ptr<WindowHost> host;
 };
 } // namespace
 
@@ -148,7 +136,7 @@ protected:
 TEST_F (Tooltips, TypedValuesPassTheNumberCheckAndSetTheParameterInOneGesture)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    page->handler->setTimeout (60000);
+    content->handler->setTimeout (60000);
 
     struct Case
     {
@@ -173,12 +161,12 @@ TEST_F (Tooltips, TypedValuesPassTheNumberCheckAndSetTheParameterInOneGesture)
     {
         SCOPED_TRACE ("typed \"" + c.typed + "\" into " + c.id);
         auto& parameter = processor.parameter (c.id);
-        auto& knob = c.id == "Gain" ? page->gain : page->delayTime;
+        auto& knob = c.id == "Gain" ? content->gain : content->delayTime;
 
         parameter.setValueNotifyingHost (parameter.getDefaultValue());
         host->click (knob);
-        ASSERT_TRUE (page->tip().isVisible());
-        ASSERT_EQ (page->handler->getCurrentClient(), &knob);
+        ASSERT_TRUE (content->tip().isVisible());
+        ASSERT_EQ (content->handler->getCurrentClient(), &knob);
 
         const auto before = valueOf (parameter);
         ControlTestProcessor::GestureCounter gestures;
@@ -192,7 +180,7 @@ TEST_F (Tooltips, TypedValuesPassTheNumberCheckAndSetTheParameterInOneGesture)
             EXPECT_EQ (gestures.begins, 1);
             EXPECT_EQ (gestures.ends, 1);
             EXPECT_EQ (gestures.insideGesture, gestures.valueChanges);
-            EXPECT_EQ (page->tipText(), knob.getTooltipText()) << "the tip shows the new value";
+            EXPECT_EQ (content->tipText(), knob.getTooltipText()) << "the tip shows the new value";
 
             if (c.id == "Delay Time")
             {
@@ -203,7 +191,7 @@ TEST_F (Tooltips, TypedValuesPassTheNumberCheckAndSetTheParameterInOneGesture)
         {
             EXPECT_EQ (valueOf (parameter), before);
             EXPECT_EQ (gestures.begins + gestures.ends + gestures.valueChanges, 0);
-            EXPECT_EQ (page->tipText(), c.typed) << "the typed text stays until the tip is shown again";
+            EXPECT_EQ (content->tipText(), c.typed) << "the typed text stays until the tip is shown again";
         }
     }
 }
@@ -218,120 +206,120 @@ TEST_F (Tooltips, ATipNearTheEdgeIsMovedInsideTheRootAndIsNeverNarrowerThan45)
         brenvo::gui::TooltipClient* client;
     };
 
-    page->icon.setTooltipText ("Randomise the whole pattern");
-    page->icon.setBounds (360, 10, 40, 40);
+    content->icon.setTooltipText ("Randomise the whole pattern");
+    content->icon.setBounds (360, 10, 40, 40);
 
     const std::vector<Case> cases {
-        { "short text at the bottom-right corner", &page->corner },
-        { "long text at the right edge", &page->icon },
-        { "short text in the open", &page->gain },
+        { "short text at the bottom-right corner", &content->corner },
+        { "long text at the right edge", &content->icon },
+        { "short text in the open", &content->gain },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        page->handler->showTip (c.client);
-        const auto bounds = page->tip().getBounds();
+        content->handler->showTip (c.client);
+        const auto bounds = content->tip().getBounds();
         const auto text = c.client->getTooltipText();
-        const auto textWidth = std::ceil (page->tip().label.getFont().getStringWidthFloat (text));
+        const auto textWidth = std::ceil (content->tip().label.getFont().getStringWidthFloat (text));
 
-        EXPECT_EQ (page->tipText(), text);
+        EXPECT_EQ (content->tipText(), text);
         EXPECT_EQ (bounds.getWidth(), std::max (45, juce::roundToInt (textWidth * 1.2f)));
         EXPECT_GE (bounds.getWidth(), 45);
         EXPECT_EQ (bounds.getHeight(), tipHeight);
-        EXPECT_TRUE (page->getLocalBounds().contains (bounds)) << bounds.toString();
+        EXPECT_TRUE (content->getLocalBounds().contains (bounds)) << bounds.toString();
     }
 
     // Pushed back from the right and bottom edges, not shrunk.
-    page->handler->showTip (&page->corner);
-    EXPECT_EQ (page->tip().getBounds(), juce::Rectangle<int> (400 - 45, 300 - tipHeight, 45, tipHeight));
+    content->handler->showTip (&content->corner);
+    EXPECT_EQ (content->tip().getBounds(), juce::Rectangle<int> (400 - 45, 300 - tipHeight, 45, tipHeight));
 
     // In the open the tip sits 40 px right of and below the control's centre.
-    page->handler->showTip (&page->gain);
-    EXPECT_EQ (page->tip().getPosition(), juce::Point<int> (20 + 30 + 40, 20 + 30 + 40));
+    content->handler->showTip (&content->gain);
+    EXPECT_EQ (content->tip().getPosition(), juce::Point<int> (20 + 30 + 40, 20 + 30 + 40));
 
-    const auto picture = takeSnapshot (*page);
-    EXPECT_TRUE (hasColourAt (picture, page->tip().getBounds().getCentre().translated (0, tipHeight / 2 - 2), tipBackground, 2));
-    EXPECT_GT (picture.countColour (page->tip().getBounds(), tipText, 60), 5);
+    const auto picture = takeSnapshot (*content);
+    EXPECT_TRUE (hasColourAt (picture, content->tip().getBounds().getCentre().translated (0, tipHeight / 2 - 2), tipBackground, 2));
+    EXPECT_GT (picture.countColour (content->tip().getBounds(), tipText, 60), 5);
     picture.save (currentSuiteName(), "tip", "dark");
 }
 
 TEST_F (Tooltips, PressDragAndReleaseKeepTheTipAndStartTheTimeOutOnlyOnRelease)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    page->handler->setTimeout (300);
-    auto& knob = page->gain;
+    content->handler->setTimeout (300);
+    auto& knob = content->gain;
     const auto centre = WindowHost::centreOf (knob);
 
     host->mouseDown (knob, centre);
-    EXPECT_TRUE (page->tip().isVisible());
-    EXPECT_FALSE (page->handler->isTimerRunning());
+    EXPECT_TRUE (content->tip().isVisible());
+    EXPECT_FALSE (content->handler->isTimerRunning());
 
     juce::StringArray texts;
 
     for (int step = 1; step <= 6; ++step)
     {
         host->mouseDrag (knob, centre.translated (0.0f, -8.0f * (float) step));
-        EXPECT_TRUE (page->tip().isVisible());
-        EXPECT_EQ (page->tipText(), knob.getTooltipText()) << "the tip follows the value";
-        texts.addIfNotAlreadyThere (page->tipText());
+        EXPECT_TRUE (content->tip().isVisible());
+        EXPECT_EQ (content->tipText(), knob.getTooltipText()) << "the tip follows the value";
+        texts.addIfNotAlreadyThere (content->tipText());
     }
 
     EXPECT_GT (texts.size(), 3);
 
     // Held longer than the time-out and the show delay: nothing starts.
     flushMessages (700);
-    EXPECT_TRUE (page->tip().isVisible());
-    EXPECT_FALSE (page->handler->isTimerRunning());
+    EXPECT_TRUE (content->tip().isVisible());
+    EXPECT_FALSE (content->handler->isTimerRunning());
 
     host->mouseUp (knob, centre.translated (0.0f, -48.0f));
-    EXPECT_TRUE (page->handler->isTimerRunning());
-    EXPECT_EQ (page->handler->getTimerInterval(), 300);
-    EXPECT_TRUE (runMessagesUntil ([&] { return ! page->tip().isVisible(); }, 3000));
+    EXPECT_TRUE (content->handler->isTimerRunning());
+    EXPECT_EQ (content->handler->getTimerInterval(), 300);
+    EXPECT_TRUE (runMessagesUntil ([&] { return ! content->tip().isVisible(); }, 3000));
 }
 
 TEST_F (Tooltips, TypingKeepsTheTipOpenAndAValidValueRestartsTheTimeOut)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    page->handler->setTimeout (300);
+    content->handler->setTimeout (300);
 
-    host->click (page->gain);
-    host->click (page->tip().label);
-    ASSERT_TRUE (page->tip().label.isBeingEdited());
+    host->click (content->gain);
+    host->click (content->tip().label);
+    ASSERT_TRUE (content->tip().label.isBeingEdited());
 
     // Well past the time-out while the entry is open.
     flushMessages (800);
-    EXPECT_TRUE (page->tip().isVisible());
-    EXPECT_TRUE (page->handler->isTimerRunning()) << "it keeps looking";
+    EXPECT_TRUE (content->tip().isVisible());
+    EXPECT_TRUE (content->handler->isTimerRunning()) << "it keeps looking";
 
     host->pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
     host->type ("4.5");
     flushMessages (400);
-    EXPECT_TRUE (page->tip().isVisible());
+    EXPECT_TRUE (content->tip().isVisible());
 
-    page->handler->stopTimer();
+    content->handler->stopTimer();
     pressEnter();
     EXPECT_FLOAT_EQ (valueOf (processor.parameter ("Gain")), 4.5f);
-    EXPECT_EQ (page->tipText(), "4.5dB");
-    EXPECT_TRUE (page->handler->isTimerRunning()) << "restarted by the valid value";
-    EXPECT_TRUE (runMessagesUntil ([&] { return ! page->tip().isVisible(); }, 3000));
+    EXPECT_EQ (content->tipText(), "4.5dB");
+    EXPECT_TRUE (content->handler->isTimerRunning()) << "restarted by the valid value";
+    EXPECT_TRUE (runMessagesUntil ([&] { return ! content->tip().isVisible(); }, 3000));
 }
 
 TEST_F (Tooltips, APressElsewhereHidesTheTipButAPressIntoItDoesNot)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    page->handler->setTimeout (60000);
+    content->handler->setTimeout (60000);
 
-    host->click (page->gain);
-    ASSERT_TRUE (page->tip().isVisible());
+    host->click (content->gain);
+    ASSERT_TRUE (content->tip().isVisible());
 
-    host->click (page->tip().label);
-    EXPECT_TRUE (page->tip().isVisible());
+    host->click (content->tip().label);
+    EXPECT_TRUE (content->tip().isVisible());
     host->pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
 
-    host->click (page->blank);
-    EXPECT_FALSE (page->tip().isVisible());
-    EXPECT_FALSE (page->handler->isTimerRunning());
+    host->click (content->blank);
+    EXPECT_FALSE (content->tip().isVisible());
+    EXPECT_FALSE (content->handler->isTimerRunning());
 }
 
 TEST_F (Tooltips, AClientDestroyedWhileItsTipShowsLeavesNoCurrentClient)
@@ -339,76 +327,76 @@ TEST_F (Tooltips, AClientDestroyedWhileItsTipShowsLeavesNoCurrentClient)
     YEV_REQUIRE_TEST_DISPLAY();
 
     auto knob = std::make_unique<TipKnob> (processor.parameter ("Filter B Frequency"));
-    page->addAndMakeVisible (*knob);
+    content->addAndMakeVisible (*knob);
     knob->setBounds (250, 100, 60, 60);
-    page->handler->registerClient (knob.get());
-    ASSERT_EQ (page->handler->getClients ("Filter B Frequency").size(), 1u);
+    content->handler->registerClient (knob.get());
+    ASSERT_EQ (content->handler->getClients ("Filter B Frequency").size(), 1u);
 
     host->click (*knob);
-    ASSERT_EQ (page->handler->getCurrentClient(), knob.get());
+    ASSERT_EQ (content->handler->getCurrentClient(), knob.get());
     knob.reset();
-    EXPECT_EQ (page->handler->getCurrentClient(), nullptr);
-    EXPECT_TRUE (page->handler->getClients ("Filter B Frequency").empty());
+    EXPECT_EQ (content->handler->getCurrentClient(), nullptr);
+    EXPECT_TRUE (content->handler->getClients ("Filter B Frequency").empty());
 
     // Also a client shown by hover only, never registered.
     auto icon = std::make_unique<IconButton>();
-    page->addAndMakeVisible (*icon);
+    content->addAndMakeVisible (*icon);
     icon->setBounds (250, 100, 40, 40);
     host->moveTo (*icon);
-    ASSERT_TRUE (runMessagesUntil ([&] { return page->handler->getCurrentClient() == icon.get(); }, 3000));
+    ASSERT_TRUE (runMessagesUntil ([&] { return content->handler->getCurrentClient() == icon.get(); }, 3000));
     icon.reset();
-    EXPECT_EQ (page->handler->getCurrentClient(), nullptr);
+    EXPECT_EQ (content->handler->getCurrentClient(), nullptr);
 
     // And one destroyed before its hover delay has passed.
     icon = std::make_unique<IconButton>();
-    page->addAndMakeVisible (*icon);
+    content->addAndMakeVisible (*icon);
     icon->setBounds (250, 100, 40, 40);
-    host->moveTo (page->blank);
-    page->handler->hideTip();
+    host->moveTo (content->blank);
+    content->handler->hideTip();
     host->moveTo (*icon);
     icon.reset();
     flushMessages (700);
-    EXPECT_EQ (page->handler->getCurrentClient(), nullptr);
+    EXPECT_EQ (content->handler->getCurrentClient(), nullptr);
 }
 
 TEST_F (Tooltips, Hovering500MillisecondsShowsTheTipAndLeavingHidesIt)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    page->handler->setTimeout (60000);
+    content->handler->setTimeout (60000);
 
-    host->moveTo (page->icon);
+    host->moveTo (content->icon);
     const auto entered = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_FALSE (page->tip().isVisible());
+    EXPECT_FALSE (content->tip().isVisible());
 
-    ASSERT_TRUE (runMessagesUntil ([&] { return page->tip().isVisible(); }, 3000));
+    ASSERT_TRUE (runMessagesUntil ([&] { return content->tip().isVisible(); }, 3000));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - entered, 490.0);
-    EXPECT_EQ (page->tipText(), "Randomise");
+    EXPECT_EQ (content->tipText(), "Randomise");
 
     // Shown without a button: the time-out starts 200 ms later.
-    EXPECT_FALSE (page->handler->isTimerRunning());
-    ASSERT_TRUE (runMessagesUntil ([&] { return page->handler->isTimerRunning(); }, 3000));
+    EXPECT_FALSE (content->handler->isTimerRunning());
+    ASSERT_TRUE (runMessagesUntil ([&] { return content->handler->isTimerRunning(); }, 3000));
 
-    host->moveTo (page->blank);
-    EXPECT_FALSE (page->tip().isVisible());
-    EXPECT_FALSE (page->handler->isTimerRunning());
+    host->moveTo (content->blank);
+    EXPECT_FALSE (content->tip().isVisible());
+    EXPECT_FALSE (content->handler->isTimerRunning());
 
     // Leaving before the delay has passed: no tip at all.
-    host->moveTo (page->icon);
-    host->moveTo (page->blank);
+    host->moveTo (content->icon);
+    host->moveTo (content->blank);
     flushMessages (800);
-    EXPECT_FALSE (page->tip().isVisible());
+    EXPECT_FALSE (content->tip().isVisible());
 }
 
 TEST_F (Tooltips, OnlyClientsWithATipAreRegisteredUnderTheirParameter)
 {
     YEV_REQUIRE_TEST_DISPLAY();
 
-    EXPECT_EQ (page->handler->getClients ("Gain"), (std::vector<brenvo::gui::TooltipClient*> { &page->gain }));
-    EXPECT_EQ (page->handler->getClients ("Delay Time"), (std::vector<brenvo::gui::TooltipClient*> { &page->delayTime }));
-    EXPECT_TRUE (page->handler->getClients ("").empty()) << "the icon carries only its own text";
+    EXPECT_EQ (content->handler->getClients ("Gain"), (std::vector<brenvo::gui::TooltipClient*> { &content->gain }));
+    EXPECT_EQ (content->handler->getClients ("Delay Time"), (std::vector<brenvo::gui::TooltipClient*> { &content->delayTime }));
+    EXPECT_TRUE (content->handler->getClients ("").empty()) << "the icon carries only its own text";
 
     // The label's font follows the tip height whenever the root is resized.
-    page->setSize (420, 320);
-    EXPECT_FLOAT_EQ (page->tip().label.getFont().getHeight(), 15.0f);
-    EXPECT_EQ (page->tip().label.findColour (juce::Label::textColourId), tipText);
+    content->setSize (420, 320);
+    EXPECT_FLOAT_EQ (content->tip().label.getFont().getHeight(), 15.0f);
+    EXPECT_EQ (content->tip().label.findColour (juce::Label::textColourId), tipText);
 }

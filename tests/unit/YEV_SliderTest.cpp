@@ -8,7 +8,7 @@
 #include "support/ControlTestProcessor.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
-#include "support/WindowHost.h"
+#include "support/WindowedContent.h"
 
 using namespace yev::test;
 
@@ -106,23 +106,13 @@ struct ValueRecorder : juce::AudioProcessorParameter::Listener
     std::set<float> values;
 };
 
-class YEV_SliderWindow : public ::testing::Test
+class YEV_SliderWindow : public WindowedContentTest<Page>
 {
 protected:
     void SetUp() override
     {
-        if (! hasTestDisplay())
-            return;
-
-        page = std::make_unique<Page> (processor, processor.instanceSettings());
-        host = std::make_unique<WindowHost> (*page);
-        ASSERT_TRUE (host->isReady());
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        page.reset();
+        if (hasTestDisplay())
+            show (processor, processor.instanceSettings());
     }
 
     /** Drags across the slider from left to right, recording the values. */
@@ -137,8 +127,6 @@ protected:
     }
 
     ControlTestProcessor processor;
-    std::unique_ptr<Page> page;
-    std::unique_ptr<WindowHost> host;
 };
 } // namespace
 
@@ -149,27 +137,27 @@ TEST_F (YEV_SliderWindow, AClickSelectsTheSliderAndMovesTheBrackets)
     auto& settings = processor.instanceSettings();
     settings.setProperty (StateIDs::selectedParamId, "Filter A Q 3", nullptr);
 
-    ASSERT_TRUE (page->q.isSelected());
-    EXPECT_GT (countBracketPixels (page->q), 40);
-    EXPECT_EQ (countBracketPixels (page->filter), 0);
+    ASSERT_TRUE (content->q.isSelected());
+    EXPECT_GT (countBracketPixels (content->q), 40);
+    EXPECT_EQ (countBracketPixels (content->filter), 0);
 
     ChangeCounter counter;
     settings.addListener (&counter);
 
-    host->click (page->filter);
+    host->click (content->filter);
     EXPECT_EQ (settings[StateIDs::selectedParamId].toString(), "Filter B Frequency");
     EXPECT_EQ (counter.changes, 1);
-    EXPECT_TRUE (page->filter.isSelected());
-    EXPECT_FALSE (page->q.isSelected());
-    EXPECT_FALSE (page->gain.isSelected());
-    EXPECT_GT (countBracketPixels (page->filter), 40);
-    EXPECT_EQ (countBracketPixels (page->q), 0);
+    EXPECT_TRUE (content->filter.isSelected());
+    EXPECT_FALSE (content->q.isSelected());
+    EXPECT_FALSE (content->gain.isSelected());
+    EXPECT_GT (countBracketPixels (content->filter), 40);
+    EXPECT_EQ (countBracketPixels (content->q), 0);
 
     // The click went on to the slider too.
     EXPECT_NEAR (normalisedValueOf (processor, "Filter B Frequency"), 0.5f, 0.05f);
 
     // The same one again: no notification.
-    host->click (page->filter);
+    host->click (content->filter);
     EXPECT_EQ (counter.changes, 1);
 
     settings.removeListener (&counter);
@@ -180,7 +168,7 @@ TEST_F (YEV_SliderWindow, OnlyTheKeyOfTheSettingsTreeItselfSelects)
     YEV_REQUIRE_TEST_DISPLAY();
     auto& settings = processor.instanceSettings();
     settings.setProperty (StateIDs::selectedParamId, "Gain", nullptr);
-    ASSERT_TRUE (page->gain.isSelected());
+    ASSERT_TRUE (content->gain.isSelected());
 
     // Another property, and the same key in a sub-tree the slider also hears.
     settings.setProperty ("selectedFilterABandIndex", "Filter A Q 3", nullptr);
@@ -188,15 +176,15 @@ TEST_F (YEV_SliderWindow, OnlyTheKeyOfTheSettingsTreeItselfSelects)
     settings.appendChild (child, nullptr);
     child.setProperty (StateIDs::selectedParamId, "Filter A Q 3", nullptr);
 
-    EXPECT_TRUE (page->gain.isSelected());
-    EXPECT_FALSE (page->q.isSelected());
+    EXPECT_TRUE (content->gain.isSelected());
+    EXPECT_FALSE (content->q.isSelected());
     settings.removeChild (child, nullptr);
 }
 
 TEST_F (YEV_SliderWindow, StepModeSnapsMouseValuesAndNeverMovesTheParameter)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    auto& slider = page->filter;
+    auto& slider = content->filter;
     ASSERT_FLOAT_EQ (normalisedValueOf (processor, "Filter B Frequency"), 0.3f);
 
     const auto onGrid = [] (const std::set<float>& values, float interval)
@@ -248,7 +236,7 @@ TEST_F (YEV_SliderWindow, StepModeSnapsMouseValuesAndNeverMovesTheParameter)
 TEST_F (YEV_SliderWindow, ShiftDragIsTheFineAdjustment)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    auto& slider = page->gain;
+    auto& slider = content->gain;
     auto& gain = processor.parameter ("Gain");
     slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
 
@@ -272,7 +260,7 @@ TEST_F (YEV_SliderWindow, AClickWithoutASettingsTreeStillMovesTheSlider)
     YEV_REQUIRE_TEST_DISPLAY();
     juce::ValueTree invalid;
     BoundSlider loose (processor, "Gain", invalid);
-    page->addAndMakeVisible (loose);
+    content->addAndMakeVisible (loose);
     loose.setBounds (10, 10, 100, 60);
 
     host->click (loose, { 90.0f, 30.0f });
