@@ -10,7 +10,9 @@ file(GLOB_RECURSE YEV_TEST_SOURCES CONFIGURE_DEPENDS
 
 add_executable(yev_tests ${YEV_TEST_SOURCES})
 target_include_directories(yev_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_link_libraries(yev_tests PRIVATE yev_core yev_warnings GTest::gtest)
+# The window host of the GUI tests talks to the X server directly (input shapes).
+pkg_check_modules(YEV_TEST_X11 REQUIRED IMPORTED_TARGET x11 xext)
+target_link_libraries(yev_tests PRIVATE yev_core yev_warnings GTest::gtest PkgConfig::YEV_TEST_X11)
 
 # The factory-library tests read the generated archive and patches; the
 # asset tests read the manifest, the style and the rendered files, and run

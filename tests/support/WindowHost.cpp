@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PointerPassThrough.h"
 #include "Waiting.h"
 
 namespace yev::test
@@ -134,6 +135,12 @@ WindowHost::WindowHost (juce::Component& contentToShow, Frame frame, juce::Point
 
     auto& window = getWindow();
     window.setVisible (true);
+
+    // Only the events this host sends reach the window, never the real
+    // pointer's, even while the pointer is moved over it.
+    if (auto* peer = window.getPeer())
+        pointerPassesThrough = letPointerPassThrough ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+
     window.toFront (true);
 
     // The window manager maps the window and hands it the focus in its own
@@ -214,9 +221,18 @@ juce::int64 WindowHost::advanceClock (int milliseconds)
 
 void WindowHost::send (juce::Point<float> peerPosition, int millisecondsSinceLastEvent)
 {
+    // JUCE asks the real pointer where it is (isMouseOver, for one): it is
+    // taken along with the events.
+    auto& peer = getPeer();
+
+    if (pointerPassesThrough && peer.getComponent().getLocalBounds().toFloat().contains (peerPosition))
+        juce::Desktop::setMousePosition (peer.localToGlobal (peerPosition).roundToInt());
+    else
+        parkRealPointer();
+
     const auto mods = keysHeld.withFlags (buttonsHeld.getRawFlags());
     juce::ModifierKeys::currentModifiers = mods;
-    getPeer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peerPosition, mods,
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peerPosition, mods,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 advanceClock (millisecondsSinceLastEvent));
 }

@@ -23,11 +23,12 @@
     - Only one test process at a time has windows on a display (a lock file
       per display, held while any host of the process lives): keyboard focus
       and the pointer are shared by the whole display.
-    - The real X pointer is parked in the screen's bottom-right corner, away
-      from every test window, so the X server never adds events of its own.
-      JUCE's isMouseOver() and getMouseXYRelative() read that real pointer:
-      code under test should take hover from mouseEnter/mouseExit and
-      positions from its events, as well-behaved components do anyway.
+    - The X server adds no events of its own: the host makes the window's
+      input shape empty, so the display's real pointer passes through it.
+      The real pointer is still moved along with every event (and parked in
+      the screen's bottom-right corner when the mouse leaves the window),
+      because JUCE reads it: isMouseOver(), getMouseXYRelative(), a button's
+      state after its release, a menu's highlighted item.
     - Event times come from the host's own clock: separate clicks are
       600 ms apart (never an accidental double click), the two presses of
       doubleClick 80 ms apart. Real time is not spent: wait for timers with
@@ -137,6 +138,7 @@ private:
     juce::ModifierKeys buttonsHeld, keysHeld;
     juce::int64 clock = 0;
     bool nextPressIsSecondClick = false;
+    bool pointerPassesThrough = false;
 
     juce::int64 advanceClock (int milliseconds);
     void send (juce::Point<float> peerPosition, int millisecondsSinceLastEvent);

@@ -160,6 +160,28 @@ TEST (WindowHost, AClickFocusesAndTypedKeysReachTheFocusedComponent)
     EXPECT_EQ (panel.typed, "");
 }
 
+TEST (WindowHost, TheRealPointerFollowsSoHoverQueriesAgree)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    Panel panel;
+    WindowHost host (panel);
+
+    host.moveTo (panel.child);
+    EXPECT_TRUE (panel.child.isMouseOver());
+    EXPECT_EQ (panel.child.getMouseXYRelative(), juce::Point<int> (100, 50));
+
+    // A button is still hovered after its click, as for a user.
+    juce::TextButton button ("b");
+    panel.addAndMakeVisible (button);
+    button.setBounds (10, 200, 80, 30);
+    host.click (button);
+    EXPECT_TRUE (button.isOver());
+
+    host.moveOutside();
+    EXPECT_FALSE (panel.child.isMouseOver());
+    EXPECT_FALSE (button.isOver());
+}
+
 TEST (WindowHost, AComponentDeletedByItsOwnClickEndsTheClickSafely)
 {
     YEV_REQUIRE_TEST_DISPLAY();
