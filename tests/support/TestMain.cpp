@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include "TestFolders.h"
+#include "XErrors.h"
 #include "editor/ResourceArchive.h"
 #include "platform/bv_Platform.h"
 
@@ -32,6 +33,7 @@ int main (int argc, char** argv)
 {
     yev::test::isolateProcessEnvironment();
     juce::ScopedJuceInitialiser_GUI juce;
+    yev::test::tolerateXErrors();
     installImageArchive();
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
