@@ -44,8 +44,7 @@ MidiMappable_GUI_Base::MidiMappable_GUI_Base (juce::Component& controlComponent)
 {
     control.addChildComponent (overlay);
     overlay.setBounds (control.getLocalBounds());
-    control.removeComponentListener (this);
-    control.addComponentListener (this);
+    control.addComponentListener (this); // a listener list keeps each listener once
 }
 
 MidiMappable_GUI_Base::~MidiMappable_GUI_Base()
