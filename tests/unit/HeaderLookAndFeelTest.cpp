@@ -17,13 +17,7 @@ const juce::Colour canvas { 0xFFFF00FF };
 
 Snapshot render (int w, int h, const std::function<void (juce::Graphics&)>& draw, juce::Colour background = canvas)
 {
-    juce::Image image (juce::Image::ARGB, w, h, true);
-    {
-        juce::Graphics g (image);
-        g.fillAll (background);
-        draw (g);
-    }
-    return { image, 1.0f };
+    return drawToSnapshot (w, h, draw, background);
 }
 
 int countDifferences (const Snapshot& a, const Snapshot& b, juce::Rectangle<int> area)
@@ -68,8 +62,7 @@ TEST (HeaderLookAndFeel, TheSchemeIsRederivedThenSixIdsSet)
         { juce::ResizableWindow::backgroundColourId, 0xFF2B2B2B },
     };
 
-    for (const auto& [id, colour] : table)
-        EXPECT_EQ (toHex (lnf.findColour (id)), toHex (juce::Colour (colour))) << "colour id 0x" << juce::String::toHexString (id);
+    EXPECT_TRUE (hasColours (lnf, table));
 }
 
 TEST (HeaderLookAndFeel, FontsAreSintonyAtTheirShares)
