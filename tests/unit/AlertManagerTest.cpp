@@ -167,6 +167,24 @@ TEST (AlertManager, AParentDeletedFirstLeavesTheManagerSafe)
     EXPECT_EQ (manager.getParentComponent(), nullptr);
 }
 
+TEST (AlertManager, TheDriverAnswersAlertsWithoutAWindowToo)
+{
+    Editor editor;
+    AlertManager manager (&editor);
+    AlertDriver driver (editor);
+    juce::String typed;
+
+    manager.showAlertWithTextbox ("RENAME PATCH", "Enter a new name", [&] (AlertWithButtons* alert, juce::TextButton*)
+    { typed = dynamic_cast<AlertWithTextbox*> (alert)->getTextEditor().getText(); }, { "Confirm", "Cancel" });
+
+    EXPECT_EQ (driver.getButtonTexts(), (juce::StringArray { "Confirm", "Cancel" }));
+    ASSERT_TRUE (driver.typeText ("Bright Keys"));
+    ASSERT_TRUE (driver.press ("Confirm"));
+    EXPECT_EQ (typed, "Bright Keys");
+    EXPECT_EQ (driver.getNumOpen(), 0);
+    EXPECT_FALSE (driver.press ("Confirm"));
+}
+
 TEST (AlertManager, TheHandleSharesOneManager)
 {
     Editor editor;
