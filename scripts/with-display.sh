@@ -23,7 +23,15 @@ export DISPLAY=":${display_number}"
 export YEV_TEST_DISPLAY="${DISPLAY}"
 openbox >/dev/null 2>&1 &
 wm_pid=$!
-sleep 0.5
+
+# A program that starts before the window manager has announced itself
+# learns none of its window-type atoms, and JUCE then sends an X request
+# with atom 0 for a window without title bar (BadAtom ends the program).
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+done
+sleep 0.2
 
 "$@"
 rc=$?

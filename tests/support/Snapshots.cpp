@@ -108,6 +108,33 @@ Snapshot takeSnapshot (juce::Component& component, float scale)
     return { component.createComponentSnapshot (component.getLocalBounds(), true, scale), scale };
 }
 
+Snapshot drawToSnapshot (int w, int h, const std::function<void (juce::Graphics&)>& draw, juce::Colour background)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (background);
+        draw (g);
+    }
+    return { image, 1.0f };
+}
+
+::testing::AssertionResult hasColours (const juce::LookAndFeel& look,
+                                       const std::vector<std::pair<int, juce::uint32>>& colourTable)
+{
+    juce::StringArray wrong;
+
+    for (const auto& [id, colour] : colourTable)
+        if (look.findColour (id) != juce::Colour (colour))
+            wrong.add ("id 0x" + juce::String::toHexString (id) + " is " + toHex (look.findColour (id)) + ", not "
+                       + toHex (juce::Colour (colour)));
+
+    if (wrong.isEmpty())
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << wrong.joinIntoString ("; ");
+}
+
 juce::String currentSuiteName()
 {
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -61,6 +65,15 @@ private:
 
 /** Renders the component with its children, at a scale (1 = its own size). */
 Snapshot takeSnapshot (juce::Component& component, float scale = 1.0f);
+
+/** Runs a drawing (a look-and-feel method called directly) on a fresh
+    w x h image that is first filled with the background. */
+Snapshot drawToSnapshot (int w, int h, const std::function<void (juce::Graphics&)>& draw,
+                         juce::Colour background = juce::Colours::transparentBlack);
+
+/** gtest assertion: each colour id of the look has the colour beside it. */
+::testing::AssertionResult hasColours (const juce::LookAndFeel& look,
+                                       const std::vector<std::pair<int, juce::uint32>>& colourTable);
 
 /** The name of the running gtest suite, for save(). */
 juce::String currentSuiteName();

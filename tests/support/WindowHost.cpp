@@ -138,8 +138,8 @@ WindowHost::WindowHost (juce::Component& contentToShow, Frame frame, juce::Point
 
     // Only the events this host sends reach the window, never the real
     // pointer's, even while the pointer is moved over it.
-    if (auto* peer = window.getPeer())
-        pointerPassesThrough = letPointerPassThrough ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+    if (window.getPeer() != nullptr)
+        peerOf ({ &window, {} });
 
     window.toFront (true);
 
@@ -212,6 +212,16 @@ juce::Point<float> WindowHost::toPeer (juce::Component& target, juce::Point<floa
     return getWindow().getLocalPoint (&target, position);
 }
 
+WindowHost::PeerPoint WindowHost::locate (juce::Component& target, juce::Point<float> position) const
+{
+    // A target in another window (a popup menu, a callout) is reached
+    // through that window's own peer.
+    if (auto* peer = target.getPeer(); peer != nullptr && &peer->getComponent() != &getWindow())
+        return { &peer->getComponent(), peer->getComponent().getLocalPoint (&target, position) };
+
+    return { &getWindow(), toPeer (target, position) };
+}
+
 //==============================================================================
 juce::int64 WindowHost::advanceClock (int milliseconds)
 {
@@ -219,22 +229,39 @@ juce::int64 WindowHost::advanceClock (int milliseconds)
     return clock;
 }
 
-void WindowHost::send (juce::Point<float> peerPosition, int millisecondsSinceLastEvent)
+juce::ComponentPeer& WindowHost::peerOf (const PeerPoint& point)
 {
+    auto* peer = point.window != nullptr ? point.window->getPeer() : nullptr;
+
+    if (peer == nullptr)
+        return getPeer();
+
+    // Every window the events go to lets the real pointer through.
+    if (! passedThrough.contains (peer->getNativeHandle()))
+        if (letPointerPassThrough ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle()))
+            passedThrough.add (peer->getNativeHandle());
+
+    return *peer;
+}
+
+void WindowHost::send (const PeerPoint& point, int millisecondsSinceLastEvent)
+{
+    auto& peer = peerOf (point);
+    lastWindow = &peer.getComponent();
+
     // JUCE asks the real pointer where it is (isMouseOver, for one): it is
     // taken along with the events.
-    auto& peer = getPeer();
-
-    if (pointerPassesThrough && peer.getComponent().getLocalBounds().toFloat().contains (peerPosition))
-        juce::Desktop::setMousePosition (peer.localToGlobal (peerPosition).roundToInt());
+    if (passedThrough.contains (peer.getNativeHandle())
+        && peer.getComponent().getLocalBounds().toFloat().contains (point.position))
+        juce::Desktop::setMousePosition (peer.localToGlobal (point.position).roundToInt());
     else
         parkRealPointer();
 
     const auto mods = keysHeld.withFlags (buttonsHeld.getRawFlags());
     juce::ModifierKeys::currentModifiers = mods;
-    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peerPosition, mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                advanceClock (millisecondsSinceLastEvent));
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, point.position, mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           advanceClock (millisecondsSinceLastEvent));
 }
 
 void WindowHost::moveTo (juce::Component& target)
@@ -244,39 +271,43 @@ void WindowHost::moveTo (juce::Component& target)
 
 void WindowHost::moveTo (juce::Component& target, juce::Point<float> position)
 {
-    send (toPeer (target, position), 20);
+    send (locate (target, position), 20);
 }
 
 void WindowHost::moveOutside()
 {
-    send ({ -5000.0f, -5000.0f }, 20);
+    send ({ lastWindow != nullptr ? lastWindow.getComponent() : &getWindow(), { -5000.0f, -5000.0f } }, 20);
 }
 
 void WindowHost::mouseDown (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys,
                             juce::ModifierKeys button)
 {
-    const auto peerPosition = toPeer (target, position);
+    const auto point = locate (target, position);
     keysHeld = keys.withoutMouseButtons();
 
     // Arrive first, as a real pointer does, so enter and hover run.
-    send (peerPosition, 20);
+    send (point, 20);
 
     buttonsHeld = button.withOnlyMouseButtons();
-    send (peerPosition, nextPressIsSecondClick ? 80 : 600);
+    send (point, nextPressIsSecondClick ? 80 : 600);
     nextPressIsSecondClick = false;
 }
 
 void WindowHost::mouseDrag (juce::Component& target, juce::Point<float> position)
 {
-    send (toPeer (target, position), 20);
+    send (locate (target, position), 20);
 }
 
 void WindowHost::mouseUp (juce::Component& target, juce::Point<float> position)
 {
-    const auto peerPosition = toPeer (target, position);
-    send (peerPosition, 10);
+    release (locate (target, position));
+}
+
+void WindowHost::release (const PeerPoint& point)
+{
+    send (point, 10);
     buttonsHeld = {};
-    send (peerPosition, 10);
+    send (point, 10);
     keysHeld = {};
     juce::ModifierKeys::currentModifiers = {};
 }
@@ -289,16 +320,10 @@ void WindowHost::click (juce::Component& target, juce::ModifierKeys keys)
 void WindowHost::click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys,
                         juce::ModifierKeys button)
 {
-    // The target may be deleted by its own click: work in window coordinates.
-    juce::Component::SafePointer<juce::Component> safeTarget (&target);
-    const auto windowPosition = toPeer (target, position);
-
+    // The target may be deleted by its own press: release where it was.
+    const auto point = locate (target, position);
     mouseDown (target, position, keys, button);
-
-    if (safeTarget != nullptr)
-        mouseUp (*safeTarget, position);
-    else
-        mouseUp (getWindow(), windowPosition);
+    release (point);
 }
 
 void WindowHost::rightClick (juce::Component& target, juce::Point<float> position)
@@ -331,8 +356,8 @@ void WindowHost::drag (juce::Component& target, juce::Point<float> from, juce::P
 
 void WindowHost::wheel (juce::Component& target, juce::Point<float> position, float deltaY, float deltaX)
 {
-    const auto peerPosition = toPeer (target, position);
-    send (peerPosition, 20);
+    const auto point = locate (target, position);
+    send (point, 20);
 
     juce::MouseWheelDetails details;
     details.deltaX = deltaX;
@@ -340,7 +365,8 @@ void WindowHost::wheel (juce::Component& target, juce::Point<float> position, fl
     details.isReversed = false;
     details.isSmooth = false;
     details.isInertial = false;
-    getPeer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, peerPosition, advanceClock (20), details);
+    peerOf (point).handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, point.position, advanceClock (20),
+                                     details);
 }
 
 //==============================================================================

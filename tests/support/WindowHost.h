@@ -35,8 +35,10 @@
       runMessagesUntil (support/Waiting.h).
 
     Positions are given in the target component's own coordinates (the
-    centre when left out); the event goes wherever JUCE's hit testing sends
-    it, which is the point of the exercise. Message thread only.
+    centre when left out); the event goes to the peer of the window the
+    target is in (the host's window, or another one such as an open popup
+    menu) and from there wherever JUCE's hit testing sends it, which is the
+    point of the exercise. Keys go to the host's window. Message thread only.
 */
 namespace yev::test
 {
@@ -138,10 +140,22 @@ private:
     juce::ModifierKeys buttonsHeld, keysHeld;
     juce::int64 clock = 0;
     bool nextPressIsSecondClick = false;
-    bool pointerPassesThrough = false;
 
+    /** A point in a window on the desktop (the peer's component). */
+    struct PeerPoint
+    {
+        juce::Component::SafePointer<juce::Component> window;
+        juce::Point<float> position;
+    };
+
+    juce::Component::SafePointer<juce::Component> lastWindow;
+    juce::Array<void*> passedThrough; // native windows the real pointer passes through
+
+    PeerPoint locate (juce::Component& target, juce::Point<float> position) const;
+    juce::ComponentPeer& peerOf (const PeerPoint& point);
     juce::int64 advanceClock (int milliseconds);
-    void send (juce::Point<float> peerPosition, int millisecondsSinceLastEvent);
+    void send (const PeerPoint& point, int millisecondsSinceLastEvent);
+    void release (const PeerPoint& point);
 
     JUCE_DECLARE_NON_COPYABLE (WindowHost)
 };

@@ -17,16 +17,9 @@ const juce::Colour accent { 0xFFFE5000 };
 const juce::Colour surface { 0xFF1F201F };
 const juce::Colour canvas { 0xFFFF00FF }; // never drawn by the look
 
-/** Draws into a fresh image filled with a canvas colour. */
 Snapshot render (int w, int h, const std::function<void (juce::Graphics&)>& draw, juce::Colour background = canvas)
 {
-    juce::Image image (juce::Image::ARGB, w, h, true);
-    {
-        juce::Graphics g (image);
-        g.fillAll (background);
-        draw (g);
-    }
-    return { image, 1.0f };
+    return drawToSnapshot (w, h, draw, background);
 }
 
 /** A software renderer that remembers every font it is given. */
@@ -92,8 +85,7 @@ TEST (GlobalLookAndFeel, ColourIdsAndTheDerivedShades)
         { juce::TextEditor::backgroundColourId, 0xFF263238 },
     };
 
-    for (const auto& [id, colour] : table)
-        EXPECT_EQ (toHex (lnf.findColour (id)), toHex (juce::Colour (colour))) << "colour id 0x" << juce::String::toHexString (id);
+    EXPECT_TRUE (hasColours (lnf, table));
 
     EXPECT_EQ (lnf.getCurrentColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::UIColour::widgetBackground),
                juce::Colour (0xFF2B2929));
@@ -143,6 +135,24 @@ TEST (GlobalLookAndFeel, ButtonFrameScalesWithWidthAndTheFaceFollowsTheState)
         const auto shot = render (300, 40, [&] (auto& g) { lnf.drawButtonBackground (g, button, {}, s.highlighted, s.down); });
         EXPECT_TRUE (hasColourAt (shot, { 150, 20 }, juce::Colour (s.face))) << s.highlighted << s.down;
     }
+}
+
+TEST (GlobalLookAndFeel, TextEditorsGetAnAccentFrameScaledByTheirWidth)
+{
+    GlobalLookAndFeel lnf;
+    juce::TextEditor editor;
+    editor.setSize (400, 40);
+    const auto shot = render (400, 40, [&] (auto& g) { lnf.fillTextEditorBackground (g, 400, 40, editor); });
+
+    // Frame 0.005 x 400 = 2 px on every side.
+    const juce::Colour face { 0xFF161616 };
+    EXPECT_TRUE (hasColourAt (shot, { 1, 20 }, accent));
+    EXPECT_TRUE (hasColourAt (shot, { 2, 20 }, face));
+    EXPECT_TRUE (hasColourAt (shot, { 397, 20 }, face));
+    EXPECT_TRUE (hasColourAt (shot, { 398, 20 }, accent));
+    EXPECT_TRUE (hasColourAt (shot, { 200, 1 }, accent));
+    EXPECT_TRUE (hasColourAt (shot, { 200, 37 }, face));
+    EXPECT_TRUE (hasColourAt (shot, { 200, 38 }, accent));
 }
 
 //==============================================================================
@@ -292,6 +302,18 @@ TEST (GlobalLookAndFeel, AlertAreasFontsAndLogoOf400By300)
             EXPECT_EQ (f.getTypefacePtr().get(), embedded (brenvo::gui::FontFace::latoRegular)) << "Sintony";
         }
     }
+
+    // A long message wraps at its full width and is never squeezed.
+    recorder.fonts.clear();
+    {
+        juce::Graphics g (recorder);
+        lnf.drawAlertComponent (g, { 0, 0, 400, 300 }, "TITLE",
+                                "A message long enough to need several lines in its area, wrapped at word boundaries",
+                                titleArea, messageArea);
+    }
+    for (const auto& f : recorder.fonts)
+        if (f.getHeight() == 22.5f)
+            EXPECT_FLOAT_EQ (f.getHorizontalScale(), 1.0f);
 
     // Without texts: the surface, the logo stretched into (15, 15, 150, 60)
     // and the 2 px accent outline, nothing else.

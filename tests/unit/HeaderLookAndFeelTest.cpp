@@ -5,6 +5,8 @@
 #include "gui/bv_EmbeddedFonts.h"
 #include "gui/bv_HeaderComponent_LookAndFeel.h"
 #include "support/Snapshots.h"
+#include "support/Waiting.h"
+#include "support/WindowHost.h"
 
 using namespace yev::test;
 using brenvo::gui::HeaderComponent_LookAndFeel;
@@ -17,13 +19,7 @@ const juce::Colour canvas { 0xFFFF00FF };
 
 Snapshot render (int w, int h, const std::function<void (juce::Graphics&)>& draw, juce::Colour background = canvas)
 {
-    juce::Image image (juce::Image::ARGB, w, h, true);
-    {
-        juce::Graphics g (image);
-        g.fillAll (background);
-        draw (g);
-    }
-    return { image, 1.0f };
+    return drawToSnapshot (w, h, draw, background);
 }
 
 int countDifferences (const Snapshot& a, const Snapshot& b, juce::Rectangle<int> area)
@@ -68,8 +64,7 @@ TEST (HeaderLookAndFeel, TheSchemeIsRederivedThenSixIdsSet)
         { juce::ResizableWindow::backgroundColourId, 0xFF2B2B2B },
     };
 
-    for (const auto& [id, colour] : table)
-        EXPECT_EQ (toHex (lnf.findColour (id)), toHex (juce::Colour (colour))) << "colour id 0x" << juce::String::toHexString (id);
+    EXPECT_TRUE (hasColours (lnf, table));
 }
 
 TEST (HeaderLookAndFeel, FontsAreSintonyAtTheirShares)
@@ -337,4 +332,49 @@ TEST (HeaderLookAndFeelSnapshots, ValueControlAndMenu)
         EXPECT_GT (menuShot.countColour ({ 0, 5, 40, 30 }, juce::Colour (0xFFFFA500), 2), 4) << "tick dot";
         EXPECT_GT (menuShot.countColour ({ 0, 35, 260, 30 }, juce::Colour (0xFF3E3E3E)), 1000) << "highlight";
     }
+}
+
+TEST (HeaderLookAndFeelInAWindow, ARealMenuIsDrawnByTheLookAndTakesAClick)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    HeaderStrip strip;
+    WindowHost host (strip);
+    int chosen = -1;
+
+    strip.saveButton.onClick = [&]
+    {
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (&strip.lnf);
+        menu.addItem (1, "Default layout", true, true);
+        menu.addItem (2, "Studio layout");
+        menu.addSeparator();
+        menu.addItem (3, "Export (no layout)", false);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&strip.saveButton), [&] (int r) { chosen = r; });
+    };
+    host.click (strip.saveButton);
+
+    juce::Component* menuWindow = nullptr;
+    ASSERT_TRUE (runMessagesUntil ([&]
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != &strip && c->isShowing() && c->getNumChildComponents() == 4)
+                menuWindow = c;
+        return menuWindow != nullptr;
+    }));
+
+    // Under the mouse the item lights up (the menu follows the pointer).
+    auto* studio = menuWindow->getChildComponent (1);
+    host.moveTo (*studio);
+    EXPECT_TRUE (runMessagesUntil ([&]
+    { return takeSnapshot (*menuWindow).countColour (studio->getBounds(), juce::Colour (0xFF3E3E3E)) > 100; }, 2000));
+
+    const auto shot = takeSnapshot (*menuWindow);
+    shot.save (currentSuiteName(), "open_menu", "default");
+    EXPECT_GT (shot.countColour (menuWindow->getChildComponent (0)->getBounds(), juce::Colour (0xFFFFA500), 2), 4) << "tick dot";
+
+    // Menus ignore a release in their first 250 ms, as no user is faster.
+    flushMessages (300);
+    host.click (*studio);
+    EXPECT_TRUE (runMessagesUntil ([&] { return chosen == 2; }, 3000));
 }

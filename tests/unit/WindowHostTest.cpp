@@ -160,6 +160,26 @@ TEST (WindowHost, AClickFocusesAndTypedKeysReachTheFocusedComponent)
     EXPECT_EQ (panel.typed, "");
 }
 
+TEST (WindowHost, EventsReachAnotherWindowThroughItsOwnPeer)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    Panel panel, popup;
+    WindowHost host (panel);
+    popup.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    popup.setTopLeftPosition (500, 40);
+    popup.setVisible (true);
+
+    // As with a popup menu: the host's events go to the other window.
+    host.click (popup.child, { 3.0f, 4.0f });
+    EXPECT_TRUE (popup.child.events.contains ("child down 3,4"));
+    EXPECT_TRUE (panel.child.events.isEmpty());
+
+    host.click (panel.child, { 5.0f, 6.0f });
+    EXPECT_TRUE (panel.child.events.contains ("child down 5,6"));
+    EXPECT_EQ (popup.child.events[popup.child.events.size() - 1].upToFirstOccurrenceOf (" -", false, false), "child exit");
+    popup.removeFromDesktop();
+}
+
 TEST (WindowHost, TheRealPointerFollowsSoHoverQueriesAgree)
 {
     YEV_REQUIRE_TEST_DISPLAY();

@@ -12,9 +12,14 @@ namespace
     const juce::Colour background { GlobalLookAndFeel::backgroundColour };
     const juce::Colour accent { GlobalLookAndFeel::accentColour };
 
-    juce::Rectangle<int> roundedArea (float x, float y, float w, float h)
+    /** The part of the bounds given in shares of its width and height,
+        each edge to the nearest pixel. */
+    juce::Rectangle<int> shareOf (juce::Rectangle<int> bounds, float x, float y, float w, float h)
     {
-        return { juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (w), juce::roundToInt (h) };
+        const auto bw = (float) bounds.getWidth();
+        const auto bh = (float) bounds.getHeight();
+        return { juce::roundToInt ((float) bounds.getX() + x * bw), juce::roundToInt ((float) bounds.getY() + y * bh),
+                 juce::roundToInt (w * bw), juce::roundToInt (h * bh) };
     }
 
     bool isEmptyArea (const juce::Rectangle<int>& r)
@@ -314,13 +319,13 @@ void GlobalLookAndFeel::drawAlertComponent (juce::Graphics& g, juce::Rectangle<i
     g.setColour (juce::Colours::white);
 
     if (isEmptyArea (titleArea))
-        titleArea = roundedArea (x + 0.25f * w, y + 0.05f * h, 0.5f * w, 0.15f * h);
+        titleArea = shareOf (bounds, 0.25f, 0.05f, 0.5f, 0.15f);
 
     g.setFont (makeFont ("Oswald", juce::jlimit (0.1f, 10000.0f, 0.8f * (float) titleArea.getHeight())));
     g.drawFittedText (title, titleArea, juce::Justification::centred, 1);
 
     if (isEmptyArea (messageArea))
-        messageArea = roundedArea (x + 0.2f * w, y + 0.3f * h, 0.6f * w, 0.35f * h);
+        messageArea = shareOf (bounds, 0.2f, 0.3f, 0.6f, 0.35f);
 
     // Sized by the title area, wrapped onto up to six lines, never squeezed.
     g.setFont (makeFont ("Sintony", juce::jlimit (0.1f, 10000.0f, 0.5f * (float) titleArea.getHeight())));
@@ -331,13 +336,8 @@ void GlobalLookAndFeel::drawAlertComponentWithTextbox (juce::Graphics& g, juce::
                                                        juce::String title, juce::String message,
                                                        juce::Rectangle<int>&, juce::Rectangle<int>&)
 {
-    const auto x = (float) bounds.getX();
-    const auto y = (float) bounds.getY();
-    const auto w = (float) bounds.getWidth();
-    const auto h = (float) bounds.getHeight();
-
     juce::Rectangle<int> titleArea;
-    auto messageArea = roundedArea (x + 0.2f * w, y + 0.3f * h, 0.6f * w, 0.2f * h);
+    auto messageArea = shareOf (bounds, 0.2f, 0.3f, 0.6f, 0.2f);
     drawAlertComponent (g, bounds, title, message, titleArea, messageArea);
 }
 
@@ -345,13 +345,8 @@ void GlobalLookAndFeel::drawAlertComponentLargeTitle (juce::Graphics& g, juce::R
                                                       juce::String title, juce::String message,
                                                       juce::Rectangle<int>&, juce::Rectangle<int>&)
 {
-    const auto x = (float) bounds.getX();
-    const auto y = (float) bounds.getY();
-    const auto w = (float) bounds.getWidth();
-    const auto h = (float) bounds.getHeight();
-
-    auto titleArea = roundedArea (x + 0.25f * w, y + 0.05f * h, 0.5f * w, 0.4f * h);
-    auto messageArea = roundedArea (x + 0.2f * w, y + 0.55f * h, 0.6f * w, 0.35f * h);
+    auto titleArea = shareOf (bounds, 0.25f, 0.05f, 0.5f, 0.4f);
+    auto messageArea = shareOf (bounds, 0.2f, 0.55f, 0.6f, 0.35f);
     drawAlertComponent (g, bounds, title, message, titleArea, messageArea);
 }
 } // namespace brenvo::gui
