@@ -20,7 +20,8 @@ target_compile_definitions(yev_tests PRIVATE
     YEV_ASSET_MANIFEST="${YEV_ASSET_MANIFEST}"
     YEV_ASSET_STYLE="${YEV_ASSET_STYLE}"
     YEV_BUILD_FONT_DIR="${YEV_FONT_DIR}"
-    YEV_RENDERER="$<TARGET_FILE:yev_render_assets>")
+    YEV_RENDERER="$<TARGET_FILE:yev_render_assets>"
+    YEV_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/gui-snapshots")
 add_dependencies(yev_tests yev_data yev_render_assets)
 
 # The unit tests run as a few shards, each one process, so suites that share

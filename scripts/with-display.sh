@@ -2,6 +2,8 @@
 # Runs a command on a private Xvfb display with a small window manager, for
 # tests that open windows on a machine without a screen. The display and the
 # window manager end with the command; its exit code is returned.
+# YEV_TEST_DISPLAY names the private display: window tests run only where it
+# matches DISPLAY, so they never open windows on a developer's own screen.
 set -uo pipefail
 
 display_number=$(( 90 + RANDOM % 400 ))
@@ -18,6 +20,7 @@ for _ in $(seq 1 50); do
 done
 
 export DISPLAY=":${display_number}"
+export YEV_TEST_DISPLAY="${DISPLAY}"
 openbox >/dev/null 2>&1 &
 wm_pid=$!
 sleep 0.5

@@ -2,6 +2,11 @@
 
 #include <functional>
 
+/*  Message pumping for tests. The test main's thread is the message thread;
+    modal loops are off in this build, so nothing runs timers, async updates
+    or posted messages unless a test turns the loop with these functions.
+    GUI tests (see WindowHost.h, AlertDriver.h) use runMessagesUntil to wait
+    for what a timer or an async update does. */
 namespace yev::test
 {
 /** Steps the message loop until the condition holds or the timeout passes;
