@@ -11,6 +11,7 @@
 
 #include "editor/OscilloscopeVisualiser.h"
 #include "modulation/Oscilloscope.h"
+#include "support/Snapshots.h"
 #include "support/Waiting.h"
 
 namespace
@@ -33,6 +34,20 @@ void pushPairs (Oscilloscope& scope, float maximum, float minimum, int count)
     scope.pushSamples (samples.data(), (int) samples.size());
 }
 
+/** A ring and its view of a given size, the traces opaque so that rows can
+    be read exactly. */
+struct ScopeView
+{
+    Oscilloscope ring;
+    Visualiser view { &ring };
+
+    ScopeView (int width, int height, juce::Colour trace = opaqueTrace)
+    {
+        view.setSize (width, height);
+        view.setTraceColour (trace);
+    }
+};
+
 /** The first column, from the left, whose pixel in that row has the colour;
     -1 when none has. */
 int columnOf (const juce::Image& image, int row, juce::Colour colour)
@@ -54,12 +69,6 @@ juce::Image painted (juce::Component& component)
     return image;
 }
 
-juce::File snapshotFile (const juce::String& suite, const juce::String& name, int theme, int scale)
-{
-    return juce::File (YEV_BUILD_DATA_DIR).getParentDirectory().getChildFile ("gui-snapshots")
-        .getChildFile (suite)
-        .getChildFile (name + "_" + juce::String (theme) + "_" + juce::String (scale) + ".png");
-}
 } // namespace
 
 TEST (OscilloscopeVisualiser, StartsOpaqueAtItsSizeWithTheDefaultColours)
@@ -102,12 +111,10 @@ TEST (OscilloscopeVisualiser, ScrollsByTheNewPairsAtMostItsWidthCountedAroundThe
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        Oscilloscope scope;
-        Visualiser view (&scope);
-        view.setSize (200, 60);
-        view.setTraceColour (opaqueTrace);
+        ScopeView scope (200, 60);
+        auto& view = scope.view;
 
-        pushPairs (scope, 0.0f, 0.0f, c.pairsBefore);
+        pushPairs (scope.ring, 0.0f, 0.0f, c.pairsBefore);
         view.updateFrame();
 
         auto image = view.getImage();
@@ -117,7 +124,7 @@ TEST (OscilloscopeVisualiser, ScrollsByTheNewPairsAtMostItsWidthCountedAroundThe
             g.fillRect (100, 0, 1, 60);
         }
 
-        pushPairs (scope, 0.0f, 0.0f, c.newPairs);
+        pushPairs (scope.ring, 0.0f, 0.0f, c.newPairs);
         view.updateFrame();
 
         // Row 10 holds no trace (value 0 sits at rows 29 and 30).
@@ -135,11 +142,9 @@ TEST (OscilloscopeVisualiser, ScrollsByTheNewPairsAtMostItsWidthCountedAroundThe
 
 TEST (OscilloscopeVisualiser, AFrameWithoutNewPairsRedrawsTheTracesOverAnUnmovedPicture)
 {
-    Oscilloscope scope;
-    Visualiser view (&scope);
-    view.setSize (100, 50);
-    view.setTraceColour (opaqueTrace);
-    pushPairs (scope, 0.0f, 0.0f, 150);
+    ScopeView scope (100, 50);
+    auto& view = scope.view;
+    pushPairs (scope.ring, 0.0f, 0.0f, 150);
     view.updateFrame();
 
     auto image = view.getImage();
@@ -181,14 +186,12 @@ TEST (OscilloscopeVisualiser, TracesLandOnTheirRowsAndValuesBeyondTheRangeOnTheB
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        Oscilloscope scope;
-        Visualiser view (&scope);
-        view.setSize (64, 100);
-        view.setTraceColour (opaqueTrace);
+        ScopeView scope (64, 100);
+        auto& view = scope.view;
         view.setBipolar (c.bipolar);
         view.setScale (c.scale);
 
-        pushPairs (scope, c.maximum, c.minimum, 100);
+        pushPairs (scope.ring, c.maximum, c.minimum, 100);
         view.updateFrame();
 
         const auto& image = view.getImage();
@@ -245,11 +248,9 @@ TEST (OscilloscopeVisualiser, ResizingRescalesTheOldPicture)
 
 TEST (OscilloscopeVisualiser, TheTimerDrawsNewPairsWithoutBeingAsked)
 {
-    Oscilloscope scope;
-    Visualiser view (&scope);
-    view.setSize (50, 30);
-    view.setTraceColour (opaqueTrace);
-    pushPairs (scope, 1.0f, 1.0f, 60);
+    ScopeView scope (50, 30);
+    auto& view = scope.view;
+    pushPairs (scope.ring, 1.0f, 1.0f, 60);
 
     // Value 1 sits at rows 3 and 4.
     EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return view.getImage().getPixelAt (25, 4) == opaqueTrace; }, 2000));
@@ -273,11 +274,8 @@ TEST (OscilloscopeVisualiserSnapshot, AKnownTraceInBothThemeColours)
     for (const auto& look : looks)
     {
         SCOPED_TRACE (look.theme);
-        Oscilloscope scope;
-        Visualiser view (&scope);
-        view.setBackgroundColour (look.background);
-        view.setTraceColour (look.trace);
-        view.setSize (240, 80);
+        ScopeView scope (240, 80, look.trace);
+        scope.view.setBackgroundColour (look.background); // the first frame frees the whole width
 
         // One slow sine cycle across the picture, its band 0.2 wide.
         std::vector<float> samples;
@@ -290,34 +288,30 @@ TEST (OscilloscopeVisualiserSnapshot, AKnownTraceInBothThemeColours)
                 samples.push_back (i == 0 ? centre + 0.1f : centre - 0.1f);
         }
 
-        scope.pushSamples (samples.data(), (int) samples.size());
-        view.updateFrame();
+        scope.ring.pushSamples (samples.data(), (int) samples.size());
+        scope.view.updateFrame();
 
-        const auto image = painted (view);
-        const auto file = snapshotFile ("OscilloscopeVisualiser", "knownTrace", look.theme, 1);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (scale);
+            const auto snapshot = yev::test::takeSnapshot (scope.view, scale);
+            snapshot.save (yev::test::currentSuiteName(), "knownTrace", yev::test::themeName (look.theme));
 
-        int traceColoured = 0, background = 0;
+            // Scaled up, the picture is resampled: colours blend a little.
+            const auto tolerance = scale == 1.0f ? 0 : 12;
 
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto pixel = image.getPixelAt (x, y);
-                traceColoured += pixel == look.trace ? 1 : 0;
-                background += pixel == look.background ? 1 : 0;
-            }
+            EXPECT_FALSE (snapshot.isBlank());
 
-        // Not blank: background and trace both show, the trace as two
-        // 2-pixel strokes across the width.
-        EXPECT_GT (background, 240 * 40);
-        EXPECT_GT (traceColoured, 240);
+            // Background and trace both show, the trace as two strokes across
+            // the width.
+            const juce::Rectangle<int> area (0, 0, 240, 80);
+            EXPECT_GT (snapshot.countColour (area, look.background, tolerance), 240 * 40);
+            EXPECT_GT (snapshot.countColour (area, look.trace, tolerance), 240);
 
-        // At the sine's crest (pair 60, column 60)
-        // the upper trace sits at row e - (f * 0.8 + f) + 4 = 11.2.
-        EXPECT_GE (columnOf (image, 11, look.trace), 0);
+            // At the sine's crest (pair 60, column 60) the upper trace sits
+            // at row e - (f * 0.8 + f) + 4 = 11.2 (e = 72, f = 36).
+            EXPECT_TRUE (yev::test::hasColourAt (snapshot, { 60, 11 }, look.trace, tolerance));
+            EXPECT_TRUE (yev::test::hasColourAt (snapshot, { 60, 30 }, look.background, tolerance));
+        }
     }
 }
