@@ -58,6 +58,7 @@ add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3StateTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3LifecycleTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3ControllerTest.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/host/Vst3ParameterSnapTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"

@@ -52,6 +52,7 @@ inline constexpr Pair fixedDark { 0xFF383C3F, 0xFF383C3F };
 /** The graphs' dark-theme fill and the line renderer's line colour. */
 inline constexpr juce::uint32 transparent = 0x00000000;
 
+
 struct NamedPair
 {
     const char* name;
@@ -86,3 +87,18 @@ inline const Pair* findPair (std::string_view name) noexcept
     return nullptr;
 }
 } // namespace ThemeColours
+
+/** The colour of an XY-pad slot (13 oscillator pad X, 14 its Y, 15 filter
+    pad X, 16 its Y) in a theme; red for any other slot, so a control given
+    a wrong slot shows it. */
+inline juce::Colour getPadSlotColour (int slotType, int theme) noexcept
+{
+    switch (slotType)
+    {
+        case 13: return ThemeColours::oscPadX[theme];
+        case 14: return ThemeColours::oscPadY[theme];
+        case 15: return ThemeColours::filterPadX[theme];
+        case 16: return ThemeColours::filterPadY[theme];
+        default: return juce::Colour (0xFFFF0000u);
+    }
+}

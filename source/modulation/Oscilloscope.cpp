@@ -7,6 +7,11 @@ Oscilloscope::Oscilloscope()
     : maxima (new std::atomic<float>[(size_t) ringSize]),
       minima (new std::atomic<float>[(size_t) ringSize])
 {
+    clear();
+}
+
+void Oscilloscope::clear() noexcept
+{
     for (int i = 0; i < ringSize; ++i)
     {
         maxima[(size_t) i].store (0.0f, std::memory_order_relaxed);

@@ -23,6 +23,7 @@ Parameters::Parameters (juce::AudioProcessor& processor, Modulators& mods)
         parameter->setOwner (&changeQueue);
         parameter->setUndoManager (this);
         parameterList.push_back (parameter);
+        hostSides.push_back (dynamic_cast<brenvo::ProcessorParameterBase*> (hostParameter));
     }
 
     for (auto index : changeQueue.resize (parameterList))
@@ -36,9 +37,26 @@ Parameters::Parameters (juce::AudioProcessor& processor, Modulators& mods)
             parameter->attachSlot (modulators->getSlot (slotId));
 
     voicesValue = valueTreeState.getRawParameterValue (ParameterIDs::voices);
+
+    startTimer (snapReportIntervalMs);
 }
 
-Parameters::~Parameters() = default;
+Parameters::~Parameters()
+{
+    stopTimer();
+}
+
+void Parameters::reportSnappedValues()
+{
+    for (size_t i = 0; i < parameterList.size(); ++i)
+    {
+        if (hostSides[i] == nullptr || ! hostSides[i]->takePendingSnapReport())
+            continue;
+
+        auto& hostParameter = parameterList[i]->getHostParameter();
+        hostParameter.sendValueChangedMessageToListeners (hostParameter.getValue());
+    }
+}
 
 void Parameters::prepareToPlay (float sampleRate, int blockSize)
 {

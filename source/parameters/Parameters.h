@@ -12,6 +12,8 @@
     Threads: built, prepared and given patches on the message thread;
     processPendingUpdates runs on the audio thread only and takes no lock;
     parameter changes from any thread reach it through the change queue.
+    A message-thread timer tells the listeners of a stepped parameter the
+    value in effect after a host set it between its steps (reportSnappedValues).
 */
 
 #include <atomic>
@@ -26,7 +28,8 @@ namespace plugin
 {
 class Modulators;
 
-class Parameters : public juce::UndoManager
+class Parameters : public juce::UndoManager,
+                   private juce::Timer
 {
 public:
     Parameters (juce::AudioProcessor& processor, Modulators& modulators);
@@ -67,10 +70,21 @@ public:
     ParameterBase* getParameter (const juce::String& parameterID) const;
     ParameterChangeQueue& getChangeQueue() noexcept { return changeQueue; }
 
+    /** Message thread: every parameter that was given a value between its
+        steps since the last call sends the value it took to its listeners,
+        the plug-in wrapper among them, which passes it on to the host. Runs
+        on a timer; tests may call it directly. */
+    void reportSnappedValues();
+
+    static constexpr int snapReportIntervalMs = 50;
+
 private:
+    void timerCallback() override { reportSnappedValues(); }
+
     juce::AudioProcessorValueTreeState valueTreeState;
     Modulators* modulators;
     std::vector<ParameterBase*> parameterList;
+    std::vector<brenvo::ProcessorParameterBase*> hostSides; // parallel to parameterList
     ParameterChangeQueue changeQueue;
     int cachedVoiceCount = 16;
     std::atomic<float>* voicesValue = nullptr;

@@ -49,3 +49,27 @@ TEST (Oscilloscope, PushingAChunkStoresThePairsOfPushingEachSample)
     const auto maxima = pairsOf (chunked, true);
     EXPECT_NE (std::count (maxima.begin(), maxima.end(), 0.0f), (long) maxima.size()) << "pairs were stored";
 }
+
+TEST (Oscilloscope, ClearZeroesBothRingsAndKeepsTheWritePosition)
+{
+    Oscilloscope scope;
+    std::vector<float> loud (129 * 40, 0.8f);
+
+    for (size_t i = 0; i < loud.size(); i += 2)
+        loud[i] = -0.6f;
+
+    scope.pushSamples (loud.data(), (int) loud.size());
+    const auto writeIndex = scope.getWriteIndex();
+    ASSERT_EQ (writeIndex, 40);
+    ASSERT_EQ (pairsOf (scope, true).back(), 0.8f);
+
+    scope.clear();
+
+    EXPECT_EQ (scope.getWriteIndex(), writeIndex);
+
+    for (const bool maxima : { true, false })
+    {
+        const auto pairs = pairsOf (scope, maxima);
+        EXPECT_TRUE (std::all_of (pairs.begin(), pairs.end(), [] (float v) { return v == 0.0f; }));
+    }
+}

@@ -86,8 +86,14 @@ void ProcessorParameterFloat::setValue (float newValue)
     if (isLocked() || std::isnan (newValue))
         return;
 
-    const auto denormalised = range.snapToLegalValue (range.convertFrom0to1 (clampNormalised (newValue)));
+    const auto given = clampNormalised (newValue);
+    const auto denormalised = range.snapToLegalValue (range.convertFrom0to1 (given));
     value.store (denormalised, std::memory_order_release);
+
+    // A stepped range, or a law that keeps values on a grid (whole hertz,
+    // half steps, hundredths), may move the value off the one given.
+    noteSnap (given, range.convertTo0to1 (denormalised));
+
     valueChanged (denormalised);
 }
 
@@ -178,8 +184,10 @@ void ProcessorParameterInt::setValue (float newValue)
     if (isLocked() || std::isnan (newValue))
         return;
 
-    const auto denormalised = range.snapToLegalValue (range.convertFrom0to1 (clampNormalised (newValue)));
+    const auto given = clampNormalised (newValue);
+    const auto denormalised = range.snapToLegalValue (range.convertFrom0to1 (given));
     value.store (denormalised, std::memory_order_release);
+    noteSnap (given, range.convertTo0to1 (denormalised));
     valueChanged (juce::roundToInt (denormalised));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,12 +21,35 @@ public:
     bool isLocked() const noexcept { return locked.load (std::memory_order_acquire); }
     void setLocked (bool shouldBeLocked) noexcept { locked.store (shouldBeLocked, std::memory_order_release); }
 
+    /** Message thread: true once after setValue was given a value between
+        the parameter's steps (its interval, or the grid its range's law
+        rounds to). The owner then tells the parameter's listeners
+        the value in effect (sendValueChangedMessageToListeners), so a host
+        that set 0.62 on a switch reads back the 1 the engine plays rather
+        than its own 0.62. setValue itself cannot tell them: it may run on the
+        audio thread, and a plug-in wrapper ignores notifications made inside
+        its own setValue call. */
+    bool takePendingSnapReport() noexcept { return snapReportPending.exchange (false, std::memory_order_acq_rel); }
+
 protected:
     ProcessorParameterBase() = default;
     ~ProcessorParameterBase() = default;
 
+    /** Any thread, from setValue: notes whether the value taken differs from
+        the normalised value given. */
+    void noteSnap (float givenNormalised, float takenNormalised) noexcept
+    {
+        if (std::abs (givenNormalised - takenNormalised) > snapTolerance)
+            snapReportPending.store (true, std::memory_order_release);
+    }
+
 private:
+    // A host's own arithmetic, or a continuous range's conversions, may land
+    // a value a few float ulps away; that is no value between steps.
+    static constexpr float snapTolerance = 1.0e-6f;
+
     std::atomic<bool> locked { false };
+    std::atomic<bool> snapReportPending { false };
 };
 
 //==============================================================================

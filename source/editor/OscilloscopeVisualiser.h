@@ -1,0 +1,73 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "modulation/Oscilloscope.h"
+
+/*  Oscilloscope::Visualiser: the scrolling picture of a modulation slot's
+    recent output, one per modulation source strip.
+
+    Every 20 ms it scrolls its picture left by the number of pairs the audio
+    thread added since the last frame (at most its width), fills the freed
+    strip on the right with the background, and strokes the maximum and the
+    minimum trace of the newest pairs (one per pixel column, the newest at
+    the right edge) over the whole picture again. The picture is never
+    cleared behind the traces, so a column's trace builds up as it ages.
+    Drawing is incremental: paint only blits the picture inside a rounded
+    outline.
+
+    Message thread only. It reads the ring without a lock (the ring's write
+    index is published after each pair) and keeps its own read position, so
+    the ring is written by the audio thread alone. One visualiser per ring.
+*/
+class Oscilloscope::Visualiser : public juce::Component,
+                                 private juce::Timer
+{
+public:
+    static constexpr int frameIntervalMs = 20;
+
+    explicit Visualiser (Oscilloscope* sourceToShow);
+    ~Visualiser() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** One frame, as the timer runs it. */
+    void updateFrame();
+
+    void setBackgroundColour (juce::Colour colour) noexcept { backgroundColour = colour; }
+    void setTraceColour (juce::Colour colour) noexcept { traceColour = colour; }
+    void setScale (float newScale) noexcept { scale = newScale; }
+
+    /** Values -1 ... 1 around the middle (true), or 0 ... 1 (false). */
+    void setBipolar (bool shouldBeBipolar) noexcept { bipolar = shouldBeBipolar; }
+
+    juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
+    juce::Colour getTraceColour() const noexcept { return traceColour; }
+
+    /** The picture (shares its pixels). */
+    const juce::Image& getImage() const noexcept { return image; }
+    const juce::Path& getClipPath() const noexcept { return clipPath; }
+
+    /** The row of a value in a picture of that height, as the traces draw it
+        (values clamped to -1 ... 1). */
+    static float rowFor (float value, int height, float scale, bool bipolar) noexcept;
+
+private:
+    void timerCallback() override { updateFrame(); }
+
+    Oscilloscope* const source;
+    juce::Image image;
+    juce::Colour backgroundColour { 0xFFCED6D9 };
+    juce::Colour traceColour { 0x33537CA3 };
+    float scale = 1.0f;
+    bool bipolar = true;
+    juce::Path clipPath;
+    std::vector<float> maxBuffer, minBuffer;
+    int lastRead = 0; // the write index seen at the last frame
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Visualiser)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Visualiser)
+};
