@@ -71,7 +71,7 @@ protected:
 
 std::unique_ptr<ProcessorHarness> ParameterSnapping::harness;
 
-TEST_F (ParameterSnapping, TheValuesTheIssueReportedReadBackAsTheStepTheEnginePlays)
+TEST_F (ParameterSnapping, ValuesBetweenStepsReadBackAsTheStepTheEnginePlays)
 {
     struct Case
     {

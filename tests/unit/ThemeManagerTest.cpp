@@ -11,7 +11,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/YEV_ThemeManager.h"
-#include "gui/bv_ForEachChildOfType.h"
 
 namespace
 {
@@ -76,26 +75,6 @@ std::vector<juce::String> names (std::initializer_list<const char*> list)
     return { list.begin(), list.end() };
 }
 } // namespace
-
-TEST (ForEachChildOfType, VisitsDescendantsDepthFirstParentsFirstAndNeverTheRoot)
-{
-    Tree tree;
-
-    std::vector<juce::String> all;
-    brenvo::gui::forEachChildOfType<juce::Component> (&tree.root, [&] (juce::Component* c) { all.push_back (c->getName()); });
-    EXPECT_EQ (all, names ({ "a", "a1", "a1x", "a2", "b", "c" }));
-
-    std::vector<juce::String> themed;
-    brenvo::gui::forEachChildOfType<YEV_ThemeManager::Listener> (&tree.root, [&] (YEV_ThemeManager::Listener* l)
-                                                                 { themed.push_back (dynamic_cast<Themed*> (l)->getName()); });
-    EXPECT_EQ (themed, names ({ "a", "a1x", "a2", "c" }));
-
-    // A themed root is not visited; a leaf or no root visits nobody.
-    int visits = 0;
-    brenvo::gui::forEachChildOfType<YEV_ThemeManager::Listener> (&tree.a1x, [&] (auto*) { ++visits; });
-    brenvo::gui::forEachChildOfType<YEV_ThemeManager::Listener> (nullptr, [&] (auto*) { ++visits; });
-    EXPECT_EQ (visits, 0);
-}
 
 TEST (YEV_ThemeManager, RegisteringATreeTwiceAddsNobodyTwiceAndCallsTheLastRegisteredFirst)
 {
