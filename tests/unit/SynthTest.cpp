@@ -600,12 +600,15 @@ TEST_F (SynthTest, ALongRenderAllocatesNothingOnTheAudioThread)
     expectNoAllocation ("MPE notes on every channel");
 
     // The other voice modes, unison, Hold and the arpeggiator start and stop
-    // notes their own ways.
+    // notes their own ways; the effects take what the notes make.
     for (const auto& [what, id, value] : { std::tuple { "mono", IDs::voiceMode, 0.0f },
                                            std::tuple { "legato", IDs::voiceMode, 1.0f },
                                            std::tuple { "unison", IDs::unison, 1.0f },
                                            std::tuple { "hold", IDs::hold, 1.0f },
-                                           std::tuple { "the arpeggiator", IDs::arpBypass, 1.0f } })
+                                           std::tuple { "the arpeggiator", IDs::arpBypass, 1.0f },
+                                           std::tuple { "Colour", IDs::colourOffOn, 1.0f },
+                                           std::tuple { "Time", IDs::timeOffOn, 1.0f },
+                                           std::tuple { "Space", IDs::spaceOffOn, 1.0f } })
     {
         const auto before = get (id);
         set (id, value);
