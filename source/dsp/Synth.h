@@ -23,7 +23,9 @@
     stealLock; all recursive. The MPE instrument's own lock sits between the
     note-state lock and voicesLock (its callbacks take voicesLock), so this
     class never asks the instrument for anything while it holds voicesLock.
-    The note paths allocate nothing: every list is reserved at construction.
+    The note paths allocate nothing: every list is reserved at construction,
+    the MPE instrument's notes too (YEV_MPEInstrument stands in for the
+    framework's, which grows its list with every note).
 */
 
 #include <array>
