@@ -23,7 +23,9 @@
     stealLock; all recursive. The MPE instrument's own lock sits between the
     note-state lock and voicesLock (its callbacks take voicesLock), so this
     class never asks the instrument for anything while it holds voicesLock.
-    The note paths allocate nothing: every list is reserved at construction.
+    The note paths allocate nothing: every list is reserved at construction,
+    the MPE instrument's notes too (YEV_MPEInstrument stands in for the
+    framework's, which grows its list with every note).
 */
 
 #include <array>
@@ -35,6 +37,7 @@
 
 #include "dsp/Voice.h"
 #include "dsp/YEV_AudioSampleManager.h"
+#include "dsp/YEV_MPEInstrument.h"
 #include "ksv/bv_PatchManager.h"
 #include "modulation/Arpeggiator.h"
 #include "parameters/ParameterStreamLinker.h"
@@ -57,7 +60,15 @@ class Modulators;
 
 namespace plugin::dsp
 {
-class Synth : public juce::MPESynthesiser,
+/** The synthesiser's MPE instrument, built before the framework's
+    synthesiser that is handed it. */
+struct SynthInstrument
+{
+    YEV_MPEInstrument noteInstrument { juce::MPEZoneLayout (juce::MPEZone (juce::MPEZone::Type::lower, 15)) };
+};
+
+class Synth : private SynthInstrument,
+              public juce::MPESynthesiser,
               public ParameterStreamLinkerMono,
               public Arpeggiator::Listener,
               public brenvo::ksv::PatchManager::Listener
@@ -156,7 +167,7 @@ public:
     //==============================================================================
     YEV_AudioSampleManager& getSampleManager() noexcept { return sampleManager; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
-    bool isMasterChannel (int midiChannel) const noexcept { return instrument.isMasterChannel (midiChannel); }
+    bool isMasterChannel (int midiChannel) const noexcept { return noteInstrument.isMasterChannel (midiChannel); }
     const std::vector<juce::MPENote>& getHeldNotes() const noexcept { return heldNotes; }
     const std::vector<Voice*>& getVoiceList() const noexcept { return voiceList; }
     Voice* getSynthVoice (int index) const noexcept { return voiceList[(size_t) index]; }
