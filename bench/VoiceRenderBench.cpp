@@ -91,8 +91,8 @@ enum class Patch
 /** What one case renders: the patch, the host's rate and block, the keys
     held (notes spaced a minor third apart from E2) and the global effects
     working on the mix (busy patch only; none: every effect off, as by
-    default). With no key held the processor is idle: every tail has ended
-    before the timing starts. */
+    default). With no key held the processor is idle, as a new instance
+    is: nothing has been played. */
 struct Load
 {
     Patch patch = Patch::busy;
@@ -145,29 +145,14 @@ void renderLoad (benchmark::State& state, const Load& load)
         }
     };
 
-    // The default patch idles as it does after it has been played: a chord
-    // through its arpeggiator, released, and every tail left to end.
-    const auto held = load.patch == Patch::defaultPatch && load.numNotes == 0 ? 3 : load.numNotes;
-
-    for (int i = 0; i < held; ++i)
+    for (int i = 0; i < load.numNotes; ++i)
         midi.addEvent (juce::MidiMessage::noteOn (1, 40 + 3 * i, (juce::uint8) 100), 0);
 
     harness.processBlock (buffer, midi);
 
-    // Past the attack and every parameter ramp.
-    renderSeconds (2.0);
-
-    if (load.numNotes == 0 && held > 0)
-    {
-        midi.clear();
-
-        for (int i = 0; i < held; ++i)
-            midi.addEvent (juce::MidiMessage::noteOff (1, 40 + 3 * i), 0);
-
-        buffer.clear();
-        harness.processBlock (buffer, midi);
-        renderSeconds (30.0);
-    }
+    // Past the attack, every parameter ramp and (idle) the ring of what the
+    // effects hold from the start.
+    renderSeconds (3.0);
 
     harness.processor().setNonRealtime (false);
 
@@ -187,6 +172,11 @@ void renderLoad (benchmark::State& state, const Load& load)
         yev::bench::failCheck (state, "a voice still sounds in the idle case");
 
     state.counters["voices"] = active;
+
+    // Which of the effects had let their tails end (1) by the last block.
+    auto& effects = harness.processor().getEffectsStage();
+    state.counters["time_idle"] = effects.getTime().isIdle() ? 1 : 0;
+    state.counters["space_idle"] = effects.getSpace().isIdle() ? 1 : 0;
     state.counters["realtime_x"] = benchmark::Counter ((double) load.blockSize / load.sampleRate * (double) state.iterations(),
                                                        benchmark::Counter::kIsRate);
 }
@@ -215,8 +205,7 @@ void renderAtRate (benchmark::State& state)
 }
 
 /** The default patch ("Reviri Rorode": its arpeggiator, Time and Space on)
-    with "Voices" 16: idle after a chord has been played and every tail
-    has ended, or with keys held. */
+    with "Voices" 16: idle, or with keys held. */
 void renderDefaultPatch (benchmark::State& state)
 {
     renderLoad (state, { Patch::defaultPatch, (double) state.range (0), (int) state.range (1), (int) state.range (2), 0 });
