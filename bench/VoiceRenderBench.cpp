@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <fstream>
 #include <malloc.h>
 #include <unistd.h>
 
+#include "BenchChecks.h"
 #include "EffectsSettings.h"
 
 #include "parameters/ParameterIDs.h"
@@ -27,34 +29,102 @@ namespace IDs = ParameterIDs;
 constexpr double rate = 48000.0;
 constexpr int hostBlock = 64;
 
-/** Held notes through the whole processor; effectsMask picks the global
-    effects that run on the mix (none: every effect off, as by default). */
-void renderHeldNotes (benchmark::State& state, int numNotes, int effectsMask)
+/** The factory's default patch, as a new instance loads it: the built
+    archive and library are installed for the harness first. False when the
+    build has not made them. */
+bool useDefaultPatch (yev::test::ProcessorHarness& harness)
+{
+#ifdef YEV_BUILD_DATA_DIR
+    if (! harness.installBuiltData (juce::File (YEV_BUILD_DATA_DIR)))
+        return false;
+
+    auto& patches = harness.processor().getPatchManager();
+    const auto file = patches.getDefaultPatchFile();
+
+    if (! file.existsAsFile())
+        return false;
+
+    patches.loadPatch (file.getFullPathName());
+    return patches.getCurrentPatchName() == "Reviri Rorode";
+#else
+    juce::ignoreUnused (harness);
+    return false;
+#endif
+}
+
+enum class Patch
+{
+    busy,
+    defaultPatch
+};
+
+/** What one case renders: the patch, the host's rate and block, the keys
+    held (notes spaced a minor third apart from E2) and the global effects
+    working on the mix (busy patch only; none: every effect off, as by
+    default). With no key held the processor is idle, as a new instance
+    is: nothing has been played. */
+struct Load
+{
+    Patch patch = Patch::busy;
+    double sampleRate = rate;
+    int blockSize = hostBlock;
+    int numNotes = 0;
+    int effectsMask = 0;
+};
+
+void renderLoad (benchmark::State& state, const Load& load)
 {
     yev::test::ProcessorHarness harness;
-    yev::test::setBusyPatch (harness.processor().getParameters());
 
-    if (effectsMask != 0)
-        yev::bench::setWorkingEffects (harness.processor().getParameters().getValueTreeState(), effectsMask);
+    if (load.patch == Patch::defaultPatch)
+    {
+        if (! useDefaultPatch (harness))
+        {
+            yev::bench::failCheck (state, "the default patch is not built or did not load");
+            return;
+        }
 
-    harness.prepare (rate, hostBlock);
-    harness.useSineWavetables();
+        yev::test::setPlainValue (harness.processor().getParameters().getValueTreeState(), IDs::voices, 16.0f);
+    }
+    else
+    {
+        yev::test::setBusyPatch (harness.processor().getParameters());
 
-    juce::AudioBuffer<float> buffer (2, hostBlock);
+        if (load.effectsMask != 0)
+            yev::bench::setWorkingEffects (harness.processor().getParameters().getValueTreeState(), load.effectsMask);
+    }
+
+    harness.prepare (load.sampleRate, load.blockSize);
+
+    if (load.patch == Patch::busy)
+        harness.useSineWavetables();
+
+    // The patch's tables are built before the first block, as in a bounce.
+    harness.processor().setNonRealtime (true);
+
+    juce::AudioBuffer<float> buffer (2, load.blockSize);
     juce::MidiBuffer midi;
+    const auto blocksFor = [&load] (double seconds) { return (int) std::ceil (seconds * load.sampleRate / load.blockSize); };
+    const auto renderSeconds = [&] (double seconds)
+    {
+        for (int i = blocksFor (seconds); --i >= 0;)
+        {
+            midi.clear();
+            buffer.clear();
+            harness.processBlock (buffer, midi);
+        }
+    };
 
-    for (int i = 0; i < numNotes; ++i)
+    for (int i = 0; i < load.numNotes; ++i)
         midi.addEvent (juce::MidiMessage::noteOn (1, 40 + 3 * i, (juce::uint8) 100), 0);
 
     harness.processBlock (buffer, midi);
 
-    // Past the attack and every parameter ramp.
-    for (int i = 0; i < 1500; ++i)
-    {
-        midi.clear();
-        buffer.clear();
-        harness.processBlock (buffer, midi);
-    }
+    // Past the attack, every parameter ramp and (idle) the ring of what the
+    // effects hold from the start.
+    renderSeconds (3.0);
+
+    harness.processor().setNonRealtime (false);
 
     for (auto _ : state)
     {
@@ -68,9 +138,24 @@ void renderHeldNotes (benchmark::State& state, int numNotes, int effectsMask)
     for (auto* voice : harness.processor().getSynth().getVoiceList())
         active += voice->isActive() ? 1 : 0;
 
+    if (load.numNotes == 0 && active != 0)
+        yev::bench::failCheck (state, "a voice still sounds in the idle case");
+
     state.counters["voices"] = active;
-    state.counters["realtime_x"] = benchmark::Counter ((double) hostBlock / rate * (double) state.iterations(),
+
+    // Which of the effects had let their tails end (1) by the last block.
+    auto& effects = harness.processor().getEffectsStage();
+    state.counters["time_idle"] = effects.getTime().isIdle() ? 1 : 0;
+    state.counters["space_idle"] = effects.getSpace().isIdle() ? 1 : 0;
+    state.counters["realtime_x"] = benchmark::Counter ((double) load.blockSize / load.sampleRate * (double) state.iterations(),
                                                        benchmark::Counter::kIsRate);
+}
+
+/** Held notes through the whole processor at 48 kHz in 64-sample blocks;
+    effectsMask picks the global effects that run on the mix. */
+void renderHeldNotes (benchmark::State& state, int numNotes, int effectsMask)
+{
+    renderLoad (state, { Patch::busy, rate, hostBlock, numNotes, effectsMask });
 }
 
 void renderVoices (benchmark::State& state) { renderHeldNotes (state, (int) state.range (0), 0); }
@@ -80,6 +165,34 @@ void renderVoices (benchmark::State& state) { renderHeldNotes (state, (int) stat
 void renderVoicesWithEffects (benchmark::State& state)
 {
     renderHeldNotes (state, (int) state.range (0), yev::bench::allEffects);
+}
+
+/** The busy patch at other host rates and blocks: idle (no key held, every
+    effect off) and sixteen held keys. */
+void renderAtRate (benchmark::State& state)
+{
+    renderLoad (state, { Patch::busy, (double) state.range (0), (int) state.range (1), (int) state.range (2), 0 });
+}
+
+/** The default patch ("Reviri Rorode": its arpeggiator, Time and Space on)
+    with "Voices" 16: idle, or with keys held. */
+void renderDefaultPatch (benchmark::State& state)
+{
+    renderLoad (state, { Patch::defaultPatch, (double) state.range (0), (int) state.range (1), (int) state.range (2), 0 });
+}
+
+void hostSettings (benchmark::internal::Benchmark* b, std::initializer_list<int> notes)
+{
+    b->ArgNames ({ "rate", "block", "notes" });
+
+    for (const auto notesHeld : notes)
+    {
+        b->Args ({ 48000, 64, notesHeld });
+
+        for (const auto sampleRate : { 44100, 96000 })
+            for (const auto block : { 32, 256 })
+                b->Args ({ sampleRate, block, notesHeld });
+    }
 }
 
 double residentMiB()
@@ -118,4 +231,6 @@ void processorMemory (benchmark::State& state)
 
 BENCHMARK (renderVoices)->ArgName ("notes")->Arg (0)->Arg (1)->Arg (8)->Arg (16)->Unit (benchmark::kMicrosecond);
 BENCHMARK (renderVoicesWithEffects)->ArgName ("notes")->Arg (16)->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderAtRate)->Apply ([] (auto* b) { hostSettings (b, { 0, 16 }); })->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderDefaultPatch)->Apply ([] (auto* b) { hostSettings (b, { 0, 16 }); })->Unit (benchmark::kMicrosecond);
 BENCHMARK (processorMemory)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -15,3 +15,7 @@ if(YEV_BUILD_TESTS)
     add_test(NAME bench_smoke COMMAND yev_bench --benchmark_min_time=0.01)
     set_tests_properties(bench_smoke PROPERTIES TIMEOUT 600)
 endif()
+
+# The default-patch cases load the generated archive and factory patches.
+target_compile_definitions(yev_bench PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
+add_dependencies(yev_bench yev_data)

@@ -38,6 +38,25 @@ void DiffusionReverb::reset() noexcept
     while (ditherState < 16386u);
 }
 
+void DiffusionReverb::clearMemory() noexcept
+{
+    const auto keptCycle = cycle;
+    const auto keptDither = ditherState;
+    reset();
+    cycle = keptCycle;
+    ditherState = keptDither;
+}
+
+void DiffusionReverb::skipSilence (int numSamples) noexcept
+{
+    const auto stepEvery = getStepInterval();
+
+    if (cycle > stepEvery - 1)
+        cycle = stepEvery - 1;
+
+    cycle = (cycle + numSamples) % stepEvery;
+}
+
 int DiffusionReverb::getStepInterval() const noexcept
 {
     const auto overall = sampleRate * 2.2675737e-05f;

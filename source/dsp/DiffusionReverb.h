@@ -52,6 +52,14 @@ public:
 
     void reset() noexcept;
 
+    /** Clears the network's memory as reset does, but keeps where the
+        network's steps fall among the samples and the dither's sequence. */
+    void clearMemory() noexcept;
+
+    /** What processing numSamples of silence does to the step phase, for a
+        network whose memory is clear: the rest of it holds nothing. */
+    void skipSilence (int numSamples) noexcept;
+
     /** In place on one channel of the buffer. */
     void process (juce::AudioBuffer<float>& buffer, int channel, int start, int length) noexcept;
 

@@ -1,9 +1,11 @@
 #include "dsp/Space.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "dsp/MonoStreamBinding.h"
+#include "dsp/Silence.h"
 #include "parameters/ParameterIDs.h"
 
 namespace
@@ -66,11 +68,7 @@ void Space::GrainEngine::process (const float* input, int grainCount, float grai
     const auto sizeF = (float) size;
     auto* data = buffer.get();
 
-    for (size_t g = 0; g < (size_t) numGrains; ++g)
-    {
-        grainLength[g] = (1.0f - grainSize) * shortLength[g] + grainSize * longLength[g];
-        inverseLength[g] = 1.0f / grainLength[g];
-    }
+    setGrainLengths (numGrains, grainSize);
 
     const auto wrap = [this] (int index) noexcept
     {
@@ -93,8 +91,6 @@ void Space::GrainEngine::process (const float* input, int grainCount, float grai
 
         for (size_t g = 0; g < (size_t) numGrains; ++g)
         {
-            const auto grainLengthG = grainLength[g];
-
             auto position = phase[g] + offset[g];
             if (position > sizeF)
                 position -= sizeF;
@@ -140,21 +136,69 @@ void Space::GrainEngine::process (const float* input, int grainCount, float grai
 
             sum += v * edge * window;
 
-            // A shorter grain size can leave a phase far beyond the new length.
-            auto p = phase[g] + step;
-            if (p >= grainLengthG)
-                p -= grainLengthG;
-            else if (p < 0.0f)
-                p += grainLengthG;
-
-            if (! (p >= 0.0f && p < grainLengthG))
-                p = std::fmod (std::abs (p), grainLengthG);
-
-            phase[g] = p;
+            advancePhase (g, step);
         }
 
         output[i] = sum;
     }
+}
+
+void Space::GrainEngine::setGrainLengths (int numGrains, float grainSize) noexcept
+{
+    for (size_t g = 0; g < (size_t) numGrains; ++g)
+    {
+        grainLength[g] = (1.0f - grainSize) * shortLength[g] + grainSize * longLength[g];
+        inverseLength[g] = 1.0f / grainLength[g];
+    }
+}
+
+void Space::GrainEngine::advancePhase (size_t g, float step) noexcept
+{
+    const auto length = grainLength[g];
+
+    // A shorter grain size can leave a phase far beyond the new length.
+    auto p = phase[g] + step;
+    if (p >= length)
+        p -= length;
+    else if (p < 0.0f)
+        p += length;
+
+    if (! (p >= 0.0f && p < length))
+        p = std::fmod (std::abs (p), length);
+
+    phase[g] = p;
+}
+
+void Space::GrainEngine::clearRecording() noexcept
+{
+    if (buffer != nullptr)
+        std::memset (buffer.get(), 0, sizeof (float) * (size_t) size);
+}
+
+float Space::GrainEngine::recordingPeak() const noexcept
+{
+    if (buffer == nullptr)
+        return 0.0f;
+
+    const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.get(), size);
+    return std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
+}
+
+void Space::GrainEngine::skipSilence (int grainCount, float grainSize, bool reverse, int length) noexcept
+{
+    if (buffer == nullptr)
+        return;
+
+    const auto numGrains = (size_t) juce::jlimit (0, maxGrains, grainCount);
+    setGrainLengths ((int) numGrains, grainSize);
+
+    writeIndex = (int) (((juce::int64) writeIndex + length) % size);
+
+    const auto step = reverse ? -1.0f : 1.0f;
+
+    for (int i = 0; i < length; ++i)
+        for (size_t g = 0; g < numGrains; ++g)
+            advancePhase (g, step);
 }
 
 //==============================================================================
@@ -207,6 +251,22 @@ void Space::Swirl::applyPeriods() noexcept
 
     lfo1.setPeriod (period1);
     lfo2.setPeriod (period2);
+}
+
+void Space::Swirl::clearFilters() noexcept
+{
+    buffer.clear();
+    allpass1.reset();
+    allpass2.reset();
+}
+
+void Space::Swirl::skipSilence (int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+    {
+        lfo1.getNextSample();
+        lfo2.getNextSample();
+    }
 }
 
 void Space::Swirl::process (juce::AudioBuffer<float>& wet, int numChannels, int start, int length) noexcept
@@ -315,6 +375,18 @@ void Space::updateControls (int chunkStart) noexcept
 void Space::process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
 {
     numChannels = juce::jmin (numChannels, 2, buffer.getNumChannels());
+    const bool quiet = plugin::dsp::isQuiet (buffer, numChannels, start, length, silenceLevel);
+
+    if (idle)
+    {
+        if (quiet)
+        {
+            skipSilence (numChannels, length);
+            return;
+        }
+
+        idle = false;
+    }
 
     for (int c = 0; c < numChannels; ++c)
         wetBuffer.copyFrom (c, start, buffer, c, start, length);
@@ -333,11 +405,65 @@ void Space::process (juce::AudioBuffer<float>& buffer, int numChannels, int star
         dcBlockers[(size_t) c].process (wetBuffer.getWritePointer (c, start), length);
         buffer.addFrom (c, start, wetBuffer, c, start, length, level);
     }
+
+    followSilence (quiet, numChannels, start, length);
+}
+
+void Space::followSilence (bool quiet, int numChannels, int start, int length) noexcept
+{
+    if (! tailsCanEnd || ! quiet || ! plugin::dsp::isQuiet (wetBuffer, numChannels, start, length, silenceLevel))
+    {
+        quietSamples = 0;
+        return;
+    }
+
+    quietSamples += length;
+
+    // The recording is a second long and the reverb rings for less than
+    // another; the recording itself is looked at once that time has passed.
+    if ((float) quietSamples <= 2.0f * sampleRate)
+        return;
+
+    quietSamples = 0;
+
+    for (const auto& engine : grainEngines)
+        if (! (engine.recordingPeak() <= silenceLevel))
+            return;
+
+    wetBuffer.clear();
+
+    for (auto& engine : grainEngines)
+        engine.clearRecording();
+
+    swirl.clearFilters();
+
+    for (auto& reverb : reverbs)
+        reverb.clearMemory();
+
+    for (auto& blocker : dcBlockers)
+        blocker.reset();
+
+    idle = true;
+}
+
+void Space::skipSilence (int numChannels, int length) noexcept
+{
+    // As processing silence would: the swirl's two sweeps move on whatever
+    // the channel count, the grains and the reverb of each channel played.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        grainEngines[(size_t) c].skipSilence (grainCount, grainSize, reverse, length);
+        reverbs[(size_t) c].skipSilence (length);
+    }
+
+    swirl.skipSilence (length);
 }
 
 void Space::reset() noexcept
 {
     wetBuffer.clear();
+    quietSamples = 0;
+    idle = false;
 
     for (auto& engine : grainEngines)
         engine.clear();

@@ -9,6 +9,13 @@
     mixed in by the depth) and a diffusion reverb, and is added to the dry
     signal scaled by the cube of "Space Level".
 
+    Once its input and its wet sound have stayed below -120 dBFS for two
+    seconds (the recording's length and the reverb's ring) and nothing above
+    that level is left in the recording, the tail has ended: the memories
+    are cleared and only what moves with time goes on (the grains' phases,
+    the recording position, the swirl's sweep and the reverb's step phase),
+    so a sound that reaches Space again meets it as if it had run all along.
+
     Audio thread: updateControls, process, reset. prepare (while no block
     runs) allocates the grain buffers and sizes the scratch buffers; the
     reverbs' memory lives inside the object, so this object is large (over a
@@ -44,6 +51,13 @@ public:
             sample rate) and draws every grain's lengths and region. */
         void prepare (float bufferLength, Random15& random);
         void clear() noexcept;
+        /** Clears the recording only: the grains keep their phases. */
+        void clearRecording() noexcept;
+        /** The largest magnitude in the recording. */
+        float recordingPeak() const noexcept;
+        /** What process does with a silent input and a silent recording:
+            the write position and every grain's phase move on. */
+        void skipSilence (int grainCount, float grainSize, bool reverse, int length) noexcept;
         void process (const float* input, int grainCount, float grainSize, bool reverse, float feedback,
                       float* output, int start, int length) noexcept;
 
@@ -53,6 +67,9 @@ public:
         float getOffset (int g) const noexcept { return offset[(size_t) g]; }
 
     private:
+        void setGrainLengths (int numGrains, float grainSize) noexcept;
+        void advancePhase (size_t g, float step) noexcept;
+
         std::unique_ptr<float[]> buffer;
         int size = 0;
         int writeIndex = 0;
@@ -78,6 +95,10 @@ public:
         void applyPeriods() noexcept;
         void process (juce::AudioBuffer<float>& wet, int numChannels, int start, int length) noexcept;
         void clear() noexcept { buffer.clear(); }
+        /** Clears the all-passes' state too: the sweep goes on. */
+        void clearFilters() noexcept;
+        /** The sweep's movement over length samples of silence. */
+        void skipSilence (int length) noexcept;
         void setMaximumBlockSize (int numSamples);
 
         float depth = 0.0f;
@@ -113,6 +134,16 @@ public:
 
     const GrainEngine& getGrainEngine (int channel) const noexcept { return grainEngines[(size_t) channel]; }
 
+    /** True while the tail has ended and no sound has reached Space since. */
+    bool isIdle() const noexcept { return idle; }
+
+    /** Below this a tail counts as ended (-120 dBFS). */
+    static constexpr float silenceLevel = 1.0e-6f;
+
+    /** On by default. Off, the effect works through every silence and its
+        tails never end: a reference that renders them in full. */
+    void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
+
 private:
     plugin::Parameters& parameters;
     std::array<GrainEngine, 2> grainEngines;
@@ -130,6 +161,14 @@ private:
     float feedback = 0.0f;
     bool reverse = false;
     float level = 0.0f;
+
+    void followSilence (bool quiet, int numChannels, int start, int length) noexcept;
+    void skipSilence (int numChannels, int length) noexcept;
+
+    /** Samples for which input and wet sound have stayed quiet. */
+    int quietSamples = 0;
+    bool idle = false;
+    bool tailsCanEnd = true;
 
     /** Picks the grain regions; its own, so no other code disturbs it. */
     Random15 random;

@@ -1,8 +1,11 @@
 #include "dsp/Time.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dsp/MonoStreamBinding.h"
+#include "dsp/Silence.h"
 #include "parameters/ParameterIDs.h"
 
 namespace
@@ -81,6 +84,9 @@ void Time::prepare (float newSampleRate)
         setTapTime (k, 0.0f);
         tapDelay[tap].setSampleRate (newSampleRate);
     }
+
+    appliedCutoffs = { -1.0f, -1.0f };
+    reset();
 }
 
 void Time::setTapTime (int tap, float value) noexcept
@@ -129,17 +135,103 @@ void Time::updateControls (int chunkStart) noexcept
     const auto highPassCutoff = juce::jlimit (1.0f, nyquistGuard, value (highPassStream));
     const auto lowPassCutoff = juce::jlimit (1.0f, nyquistGuard, value (lowPassStream));
 
-    for (auto& f : highPasses)
-        f.setCutoffFrequency (highPassCutoff);
+    // Setting the cutoff it already has changes nothing in a filter.
+    if (highPassCutoff != appliedCutoffs[0])
+    {
+        appliedCutoffs[0] = highPassCutoff;
 
-    for (auto& f : lowPasses)
-        f.setCutoffFrequency (lowPassCutoff);
+        for (auto& f : highPasses)
+            f.setCutoffFrequency (highPassCutoff);
+    }
+
+    if (lowPassCutoff != appliedCutoffs[1])
+    {
+        appliedCutoffs[1] = lowPassCutoff;
+
+        for (auto& f : lowPasses)
+            f.setCutoffFrequency (lowPassCutoff);
+    }
+}
+
+float Time::quietLevel() const noexcept
+{
+    const auto isBelowUnity = [] (float gain) { return std::abs (gain) < 1.0f; };
+    const bool decays = isBelowUnity (loopFeedback)
+                        && std::all_of (tapFeedback.begin(), tapFeedback.end(), isBelowUnity);
+
+    return decays ? silenceLevel : 0.0f;
+}
+
+void Time::followSilence (bool quiet, float tapPeak, int length) noexcept
+{
+    if (! tailsCanEnd || ! quiet || ! (tapPeak <= quietLevel()))
+    {
+        quietSamples = 0;
+        return;
+    }
+
+    quietSamples = std::min (quietSamples + length, std::numeric_limits<int>::max() / 2);
+
+    // What the taps will play is what went into them over their delays.
+    float longestLoop = (float) processBlock;
+
+    for (const auto& delay : tapDelay)
+        longestLoop += std::max (delay.current, delay.target.load());
+
+    if ((float) quietSamples > longestLoop)
+    {
+        reset();
+        idle = true;
+    }
+}
+
+void Time::advanceIdle (int length) noexcept
+{
+    // Only the glides go on: they advance sample by sample, as when playing.
+    for (auto& delay : tapDelay)
+    {
+        if (delay.current == delay.lastTarget && ! delay.dirty.load (std::memory_order_acquire))
+            continue;
+
+        for (int i = 0; i < length; ++i)
+            delay.advance (1);
+    }
 }
 
 void Time::process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
 {
     numChannels = juce::jmin (numChannels, 2, buffer.getNumChannels());
+    const bool quiet = plugin::dsp::isQuiet (buffer, numChannels, start, length, quietLevel());
+
+    // Nothing but exact zeros has entered since the memory was last clear:
+    // it is clear still, and the echo has nothing to play.
+    if (! holdsSound && tailsCanEnd && ! idle)
+    {
+        if (plugin::dsp::isQuiet (buffer, numChannels, start, length, 0.0f))
+        {
+            idle = true;
+            quietSamples = 0;
+        }
+        else
+        {
+            holdsSound = true;
+        }
+    }
+
+    if (idle)
+    {
+        if (quiet)
+        {
+            advanceIdle (length);
+            return;
+        }
+
+        idle = false;
+        holdsSound = true;
+    }
+
     wetBuffer.clear (start, length);
+    float tapPeak = 0.0f;
 
     for (int i = start; i < start + length; ++i)
     {
@@ -174,6 +266,7 @@ void Time::process (juce::AudioBuffer<float>& buffer, int numChannels, int start
                 }
 
                 const auto y = juce::jlimit (-1.0f, 1.0f, line.popSample (c));
+                tapPeak = std::max (tapPeak, std::abs (y));
                 lastOutput[k] = y;
                 wet[i] += gains[k] * y;
             }
@@ -188,11 +281,16 @@ void Time::process (juce::AudioBuffer<float>& buffer, int numChannels, int start
 
     for (auto& f : lowPasses)
         f.snapToZero();
+
+    followSilence (quiet, tapPeak, length);
 }
 
 void Time::reset() noexcept
 {
     wetBuffer.clear();
+    quietSamples = 0;
+    idle = false;
+    holdsSound = false;
 
     for (size_t k = 0; k < numTaps; ++k)
     {

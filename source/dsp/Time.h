@@ -18,6 +18,12 @@
     echoes' pitch rather than jumping. Tempo and sample rate come from the
     time information through the cached pair of the listener base.
 
+    Once its input and every tap's output have stayed below -120 dBFS for
+    longer than the four delays together (exactly 0 while a feedback is at
+    or above unity, which would bring any rest back up), the echo has ended:
+    its memory is cleared and it does no work, only its delay glides going
+    on, until a sample above that level reaches it again.
+
     Audio thread: updateControls, process, reset (and prepare while no block
     runs). The 5-second delay memory is allocated in prepare. */
 
@@ -63,6 +69,16 @@ public:
     /** The delay a tap's ramp is heading for, in samples. */
     float getTapDelayTarget (int tap) const noexcept { return tapDelay[(size_t) tap].target.load(); }
 
+    /** True while the echo has ended and no sound has reached it since. */
+    bool isIdle() const noexcept { return idle; }
+
+    /** Below this a tail counts as ended (-120 dBFS). */
+    static constexpr float silenceLevel = 1.0e-6f;
+
+    /** On by default. Off, the effect works through every silence and its
+        tails never end: a reference that renders them in full. */
+    void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
+
 private:
     using DelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
 
@@ -85,6 +101,19 @@ private:
     bool loopMode = false;
     bool synced = false;
     float timeLevel = 0.0f;
+    /** The level below which input and taps count as silent: silenceLevel,
+        or exactly 0 while some feedback would keep a rest alive. */
+    float quietLevel() const noexcept;
+    void followSilence (bool quiet, float tapPeak, int length) noexcept;
+    void advanceIdle (int length) noexcept;
+
+    /** Samples for which input and tap outputs have stayed quiet. */
+    int quietSamples = 0;
+    bool idle = false;
+    bool tailsCanEnd = true;
+    /** False while every sample that entered since the last clear was 0. */
+    bool holdsSound = false;
+    std::array<float, 2> appliedCutoffs { -1.0f, -1.0f };
     TimeRanges::Time::Range timeRange;
     TimeRanges::Divisions divisions;
 

@@ -1,5 +1,7 @@
 #include "modulation/ADSR.h"
 
+#include <algorithm>
+
 #include "parameters/FastApproximations.h"
 #include "utilities/bv_ApproxEqual.h"
 
@@ -227,6 +229,7 @@ void ADSR::prepare (float newSampleRate, int blockSize)
 {
     Source::prepare (newSampleRate, blockSize);
     generator.setSampleRate (newSampleRate);
+    controlsSettled = false;
 }
 
 float ADSR::timeOf (int stream, int sampleIndex) const noexcept
@@ -243,6 +246,40 @@ float ADSR::timeOf (int stream, int sampleIndex) const noexcept
     return samples > 1.0f ? samples / time.sampleRate : 1.0f / time.sampleRate;
 }
 
+void ADSR::updateGenerator (int startSample) noexcept
+{
+    const auto a = timeOf (attackStream, startSample);
+    const auto d = timeOf (decayStream, startSample);
+    const auto r = timeOf (releaseStream, startSample);
+
+    const auto attackCurve = isBound (attackCurveStream) ? getStreamValue (attackCurveStream, startSample) : 0.0f;
+    const auto decayReleaseCurve = isBound (decayReleaseCurveStream) ? getStreamValue (decayReleaseCurveStream, startSample) : 0.0f;
+    const auto loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
+
+    generator.update (a, d, getStreamValue (sustainStream, startSample), r, attackCurve, decayReleaseCurve, loop);
+    progressIncrement = 1.0f / (a + d + r) / sampleRate;
+}
+
+void ADSR::updateSilentFrom (int startSample, int numSamples) noexcept
+{
+    if (generator.getStage() != Generator::idle)
+    {
+        silentFrom = startSample + numSamples;
+        return;
+    }
+
+    const auto* out = output.data();
+    auto end = startSample + numSamples;
+
+    while (end > startSample && out[end - 1] == 0.0f)
+        --end;
+
+    // A chunk silent throughout keeps the point the chunks before it
+    // reached, unless it opens a sub-block.
+    if (end > startSample || startSample == 0)
+        silentFrom = end;
+}
+
 void ADSR::process (int startSample, int numSamples)
 {
     if (isBound (syncStream))
@@ -250,16 +287,32 @@ void ADSR::process (int startSample, int numSamples)
 
     if (isBound (attackStream) && isBound (decayStream) && isBound (sustainStream) && isBound (releaseStream))
     {
-        const auto a = timeOf (attackStream, startSample);
-        const auto d = timeOf (decayStream, startSample);
-        const auto r = timeOf (releaseStream, startSample);
+        Controls controls;
+        controls.attack = getStreamValue (attackStream, startSample);
+        controls.decay = getStreamValue (decayStream, startSample);
+        controls.sustain = getStreamValue (sustainStream, startSample);
+        controls.release = getStreamValue (releaseStream, startSample);
+        controls.attackCurve = isBound (attackCurveStream) ? getStreamValue (attackCurveStream, startSample) : 0.0f;
+        controls.decayReleaseCurve = isBound (decayReleaseCurveStream) ? getStreamValue (decayReleaseCurveStream, startSample) : 0.0f;
+        controls.loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
+        controls.synced = synced;
 
-        const auto attackCurve = isBound (attackCurveStream) ? getStreamValue (attackCurveStream, startSample) : 0.0f;
-        const auto decayReleaseCurve = isBound (decayReleaseCurveStream) ? getStreamValue (decayReleaseCurveStream, startSample) : 0.0f;
-        const auto loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
+        if (synced)
+        {
+            const auto time = cachedTime.load();
+            controls.bpm = (float) time.bpm;
+            controls.timeSampleRate = (float) time.sampleRate;
+        }
 
-        generator.update (a, d, getStreamValue (sustainStream, startSample), r, attackCurve, decayReleaseCurve, loop);
-        progressIncrement = 1.0f / (a + d + r) / sampleRate;
+        // A release shorter than the comparison time is set again at every
+        // update, which restarts a running release's slope: never skipped.
+        const bool unchanged = controls == lastControls;
+        const bool skip = unchanged && controlsSettled && generator.getRelease() >= releaseCompareTime;
+        controlsSettled = unchanged;
+        lastControls = controls;
+
+        if (! skip)
+            updateGenerator (startSample);
     }
 
     // The depth stream holds one value per 32 samples, read as
@@ -273,33 +326,39 @@ void ADSR::process (int startSample, int numSamples)
     {
         // An idle envelope stays idle and reads 0 at every sample; the depth
         // still multiplies it, so the output is exactly what the sample loop
-        // gives.
+        // gives: one value per 32-sample stretch of the depth stream.
         generator.skipIdle();
 
-        for (int i = startSample; i < startSample + numSamples; ++i)
-            out[i] = 0.0f * depthAt (i);
+        const auto end = startSample + numSamples;
+        bool allZero = true;
+
+        for (int i = startSample; i < end;)
+        {
+            const auto stretchEnd = std::min (end, (i / 32 + 1) * 32);
+            const auto value = 0.0f * depthAt (i);
+            std::fill (out + i, out + stretchEnd, value);
+            allZero = allZero && value == 0.0f;
+            i = stretchEnd;
+        }
+
+        // A chunk silent throughout keeps the point the chunks before it
+        // reached, unless it opens a sub-block.
+        if (allZero)
+        {
+            if (startSample == 0)
+                silentFrom = 0;
+        }
+        else
+        {
+            updateSilentFrom (startSample, numSamples);
+        }
     }
     else
     {
         for (int i = startSample; i < startSample + numSamples; ++i)
             out[i] = generator.getNextSample() * depthAt (i);
-    }
 
-    if (generator.getStage() != Generator::idle)
-    {
-        silentFrom = startSample + numSamples;
-    }
-    else
-    {
-        auto end = startSample + numSamples;
-
-        while (end > startSample && out[end - 1] == 0.0f)
-            --end;
-
-        // A chunk silent throughout keeps the point the chunks before it
-        // reached, unless it opens a sub-block.
-        if (end > startSample || startSample == 0)
-            silentFrom = end;
+        updateSilentFrom (startSample, numSamples);
     }
 
     switch (generator.getStage())

@@ -157,8 +157,31 @@ public:
 private:
     bool isBound (int stream) const noexcept { return getStream ((size_t) stream) != nullptr; }
     float timeOf (int stream, int sampleIndex) const noexcept;
+    void updateGenerator (int startSample) noexcept;
+    void updateSilentFrom (int startSample, int numSamples) noexcept;
+
+    /** The raw control values a chunk's update was worked out from. Once two
+        updates in a row had the same ones, another would change nothing (the
+        decay slope reads the sustain of the update before), so it is skipped. */
+    struct Controls
+    {
+        float attack = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
+        float attackCurve = 0.0f, decayReleaseCurve = 0.0f;
+        float bpm = 0.0f, timeSampleRate = 0.0f;
+        bool loop = false, synced = false;
+
+        bool operator== (const Controls& other) const noexcept
+        {
+            return attack == other.attack && decay == other.decay && sustain == other.sustain
+                   && release == other.release && attackCurve == other.attackCurve
+                   && decayReleaseCurve == other.decayReleaseCurve && bpm == other.bpm
+                   && timeSampleRate == other.timeSampleRate && loop == other.loop && synced == other.synced;
+        }
+    };
 
     Generator generator;
+    Controls lastControls;
+    bool controlsSettled = false;
     float progress = 0.0f;
     bool synced = false;
     const TimeRanges::Modulation::ADSR::Range range;

@@ -88,7 +88,7 @@ public:
 
     // Per-voice slew, run by the parameter on the audio thread.
     void setSampleRate (float sampleRate) noexcept { slew.setSampleRate (sampleRate); }
-    void setTargetValue (int voice, float value) noexcept { slew.voices[(size_t) voice].setTarget (value); }
+    void setTargetValue (int voice, float value) noexcept { slew.voices[(size_t) voice].setTargetFromAudioThread (value); }
     float getNextValue (int voice, int numSamples) noexcept { return slew.voices[(size_t) voice].advance (numSamples); }
 
     /** The slew of one voice, for inspection. */

@@ -44,28 +44,41 @@ void Oscilloscope::pushSamples (const float* samples, int n) noexcept
 {
     // As pushSample for each, with the counter and the zoom kept in locals:
     // only this thread writes the counter, and a zoom change landing within
-    // one chunk is as good as one landing at its start.
+    // one chunk is as good as one landing at its start. The samples up to
+    // the next pair are taken as one stretch.
     auto counter = sampleCounter.load (std::memory_order_relaxed);
     const auto samplesPerPair = 1 + (int) std::trunc (127.0f * zoom.load());
     auto index = writeIndex.load (std::memory_order_relaxed) & indexMask;
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n;)
     {
-        const auto sample = samples[i];
-        runningMax = std::max (runningMax, sample);
-        runningMin = std::min (runningMin, sample);
+        // The sample that finds the counter at samplesPerPair (or past it,
+        // after a zoom change) completes the pair.
+        const auto untilPair = std::max (0, samplesPerPair - counter) + 1;
+        const auto length = std::min (untilPair, n - i);
 
-        if (counter++ >= samplesPerPair)
+        for (int k = i; k < i + length; ++k)
         {
-            maxima[(size_t) index].store (runningMax, std::memory_order_relaxed);
-            minima[(size_t) index].store (runningMin, std::memory_order_relaxed);
-            index = (index + 1) & indexMask;
-            writeIndex.store (index, std::memory_order_release);
-
-            counter = 0;
-            runningMax = -1000000.0f;
-            runningMin = 1000000.0f;
+            runningMax = std::max (runningMax, samples[k]);
+            runningMin = std::min (runningMin, samples[k]);
         }
+
+        i += length;
+
+        if (length < untilPair)
+        {
+            counter += length;
+            break;
+        }
+
+        maxima[(size_t) index].store (runningMax, std::memory_order_relaxed);
+        minima[(size_t) index].store (runningMin, std::memory_order_relaxed);
+        index = (index + 1) & indexMask;
+        writeIndex.store (index, std::memory_order_release);
+
+        counter = 0;
+        runningMax = -1000000.0f;
+        runningMin = 1000000.0f;
     }
 
     sampleCounter.store (counter, std::memory_order_relaxed);

@@ -1,6 +1,7 @@
 #include "parameters/ParameterFloat.h"
 
 #include <algorithm>
+#include <array>
 
 ParameterFloat::ParameterFloat (const juce::ParameterID& parameterID,
                                 const juce::String& parameterName,
@@ -71,17 +72,21 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     {
         const auto depth = ParameterBase::range.end - ParameterBase::range.start;
 
+        // The mappings that work, found once for all voices.
+        std::array<Modulation::Mapping*, (size_t) numSlots> working {};
+        size_t numWorking = 0;
+
+        for (int slotId = 0; slotId < numSlots; ++slotId)
+            if (auto& mapping = getMapping (slotId); mapping.isAttached() && mapping.isActive())
+                working[numWorking++] = &mapping;
+
         for (size_t v = 0; v < voices; ++v)
         {
             auto sum = base;
 
-            for (int slotId = 0; slotId < numSlots; ++slotId)
+            for (size_t m = 0; m < numWorking; ++m)
             {
-                auto& mapping = getMapping (slotId);
-
-                if (! mapping.isAttached() || ! mapping.isActive())
-                    continue;
-
+                auto& mapping = *working[m];
                 const auto offset = mapping.getAmount() * mapping.getSourceValue ((int) v, sampleIndex) * depth;
                 mapping.setTargetValue ((int) v, offset);
                 sum += mapping.getNextValue ((int) v, numSamples);

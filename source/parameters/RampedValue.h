@@ -21,6 +21,17 @@ struct RampedValue
     /** Any thread: asks for a ramp to newTarget, taken at the next advance. */
     void setTarget (float newTarget) noexcept;
 
+    /** Audio thread, for a ramp only the audio thread sets: as setTarget,
+        except that the target already set and taken is left as it is (a
+        second take of it would change nothing). */
+    void setTargetFromAudioThread (float newTarget) noexcept
+    {
+        if (! dirty.load (std::memory_order_relaxed) && target.load (std::memory_order_relaxed) == newTarget)
+            return;
+
+        setTarget (newTarget);
+    }
+
     /** Audio thread: takes a pending target and starts its ramp unless it is
         approximately the target already being approached. */
     void latchTarget() noexcept;

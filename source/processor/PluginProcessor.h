@@ -107,6 +107,7 @@ public:
 
     //==============================================================================
     plugin::dsp::Synth& getSynth() noexcept { return synth; }
+    YEV_EffectsStage& getEffectsStage() noexcept { return effectsStage; }
     brenvo::MidiCCManager& getMidiCCManager() noexcept { return midiCCManager; }
     PatchManager& getPatchManager() noexcept { return patchManager; }
     plugin::dsp::DawSyncHandler& getDawSyncHandler() noexcept { return dawSyncHandler; }

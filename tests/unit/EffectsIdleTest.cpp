@@ -1,0 +1,394 @@
+// Time and Space let a tail end once it is below -120 dBFS and their input
+// is silent, and do no work until sound reaches them again. Every case runs
+// twice: once as the instrument runs, once with the tails never ending (the
+// effect working through every silence), and the two renders are compared:
+// identical up to the moment a tail ends, then apart by no more than the
+// ended tail, and a sound that reaches an idle effect gets the same answer
+// from its first sample.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/Time.h"
+#include "parameters/ParameterIDs.h"
+#include "support/AudioMeasure.h"
+#include "support/EffectsFixture.h"
+#include "support/ParameterSetting.h"
+#include "support/ProcessorFixture.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+using yev::test::EffectsFixture;
+using yev::test::ProcessorHarness;
+using yev::test::StereoSignal;
+
+constexpr double rate = 48000.0;
+constexpr float endedTail = 1.0e-6f; // -120 dBFS
+
+/** The first sample at which two renders differ, or -1. */
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        if (a[(size_t) i] != b[(size_t) i])
+            return i;
+
+    return -1;
+}
+
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b, int from, int to)
+{
+    float largest = 0.0f;
+
+    for (int i = from; i < to; ++i)
+        largest = std::max (largest, std::abs (a[(size_t) i] - b[(size_t) i]));
+
+    return largest;
+}
+
+/** How far below the reference's RMS the difference of two stretches lies, in dB. */
+double nullDepthDb (const std::vector<float>& a, const std::vector<float>& reference, int from, int to)
+{
+    std::vector<float> difference ((size_t) (to - from));
+
+    for (int i = from; i < to; ++i)
+        difference[(size_t) (i - from)] = a[(size_t) i] - reference[(size_t) i];
+
+    const auto signal = yev::test::rms (reference.data() + from, to - from);
+    const auto residue = yev::test::rms (difference.data(), to - from);
+    return residue == 0.0f ? -400.0 : 20.0 * std::log10 ((double) residue / (double) signal);
+}
+
+//==============================================================================
+/** One effects stage driven directly with bursts of noise and long silences. */
+class EffectIdle : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { fixture = std::make_unique<EffectsFixture>(); }
+    static void TearDownTestSuite() { fixture.reset(); }
+
+    void SetUp() override { fixture->restoreDefaults(); }
+
+    struct Render
+    {
+        StereoSignal signal;
+        int timeIdleFrom = -1;
+        int spaceIdleFrom = -1;
+        bool idleWhenSoundReturned = false;
+    };
+
+    /** A 0.3 s burst, 40 s of silence, a second burst, 3 s of silence. */
+    static constexpr int burst = (int) (0.3 * rate);
+    static constexpr int secondBurstAt = burst + (int) (40.0 * rate);
+    static constexpr int length = secondBurstAt + burst + (int) (3.0 * rate);
+
+    static Render render (bool tailsCanEnd)
+    {
+        fixture->buildStage (rate);
+        auto& stage = fixture->stage();
+        stage.getTime().setTailsCanEnd (tailsCanEnd);
+        stage.getSpace().setTailsCanEnd (tailsCanEnd);
+
+        Render result;
+        result.signal = StereoSignal (length);
+        const auto noise = yev::test::whiteNoise (burst, 0.5f, 7);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            std::copy (noise.begin(), noise.end(), result.signal.channel (c).begin());
+            std::copy (noise.begin(), noise.end(), result.signal.channel (c).begin() + secondBurstAt);
+        }
+
+        // In pieces of one sub-block, noting when each effect went idle.
+        StereoSignal piece (EffectsFixture::subBlock);
+
+        for (int pos = 0; pos < length; pos += EffectsFixture::subBlock)
+        {
+            for (int c = 0; c < 2; ++c)
+                std::copy_n (result.signal.channel (c).begin() + pos, EffectsFixture::subBlock, piece.channel (c).begin());
+
+            if (pos == secondBurstAt)
+                result.idleWhenSoundReturned = stage.getTime().isIdle() && stage.getSpace().isIdle();
+
+            fixture->render (piece);
+
+            for (int c = 0; c < 2; ++c)
+                std::copy_n (piece.channel (c).begin(), EffectsFixture::subBlock, result.signal.channel (c).begin() + pos);
+
+            if (result.timeIdleFrom < 0 && stage.getTime().isIdle())
+                result.timeIdleFrom = pos + EffectsFixture::subBlock;
+
+            if (result.spaceIdleFrom < 0 && stage.getSpace().isIdle())
+                result.spaceIdleFrom = pos + EffectsFixture::subBlock;
+        }
+
+        return result;
+    }
+
+    static void expectSameSoundAroundIdle (const Render& ending, const Render& full)
+    {
+        ASSERT_TRUE (ending.idleWhenSoundReturned) << "Time idle from " << ending.timeIdleFrom << ", Space from "
+                                                   << ending.spaceIdleFrom;
+        ASSERT_FALSE (full.idleWhenSoundReturned);
+
+        const auto firstIdle = std::min (ending.timeIdleFrom, ending.spaceIdleFrom);
+        const auto bothIdle = std::max (ending.timeIdleFrom, ending.spaceIdleFrom);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto& a = ending.signal.channel (c);
+            const auto& b = full.signal.channel (c);
+
+            // Up to the block in which a tail ended, the two are the same sound.
+            EXPECT_EQ (firstDifference (a, b, 0, firstIdle - EffectsFixture::subBlock), -1) << "channel " << c;
+
+            // From there to the second burst, the tail that was let go was
+            // already below -120 dBFS, and the idle effects add nothing.
+            EXPECT_LE (largestDifference (a, b, firstIdle - EffectsFixture::subBlock, secondBurstAt), endedTail);
+            EXPECT_TRUE (yev::test::isSilent (a.data() + bothIdle, secondBurstAt - bothIdle, 0.0f));
+
+            // The burst that wakes them gets the same answer from its first
+            // sample on: same echoes, same grains and sweep, no step.
+            EXPECT_LE (largestDifference (a, b, secondBurstAt, secondBurstAt + 64), endedTail) << "first block";
+            EXPECT_LT (nullDepthDb (a, b, secondBurstAt, length), -100.0) << "channel " << c;
+        }
+    }
+
+    static inline std::unique_ptr<EffectsFixture> fixture;
+};
+
+TEST_F (EffectIdle, AnEchoAndASpaceThatWentIdleAnswerTheNextSoundAsIfTheyHadRunThrough)
+{
+    fixture->set (IDs::timeOffOn, 1.0f);
+    fixture->set (IDs::spaceOffOn, 1.0f);
+
+    for (const auto& tap : IDs::tapPrefixes)
+    {
+        fixture->set (tap + IDs::Tap::feedback, 0.7f);
+        fixture->set (tap + IDs::Tap::delayTime, 0.4f);
+    }
+
+    fixture->set (IDs::timeLevel, 0.5f);
+    fixture->set (IDs::spaceGrainCount, 64.0f);
+    fixture->set (IDs::spaceFeedback, 0.5f);
+    fixture->set (IDs::spaceSwirlDepth, 1.0f);
+    fixture->set (IDs::spaceSwirlRate, 0.5f);
+    fixture->set (IDs::spaceDiffusion, 1.0f);
+    fixture->set (IDs::spaceLevel, 0.7f);
+
+    const auto full = render (false);
+    const auto ending = render (true);
+    expectSameSoundAroundIdle (ending, full);
+}
+
+TEST_F (EffectIdle, TheLoopModeAndAReversedSpaceResumeAsTheyWould)
+{
+    fixture->set (IDs::timeOffOn, 1.0f);
+    fixture->set (IDs::timeMode, 1.0f);
+
+    for (const auto& tap : IDs::tapPrefixes)
+        fixture->set (tap + IDs::Tap::delayTime, 0.3f);
+
+    fixture->set (IDs::timeLoopFeedback, 0.6f);
+    fixture->set (IDs::spaceOffOn, 1.0f);
+    fixture->set (IDs::spaceReverse, 1.0f);
+    fixture->set (IDs::spaceGrainCount, 8.0f);
+    fixture->set (IDs::spaceSwirlDepth, 0.5f);
+    fixture->set (IDs::spaceLevel, 0.5f);
+
+    const auto full = render (false);
+    const auto ending = render (true);
+    expectSameSoundAroundIdle (ending, full);
+}
+
+TEST_F (EffectIdle, AnEchoThatWouldRingForEverNeverEnds)
+{
+    fixture->set (IDs::timeOffOn, 1.0f);
+    fixture->set (IDs::Tap::prefix1 + IDs::Tap::feedback, 1.05f);
+    fixture->buildStage (rate);
+
+    StereoSignal click (64);
+    click.left[0] = click.right[0] = 0.5f;
+    fixture->render (click);
+
+    // Rendered for longer than every delay many times over, the echo is
+    // still heard and the effect still works.
+    const auto later = fixture->renderSilence ((int) (20.0 * rate));
+    EXPECT_FALSE (fixture->stage().getTime().isIdle());
+    EXPECT_GT (yev::test::peak (later.left.data() + later.size() - (int) rate, (int) rate), 0.01f);
+}
+
+TEST_F (EffectIdle, AGlideStartedWhileIdleArrivesAsItWould)
+{
+    // The delay time moves while the echo is idle: the taps glide on, so an
+    // echo heard right after comes at the delay the glide has reached.
+    fixture->set (IDs::timeOffOn, 1.0f);
+
+    for (const auto& tap : IDs::tapPrefixes)
+    {
+        fixture->set (tap + IDs::Tap::delayTime, 0.3f);
+        fixture->set (tap + IDs::Tap::feedback, 0.2f);
+    }
+
+    const auto play = [] (bool tailsCanEnd)
+    {
+        fixture->set (IDs::Tap::prefix1 + IDs::Tap::delayTime, 0.3f);
+        fixture->buildStage (rate);
+        fixture->stage().getTime().setTailsCanEnd (tailsCanEnd);
+
+        StereoSignal click (64);
+        click.left[0] = click.right[0] = 0.5f;
+        fixture->render (click);
+        fixture->renderSilence ((int) (10.0 * rate));
+        const bool wasIdle = fixture->stage().getTime().isIdle();
+
+        // Half-way through the 0.4 s glide a click goes in.
+        fixture->set (IDs::Tap::prefix1 + IDs::Tap::delayTime, 0.6f);
+        fixture->settle();
+        fixture->renderSilence ((int) (0.2 * rate));
+        StereoSignal answer ((int) (2.0 * rate));
+        answer.left[0] = answer.right[0] = 0.5f;
+        fixture->render (answer);
+        return std::make_pair (wasIdle, answer);
+    };
+
+    const auto [fullWasIdle, full] = play (false);
+    const auto [endingWasIdle, ending] = play (true);
+
+    ASSERT_FALSE (fullWasIdle);
+    ASSERT_TRUE (endingWasIdle);
+    EXPECT_LT (nullDepthDb (ending.left, full.left, 0, full.size()), -100.0);
+    EXPECT_LT (nullDepthDb (ending.right, full.right, 0, full.size()), -100.0);
+}
+
+//==============================================================================
+/** The whole instrument: a note, its release, a long silence and the note
+    again, on a plain voice through Time and Space and on the default
+    patch's sound (its arpeggiator off, whose patterns evolve at random). */
+class InstrumentIdle : public ::testing::TestWithParam<bool>
+{
+protected:
+    static constexpr int hostBlock = 256;
+    static constexpr int noteLength = (int) (0.4 * rate);
+    static constexpr int secondNoteAt = (int) (16.0 * rate);
+    static constexpr int length = secondNoteAt + (int) (3.0 * rate);
+
+    struct Render
+    {
+        std::vector<float> left;
+        bool idleBeforeSecondNote = false;
+    };
+
+    static Render play (bool defaultPatch, bool tailsCanEnd)
+    {
+        ProcessorHarness harness;
+
+        if (defaultPatch)
+        {
+            const juce::File buildData { YEV_BUILD_DATA_DIR };
+            EXPECT_TRUE (harness.installBuiltData (buildData));
+            auto& patches = harness.processor().getPatchManager();
+            patches.loadPatch (patches.getDefaultPatchFile().getFullPathName());
+            EXPECT_EQ (patches.getCurrentPatchName(), "Reviri Rorode");
+            auto& tree = harness.processor().getParameters().getValueTreeState();
+            yev::test::setPlainValue (tree, IDs::arpBypass, 0.0f);
+
+            // Taps 2 to 4 are not heard in this patch, but record what comes
+            // in for the longest tempo division: shorter here, so that their
+            // silent tails end within the test.
+            for (const auto& tap : { IDs::Tap::prefix2, IDs::Tap::prefix3, IDs::Tap::prefix4 })
+                yev::test::setPlainValue (tree, tap + IDs::Tap::delayTime, 0.3f);
+        }
+
+        harness.prepare (rate, hostBlock);
+
+        if (! defaultPatch)
+        {
+            harness.useSineWavetables();
+            harness.resetToPlainVoice();
+            auto& tree = harness.processor().getParameters().getValueTreeState();
+            yev::test::setPlainValue (tree, IDs::timeOffOn, 1.0f);
+            yev::test::setPlainValue (tree, IDs::timeLevel, 0.5f);
+
+            for (const auto& tap : IDs::tapPrefixes)
+            {
+                yev::test::setPlainValue (tree, tap + IDs::Tap::delayTime, 0.3f);
+                yev::test::setPlainValue (tree, tap + IDs::Tap::feedback, 0.4f);
+            }
+
+            yev::test::setPlainValue (tree, IDs::spaceOffOn, 1.0f);
+            yev::test::setPlainValue (tree, IDs::spaceLevel, 0.6f);
+        }
+
+        harness.processor().setNonRealtime (true);
+        auto& effects = harness.processor().getEffectsStage();
+        effects.getTime().setTailsCanEnd (tailsCanEnd);
+        effects.getSpace().setTailsCanEnd (tailsCanEnd);
+
+        // Past the patch's own settling, in silence.
+        harness.render ((int) rate);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 69), noteLength);
+        auto first = harness.render (secondNoteAt, midi);
+
+        Render result;
+        result.idleBeforeSecondNote = effects.getTime().isIdle() && effects.getSpace().isIdle();
+
+        auto second = harness.render (length - secondNoteAt, midi);
+
+        result.left.assign (first.getReadPointer (0), first.getReadPointer (0) + secondNoteAt);
+        result.left.insert (result.left.end(), second.getReadPointer (0), second.getReadPointer (0) + length - secondNoteAt);
+        return result;
+    }
+};
+
+TEST_P (InstrumentIdle, ANoteAfterTheTailsHaveEndedSoundsAsItWouldHave)
+{
+    const bool defaultPatch = GetParam();
+    const auto ending = play (defaultPatch, true);
+    ASSERT_TRUE (ending.idleBeforeSecondNote);
+
+    // Once the tails have ended the instrument is silent, exactly.
+    const auto window = (int) (0.1 * rate);
+    EXPECT_TRUE (yev::test::isSilent (ending.left.data() + secondNoteAt - window, window, 0.0f));
+
+    // The note again is heard from its first block.
+    EXPECT_GT (yev::test::rms (ending.left.data() + secondNoteAt, hostBlock), 1.0e-3f);
+
+    if (defaultPatch)
+    {
+        // Its sound varies a little from strike to strike (the generative
+        // parts draw at random), but not its level.
+        const auto half = (int) (0.5 * rate);
+        const auto firstLevel = yev::test::rms (ending.left.data(), half);
+        const auto secondLevel = yev::test::rms (ending.left.data() + secondNoteAt, half);
+        EXPECT_NEAR (20.0 * std::log10 (secondLevel / firstLevel), 0.0, 1.5);
+        return;
+    }
+
+    // The plain voice is the same sound every time: the render with tails
+    // that never end is the reference, sample for sample.
+    const auto full = play (defaultPatch, false);
+    ASSERT_FALSE (full.idleBeforeSecondNote);
+
+    // Up to the second note the two differ by no more than the ended tails.
+    EXPECT_LE (largestDifference (ending.left, full.left, 0, secondNoteAt), endedTail);
+
+    // The note again: same onset, level and pitch, and its echoes and space
+    // the same from their first sample.
+    EXPECT_LE (largestDifference (ending.left, full.left, secondNoteAt, secondNoteAt + hostBlock), endedTail);
+    EXPECT_LT (nullDepthDb (ending.left, full.left, secondNoteAt, length), -100.0);
+    EXPECT_NEAR (yev::test::rms (ending.left.data() + secondNoteAt, window),
+                 yev::test::rms (ending.left.data(), window), 0.02 * yev::test::rms (ending.left.data(), window));
+
+    const auto pitch = yev::test::frequencyByFFT (ending.left.data() + secondNoteAt, 8192, rate);
+    EXPECT_NEAR (pitch, yev::test::frequencyByFFT (ending.left.data(), 8192, rate), 0.01);
+    EXPECT_LT (std::abs (yev::test::centsBetween (pitch, 440.0)), 15.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Patches, InstrumentIdle, ::testing::Bool(),
+                          [] (const auto& patch) { return patch.param ? "DefaultPatch" : "PlainVoiceThroughTimeAndSpace"; });
+} // namespace
