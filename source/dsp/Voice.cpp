@@ -1,6 +1,7 @@
 #include "Voice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -459,25 +460,110 @@ void Voice::setUserSettings (juce::ValueTree& tree)
 //==============================================================================
 void Voice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
-    const auto numChannels = voiceBuffer.getNumChannels();
+    auto* self = this;
+    renderVoices (&self, 1, 1, output, startSample, numSamples);
+}
 
-    if (numSamples <= 0 || startSample + numSamples > voiceBuffer.getNumSamples())
+void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
+                          juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    std::array<Voice*, maxLaneVoices> rendering {};
+    int numRendering = 0;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        if (numRendering < maxLaneVoices && voices[v]->beginRender (startSample, numSamples))
+            rendering[(size_t) numRendering++] = voices[v];
+        else
+            jassert (numRendering < maxLaneVoices || ! voices[v]->isActive());
+    }
+
+    if (numRendering == 0)
         return;
+
+    // Chunk by chunk, every voice runs its generator and reads its filter
+    // controls, the gain stages placed before the filters run in groups,
+    // then each voice's filters, then the gain stages placed after them.
+    YEV_ProcessorBase::forEachChunk (startSample, numSamples, [&] (int chunkStart, int chunkLength)
+    {
+        for (int v = 0; v < numRendering; ++v)
+        {
+            auto& voice = *rendering[(size_t) v];
+            voice.generatorStage.updateControls (chunkStart);
+            voice.generatorStage.processChunk (voice.voiceBuffer, voice.voiceBuffer.getNumChannels(), chunkStart, chunkLength);
+            voice.filterStage.updateControls (chunkStart);
+        }
+
+        runGainStages (rendering.data(), numRendering, laneCount, 0, chunkStart, chunkLength);
+
+        for (int v = 0; v < numRendering; ++v)
+        {
+            auto& voice = *rendering[(size_t) v];
+            voice.filterStage.processFilters (voice.voiceBuffer, chunkStart, chunkLength);
+        }
+
+        runGainStages (rendering.data(), numRendering, laneCount, 1, chunkStart, chunkLength);
+    });
+
+    for (int v = 0; v < numRendering; ++v)
+        rendering[(size_t) v]->finishRender (output, startSample, numSamples);
+}
+
+void Voice::runGainStages (Voice* const* voices, int numVoices, int laneCount, int position,
+                           int startSample, int numSamples) noexcept
+{
+    std::array<GainStage::Lane, maxLaneVoices> slots {};
+    bool any = false;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = *voices[v];
+
+        if (voice.filterStage.getGainStagePosition() != position)
+            continue;
+
+        auto& lane = voice.voiceIndex >= 0 && voice.voiceIndex < maxLaneVoices ? slots[(size_t) voice.voiceIndex]
+                                                                               : slots[0];
+        jassert (lane.stage == nullptr);
+        lane = { &voice.filterStage.getGainStage(), &voice.voiceBuffer, voice.voiceBuffer.getNumChannels() };
+        any = true;
+    }
+
+    if (! any)
+        return;
+
+    for (int first = 0; first < maxLaneVoices; first += laneCount)
+    {
+        const auto* group = slots.data() + first;
+
+        if (std::any_of (group, group + laneCount, [] (const GainStage::Lane& lane) { return lane.stage != nullptr; }))
+            GainStage::processLanes (group, laneCount, startSample, numSamples);
+    }
+}
+
+bool Voice::beginRender (int startSample, int numSamples) noexcept
+{
+    if (numSamples <= 0 || startSample + numSamples > voiceBuffer.getNumSamples())
+        return false;
 
     // A note that replaced a faded sound is heard from the next sub-block on.
     if (waitingForSubBlock)
     {
         if (startSample != 0)
-            return;
+            return false;
 
         waitingForSubBlock = false;
     }
 
-    for (int c = 0; c < numChannels; ++c)
+    for (int c = 0; c < voiceBuffer.getNumChannels(); ++c)
         voiceBuffer.clear (c, startSample, numSamples);
 
-    generatorStage.process (voiceBuffer, numChannels, startSample, numSamples);
-    filterStage.process (voiceBuffer, numChannels, startSample, numSamples);
+    return true;
+}
+
+void Voice::finishRender (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+{
+    const auto numChannels = voiceBuffer.getNumChannels();
     dcBlocker.process (voiceBuffer.getWritePointer (0, startSample), numSamples);
 
     bool ended = false;

@@ -83,6 +83,19 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
     using juce::MPESynthesiserVoice::renderNextBlock;
 
+    /** The voices of the synthesiser with indices below this run their
+        stages in groups of vector lanes; voice i is lane i % laneCount of
+        group i / laneCount. */
+    static constexpr int maxLaneVoices = 16;
+
+    /** Renders the given active voices into output as each one's
+        renderNextBlock would, running their gain stages in groups of
+        laneCount (1, 4 or 8, at most lanes::maxLaneCount()) voices at once,
+        control chunk by control chunk. A group with no voice that renders
+        is skipped; a voice that does not render is an idle lane. */
+    static void renderVoices (Voice* const* voices, int numVoices, int laneCount,
+                              juce::AudioBuffer<float>& output, int startSample, int numSamples);
+
     void tuningChanged (float newFrequency) override;
     void zoneLayoutChanged() override;
 
@@ -154,6 +167,11 @@ private:
         juce::Random random;
         int centreNote = 60;
     };
+
+    bool beginRender (int startSample, int numSamples) noexcept;
+    void finishRender (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+    static void runGainStages (Voice* const* voices, int numVoices, int laneCount, int position,
+                               int startSample, int numSamples) noexcept;
 
     float panTargetForNote() noexcept;
     void beginNote() noexcept;

@@ -135,6 +135,14 @@ void YEV_FilterStage::processChunk (juce::AudioBuffer<float>& buffer, int numCha
     if (gainStagePosition == 0)
         gainStage.process (buffer, numChannels, start, n);
 
+    processFilters (buffer, start, n);
+
+    if (gainStagePosition == 1)
+        gainStage.process (buffer, numChannels, start, n);
+}
+
+void YEV_FilterStage::processFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
     switch (routing)
     {
         case aThenB:
@@ -172,7 +180,4 @@ void YEV_FilterStage::processChunk (juce::AudioBuffer<float>& buffer, int numCha
         default:
             break; // no filter
     }
-
-    if (gainStagePosition == 1)
-        gainStage.process (buffer, numChannels, start, n);
 }

@@ -44,6 +44,13 @@ public:
     void linkParameterStreams() override;
     void updateControls (int sampleIndex) override;
 
+    /** "Gain Stage" of the current chunk: 0 before the filters, 1 after them. */
+    int getGainStagePosition() const noexcept { return gainStagePosition; }
+
+    /** The filters of a chunk in the current routing, without the gain stage
+        (a group of voices runs its gain stages together around this). */
+    void processFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
+
     /** The voice's Mod Osc tap, which moves Filter B's cutoff. */
     void setFilterBModSource (const float* source) noexcept;
 

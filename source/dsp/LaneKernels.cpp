@@ -1,0 +1,164 @@
+// Compiled once per vector target: the vector library includes this file
+// again for each one (see foreach_target.h).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/LaneKernels.cpp"
+#include <hwy/foreach_target.h> // must come before highway.h
+
+#include <hwy/highway.h>
+
+#include "dsp/LaneKernels.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace plugin::dsp::lanes::HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+int MaxLaneCount()
+{
+    const hn::ScalableTag<float> d;
+    return hn::Lanes (d) >= 8 ? 8 : 4;
+}
+
+//==============================================================================
+/** One section of a cascade: low = low + f·band; high = x − low − band;
+    band = band + f·high, run twice. Returns the new low state. */
+template <class V>
+HWY_INLINE V cascadeSection (V input, V& low, V& band, V f)
+{
+    for (int iteration = 0; iteration < 2; ++iteration)
+    {
+        low = hn::Add (low, hn::Mul (f, band));
+        const auto high = hn::Sub (hn::Sub (input, low), band);
+        band = hn::Add (band, hn::Mul (f, high));
+    }
+
+    return low;
+}
+
+/** The saturator: tanh's Padé approximant of e·x in double precision,
+    rounded back to single precision. */
+template <class DF>
+HWY_INLINE hn::Vec<DF> saturate (DF d, hn::Vec<DF> x)
+{
+    constexpr size_t maxLanes = hn::MaxLanes (DF());
+    const hn::CappedTag<double, maxLanes> dd;
+    const hn::Rebind<float, decltype (dd)> dh;
+
+    HWY_ALIGN float values[maxLanes];
+    hn::Store (x, d, values);
+
+    for (size_t i = 0; i < hn::Lanes (d); i += hn::Lanes (dd))
+    {
+        const auto u = hn::Mul (hn::Set (dd, 2.718281828459045), hn::PromoteTo (dd, hn::LoadU (dh, values + i)));
+        const auto u2 = hn::Mul (u, u);
+        const auto u4 = hn::Mul (u2, u2);
+        const auto u6 = hn::Mul (u4, u2);
+        const auto numerator = hn::Mul (u, hn::Add (hn::Add (hn::Add (u6, hn::Mul (hn::Set (dd, 378.0), u4)),
+                                                             hn::Mul (hn::Set (dd, 17325.0), u2)),
+                                                    hn::Set (dd, 135135.0)));
+        const auto denominator = hn::Add (hn::Add (hn::Add (hn::Mul (hn::Set (dd, 28.0), u6),
+                                                            hn::Mul (hn::Set (dd, 3150.0), u4)),
+                                                   hn::Mul (hn::Set (dd, 62370.0), u2)),
+                                          hn::Set (dd, 135135.0));
+        hn::StoreU (hn::DemoteTo (dh, hn::Div (numerator, denominator)), dh, values + i);
+    }
+
+    return hn::Load (d, values);
+}
+
+template <size_t maxLanes>
+void gainStageBlock (float* io, float* state, const float* coefficients, int numLanes, int base, int numSamples)
+{
+    const hn::CappedTag<float, maxLanes> d;
+    using V = hn::Vec<decltype (d)>;
+    constexpr int numSections = 4;
+    const auto stride = (size_t) numLanes;
+    const auto at = [stride, base] (int row) { return (size_t) row * stride + (size_t) base; };
+
+    V low[2][numSections], band[2][numSections];
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int s = 0; s < numSections; ++s)
+        {
+            low[c][s] = hn::LoadU (d, state + at ((c * numSections + s) * 2));
+            band[c][s] = hn::LoadU (d, state + at ((c * numSections + s) * 2 + 1));
+        }
+    }
+
+    const auto fUp = hn::LoadU (d, coefficients + at (0));
+    const auto fDown = hn::LoadU (d, coefficients + at (1));
+    const auto four = hn::Set (d, 4.0f);
+    const auto zero = hn::Zero (d);
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        // Zero-stuffing spreads the energy over four samples, hence the factor 4.
+        const auto stuffed = hn::Mul (four, hn::LoadU (d, io + at (j)));
+
+        for (int phase = 0; phase < 4; ++phase)
+        {
+            auto x = phase == 0 ? stuffed : zero;
+
+            for (int s = 0; s < numSections; ++s)
+                x = cascadeSection (x, low[0][s], band[0][s], fUp);
+
+            x = saturate (d, x);
+
+            for (int s = 0; s < numSections; ++s)
+                x = cascadeSection (x, low[1][s], band[1][s], fDown);
+
+            if (phase == 0)
+                hn::StoreU (x, d, io + at (j));
+        }
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int s = 0; s < numSections; ++s)
+        {
+            hn::StoreU (low[c][s], d, state + at ((c * numSections + s) * 2));
+            hn::StoreU (band[c][s], d, state + at ((c * numSections + s) * 2 + 1));
+        }
+    }
+}
+
+template <size_t maxLanes>
+void gainStageLanes (float* io, float* state, const float* coefficients, int numLanes, int numSamples)
+{
+    const auto width = (int) hn::Lanes (hn::CappedTag<float, maxLanes>());
+
+    for (int base = 0; base < numLanes; base += width)
+        gainStageBlock<maxLanes> (io, state, coefficients, numLanes, base, numSamples);
+}
+
+void RunGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples)
+{
+    if (numLanes == 1)
+        gainStageLanes<1> (io, state, coefficients, numLanes, numSamples);
+    else if (numLanes == 4)
+        gainStageLanes<4> (io, state, coefficients, numLanes, numSamples);
+    else
+        gainStageLanes<8> (io, state, coefficients, numLanes, numSamples);
+}
+} // namespace plugin::dsp::lanes::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace plugin::dsp::lanes
+{
+HWY_EXPORT (MaxLaneCount);
+HWY_EXPORT (RunGainStage);
+
+int maxLaneCount() noexcept
+{
+    static const int count = HWY_DYNAMIC_DISPATCH (MaxLaneCount)();
+    return count;
+}
+
+void runGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (RunGainStage) (io, state, coefficients, numLanes, numSamples);
+}
+} // namespace plugin::dsp::lanes
+#endif
