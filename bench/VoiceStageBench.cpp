@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/FilterA.h"
 #include "dsp/FilterBSection.h"
 #include "dsp/LaneKernels.h"
 #include "dsp/Synth.h"
@@ -154,9 +155,21 @@ void gainStageInLanes (benchmark::State& state)
     rig.finish (state);
 }
 
-void filterA (benchmark::State& state)
+/** The five bands, four boosting through the saturator and one cutting. */
+void filterAInLanes (benchmark::State& state)
 {
+    if (! laneCountSupported (state))
+        return;
+
     StageRig rig ((int) state.range (0));
+    std::vector<FilterA::Lane> lanes;
+    for (int v = 0; v < rig.numVoices; ++v)
+    {
+        auto& filter = rig.voices[(size_t) v]->getFilterStage().getFilterA();
+        filter.getBand (1).setGain (0.7f);
+        lanes.push_back ({ &filter, &rig.buffers[(size_t) v], true });
+    }
+
     juce::ScopedNoDenormals noDenormals;
 
     for (auto _ : state)
@@ -164,8 +177,7 @@ void filterA (benchmark::State& state)
         rig.fillWithNoise();
 
         for (int start = 0; start < subBlock; start += chunk)
-            for (int v = 0; v < rig.numVoices; ++v)
-                rig.voices[(size_t) v]->getFilterStage().getFilterA().process (rig.buffers[(size_t) v], start, chunk, true);
+            FilterA::processLanes (lanes.data(), rig.numVoices, start, chunk);
 
         benchmark::DoNotOptimize (rig.buffers.front().getReadPointer (0));
     }
@@ -221,6 +233,6 @@ void oscillators (benchmark::State& state)
 } // namespace
 
 BENCHMARK (gainStageInLanes)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
-BENCHMARK (filterA)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
+BENCHMARK (filterAInLanes)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
 BENCHMARK (filterBFourPoles)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
 BENCHMARK (oscillators)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);

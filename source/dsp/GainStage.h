@@ -74,18 +74,6 @@ public:
         lane's result is the one its stage's process would give. */
     static void processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept;
 
-    /** The saturator's curve: the Padé approximant of tanh, unclamped (it
-        reaches ±1 near |u| ≈ 4.97 and grows slowly beyond). Filter A's boost
-        shares it. */
-    static double saturate (double u) noexcept
-    {
-        const auto u2 = u * u;
-        const auto u4 = u2 * u2;
-        const auto u6 = u4 * u2;
-        return u * (u6 + 378.0 * u4 + 17325.0 * u2 + 135135.0)
-                 / (28.0 * u6 + 3150.0 * u4 + 62370.0 * u2 + 135135.0);
-    }
-
 private:
     LowpassCascade up;
     LowpassCascade down;

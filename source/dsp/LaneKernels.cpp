@@ -35,10 +35,12 @@ HWY_INLINE V cascadeSection (V input, V& low, V& band, V f)
     return low;
 }
 
-/** The saturator: tanh's Padé approximant of e·x in double precision,
-    rounded back to single precision. */
+/** The saturator of the gain stage (scale e) and of Filter A's boost (scale
+    1): the Padé approximant of tanh of scale·x in double precision, rounded
+    back to single precision. Unclamped, it reaches ±1 near |u| ≈ 4.97 and
+    grows slowly beyond. */
 template <class DF>
-HWY_INLINE hn::Vec<DF> saturate (DF d, hn::Vec<DF> x)
+HWY_INLINE hn::Vec<DF> saturate (DF d, hn::Vec<DF> x, bool scaleByE)
 {
     constexpr size_t maxLanes = hn::MaxLanes (DF());
     const hn::CappedTag<double, maxLanes> dd;
@@ -49,7 +51,8 @@ HWY_INLINE hn::Vec<DF> saturate (DF d, hn::Vec<DF> x)
 
     for (size_t i = 0; i < hn::Lanes (d); i += hn::Lanes (dd))
     {
-        const auto u = hn::Mul (hn::Set (dd, 2.718281828459045), hn::PromoteTo (dd, hn::LoadU (dh, values + i)));
+        const auto promoted = hn::PromoteTo (dd, hn::LoadU (dh, values + i));
+        const auto u = scaleByE ? hn::Mul (hn::Set (dd, 2.718281828459045), promoted) : promoted;
         const auto u2 = hn::Mul (u, u);
         const auto u4 = hn::Mul (u2, u2);
         const auto u6 = hn::Mul (u4, u2);
@@ -103,7 +106,7 @@ void gainStageBlock (float* io, float* state, const float* coefficients, int num
             for (int s = 0; s < numSections; ++s)
                 x = cascadeSection (x, low[0][s], band[0][s], fUp);
 
-            x = saturate (d, x);
+            x = saturate (d, x, true);
 
             for (int s = 0; s < numSections; ++s)
                 x = cascadeSection (x, low[1][s], band[1][s], fDown);
@@ -141,6 +144,116 @@ void RunGainStage (float* io, float* state, const float* coefficients, int numLa
     else
         gainStageLanes<8> (io, state, coefficients, numLanes, numSamples);
 }
+
+//==============================================================================
+template <size_t maxLanes>
+void filterABlock (float* io, float* bands, const float* on, int numLanes, int base, int numSamples)
+{
+    const hn::CappedTag<float, maxLanes> d;
+    using V = hn::Vec<decltype (d)>;
+    using M = hn::Mask<decltype (d)>;
+    constexpr int numBands = 5;
+    const auto stride = (size_t) numLanes;
+    const auto at = [stride, base] (int row) { return (size_t) row * stride + (size_t) base; };
+    const auto field = [&] (int band, int f) { return bands + at (band * filterABandSize + f); };
+
+    struct Band
+    {
+        V g, h, gR2, s1, s2, inverseQ, gainMinusOne, oneMinusGain;
+        M lowpass, highpass, flat, boost, cut, filterOut;
+        bool anyBoost;
+    };
+
+    Band b[numBands];
+    const auto one = hn::Set (d, 1.0f);
+
+    for (int n = 0; n < numBands; ++n)
+    {
+        const auto g = hn::LoadU (d, field (n, filterAG));
+        const auto type = hn::LoadU (d, field (n, filterAType));
+        const auto mode = hn::LoadU (d, field (n, filterAMode));
+        const auto gain = hn::LoadU (d, field (n, filterAGain));
+
+        b[n].g = g;
+        b[n].h = hn::LoadU (d, field (n, filterAH));
+        b[n].gR2 = hn::Add (g, hn::LoadU (d, field (n, filterAR2)));
+        b[n].s1 = hn::LoadU (d, field (n, filterAS1));
+        b[n].s2 = hn::LoadU (d, field (n, filterAS2));
+        b[n].inverseQ = hn::LoadU (d, field (n, filterAInverseQ));
+        b[n].gainMinusOne = hn::Sub (gain, one);
+        b[n].oneMinusGain = hn::Sub (one, gain);
+        b[n].lowpass = hn::Eq (type, hn::Set (d, 0.0f));
+        b[n].highpass = hn::Eq (type, hn::Set (d, 2.0f));
+        b[n].flat = hn::Eq (mode, hn::Set (d, 0.0f));
+        b[n].boost = hn::Eq (mode, hn::Set (d, 1.0f));
+        b[n].cut = hn::Eq (mode, hn::Set (d, 2.0f));
+        b[n].filterOut = hn::Or (hn::Eq (mode, hn::Set (d, 3.0f)), hn::Eq (mode, hn::Set (d, 4.0f)));
+        b[n].anyBoost = ! hn::AllFalse (d, b[n].boost);
+    }
+
+    const auto isOn = hn::Eq (hn::LoadU (d, on + base), one);
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto input = hn::LoadU (d, io + at (j));
+        auto x = input;
+
+        for (auto& band : b)
+        {
+            // On, the bands run in series; off, each follows the input.
+            x = hn::IfThenElse (isOn, x, input);
+
+            // The framework's topology-preserving state-variable filter.
+            const auto yHP = hn::Mul (band.h, hn::Sub (hn::Sub (x, hn::Mul (band.s1, band.gR2)), band.s2));
+            const auto yBP = hn::Add (hn::Mul (yHP, band.g), band.s1);
+            band.s1 = hn::Add (hn::Mul (yHP, band.g), yBP);
+            const auto yLP = hn::Add (hn::Mul (yBP, band.g), band.s2);
+            band.s2 = hn::Add (hn::Mul (yBP, band.g), yLP);
+
+            const auto y = hn::IfThenElse (band.lowpass, yLP, hn::IfThenElse (band.highpass, yHP, yBP));
+            const auto scaled = hn::Mul (band.inverseQ, y);
+
+            auto out = hn::IfThenElse (band.cut, hn::Sub (x, hn::Mul (scaled, band.oneMinusGain)), x);
+            out = hn::IfThenElse (band.filterOut, y, out);
+
+            if (band.anyBoost)
+                out = hn::IfThenElse (band.boost, hn::Add (x, saturate (d, hn::Mul (scaled, band.gainMinusOne), false)), out);
+
+            x = out;
+        }
+
+        hn::StoreU (hn::IfThenElse (isOn, x, input), d, io + at (j));
+    }
+
+    // Tiny states are flushed to zero once per chunk.
+    const auto limit = hn::Set (d, 1.0e-8f);
+    const auto flush = [&] (V s) { return hn::IfThenZeroElse (hn::Not (hn::Or (hn::Lt (s, hn::Neg (limit)), hn::Gt (s, limit))), s); };
+
+    for (int n = 0; n < numBands; ++n)
+    {
+        hn::StoreU (flush (b[n].s1), d, field (n, filterAS1));
+        hn::StoreU (flush (b[n].s2), d, field (n, filterAS2));
+    }
+}
+
+template <size_t maxLanes>
+void filterALanes (float* io, float* bands, const float* on, int numLanes, int numSamples)
+{
+    const auto width = (int) hn::Lanes (hn::CappedTag<float, maxLanes>());
+
+    for (int base = 0; base < numLanes; base += width)
+        filterABlock<maxLanes> (io, bands, on, numLanes, base, numSamples);
+}
+
+void RunFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples)
+{
+    if (numLanes == 1)
+        filterALanes<1> (io, bands, on, numLanes, numSamples);
+    else if (numLanes == 4)
+        filterALanes<4> (io, bands, on, numLanes, numSamples);
+    else
+        filterALanes<8> (io, bands, on, numLanes, numSamples);
+}
 } // namespace plugin::dsp::lanes::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -149,6 +262,7 @@ namespace plugin::dsp::lanes
 {
 HWY_EXPORT (MaxLaneCount);
 HWY_EXPORT (RunGainStage);
+HWY_EXPORT (RunFilterA);
 
 int maxLaneCount() noexcept
 {
@@ -159,6 +273,11 @@ int maxLaneCount() noexcept
 void runGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples) noexcept
 {
     HWY_DYNAMIC_DISPATCH (RunGainStage) (io, state, coefficients, numLanes, numSamples);
+}
+
+void runFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (RunFilterA) (io, bands, on, numLanes, numSamples);
 }
 } // namespace plugin::dsp::lanes
 #endif

@@ -30,4 +30,27 @@ constexpr int gainStateSize = 2 * 4 * 2;
     the result; state holds gainStateSize × numLanes floats, updated;
     coefficients holds the up and then the down cascade's f per lane. */
 void runGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples) noexcept;
+/** The fields of one Filter A band per lane, laid out
+    [band][field][lane]: the filter's coefficients g, h and R2, its type
+    (FilterABand::FilterType) and the band's mode (FilterABand::Mode), 1 / Q
+    and gain, then the two filter states. */
+enum FilterABandField
+{
+    filterAG,
+    filterAH,
+    filterAR2,
+    filterAType,
+    filterAMode,
+    filterAInverseQ,
+    filterAGain,
+    filterAS1,
+    filterAS2,
+    filterABandSize
+};
+
+/** Filter A's five bands for a group: io holds numSamples ≤ 32 samples per
+    lane, replaced by the result where the lane's on is 1 (where it is 0 the
+    bands only follow the input); bands holds the five bands' fields, whose
+    states are updated and flushed to 0 below 1e-8 at the end. */
+void runFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples) noexcept;
 } // namespace plugin::dsp::lanes

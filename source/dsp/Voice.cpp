@@ -482,8 +482,9 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
         return;
 
     // Chunk by chunk, every voice runs its generator and reads its filter
-    // controls, the gain stages placed before the filters run in groups,
-    // then each voice's filters, then the gain stages placed after them.
+    // controls; the gain stages placed before the filters run in groups,
+    // then whatever the routing puts before Filter A, Filter A in groups,
+    // what comes after it, and the gain stages placed after the filters.
     YEV_ProcessorBase::forEachChunk (startSample, numSamples, [&] (int chunkStart, int chunkLength)
     {
         for (int v = 0; v < numRendering; ++v)
@@ -496,10 +497,25 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
 
         runGainStages (rendering.data(), numRendering, laneCount, 0, chunkStart, chunkLength);
 
+        std::array<FilterA::Lane, maxLaneVoices> filterALanes {};
+
         for (int v = 0; v < numRendering; ++v)
         {
             auto& voice = *rendering[(size_t) v];
-            voice.filterStage.processFilters (voice.voiceBuffer, chunkStart, chunkLength);
+
+            if (auto* target = voice.filterStage.beginFilters (voice.voiceBuffer, chunkStart, chunkLength))
+                filterALanes[voice.laneSlot()] = { &voice.filterStage.getFilterA(), target, voice.filterStage.isFilterAOn() };
+        }
+
+        runInGroups (filterALanes, laneCount, [&] (const FilterA::Lane* group)
+        {
+            FilterA::processLanes (group, laneCount, chunkStart, chunkLength);
+        });
+
+        for (int v = 0; v < numRendering; ++v)
+        {
+            auto& voice = *rendering[(size_t) v];
+            voice.filterStage.endFilters (voice.voiceBuffer, chunkStart, chunkLength);
         }
 
         runGainStages (rendering.data(), numRendering, laneCount, 1, chunkStart, chunkLength);
@@ -509,36 +525,41 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
         rendering[(size_t) v]->finishRender (output, startSample, numSamples);
 }
 
+size_t Voice::laneSlot() const noexcept
+{
+    jassert (juce::isPositiveAndBelow (voiceIndex, maxLaneVoices));
+    return (size_t) juce::jlimit (0, maxLaneVoices - 1, voiceIndex);
+}
+
+template <typename Lane, typename Function>
+void Voice::runInGroups (const std::array<Lane, maxLaneVoices>& slots, int laneCount, Function&& process)
+{
+    for (int first = 0; first < maxLaneVoices; first += laneCount)
+    {
+        const auto* group = slots.data() + first;
+
+        if (std::any_of (group, group + laneCount, [] (const Lane& lane) { return lane.buffer != nullptr; }))
+            process (group);
+    }
+}
+
 void Voice::runGainStages (Voice* const* voices, int numVoices, int laneCount, int position,
                            int startSample, int numSamples) noexcept
 {
     std::array<GainStage::Lane, maxLaneVoices> slots {};
-    bool any = false;
 
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = *voices[v];
 
-        if (voice.filterStage.getGainStagePosition() != position)
-            continue;
-
-        auto& lane = voice.voiceIndex >= 0 && voice.voiceIndex < maxLaneVoices ? slots[(size_t) voice.voiceIndex]
-                                                                               : slots[0];
-        jassert (lane.stage == nullptr);
-        lane = { &voice.filterStage.getGainStage(), &voice.voiceBuffer, voice.voiceBuffer.getNumChannels() };
-        any = true;
+        if (voice.filterStage.getGainStagePosition() == position)
+            slots[voice.laneSlot()] = { &voice.filterStage.getGainStage(), &voice.voiceBuffer, voice.voiceBuffer.getNumChannels() };
     }
 
-    if (! any)
-        return;
-
-    for (int first = 0; first < maxLaneVoices; first += laneCount)
+    runInGroups (slots, laneCount, [&] (const GainStage::Lane* group)
     {
-        const auto* group = slots.data() + first;
-
-        if (std::any_of (group, group + laneCount, [] (const GainStage::Lane& lane) { return lane.stage != nullptr; }))
-            GainStage::processLanes (group, laneCount, startSample, numSamples);
-    }
+        GainStage::processLanes (group, laneCount, startSample, numSamples);
+    });
 }
 
 bool Voice::beginRender (int startSample, int numSamples) noexcept

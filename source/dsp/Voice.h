@@ -26,6 +26,7 @@
     Nothing allocates after prepare.
 */
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -172,6 +173,14 @@ private:
     void finishRender (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
     static void runGainStages (Voice* const* voices, int numVoices, int laneCount, int position,
                                int startSample, int numSamples) noexcept;
+
+    /** Calls process with the first lane of every group of laneCount slots
+        that holds a busy lane (one with a buffer). */
+    template <typename Lane, typename Function>
+    static void runInGroups (const std::array<Lane, maxLaneVoices>& slots, int laneCount, Function&& process);
+
+    /** This voice's lane slot: its index. */
+    size_t laneSlot() const noexcept;
 
     float panTargetForNote() noexcept;
     void beginNote() noexcept;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "dsp/FilterA.h"
 #include "dsp/GainStage.h"
 #include "dsp/LaneKernels.h"
 #include "parameters/ParameterIDs.h"
@@ -372,6 +374,81 @@ TEST (GainStageLanesTest, BusyLanesMatchTheirStageAloneAndIdleLanesAreLeftAlone)
                     ASSERT_EQ (actual.getSample (1, i), actual.getSample (0, i)) << "lane " << l << ", " << i;
             else
                 EXPECT_EQ (actual.getSample (1, 40), 0.25f);
+        }
+    }
+}
+
+TEST (FilterALanesTest, BusyLanesMatchTheirFilterAloneAndIdleLanesAreLeftAlone)
+{
+    constexpr int n = 27;
+    juce::Random random (9);
+
+    for (auto count : laneCountsToCompare())
+    {
+        SCOPED_TRACE (testing::Message() << count << " lanes");
+
+        // Every other lane is busy; busy lanes differ in their band modes
+        // (boost, cut, flat, high- and low-pass) and in being on or off.
+        std::vector<FilterA> grouped ((size_t) count), alone ((size_t) count);
+        std::vector<juce::AudioBuffer<float>> groupedBuffers, aloneBuffers;
+        std::vector<FilterA::Lane> lanes ((size_t) count);
+
+        for (int l = 0; l < count; ++l)
+        {
+            juce::AudioBuffer<float> buffer (1, 64);
+
+            for (int i = 0; i < 64; ++i)
+                buffer.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
+
+            groupedBuffers.push_back (buffer);
+            aloneBuffers.push_back (buffer);
+
+            for (auto* filter : { &grouped[(size_t) l], &alone[(size_t) l] })
+            {
+                filter->prepare (48000.0f, 64);
+
+                for (int b = 0; b < FilterA::numBands; ++b)
+                {
+                    auto& band = filter->getBand (b);
+                    band.setCutoff (0.2f + 0.12f * (float) b + 0.01f * (float) l);
+                    band.setQ (0.5f + (float) ((b + l) % 4));
+                    band.setGain (std::array { 3.0f, 0.3f, 1.0f, 1.8f, 0.7f }[(size_t) ((b + l) % 5)]);
+                }
+
+                filter->getBand (0).setHighpass (l % 4 == 2);
+                filter->getBand (FilterA::numBands - 1).setLowpass (l % 3 == 1);
+            }
+
+            if (l % 2 == 0 || count == 1)
+                lanes[(size_t) l] = { &grouped[(size_t) l], &groupedBuffers[(size_t) l], l % 6 != 4 };
+        }
+
+        for (const auto start : { 2, 2 + n })
+        {
+            FilterA::processLanes (lanes.data(), count, start, n);
+
+            for (int l = 0; l < count; ++l)
+                if (lanes[(size_t) l].filter != nullptr)
+                    alone[(size_t) l].process (aloneBuffers[(size_t) l], start, n, lanes[(size_t) l].isOn);
+        }
+
+        for (int l = 0; l < count; ++l)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (groupedBuffers[(size_t) l].getSample (0, i), aloneBuffers[(size_t) l].getSample (0, i)) << "lane " << l << ", " << i;
+
+        // The states moved on too: one more chunk alone gives the same again.
+        for (int l = 0; l < count; l += 2)
+        {
+            juce::AudioBuffer<float> a (1, 32), b (1, 32);
+            a.clear();
+            b.clear();
+            a.setSample (0, 0, 1.0f);
+            b.setSample (0, 0, 1.0f);
+            grouped[(size_t) l].process (a, 0, 32, true);
+            alone[(size_t) l].process (b, 0, 32, true);
+
+            for (int i = 0; i < 32; ++i)
+                ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "lane " << l << ", " << i;
         }
     }
 }
