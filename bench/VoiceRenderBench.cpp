@@ -8,6 +8,7 @@
 
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
+#include "support/BusyPatch.h"
 #include "support/ProcessorFixture.h"
 #include "support/ParameterSetting.h"
 
@@ -26,43 +27,12 @@ namespace IDs = ParameterIDs;
 constexpr double rate = 48000.0;
 constexpr int hostBlock = 64;
 
-void setBusyPatch (plugin::Parameters& parameters)
-{
-    auto& tree = parameters.getValueTreeState();
-    const auto set = [&tree] (const juce::String& id, float value) { yev::test::setPlainValue (tree, id, value); };
-
-    set (IDs::voices, 16.0f);
-    set (IDs::oscAGain, 0.7f);
-    set (IDs::oscBGain, 0.7f);
-    set (IDs::modOscGain, 0.3f);
-    set (IDs::noiseOscGain, 0.2f);
-    set (IDs::Osc::prefixA + IDs::Osc::fm, 0.4f);
-    set (IDs::Osc::prefixA + IDs::Osc::am, 0.3f);
-    set (IDs::Osc::prefixB + IDs::Osc::shapeMod, 0.5f);
-    set (IDs::Osc::prefixB + IDs::Osc::fm, 0.2f);
-
-    set (IDs::gain, 2.0f);
-    set (IDs::filterAOffOn, 1.0f);
-    for (const auto& id : { IDs::filterAGain1, IDs::filterAGain2, IDs::filterAGain3, IDs::filterAGain4, IDs::filterAGain5 })
-        set (id, 1.4f);
-    set (IDs::filterBOffOn, 1.0f);
-    set (IDs::filterBPoles, 1.0f);
-    set (IDs::filterBFrequencyMod, 0.5f);
-    set (IDs::filterBResonance, 0.4f);
-
-    // Env B and the three LFOs move filter and shape per voice.
-    parameters.getParameter (IDs::filterBFrequency)->setModAmount (7, 0.5f);
-    parameters.getParameter (IDs::Osc::prefixA + IDs::Osc::waveshape)->setModAmount (9, 0.4f);
-    parameters.getParameter (IDs::Osc::prefixB + IDs::Osc::waveshape)->setModAmount (10, 0.4f);
-    parameters.getParameter (IDs::filterAGain3)->setModAmount (11, 0.3f);
-}
-
 /** Held notes through the whole processor; effectsMask picks the global
     effects that run on the mix (none: every effect off, as by default). */
 void renderHeldNotes (benchmark::State& state, int numNotes, int effectsMask)
 {
     yev::test::ProcessorHarness harness;
-    setBusyPatch (harness.processor().getParameters());
+    yev::test::setBusyPatch (harness.processor().getParameters());
 
     if (effectsMask != 0)
         yev::bench::setWorkingEffects (harness.processor().getParameters().getValueTreeState(), effectsMask);

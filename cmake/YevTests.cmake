@@ -20,8 +20,24 @@ target_compile_definitions(yev_tests PRIVATE
     YEV_ASSET_MANIFEST="${YEV_ASSET_MANIFEST}"
     YEV_ASSET_STYLE="${YEV_ASSET_STYLE}"
     YEV_BUILD_FONT_DIR="${YEV_FONT_DIR}"
-    YEV_RENDERER="$<TARGET_FILE:yev_render_assets>")
+    YEV_RENDERER="$<TARGET_FILE:yev_render_assets>"
+    YEV_REFERENCE_RENDERS_DIR="${PROJECT_SOURCE_DIR}/tests/data/reference-renders")
 add_dependencies(yev_tests yev_data yev_render_assets)
+
+# Writes the reference renders (tests/data/reference-renders) from the engine
+# of the commit it is built from.
+add_executable(yev_make_reference_renders
+    "${PROJECT_SOURCE_DIR}/tests/reference/MakeReferenceRenders.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/ReferenceRenders.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/ProcessorFixture.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/Waiting.cpp")
+target_include_directories(yev_make_reference_renders PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_link_libraries(yev_make_reference_renders PRIVATE yev_core yev_warnings)
+target_compile_definitions(yev_make_reference_renders PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
+add_dependencies(yev_make_reference_renders yev_data)
 
 # The unit tests run as a few shards, each one process, so suites that share
 # one processor build it once per shard rather than once per test.

@@ -28,7 +28,8 @@ Synth::Synth (::PatchManager& patchManagerToUse,
               GlobalTuningProvider& globalTuning,
               brenvo::MidiCCManager& ccManager,
               Arpeggiator& arpeggiatorToUse)
-    : patchManager (&patchManagerToUse),
+    : juce::MPESynthesiser (noteInstrument),
+      patchManager (&patchManagerToUse),
       parameters (&parameterSet),
       modulators (&modulatorSet),
       midiCCManager (&ccManager),
@@ -37,6 +38,7 @@ Synth::Synth (::PatchManager& patchManagerToUse,
     juce::ignoreUnused (timeInfo);
 
     channelPitchBend.fill (8192);
+    noteInstrument.addListener (this);
     patchManager->addListener (this);
 
     auto& state = parameters->getValueTreeState();
@@ -45,7 +47,7 @@ Synth::Synth (::PatchManager& patchManagerToUse,
     {
         auto* voice = new Voice (state, *parameters, *modulators, globalTuning, i, sampleManager);
         voice->setHeldNotes (&heldNotes);
-        voice->setInstrument (&instrument);
+        voice->setInstrument (&noteInstrument);
         voice->setAlternatePanToggle (&alternatePanToggle);
         addVoice (voice);
     }
@@ -72,6 +74,7 @@ Synth::Synth (::PatchManager& patchManagerToUse,
 Synth::~Synth()
 {
     patchManager->removeListener (this);
+    noteInstrument.removeListener (this);
 }
 
 //==============================================================================
@@ -103,6 +106,11 @@ void Synth::setCurrentPlaybackSampleRate (double newRate)
     // turning them off releases the instrument's notes, whose callbacks take
     // the instrument's lock: the reverse of the render path's order. Here the
     // note-state lock, voicesLock and the instrument are each taken alone.
+    // The framework's base releases the notes of the instrument it holds by
+    // reference only through that class; ours are released here, as it would.
+    if (newRate != getSampleRate())
+        noteInstrument.releaseAllNotes();
+
     juce::MPESynthesiserBase::setCurrentPlaybackSampleRate (newRate);
     turnOffAllVoices (false);
 
@@ -463,7 +471,7 @@ void Synth::handleMidiEvent (const juce::MidiMessage& message)
     const int channel = status >= 0xF0 ? 0 : channelIndex + 1;
     const bool mpeOn = userSettingsTree.isValid() && (bool) mpe.get();
 
-    if (mpeOn && ! instrument.isMasterChannel (channel))
+    if (mpeOn && ! noteInstrument.isMasterChannel (channel))
     {
         juce::MPESynthesiser::handleMidiEvent (message);
         return;
@@ -532,10 +540,9 @@ void Synth::turnOffAllVoices (bool allowTailOff)
     heldNotes.clear();
 
     // Outside voicesLock: the instrument's callbacks take it after the
-    // instrument's own lock, as on the render path. With no note playing it
-    // is left alone, since releasing frees the storage of its note list.
-    if (instrument.getNumPlayingNotes() > 0)
-        instrument.releaseAllNotes();
+    // instrument's own lock, as on the render path.
+    if (noteInstrument.getNumPlayingNotes() > 0)
+        noteInstrument.releaseAllNotes();
 }
 
 //==============================================================================

@@ -35,6 +35,7 @@
 
 #include "dsp/Voice.h"
 #include "dsp/YEV_AudioSampleManager.h"
+#include "dsp/YEV_MPEInstrument.h"
 #include "ksv/bv_PatchManager.h"
 #include "modulation/Arpeggiator.h"
 #include "parameters/ParameterStreamLinker.h"
@@ -57,7 +58,15 @@ class Modulators;
 
 namespace plugin::dsp
 {
-class Synth : public juce::MPESynthesiser,
+/** The synthesiser's MPE instrument, built before the framework's
+    synthesiser that is handed it. */
+struct SynthInstrument
+{
+    YEV_MPEInstrument noteInstrument { juce::MPEZoneLayout (juce::MPEZone (juce::MPEZone::Type::lower, 15)) };
+};
+
+class Synth : private SynthInstrument,
+              public juce::MPESynthesiser,
               public ParameterStreamLinkerMono,
               public Arpeggiator::Listener,
               public brenvo::ksv::PatchManager::Listener
@@ -156,7 +165,7 @@ public:
     //==============================================================================
     YEV_AudioSampleManager& getSampleManager() noexcept { return sampleManager; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
-    bool isMasterChannel (int midiChannel) const noexcept { return instrument.isMasterChannel (midiChannel); }
+    bool isMasterChannel (int midiChannel) const noexcept { return noteInstrument.isMasterChannel (midiChannel); }
     const std::vector<juce::MPENote>& getHeldNotes() const noexcept { return heldNotes; }
     const std::vector<Voice*>& getVoiceList() const noexcept { return voiceList; }
     Voice* getSynthVoice (int index) const noexcept { return voiceList[(size_t) index]; }

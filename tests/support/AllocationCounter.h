@@ -4,7 +4,8 @@
 
 /*  Counts heap allocations made by the current thread inside a marked
     section. The test build replaces the global operator new and delete, and
-    malloc, calloc and realloc (which JUCE's heap blocks and arrays use), with
+    malloc, calloc, realloc and the aligned allocators (JUCE's heap blocks and
+    arrays use the first three, SIMD buffers the others), with
     versions that count while the calling thread is inside a Section, so a
     test can wrap processBlock in one and expect no allocation there. */
 namespace yev::test
@@ -25,7 +26,8 @@ public:
     /** operator new calls counted on the calling thread since the last reset. */
     static std::size_t count() noexcept;
 
-    /** malloc, calloc and realloc calls made directly (not by operator new). */
+    /** malloc, calloc, realloc, aligned_alloc, memalign and posix_memalign
+        calls made directly (not by operator new). */
     static std::size_t countC() noexcept;
     static void reset() noexcept;
 };

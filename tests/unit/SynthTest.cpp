@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "parameters/ParameterIDs.h"
@@ -532,6 +533,9 @@ TEST_F (SynthTest, APatchChangeCutsReleasedVoicesOnly)
 //==============================================================================
 TEST_F (SynthTest, ALongRenderAllocatesNothingOnTheAudioThread)
 {
+    // Neither operator new nor malloc, calloc or realloc, also not inside the
+    // framework (its MPE instrument used to grow and shrink its note list
+    // with every note).
     set (IDs::voices, 6.0f);
     set (IDs::vcaMode, 0.0f);
     render (ms (50));
@@ -541,25 +545,27 @@ TEST_F (SynthTest, ALongRenderAllocatesNothingOnTheAudioThread)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
-    auto runBlocks = [&] (int count, bool playNotes)
+    auto runBlocks = [&] (int count, bool playNotes, int channels)
     {
         for (int block = 0; block < count; ++block)
         {
             midi.clear();
+            const auto channel = 1 + random.nextInt (channels);
 
             if (playNotes && block % 3 == 0)
-                midi.addEvent (MidiMessage::noteOn (1 + random.nextInt (2), 36 + random.nextInt (60), (juce::uint8) 90),
-                               random.nextInt (64));
+                midi.addEvent (MidiMessage::noteOn (channel, 36 + random.nextInt (60), (juce::uint8) 90), random.nextInt (64));
             if (playNotes && block % 4 == 1)
-                midi.addEvent (MidiMessage::noteOff (1 + random.nextInt (2), 36 + random.nextInt (60)), random.nextInt (64));
+                midi.addEvent (MidiMessage::noteOff (channel, 36 + random.nextInt (60)), random.nextInt (64));
             if (block % 7 == 2)
                 midi.addEvent (MidiMessage::controllerEvent (1, 1, random.nextInt (128)), 5);
             if (block % 11 == 3)
-                midi.addEvent (MidiMessage::pitchWheel (1, random.nextInt (16384)), 9);
+                midi.addEvent (MidiMessage::pitchWheel (channel, random.nextInt (16384)), 9);
             if (block % 13 == 4)
                 midi.addEvent (MidiMessage::aftertouchChange (1, 60, random.nextInt (128)), 9);
             if (block % 17 == 5)
-                midi.addEvent (MidiMessage::channelPressureChange (1, random.nextInt (128)), 20);
+                midi.addEvent (MidiMessage::channelPressureChange (channel, random.nextInt (128)), 20);
+            if (playNotes && block % 19 == 6)
+                midi.addEvent (MidiMessage::controllerEvent (1, 64, random.nextBool() ? 127 : 0), 30);
             if (playNotes && block % 97 == 50)
                 midi.addEvent (MidiMessage::controllerEvent (1, 123, 0), 0);
             if (playNotes && block % 211 == 100)
@@ -571,27 +577,57 @@ TEST_F (SynthTest, ALongRenderAllocatesNothingOnTheAudioThread)
         }
     };
 
-    // Notes come and go, voices are stolen, cut and released.
-    runBlocks (3000, true);
-    yev::test::AllocationCounter::reset();
-    runBlocks (6000, true);
-    EXPECT_EQ (yev::test::AllocationCounter::count(), 0u);
+    const auto expectNoAllocation = [] (const char* what)
+    {
+        EXPECT_EQ (yev::test::AllocationCounter::count(), 0u) << what;
+        EXPECT_EQ (yev::test::AllocationCounter::countC(), 0u) << what;
+    };
 
-    // With a chord held, controllers, bends and pressure do not touch the
-    // heap at all. (Note starts and stops can: JUCE's MPE instrument keeps
-    // its notes in a juce::Array that grows and shrinks with them.)
+    // Notes come and go, voices are stolen, cut and released, the sustain
+    // pedal holds them.
+    runBlocks (3000, true, 2);
+    yev::test::AllocationCounter::reset();
+    runBlocks (6000, true, 2);
+    expectNoAllocation ("notes on channels 1 and 2");
+
+    // The same with MPE: notes on member channels, each with its own bend
+    // and pressure.
+    userSettings().setProperty (StateIDs::mpe, true, nullptr);
+    runBlocks (1000, true, 16);
+    yev::test::AllocationCounter::reset();
+    runBlocks (6000, true, 16);
+    userSettings().setProperty (StateIDs::mpe, false, nullptr);
+    expectNoAllocation ("MPE notes on every channel");
+
+    // The other voice modes, unison, Hold and the arpeggiator start and stop
+    // notes their own ways.
+    for (const auto& [what, id, value] : { std::tuple { "mono", IDs::voiceMode, 0.0f },
+                                           std::tuple { "legato", IDs::voiceMode, 1.0f },
+                                           std::tuple { "unison", IDs::unison, 1.0f },
+                                           std::tuple { "hold", IDs::hold, 1.0f },
+                                           std::tuple { "the arpeggiator", IDs::arpBypass, 1.0f } })
+    {
+        const auto before = get (id);
+        set (id, value);
+        runBlocks (500, true, 2);
+        yev::test::AllocationCounter::reset();
+        runBlocks (2000, true, 2);
+        expectNoAllocation (what);
+        set (id, before);
+    }
+
+    // With a chord held, controllers, bends and pressure.
     play ({ MidiMessage::allSoundOff (1) }, ms (10));
     juce::MidiBuffer chord;
     for (const int note : { 48, 55, 60, 64, 67, 72 })
         chord.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 90), 0);
     buffer.clear();
     harness->processBlock (buffer, chord);
-    runBlocks (500, false);
+    runBlocks (500, false, 1);
 
     yev::test::AllocationCounter::reset();
-    runBlocks (3000, false);
-    EXPECT_EQ (yev::test::AllocationCounter::count(), 0u);
-    EXPECT_EQ (yev::test::AllocationCounter::countC(), 0u);
+    runBlocks (3000, false, 1);
+    expectNoAllocation ("a held chord");
     EXPECT_EQ (activeVoices(), 6);
 }
 } // namespace
