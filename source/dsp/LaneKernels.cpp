@@ -20,6 +20,28 @@ int MaxLaneCount()
 }
 
 //==============================================================================
+/** Runs block (d, base) over a group of numLanes (1, 4 or 8) in vectors of
+    up to numLanes lanes, base being each vector's first lane: one vector
+    where the processor holds the whole group, two halves of 4 where it
+    does not. */
+template <class Block>
+void forEachLaneBlock (int numLanes, Block&& block)
+{
+    const auto run = [numLanes, &block] (auto d)
+    {
+        for (int base = 0; base < numLanes; base += (int) hn::Lanes (d))
+            block (d, base);
+    };
+
+    if (numLanes == 1)
+        run (hn::CappedTag<float, 1>());
+    else if (numLanes == 4)
+        run (hn::CappedTag<float, 4>());
+    else
+        run (hn::CappedTag<float, 8>());
+}
+
+//==============================================================================
 /** One section of a cascade: low = low + f·band; high = x − low − band;
     band = band + f·high, run twice. Returns the new low state. */
 template <class V>
@@ -69,11 +91,10 @@ HWY_INLINE hn::Vec<DF> saturate (DF d, hn::Vec<DF> x, bool scaleByE)
     return hn::Load (d, values);
 }
 
-template <size_t maxLanes>
-void gainStageBlock (float* io, float* state, const float* coefficients, int numLanes, int base, int numSamples)
+template <class D>
+void gainStageBlock (D d, float* io, float* state, const float* coefficients, int numLanes, int base, int numSamples)
 {
-    const hn::CappedTag<float, maxLanes> d;
-    using V = hn::Vec<decltype (d)>;
+    using V = hn::Vec<D>;
     constexpr int numSections = 4;
     const auto stride = (size_t) numLanes;
     const auto at = [stride, base] (int row) { return (size_t) row * stride + (size_t) base; };
@@ -126,32 +147,20 @@ void gainStageBlock (float* io, float* state, const float* coefficients, int num
     }
 }
 
-template <size_t maxLanes>
-void gainStageLanes (float* io, float* state, const float* coefficients, int numLanes, int numSamples)
-{
-    const auto width = (int) hn::Lanes (hn::CappedTag<float, maxLanes>());
-
-    for (int base = 0; base < numLanes; base += width)
-        gainStageBlock<maxLanes> (io, state, coefficients, numLanes, base, numSamples);
-}
-
 void RunGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples)
 {
-    if (numLanes == 1)
-        gainStageLanes<1> (io, state, coefficients, numLanes, numSamples);
-    else if (numLanes == 4)
-        gainStageLanes<4> (io, state, coefficients, numLanes, numSamples);
-    else
-        gainStageLanes<8> (io, state, coefficients, numLanes, numSamples);
+    forEachLaneBlock (numLanes, [&] (auto d, int base)
+    {
+        gainStageBlock (d, io, state, coefficients, numLanes, base, numSamples);
+    });
 }
 
 //==============================================================================
-template <size_t maxLanes>
-void filterABlock (float* io, float* bands, const float* on, int numLanes, int base, int numSamples)
+template <class D>
+void filterABlock (D d, float* io, float* bands, const float* on, int numLanes, int base, int numSamples)
 {
-    const hn::CappedTag<float, maxLanes> d;
-    using V = hn::Vec<decltype (d)>;
-    using M = hn::Mask<decltype (d)>;
+    using V = hn::Vec<D>;
+    using M = hn::Mask<D>;
     constexpr int numBands = 5;
     const auto stride = (size_t) numLanes;
     const auto at = [stride, base] (int row) { return (size_t) row * stride + (size_t) base; };
@@ -236,23 +245,12 @@ void filterABlock (float* io, float* bands, const float* on, int numLanes, int b
     }
 }
 
-template <size_t maxLanes>
-void filterALanes (float* io, float* bands, const float* on, int numLanes, int numSamples)
-{
-    const auto width = (int) hn::Lanes (hn::CappedTag<float, maxLanes>());
-
-    for (int base = 0; base < numLanes; base += width)
-        filterABlock<maxLanes> (io, bands, on, numLanes, base, numSamples);
-}
-
 void RunFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples)
 {
-    if (numLanes == 1)
-        filterALanes<1> (io, bands, on, numLanes, numSamples);
-    else if (numLanes == 4)
-        filterALanes<4> (io, bands, on, numLanes, numSamples);
-    else
-        filterALanes<8> (io, bands, on, numLanes, numSamples);
+    forEachLaneBlock (numLanes, [&] (auto d, int base)
+    {
+        filterABlock (d, io, bands, on, numLanes, base, numSamples);
+    });
 }
 } // namespace plugin::dsp::lanes::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
