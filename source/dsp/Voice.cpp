@@ -507,9 +507,9 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
                 filterALanes[voice.laneSlot()] = { &voice.filterStage.getFilterA(), target, voice.filterStage.isFilterAOn() };
         }
 
-        runInGroups (filterALanes, laneCount, [&] (const FilterA::Lane* group)
+        runInGroups (filterALanes, laneCount, [&] (const FilterA::Lane* group, int width)
         {
-            FilterA::processLanes (group, laneCount, chunkStart, chunkLength);
+            FilterA::processLanes (group, width, chunkStart, chunkLength);
         });
 
         for (int v = 0; v < numRendering; ++v)
@@ -534,12 +534,20 @@ size_t Voice::laneSlot() const noexcept
 template <typename Lane, typename Function>
 void Voice::runInGroups (const std::array<Lane, maxLaneVoices>& slots, int laneCount, Function&& process)
 {
-    for (int first = 0; first < maxLaneVoices; first += laneCount)
-    {
-        const auto* group = slots.data() + first;
+    // The busy lanes are packed in voice order, so no group carries idle
+    // lanes but the last; a last group of one voice runs as a group of one.
+    std::array<Lane, maxLaneVoices> packed {};
+    int numBusy = 0;
 
-        if (std::any_of (group, group + laneCount, [] (const Lane& lane) { return lane.buffer != nullptr; }))
-            process (group);
+    for (const auto& lane : slots)
+        if (lane.buffer != nullptr)
+            packed[(size_t) numBusy++] = lane;
+
+    for (int first = 0; first < numBusy; first += laneCount)
+    {
+        const auto remaining = numBusy - first;
+        const auto width = remaining >= laneCount ? laneCount : (remaining == 1 ? 1 : (remaining <= 4 ? std::min (4, laneCount) : laneCount));
+        process (packed.data() + first, width);
     }
 }
 
@@ -556,9 +564,9 @@ void Voice::runGainStages (Voice* const* voices, int numVoices, int laneCount, i
             slots[voice.laneSlot()] = { &voice.filterStage.getGainStage(), &voice.voiceBuffer, voice.voiceBuffer.getNumChannels() };
     }
 
-    runInGroups (slots, laneCount, [&] (const GainStage::Lane* group)
+    runInGroups (slots, laneCount, [&] (const GainStage::Lane* group, int width)
     {
-        GainStage::processLanes (group, laneCount, startSample, numSamples);
+        GainStage::processLanes (group, width, startSample, numSamples);
     });
 }
 

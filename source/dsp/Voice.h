@@ -85,15 +85,16 @@ public:
     using juce::MPESynthesiserVoice::renderNextBlock;
 
     /** The voices of the synthesiser with indices below this run their
-        stages in groups of vector lanes; voice i is lane i % laneCount of
-        group i / laneCount. */
+        stages in groups of vector lanes: the voices a stage runs for, in
+        index order, fill groups of laneCount. */
     static constexpr int maxLaneVoices = 16;
 
     /** Renders the given active voices into output as each one's
         renderNextBlock would, running their gain stages in groups of
         laneCount (1, 4 or 8, at most lanes::maxLaneCount()) voices at once,
-        control chunk by control chunk. A group with no voice that renders
-        is skipped; a voice that does not render is an idle lane. */
+        control chunk by control chunk. Only voices that render take lanes;
+        a last, partly filled group masks its idle lanes, and a single voice
+        left over runs alone. */
     static void renderVoices (Voice* const* voices, int numVoices, int laneCount,
                               juce::AudioBuffer<float>& output, int startSample, int numSamples);
 
@@ -174,12 +175,12 @@ private:
     static void runGainStages (Voice* const* voices, int numVoices, int laneCount, int position,
                                int startSample, int numSamples) noexcept;
 
-    /** Calls process with the first lane of every group of laneCount slots
-        that holds a busy lane (one with a buffer). */
+    /** Packs the busy slots (those with a buffer) into groups of laneCount
+        and calls process (firstLane, groupWidth) for each group. */
     template <typename Lane, typename Function>
     static void runInGroups (const std::array<Lane, maxLaneVoices>& slots, int laneCount, Function&& process);
 
-    /** This voice's lane slot: its index. */
+    /** Where this voice stands among the slots packed into groups: its index. */
     size_t laneSlot() const noexcept;
 
     float panTargetForNote() noexcept;

@@ -245,8 +245,8 @@ TEST_F (VoiceLanesTest, EveryLaneCountRendersTheSameSamples)
 
 TEST_F (VoiceLanesTest, NotesSharingAGroupKeepTheirOwnPitchAndLevel)
 {
-    // Voices 0 to 4: one full group of four and the first lane of the next
-    // (in eight lanes, one group with three idle lanes). One note bends two
+    // Voices 0 to 4: in four lanes a full group and one voice left over,
+    // in eight one group with three idle lanes. One note bends two
     // octaves up, another a fifth down; no note lies on another's harmonics.
     const auto midi = events ({ { 0, MidiMessage::noteOn (2, 48, (juce::uint8) 100) },
                                 { 0, MidiMessage::noteOn (3, 51, (juce::uint8) 100) },
