@@ -12,6 +12,13 @@ file(GLOB_RECURSE YEV_CORE_HEADERS CONFIGURE_DEPENDS
 # The table builds' inverse transform (BSD-3-Clause, from Debian).
 pkg_check_modules(YEV_KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 
+# Vector lanes for the voice stages (Apache-2.0, from Debian): each kernel is
+# built for every x86-64 vector target and picked at run time. Kernels keep
+# a voice's operations exactly, so no multiply-add may be fused there.
+find_package(hwy REQUIRED)
+set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/LaneKernels.cpp"
+    PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+
 add_library(yev_core STATIC ${YEV_CORE_SOURCES} ${YEV_CORE_HEADERS})
 
 target_include_directories(yev_core PUBLIC
@@ -25,6 +32,7 @@ target_link_libraries(yev_core
         ${YEV_JUCE_MODULES}
         yev_warnings
         PkgConfig::YEV_KISSFFT
+        hwy::hwy
     PUBLIC
         PkgConfig::YEV_CODECS
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

@@ -9,7 +9,7 @@ PACKAGES=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
-    libkissfft-dev
+    libkissfft-dev libhwy-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils openbox wmctrl jackd2
     fonts-dejavu-core fonts-dejavu-extra fonts-lato

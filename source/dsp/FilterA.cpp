@@ -2,19 +2,28 @@
 
 #include <cmath>
 
-#include "dsp/GainStage.h"
+#include "dsp/LaneKernels.h"
 #include "utilities/bv_ApproxEqual.h"
 
 FilterABand::FilterABand()
 {
-    filter.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
+    updateCoefficients();
 }
 
 void FilterABand::prepare (float newSampleRate, int newBlockSize)
 {
     sampleRate = (float) (int) newSampleRate;
     blockSize = newBlockSize;
-    filter.prepare ({ (double) sampleRate, (juce::uint32) juce::jmax (1, blockSize), 1 });
+    filterRate = (double) sampleRate;
+    s1 = s2 = 0.0f;
+    updateCoefficients();
+}
+
+void FilterABand::updateCoefficients() noexcept
+{
+    g = (float) std::tan (juce::MathConstants<double>::pi * cutoffHz / filterRate);
+    R2 = (float) (1.0 / resonance);
+    h = (float) (1.0 / (1.0 + R2 * g + g * g));
 }
 
 float FilterABand::cutoffHzFromNormalised (float normalised) noexcept
@@ -32,13 +41,16 @@ void FilterABand::setCutoff (float normalised)
     if (sampleRate > 0.0f)
         hz = juce::jmin (hz, 0.49f * sampleRate);
 
-    filter.setCutoffFrequency (hz);
+    jassert (juce::isPositiveAndBelow (hz, (float) (filterRate * 0.5)));
+    cutoffHz = hz;
+    updateCoefficients();
 }
 
 void FilterABand::setQ (float newQ)
 {
     q = juce::jlimit (minQ, maxQ, newQ);
-    filter.setResonance (q);
+    resonance = q;
+    updateCoefficients();
 }
 
 void FilterABand::setGain (float newGain)
@@ -70,23 +82,22 @@ void FilterABand::setLowpass (bool shouldBeLowpass)
 
 void FilterABand::updateMode()
 {
-    using Type = juce::dsp::StateVariableTPTFilterType;
     modeSet = true;
 
     if (highpass)
     {
         mode = highpassMode;
-        filter.setType (Type::highpass);
+        filterType = highpassType;
     }
     else if (lowpass)
     {
         mode = lowpassMode;
-        filter.setType (Type::lowpass);
+        filterType = lowpassType;
     }
     else if (gain > 1.0f)
     {
         mode = boost;
-        filter.setType (Type::bandpass);
+        filterType = bandpassType;
     }
     else if (brenvo::approximatelyEqual (gain, 1.0f))
     {
@@ -95,31 +106,8 @@ void FilterABand::updateMode()
     else
     {
         mode = cut;
-        filter.setType (Type::bandpass);
+        filterType = bandpassType;
     }
-}
-
-double FilterABand::saturateBand (float x) noexcept
-{
-    return GainStage::saturate ((double) x);
-}
-
-void FilterABand::process (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
-{
-    auto* samples = buffer.getWritePointer (0, start);
-
-    for (int i = 0; i < n; ++i)
-        samples[i] = processSample (samples[i]);
-
-    filter.snapToZero();
-}
-
-void FilterABand::follow (const float* samples, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        filter.processSample (0, samples[i]);
-
-    filter.snapToZero();
 }
 
 //==============================================================================
@@ -133,16 +121,84 @@ void FilterA::prepare (float newSampleRate, int blockSize)
 
 void FilterA::process (juce::AudioBuffer<float>& buffer, int start, int n, bool isOn) noexcept
 {
-    if (isOn)
-    {
-        for (auto& band : bands)
-            band.process (buffer, start, n);
-    }
-    else
-    {
-        const auto* samples = buffer.getReadPointer (0, start);
+    const Lane lane { this, &buffer, isOn };
+    processLanes (&lane, 1, start, n);
+}
 
-        for (auto& band : bands)
-            band.follow (samples, n);
+void FilterA::processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept
+{
+    namespace kernel = plugin::dsp::lanes;
+    constexpr int maxLanes = 8;
+    constexpr int maxChunk = 32;
+    jassert (n <= maxChunk && numLanes >= 1 && numLanes <= maxLanes);
+    n = juce::jmin (n, maxChunk);
+    numLanes = juce::jlimit (1, maxLanes, numLanes);
+
+    // Interleaved per lane; an idle lane runs on zeros and its results are
+    // dropped.
+    float io[maxChunk * maxLanes] = {};
+    float bandData[kernel::filterABandSize * numBands * maxLanes] = {};
+    float on[maxLanes] = {};
+
+    const auto at = [numLanes] (int band, int field, int lane)
+    {
+        return (band * kernel::filterABandSize + field) * numLanes + lane;
+    };
+
+    for (int l = 0; l < numLanes; ++l)
+    {
+        auto* filter = lanes[l].filter;
+
+        if (filter == nullptr)
+            continue;
+
+        on[l] = lanes[l].isOn ? 1.0f : 0.0f;
+
+        if (! lanes[l].buffer->hasBeenCleared())
+        {
+            const auto* in = lanes[l].buffer->getReadPointer (0, start);
+
+            for (int j = 0; j < n; ++j)
+                io[j * numLanes + l] = in[j];
+        }
+
+        for (int b = 0; b < numBands; ++b)
+        {
+            const auto& band = filter->bands[(size_t) b];
+            bandData[at (b, kernel::filterAG, l)] = band.g;
+            bandData[at (b, kernel::filterAH, l)] = band.h;
+            bandData[at (b, kernel::filterAR2, l)] = band.R2;
+            bandData[at (b, kernel::filterAType, l)] = (float) band.filterType;
+            bandData[at (b, kernel::filterAMode, l)] = (float) band.mode;
+            bandData[at (b, kernel::filterAInverseQ, l)] = 1.0f / band.q;
+            bandData[at (b, kernel::filterAGain, l)] = band.gain;
+            bandData[at (b, kernel::filterAS1, l)] = band.s1;
+            bandData[at (b, kernel::filterAS2, l)] = band.s2;
+        }
+    }
+
+    kernel::runFilterA (io, bandData, on, numLanes, n);
+
+    for (int l = 0; l < numLanes; ++l)
+    {
+        auto* filter = lanes[l].filter;
+
+        if (filter == nullptr)
+            continue;
+
+        for (int b = 0; b < numBands; ++b)
+        {
+            auto& band = filter->bands[(size_t) b];
+            band.s1 = bandData[at (b, kernel::filterAS1, l)];
+            band.s2 = bandData[at (b, kernel::filterAS2, l)];
+        }
+
+        if (lanes[l].isOn)
+        {
+            auto* out = lanes[l].buffer->getWritePointer (0, start);
+
+            for (int j = 0; j < n; ++j)
+                out[j] = io[j * numLanes + l];
+        }
     }
 }

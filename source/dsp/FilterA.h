@@ -1,18 +1,23 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 /*  Filter A: five bands in series on channel 0 of the voice buffer. Each band
     is a bell that boosts or cuts around its cutoff; band 1 can instead be a
     high-pass and band 5 a low-pass.
 
-    A band's library filter runs in every mode, also when the band is flat or
-    Filter A is off, so that its state follows the signal and switching in
-    does not start from a stale state.
+    A band's filter is the framework's topology-preserving state-variable
+    filter (the same coefficients and steps, in single precision), kept here
+    so that the Filter A bands of a group of voices run together, one voice
+    per vector lane (FilterA::processLanes); one voice runs as a group of
+    one. It runs in every mode, also when the band is flat or Filter A is
+    off, so that its state follows the signal and switching in does not
+    start from a stale state.
 
-    Audio thread only after prepare; prepare allocates the filter state.
+    Audio thread only after prepare; nothing allocates.
 */
 class FilterABand
 {
@@ -24,6 +29,14 @@ public:
         cut = 2,
         lowpassMode = 3,
         highpassMode = 4
+    };
+
+    /** The filter output a band uses: as the framework's filter types. */
+    enum FilterType
+    {
+        lowpassType = 0,
+        bandpassType = 1,
+        highpassType = 2
     };
 
     static constexpr float minQ = 0.1f;
@@ -41,39 +54,28 @@ public:
     void setHighpass (bool shouldBeHighpass);
     void setLowpass (bool shouldBeLowpass);
 
-    float processSample (float x) noexcept
-    {
-        const auto y = filter.processSample (0, x);
-
-        switch (mode)
-        {
-            case boost:         return x + (float) saturateBand ((1.0f / q) * y * (gain - 1.0f));
-            case cut:           return x - (1.0f / q) * y * (1.0f - gain);
-            case lowpassMode:
-            case highpassMode:  return y;
-            case flat:
-            default:            return x;
-        }
-    }
-
-    /** Filters channel 0 in place, then flushes tiny states to zero. */
-    void process (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
-
-    /** Runs the filter on the input without changing it. */
-    void follow (const float* samples, int n) noexcept;
-
     int getMode() const noexcept { return mode; }
     float getQ() const noexcept { return q; }
-    float getCutoffHz() const noexcept { return filter.getCutoffFrequency(); }
+    float getCutoffHz() const noexcept { return cutoffHz; }
 
     /** 20 × 1000^v, capped at 20 kHz and rounded to whole hertz. */
     static float cutoffHzFromNormalised (float normalised) noexcept;
 
 private:
-    static double saturateBand (float x) noexcept;
-    void updateMode();
+    friend class FilterA;
 
-    juce::dsp::StateVariableTPTFilter<float> filter;
+    void updateMode();
+    void updateCoefficients() noexcept;
+
+    // The state-variable filter: cutoff, resonance, rate and type as set,
+    // the coefficients g, R2 = 1 / resonance and h, and the two states.
+    float cutoffHz = 1000.0f;
+    float resonance = (float) (1.0 / std::sqrt (2.0));
+    double filterRate = 44100.0;
+    int filterType = bandpassType;
+    float g = 0.0f, h = 0.0f, R2 = 0.0f;
+    float s1 = 0.0f, s2 = 0.0f;
+
     float sampleRate = -1.0f;
     int blockSize = 0;
     float q = minQ;
@@ -95,6 +97,20 @@ public:
     /** On: the bands filter the chunk in series. Off: every band follows the
         unfiltered input and the chunk passes unchanged. */
     void process (juce::AudioBuffer<float>& buffer, int start, int n, bool isOn) noexcept;
+
+    /** One lane of a group: a voice's Filter A with the buffer it filters
+        and whether it is on, or an idle lane (filter nullptr), left alone. */
+    struct Lane
+    {
+        FilterA* filter = nullptr;
+        juce::AudioBuffer<float>* buffer = nullptr;
+        bool isOn = false;
+    };
+
+    /** Runs n ≤ 32 samples from start in every busy lane of a group of
+        numLanes (1, 4 or 8, at most lanes::maxLaneCount()) at once; each
+        lane's result is the one its filter's process would give. */
+    static void processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept;
 
     FilterABand& getBand (int index) noexcept { return bands[(size_t) index]; }
 

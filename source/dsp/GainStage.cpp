@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dsp/LaneKernels.h"
+
 void LowpassCascade::prepare (float sampleRate) noexcept
 {
     constexpr float halfPi = 1.5707964f;
@@ -14,11 +16,7 @@ void LowpassCascade::reset() noexcept
 }
 
 //==============================================================================
-GainStage::GainStage()
-{
-    oversampled.clear();
-    input.clear();
-}
+GainStage::GainStage() = default;
 
 void GainStage::prepare (float sampleRate)
 {
@@ -30,40 +28,86 @@ void GainStage::prepare (float sampleRate)
 
 void GainStage::process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int n) noexcept
 {
-    jassert (n <= maxChunkSize);
+    const Lane lane { this, &buffer, numChannels };
+    processLanes (&lane, 1, start, n);
+}
+
+void GainStage::processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept
+{
+    constexpr int maxLanes = 8;
+    constexpr int numSections = LowpassCascade::numSections;
+    jassert (n <= maxChunkSize && numLanes >= 1 && numLanes <= maxLanes);
     n = juce::jmin (n, maxChunkSize);
+    numLanes = juce::jlimit (1, maxLanes, numLanes);
 
-    auto* in = input.getWritePointer (0);
+    // Interleaved per lane; an idle lane runs on zeros with zero coefficients
+    // and its results are dropped.
+    float io[maxChunkSize * maxLanes] = {};
+    float state[plugin::dsp::lanes::gainStateSize * maxLanes] = {};
+    float coefficients[2 * maxLanes] = {};
 
-    if (buffer.hasBeenCleared())
-        juce::FloatVectorOperations::clear (in, n);
-    else
-        juce::FloatVectorOperations::copy (in, buffer.getReadPointer (0, start), n);
-
-    juce::FloatVectorOperations::multiply (in, gain, n);
-
-    // Zero-stuffing spreads the energy over four samples, hence the factor 4.
-    const auto numOversampled = n * oversamplingFactor;
-    auto* os = oversampled.getWritePointer (0);
-    juce::FloatVectorOperations::clear (os, numOversampled);
-
-    for (int j = 0; j < n; ++j)
-        os[oversamplingFactor * j] = (float) oversamplingFactor * in[j];
-
-    constexpr double e = 2.718281828459045;
-
-    for (int k = 0; k < numOversampled; ++k)
+    const auto stateIndex = [numLanes] (int cascade, int section, int which, int lane)
     {
-        const auto interpolated = up.processSample (os[k]);
-        os[k] = (float) saturate (e * (double) interpolated);
+        return ((cascade * numSections + section) * 2 + which) * numLanes + lane;
+    };
+
+    for (int l = 0; l < numLanes; ++l)
+    {
+        auto* stage = lanes[l].stage;
+
+        if (stage == nullptr)
+            continue;
+
+        if (! lanes[l].buffer->hasBeenCleared())
+        {
+            const auto* in = lanes[l].buffer->getReadPointer (0, start);
+
+            for (int j = 0; j < n; ++j)
+                io[j * numLanes + l] = in[j] * stage->gain;
+        }
+
+        const LowpassCascade* cascades[] = { &stage->up, &stage->down };
+
+        for (int c = 0; c < 2; ++c)
+        {
+            coefficients[c * numLanes + l] = cascades[c]->f;
+
+            for (int s = 0; s < numSections; ++s)
+            {
+                state[stateIndex (c, s, 0, l)] = cascades[c]->sections[(size_t) s].low;
+                state[stateIndex (c, s, 1, l)] = cascades[c]->sections[(size_t) s].band;
+            }
+        }
     }
 
-    for (int k = 0; k < numOversampled; ++k)
-        os[k] = down.processSample (os[k]);
+    plugin::dsp::lanes::runGainStage (io, state, coefficients, numLanes, n);
 
-    for (int j = 0; j < n; ++j)
-        in[j] = os[oversamplingFactor * j];
+    for (int l = 0; l < numLanes; ++l)
+    {
+        auto* stage = lanes[l].stage;
 
-    for (int ch = 0; ch < juce::jmin (numChannels, buffer.getNumChannels()); ++ch)
-        buffer.copyFrom (ch, start, input, 0, 0, n);
+        if (stage == nullptr)
+            continue;
+
+        LowpassCascade* cascades[] = { &stage->up, &stage->down };
+
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int s = 0; s < numSections; ++s)
+            {
+                cascades[c]->sections[(size_t) s].low = state[stateIndex (c, s, 0, l)];
+                cascades[c]->sections[(size_t) s].band = state[stateIndex (c, s, 1, l)];
+            }
+        }
+
+        auto& buffer = *lanes[l].buffer;
+
+        for (int ch = 0; ch < juce::jmin (lanes[l].numChannels, buffer.getNumChannels()); ++ch)
+        {
+            auto* out = buffer.getWritePointer (ch, start);
+
+            for (int j = 0; j < n; ++j)
+                out[j] = io[j * numLanes + l];
+        }
+    }
 }

@@ -9,14 +9,15 @@
     base rate's Nyquist frequency are filtered out rather than folded back.
 
     Works on channel 0 of the voice buffer, one control chunk (at most 32
-    samples) at a time, in buffers sized at construction; the result is
-    copied to every channel of the voice buffer. Audio thread only after
-    prepare.
+    samples) at a time; the result is copied to every channel of the voice
+    buffer. The stages of a group of voices run together, one voice per
+    vector lane (processLanes); a single stage runs as a group of one.
+    Audio thread only after prepare; nothing allocates.
 */
 
-/** Four cascaded Chamberlin state-variable low-pass sections (damping 1),
-    each run twice per input sample, so the cutoff is set for twice the rate
-    it is fed at. */
+/** The state of four cascaded Chamberlin state-variable low-pass sections
+    (damping 1), each run twice per input sample, so the cutoff is set for
+    twice the rate it is fed at. The gain stage's vector kernel runs them. */
 class LowpassCascade
 {
 public:
@@ -26,28 +27,11 @@ public:
     void prepare (float sampleRate) noexcept;
     void reset() noexcept;
 
-    float processSample (float x) noexcept
-    {
-        auto input = x;
-
-        for (auto& s : sections)
-        {
-            for (int iteration = 0; iteration < 2; ++iteration)
-            {
-                s.low = s.low + f * s.band;
-                const auto high = input - s.low - s.band;
-                s.band = s.band + f * high;
-            }
-
-            input = s.low;
-        }
-
-        return input;
-    }
-
     float getCoefficient() const noexcept { return f; }
 
 private:
+    friend class GainStage;
+
     struct Section
     {
         float low = 0.0f;
@@ -76,21 +60,21 @@ public:
         into numChannels channels. */
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int n) noexcept;
 
-    /** The saturator's curve: the Padé approximant of tanh, unclamped (it
-        reaches ±1 near |u| ≈ 4.97 and grows slowly beyond). Filter A's boost
-        shares it. */
-    static double saturate (double u) noexcept
+    /** One lane of a group: a voice's stage and the buffer it drives, or an
+        idle lane (stage nullptr), which is left alone. */
+    struct Lane
     {
-        const auto u2 = u * u;
-        const auto u4 = u2 * u2;
-        const auto u6 = u4 * u2;
-        return u * (u6 + 378.0 * u4 + 17325.0 * u2 + 135135.0)
-                 / (28.0 * u6 + 3150.0 * u4 + 62370.0 * u2 + 135135.0);
-    }
+        GainStage* stage = nullptr;
+        juce::AudioBuffer<float>* buffer = nullptr;
+        int numChannels = 0;
+    };
+
+    /** Drives n ≤ 32 samples from start in every busy lane of a group of
+        numLanes (1, 4 or 8, at most lanes::maxLaneCount()) at once; each
+        lane's result is the one its stage's process would give. */
+    static void processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept;
 
 private:
-    juce::AudioBuffer<float> oversampled { 2, maxChunkSize * oversamplingFactor };
-    juce::AudioBuffer<float> input { 2, maxChunkSize };
     LowpassCascade up;
     LowpassCascade down;
     float gain = 1.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/LaneKernels.h"
 #include "modulation/Modulators.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
@@ -67,6 +68,7 @@ Synth::Synth (::PatchManager& patchManagerToUse,
     }
 
     allocateStreams ((size_t) numStreams);
+    setLaneCount (lanes::maxLaneCount());
 }
 
 Synth::~Synth()
@@ -192,9 +194,30 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
     masterGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
+static_assert (Synth::numVoices <= Voice::maxLaneVoices, "every voice has a lane");
+
+void Synth::setLaneCount (int count) noexcept
+{
+    const auto limit = std::min (count, lanes::maxLaneCount());
+    const auto* supported = std::find_if (std::begin (lanes::supportedLaneCounts), std::end (lanes::supportedLaneCounts),
+                                          [limit] (int n) { return n <= limit; });
+    laneCount.store (supported != std::end (lanes::supportedLaneCounts) ? *supported : 1);
+}
+
 void Synth::renderNextSubBlock (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
 {
-    juce::MPESynthesiser::renderNextSubBlock (outputAudio, startSample, numSamples);
+    {
+        const juce::ScopedLock sl (voicesLock);
+        std::array<Voice*, numVoices> active {};
+        int numActive = 0;
+
+        for (auto* voice : voiceList)
+            if (voice->isActive() && numActive < numVoices)
+                active[(size_t) numActive++] = voice;
+
+        Voice::renderVoices (active.data(), numActive, laneCount.load(), outputAudio, startSample, numSamples);
+    }
+
     renderedUpTo = startSample + numSamples;
 }
 

@@ -181,6 +181,13 @@ public:
     bool isArpeggiatorOn() const noexcept { return arpeggiatorOn; }
     float getDetune() const noexcept { return detune; }
 
+    /** How many voices run their stages together in vector lanes: 1, 4 or
+        8, at most what the processor runs in one vector (the default). Any
+        other request takes the largest supported count below it. The sound
+        is the same for every count. */
+    void setLaneCount (int count) noexcept;
+    int getLaneCount() const noexcept { return laneCount.load(); }
+
 protected:
     void renderNextSubBlock (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
     using juce::MPESynthesiser::renderNextSubBlock;
@@ -226,6 +233,7 @@ private:
     bool hold = false;
     float detune = 0.0f;
     std::vector<Voice*> voiceList;
+    std::atomic<int> laneCount { 1 };
     std::array<int, 16> channelPressure {};
     std::array<int, 16> channelPitchBend {};
     std::array<int, 16> channelTimbre {};

@@ -1,6 +1,7 @@
 #include "Voice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -459,25 +460,139 @@ void Voice::setUserSettings (juce::ValueTree& tree)
 //==============================================================================
 void Voice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
-    const auto numChannels = voiceBuffer.getNumChannels();
+    auto* self = this;
+    renderVoices (&self, 1, 1, output, startSample, numSamples);
+}
 
-    if (numSamples <= 0 || startSample + numSamples > voiceBuffer.getNumSamples())
+void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
+                          juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    std::array<Voice*, maxLaneVoices> rendering {};
+    int numRendering = 0;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        if (numRendering < maxLaneVoices && voices[v]->beginRender (startSample, numSamples))
+            rendering[(size_t) numRendering++] = voices[v];
+        else
+            jassert (numRendering < maxLaneVoices || ! voices[v]->isActive());
+    }
+
+    if (numRendering == 0)
         return;
+
+    // Chunk by chunk, every voice runs its generator and reads its filter
+    // controls; the gain stages placed before the filters run in groups,
+    // then whatever the routing puts before Filter A, Filter A in groups,
+    // what comes after it, and the gain stages placed after the filters.
+    YEV_ProcessorBase::forEachChunk (startSample, numSamples, [&] (int chunkStart, int chunkLength)
+    {
+        for (int v = 0; v < numRendering; ++v)
+        {
+            auto& voice = *rendering[(size_t) v];
+            voice.generatorStage.updateControls (chunkStart);
+            voice.generatorStage.processChunk (voice.voiceBuffer, voice.voiceBuffer.getNumChannels(), chunkStart, chunkLength);
+            voice.filterStage.updateControls (chunkStart);
+        }
+
+        runGainStages (rendering.data(), numRendering, laneCount, 0, chunkStart, chunkLength);
+
+        std::array<FilterA::Lane, maxLaneVoices> filterALanes {};
+
+        for (int v = 0; v < numRendering; ++v)
+        {
+            auto& voice = *rendering[(size_t) v];
+
+            if (auto* target = voice.filterStage.beginFilters (voice.voiceBuffer, chunkStart, chunkLength))
+                filterALanes[voice.laneSlot()] = { &voice.filterStage.getFilterA(), target, voice.filterStage.isFilterAOn() };
+        }
+
+        runInGroups (filterALanes, laneCount, [&] (const FilterA::Lane* group, int width)
+        {
+            FilterA::processLanes (group, width, chunkStart, chunkLength);
+        });
+
+        for (int v = 0; v < numRendering; ++v)
+        {
+            auto& voice = *rendering[(size_t) v];
+            voice.filterStage.endFilters (voice.voiceBuffer, chunkStart, chunkLength);
+        }
+
+        runGainStages (rendering.data(), numRendering, laneCount, 1, chunkStart, chunkLength);
+    });
+
+    for (int v = 0; v < numRendering; ++v)
+        rendering[(size_t) v]->finishRender (output, startSample, numSamples);
+}
+
+size_t Voice::laneSlot() const noexcept
+{
+    jassert (juce::isPositiveAndBelow (voiceIndex, maxLaneVoices));
+    return (size_t) juce::jlimit (0, maxLaneVoices - 1, voiceIndex);
+}
+
+template <typename Lane, typename Function>
+void Voice::runInGroups (const std::array<Lane, maxLaneVoices>& slots, int laneCount, Function&& process)
+{
+    // The busy lanes are packed in voice order, so no group carries idle
+    // lanes but the last; a last group of one voice runs as a group of one.
+    std::array<Lane, maxLaneVoices> packed {};
+    int numBusy = 0;
+
+    for (const auto& lane : slots)
+        if (lane.buffer != nullptr)
+            packed[(size_t) numBusy++] = lane;
+
+    for (int first = 0; first < numBusy; first += laneCount)
+    {
+        const auto remaining = numBusy - first;
+        const auto width = remaining >= laneCount ? laneCount : (remaining == 1 ? 1 : (remaining <= 4 ? std::min (4, laneCount) : laneCount));
+        process (packed.data() + first, width);
+    }
+}
+
+void Voice::runGainStages (Voice* const* voices, int numVoices, int laneCount, int position,
+                           int startSample, int numSamples) noexcept
+{
+    std::array<GainStage::Lane, maxLaneVoices> slots {};
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = *voices[v];
+
+        if (voice.filterStage.getGainStagePosition() == position)
+            slots[voice.laneSlot()] = { &voice.filterStage.getGainStage(), &voice.voiceBuffer, voice.voiceBuffer.getNumChannels() };
+    }
+
+    runInGroups (slots, laneCount, [&] (const GainStage::Lane* group, int width)
+    {
+        GainStage::processLanes (group, width, startSample, numSamples);
+    });
+}
+
+bool Voice::beginRender (int startSample, int numSamples) noexcept
+{
+    if (numSamples <= 0 || startSample + numSamples > voiceBuffer.getNumSamples())
+        return false;
 
     // A note that replaced a faded sound is heard from the next sub-block on.
     if (waitingForSubBlock)
     {
         if (startSample != 0)
-            return;
+            return false;
 
         waitingForSubBlock = false;
     }
 
-    for (int c = 0; c < numChannels; ++c)
+    for (int c = 0; c < voiceBuffer.getNumChannels(); ++c)
         voiceBuffer.clear (c, startSample, numSamples);
 
-    generatorStage.process (voiceBuffer, numChannels, startSample, numSamples);
-    filterStage.process (voiceBuffer, numChannels, startSample, numSamples);
+    return true;
+}
+
+void Voice::finishRender (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+{
+    const auto numChannels = voiceBuffer.getNumChannels();
     dcBlocker.process (voiceBuffer.getWritePointer (0, startSample), numSamples);
 
     bool ended = false;

@@ -26,6 +26,7 @@
     Nothing allocates after prepare.
 */
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -82,6 +83,20 @@ public:
     void noteKeyStateChanged() override {}
     void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
     using juce::MPESynthesiserVoice::renderNextBlock;
+
+    /** The voices of the synthesiser with indices below this run their
+        stages in groups of vector lanes: the voices a stage runs for, in
+        index order, fill groups of laneCount. */
+    static constexpr int maxLaneVoices = 16;
+
+    /** Renders the given active voices into output as each one's
+        renderNextBlock would, running their gain stages in groups of
+        laneCount (1, 4 or 8, at most lanes::maxLaneCount()) voices at once,
+        control chunk by control chunk. Only voices that render take lanes;
+        a last, partly filled group masks its idle lanes, and a single voice
+        left over runs alone. */
+    static void renderVoices (Voice* const* voices, int numVoices, int laneCount,
+                              juce::AudioBuffer<float>& output, int startSample, int numSamples);
 
     void tuningChanged (float newFrequency) override;
     void zoneLayoutChanged() override;
@@ -154,6 +169,19 @@ private:
         juce::Random random;
         int centreNote = 60;
     };
+
+    bool beginRender (int startSample, int numSamples) noexcept;
+    void finishRender (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+    static void runGainStages (Voice* const* voices, int numVoices, int laneCount, int position,
+                               int startSample, int numSamples) noexcept;
+
+    /** Packs the busy slots (those with a buffer) into groups of laneCount
+        and calls process (firstLane, groupWidth) for each group. */
+    template <typename Lane, typename Function>
+    static void runInGroups (const std::array<Lane, maxLaneVoices>& slots, int laneCount, Function&& process);
+
+    /** Where this voice stands among the slots packed into groups: its index. */
+    size_t laneSlot() const noexcept;
 
     float panTargetForNote() noexcept;
     void beginNote() noexcept;

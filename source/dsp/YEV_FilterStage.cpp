@@ -113,11 +113,6 @@ void YEV_FilterStage::updateControls (int sampleIndex)
     filterBOn = value (filterBOnStream) != 0.0f;
 }
 
-void YEV_FilterStage::processFilterA (juce::AudioBuffer<float>& target, int start, int n) noexcept
-{
-    filterA.process (target, start, n, filterAOn);
-}
-
 void YEV_FilterStage::processFilterB (juce::AudioBuffer<float>& target, int start, int n) noexcept
 {
     if (! filterBOn)
@@ -135,44 +130,60 @@ void YEV_FilterStage::processChunk (juce::AudioBuffer<float>& buffer, int numCha
     if (gainStagePosition == 0)
         gainStage.process (buffer, numChannels, start, n);
 
-    switch (routing)
-    {
-        case aThenB:
-            processFilterA (buffer, start, n);
-            processFilterB (buffer, start, n);
-            break;
-
-        case bThenA:
-            processFilterB (buffer, start, n);
-            processFilterA (buffer, start, n);
-            break;
-
-        case parallel:
-        {
-            jassert (start + n <= copyA.getNumSamples());
-
-            if (start + n > copyA.getNumSamples())
-                break; // a call larger than prepared: leave the chunk unfiltered rather than write out of bounds
-
-            copyA.copyFrom (0, start, buffer, 0, start, n);
-            copyB.copyFrom (0, start, buffer, 0, start, n);
-            processFilterA (copyA, start, n);
-            processFilterB (copyB, start, n);
-
-            auto* out = buffer.getWritePointer (0);
-            const auto* a = copyA.getReadPointer (0);
-            const auto* b = copyB.getReadPointer (0);
-
-            for (int i = start; i < start + n; ++i)
-                out[i] = (float) (0.5 * (double) a[i] + 0.5 * (double) b[i]);
-
-            break;
-        }
-
-        default:
-            break; // no filter
-    }
+    processFilters (buffer, start, n);
 
     if (gainStagePosition == 1)
         gainStage.process (buffer, numChannels, start, n);
+}
+
+void YEV_FilterStage::processFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    if (auto* target = beginFilters (buffer, start, n))
+        filterA.process (*target, start, n, filterAOn);
+
+    endFilters (buffer, start, n);
+}
+
+juce::AudioBuffer<float>* YEV_FilterStage::beginFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    switch (routing)
+    {
+        case aThenB:
+            return &buffer;
+
+        case bThenA:
+            processFilterB (buffer, start, n);
+            return &buffer;
+
+        case parallel:
+            jassert (start + n <= copyA.getNumSamples());
+
+            if (start + n > copyA.getNumSamples())
+                return nullptr; // a call larger than prepared: leave the chunk unfiltered rather than write out of bounds
+
+            copyA.copyFrom (0, start, buffer, 0, start, n);
+            copyB.copyFrom (0, start, buffer, 0, start, n);
+            processFilterB (copyB, start, n);
+            return &copyA;
+
+        default:
+            return nullptr; // no filter
+    }
+}
+
+void YEV_FilterStage::endFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    if (routing == aThenB)
+    {
+        processFilterB (buffer, start, n);
+    }
+    else if (routing == parallel && start + n <= copyA.getNumSamples())
+    {
+        auto* out = buffer.getWritePointer (0);
+        const auto* a = copyA.getReadPointer (0);
+        const auto* b = copyB.getReadPointer (0);
+
+        for (int i = start; i < start + n; ++i)
+            out[i] = (float) (0.5 * (double) a[i] + 0.5 * (double) b[i]);
+    }
 }

@@ -44,6 +44,22 @@ public:
     void linkParameterStreams() override;
     void updateControls (int sampleIndex) override;
 
+    /** "Gain Stage" of the current chunk: 0 before the filters, 1 after them. */
+    int getGainStagePosition() const noexcept { return gainStagePosition; }
+
+    /** The filters of a chunk in the current routing, without the gain stage
+        (a group of voices runs its gain stages together around this). */
+    void processFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
+
+    /** processFilters in three steps, so that a group of voices runs Filter
+        A together: beginFilters runs what comes before Filter A in the
+        routing and returns the buffer Filter A works on (nullptr: the
+        routing has none), Filter A runs on it (isFilterAOn), and endFilters
+        runs what comes after. */
+    juce::AudioBuffer<float>* beginFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
+    void endFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
+    bool isFilterAOn() const noexcept { return filterAOn; }
+
     /** The voice's Mod Osc tap, which moves Filter B's cutoff. */
     void setFilterBModSource (const float* source) noexcept;
 
@@ -51,7 +67,6 @@ public:
     GainStage& getGainStage() noexcept { return gainStage; }
 
 private:
-    void processFilterA (juce::AudioBuffer<float>& target, int start, int n) noexcept;
     void processFilterB (juce::AudioBuffer<float>& target, int start, int n) noexcept;
 
     juce::AudioBuffer<float> copyA, copyB;

@@ -20,21 +20,11 @@ void YEV_ProcessorBase::prepare (float newSampleRate, float newBlockSize)
 
 void YEV_ProcessorBase::process (juce::AudioBuffer<float>& buffer, int numChannels, int startSample, int numSamples)
 {
-    const auto wholeChunks = numSamples / controlChunkSize;
-
-    for (int k = 0; k < wholeChunks; ++k)
+    forEachChunk (startSample, numSamples, [&] (int chunkStart, int chunkLength)
     {
-        const auto chunkStart = startSample + controlChunkSize * k;
         updateControls (chunkStart);
-        processChunk (buffer, numChannels, chunkStart, controlChunkSize);
-    }
-
-    if (const auto rest = numSamples % controlChunkSize; rest != 0)
-    {
-        const auto chunkStart = startSample + numSamples - rest;
-        updateControls (chunkStart);
-        processChunk (buffer, numChannels, chunkStart, rest);
-    }
+        processChunk (buffer, numChannels, chunkStart, chunkLength);
+    });
 }
 
 void YEV_ProcessorBase::linkStream (size_t i, const juce::String& parameterID)

@@ -38,6 +38,20 @@ public:
     virtual void prepare (float newSampleRate, float newBlockSize);
 
     virtual void process (juce::AudioBuffer<float>& buffer, int numChannels, int startSample, int numSamples);
+
+    /** Calls fn (chunkStart, chunkLength) for each control chunk of a call,
+        in order: whole chunks from startSample, then the rest. */
+    template <typename Function>
+    static void forEachChunk (int startSample, int numSamples, Function&& fn)
+    {
+        const auto wholeChunks = numSamples / controlChunkSize;
+
+        for (int k = 0; k < wholeChunks; ++k)
+            fn (startSample + controlChunkSize * k, controlChunkSize);
+
+        if (const auto rest = numSamples % controlChunkSize; rest != 0)
+            fn (startSample + numSamples - rest, rest);
+    }
     virtual void processChunk (juce::AudioBuffer<float>& buffer, int numChannels, int startSample, int numSamples) = 0;
     virtual void linkParameterStreams() = 0;
     virtual void updateControls (int sampleIndex) = 0;

@@ -1,0 +1,281 @@
+// Compiled once per vector target: the vector library includes this file
+// again for each one (see foreach_target.h).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/LaneKernels.cpp"
+#include <hwy/foreach_target.h> // must come before highway.h
+
+#include <hwy/highway.h>
+
+#include "dsp/LaneKernels.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace plugin::dsp::lanes::HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+int MaxLaneCount()
+{
+    const hn::ScalableTag<float> d;
+    return hn::Lanes (d) >= 8 ? 8 : 4;
+}
+
+//==============================================================================
+/** Runs block (d, base) over a group of numLanes (1, 4 or 8) in vectors of
+    up to numLanes lanes, base being each vector's first lane: one vector
+    where the processor holds the whole group, two halves of 4 where it
+    does not. */
+template <class Block>
+void forEachLaneBlock (int numLanes, Block&& block)
+{
+    const auto run = [numLanes, &block] (auto d)
+    {
+        for (int base = 0; base < numLanes; base += (int) hn::Lanes (d))
+            block (d, base);
+    };
+
+    if (numLanes == 1)
+        run (hn::CappedTag<float, 1>());
+    else if (numLanes == 4)
+        run (hn::CappedTag<float, 4>());
+    else
+        run (hn::CappedTag<float, 8>());
+}
+
+//==============================================================================
+/** One section of a cascade: low = low + f·band; high = x − low − band;
+    band = band + f·high, run twice. Returns the new low state. */
+template <class V>
+HWY_INLINE V cascadeSection (V input, V& low, V& band, V f)
+{
+    for (int iteration = 0; iteration < 2; ++iteration)
+    {
+        low = hn::Add (low, hn::Mul (f, band));
+        const auto high = hn::Sub (hn::Sub (input, low), band);
+        band = hn::Add (band, hn::Mul (f, high));
+    }
+
+    return low;
+}
+
+/** The saturator of the gain stage (scale e) and of Filter A's boost (scale
+    1): the Padé approximant of tanh of scale·x in double precision, rounded
+    back to single precision. Unclamped, it reaches ±1 near |u| ≈ 4.97 and
+    grows slowly beyond. */
+template <class DF>
+HWY_INLINE hn::Vec<DF> saturate (DF d, hn::Vec<DF> x, bool scaleByE)
+{
+    constexpr size_t maxLanes = hn::MaxLanes (DF());
+    const hn::CappedTag<double, maxLanes> dd;
+    const hn::Rebind<float, decltype (dd)> dh;
+
+    HWY_ALIGN float values[maxLanes];
+    hn::Store (x, d, values);
+
+    for (size_t i = 0; i < hn::Lanes (d); i += hn::Lanes (dd))
+    {
+        const auto promoted = hn::PromoteTo (dd, hn::LoadU (dh, values + i));
+        const auto u = scaleByE ? hn::Mul (hn::Set (dd, 2.718281828459045), promoted) : promoted;
+        const auto u2 = hn::Mul (u, u);
+        const auto u4 = hn::Mul (u2, u2);
+        const auto u6 = hn::Mul (u4, u2);
+        const auto numerator = hn::Mul (u, hn::Add (hn::Add (hn::Add (u6, hn::Mul (hn::Set (dd, 378.0), u4)),
+                                                             hn::Mul (hn::Set (dd, 17325.0), u2)),
+                                                    hn::Set (dd, 135135.0)));
+        const auto denominator = hn::Add (hn::Add (hn::Add (hn::Mul (hn::Set (dd, 28.0), u6),
+                                                            hn::Mul (hn::Set (dd, 3150.0), u4)),
+                                                   hn::Mul (hn::Set (dd, 62370.0), u2)),
+                                          hn::Set (dd, 135135.0));
+        hn::StoreU (hn::DemoteTo (dh, hn::Div (numerator, denominator)), dh, values + i);
+    }
+
+    return hn::Load (d, values);
+}
+
+template <class D>
+void gainStageBlock (D d, float* io, float* state, const float* coefficients, int numLanes, int base, int numSamples)
+{
+    using V = hn::Vec<D>;
+    constexpr int numSections = 4;
+    const auto stride = (size_t) numLanes;
+    const auto at = [stride, base] (int row) { return (size_t) row * stride + (size_t) base; };
+
+    V low[2][numSections], band[2][numSections];
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int s = 0; s < numSections; ++s)
+        {
+            low[c][s] = hn::LoadU (d, state + at ((c * numSections + s) * 2));
+            band[c][s] = hn::LoadU (d, state + at ((c * numSections + s) * 2 + 1));
+        }
+    }
+
+    const auto fUp = hn::LoadU (d, coefficients + at (0));
+    const auto fDown = hn::LoadU (d, coefficients + at (1));
+    const auto four = hn::Set (d, 4.0f);
+    const auto zero = hn::Zero (d);
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        // Zero-stuffing spreads the energy over four samples, hence the factor 4.
+        const auto stuffed = hn::Mul (four, hn::LoadU (d, io + at (j)));
+
+        for (int phase = 0; phase < 4; ++phase)
+        {
+            auto x = phase == 0 ? stuffed : zero;
+
+            for (int s = 0; s < numSections; ++s)
+                x = cascadeSection (x, low[0][s], band[0][s], fUp);
+
+            x = saturate (d, x, true);
+
+            for (int s = 0; s < numSections; ++s)
+                x = cascadeSection (x, low[1][s], band[1][s], fDown);
+
+            if (phase == 0)
+                hn::StoreU (x, d, io + at (j));
+        }
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int s = 0; s < numSections; ++s)
+        {
+            hn::StoreU (low[c][s], d, state + at ((c * numSections + s) * 2));
+            hn::StoreU (band[c][s], d, state + at ((c * numSections + s) * 2 + 1));
+        }
+    }
+}
+
+void RunGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples)
+{
+    forEachLaneBlock (numLanes, [&] (auto d, int base)
+    {
+        gainStageBlock (d, io, state, coefficients, numLanes, base, numSamples);
+    });
+}
+
+//==============================================================================
+template <class D>
+void filterABlock (D d, float* io, float* bands, const float* on, int numLanes, int base, int numSamples)
+{
+    using V = hn::Vec<D>;
+    using M = hn::Mask<D>;
+    constexpr int numBands = 5;
+    const auto stride = (size_t) numLanes;
+    const auto at = [stride, base] (int row) { return (size_t) row * stride + (size_t) base; };
+    const auto field = [&] (int band, int f) { return bands + at (band * filterABandSize + f); };
+
+    struct Band
+    {
+        V g, h, gR2, s1, s2, inverseQ, gainMinusOne, oneMinusGain;
+        M lowpass, highpass, flat, boost, cut, filterOut;
+        bool anyBoost;
+    };
+
+    Band b[numBands];
+    const auto one = hn::Set (d, 1.0f);
+
+    for (int n = 0; n < numBands; ++n)
+    {
+        const auto g = hn::LoadU (d, field (n, filterAG));
+        const auto type = hn::LoadU (d, field (n, filterAType));
+        const auto mode = hn::LoadU (d, field (n, filterAMode));
+        const auto gain = hn::LoadU (d, field (n, filterAGain));
+
+        b[n].g = g;
+        b[n].h = hn::LoadU (d, field (n, filterAH));
+        b[n].gR2 = hn::Add (g, hn::LoadU (d, field (n, filterAR2)));
+        b[n].s1 = hn::LoadU (d, field (n, filterAS1));
+        b[n].s2 = hn::LoadU (d, field (n, filterAS2));
+        b[n].inverseQ = hn::LoadU (d, field (n, filterAInverseQ));
+        b[n].gainMinusOne = hn::Sub (gain, one);
+        b[n].oneMinusGain = hn::Sub (one, gain);
+        b[n].lowpass = hn::Eq (type, hn::Set (d, 0.0f));
+        b[n].highpass = hn::Eq (type, hn::Set (d, 2.0f));
+        b[n].flat = hn::Eq (mode, hn::Set (d, 0.0f));
+        b[n].boost = hn::Eq (mode, hn::Set (d, 1.0f));
+        b[n].cut = hn::Eq (mode, hn::Set (d, 2.0f));
+        b[n].filterOut = hn::Or (hn::Eq (mode, hn::Set (d, 3.0f)), hn::Eq (mode, hn::Set (d, 4.0f)));
+        b[n].anyBoost = ! hn::AllFalse (d, b[n].boost);
+    }
+
+    const auto isOn = hn::Eq (hn::LoadU (d, on + base), one);
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto input = hn::LoadU (d, io + at (j));
+        auto x = input;
+
+        for (auto& band : b)
+        {
+            // On, the bands run in series; off, each follows the input.
+            x = hn::IfThenElse (isOn, x, input);
+
+            // The framework's topology-preserving state-variable filter.
+            const auto yHP = hn::Mul (band.h, hn::Sub (hn::Sub (x, hn::Mul (band.s1, band.gR2)), band.s2));
+            const auto yBP = hn::Add (hn::Mul (yHP, band.g), band.s1);
+            band.s1 = hn::Add (hn::Mul (yHP, band.g), yBP);
+            const auto yLP = hn::Add (hn::Mul (yBP, band.g), band.s2);
+            band.s2 = hn::Add (hn::Mul (yBP, band.g), yLP);
+
+            const auto y = hn::IfThenElse (band.lowpass, yLP, hn::IfThenElse (band.highpass, yHP, yBP));
+            const auto scaled = hn::Mul (band.inverseQ, y);
+
+            auto out = hn::IfThenElse (band.cut, hn::Sub (x, hn::Mul (scaled, band.oneMinusGain)), x);
+            out = hn::IfThenElse (band.filterOut, y, out);
+
+            if (band.anyBoost)
+                out = hn::IfThenElse (band.boost, hn::Add (x, saturate (d, hn::Mul (scaled, band.gainMinusOne), false)), out);
+
+            x = out;
+        }
+
+        hn::StoreU (hn::IfThenElse (isOn, x, input), d, io + at (j));
+    }
+
+    // Tiny states are flushed to zero once per chunk.
+    const auto limit = hn::Set (d, 1.0e-8f);
+    const auto flush = [&] (V s) { return hn::IfThenZeroElse (hn::Not (hn::Or (hn::Lt (s, hn::Neg (limit)), hn::Gt (s, limit))), s); };
+
+    for (int n = 0; n < numBands; ++n)
+    {
+        hn::StoreU (flush (b[n].s1), d, field (n, filterAS1));
+        hn::StoreU (flush (b[n].s2), d, field (n, filterAS2));
+    }
+}
+
+void RunFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples)
+{
+    forEachLaneBlock (numLanes, [&] (auto d, int base)
+    {
+        filterABlock (d, io, bands, on, numLanes, base, numSamples);
+    });
+}
+} // namespace plugin::dsp::lanes::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace plugin::dsp::lanes
+{
+HWY_EXPORT (MaxLaneCount);
+HWY_EXPORT (RunGainStage);
+HWY_EXPORT (RunFilterA);
+
+int maxLaneCount() noexcept
+{
+    static const int count = HWY_DYNAMIC_DISPATCH (MaxLaneCount)();
+    return count;
+}
+
+void runGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (RunGainStage) (io, state, coefficients, numLanes, numSamples);
+}
+
+void runFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (RunFilterA) (io, bands, on, numLanes, numSamples);
+}
+} // namespace plugin::dsp::lanes
+#endif

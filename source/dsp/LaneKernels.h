@@ -1,0 +1,56 @@
+#pragma once
+
+/*  The voice stages' inner loops for a group of voices at once, one voice per
+    vector lane. Each kernel is compiled for every instruction set the vector
+    library targets (SSE2-class, SSSE3, SSE4, AVX2, AVX-512) and the widest one
+    the processor runs is picked when first called, so one binary uses AVX2
+    where present and 128-bit vectors elsewhere.
+
+    A group holds 1, 4 or 8 lanes (at most maxLaneCount()). Every lane runs
+    exactly the operations the voice would run on its own, in the same order
+    and precision (no fused multiply-add), so a voice sounds the same to the
+    bit whichever lane count runs it. Data is interleaved: element j of lane l
+    is at [j * numLanes + l].
+*/
+namespace plugin::dsp::lanes
+{
+/** The largest group the processor runs in one vector: 8 with AVX2 or
+    wider, 4 otherwise. */
+int maxLaneCount() noexcept;
+
+/** The lane counts a group may have, largest first. */
+constexpr int supportedLaneCounts[] = { 8, 4, 1 };
+
+/** Floats of gain-stage state per lane: two cascades of four sections, each
+    with a low and a band state; laid out [cascade][section][low, band][lane]. */
+constexpr int gainStateSize = 2 * 4 * 2;
+
+/** The gain stage's oversampling for a group: io holds numSamples ≤ 32
+    base-rate samples per lane (already multiplied by the gain), replaced by
+    the result; state holds gainStateSize × numLanes floats, updated;
+    coefficients holds the up and then the down cascade's f per lane. */
+void runGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples) noexcept;
+/** The fields of one Filter A band per lane, laid out
+    [band][field][lane]: the filter's coefficients g, h and R2, its type
+    (FilterABand::FilterType) and the band's mode (FilterABand::Mode), 1 / Q
+    and gain, then the two filter states. */
+enum FilterABandField
+{
+    filterAG,
+    filterAH,
+    filterAR2,
+    filterAType,
+    filterAMode,
+    filterAInverseQ,
+    filterAGain,
+    filterAS1,
+    filterAS2,
+    filterABandSize
+};
+
+/** Filter A's five bands for a group: io holds numSamples ≤ 32 samples per
+    lane, replaced by the result where the lane's on is 1 (where it is 0 the
+    bands only follow the input); bands holds the five bands' fields, whose
+    states are updated and flushed to 0 below 1e-8 at the end. */
+void runFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples) noexcept;
+} // namespace plugin::dsp::lanes

@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dsp/FilterA.h"
+#include "dsp/GainStage.h"
+#include "dsp/LaneKernels.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+#include "processor/StateIDs.h"
+#include "support/AudioMeasure.h"
+#include "support/ParameterSetting.h"
+#include "support/ProcessorFixture.h"
+
+/*  Voices run their stages in groups of vector lanes. A voice must sound the
+    same to the bit whichever lane count runs it and wherever its group
+    boundaries fall, and a lane with no voice must change nothing. */
+
+namespace
+{
+namespace IDs = ParameterIDs;
+using juce::MidiMessage;
+using yev::test::ProcessorHarness;
+
+constexpr double rate = 48000.0;
+constexpr int hostBlock = 256;
+
+int ms (double milliseconds) { return (int) std::lround (milliseconds * rate / 1000.0); }
+double noteHz (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); }
+
+std::vector<int> laneCountsToCompare()
+{
+    std::vector<int> counts;
+
+    for (auto count : { 1, 4, 8 })
+        if (count <= plugin::dsp::lanes::maxLaneCount())
+            counts.push_back (count);
+
+    return counts;
+}
+
+/** One processor per lane count, each fixed to its count; every test runs
+    the same steps on all of them, so their histories (free-running
+    modulators, filter states) are the same and their outputs comparable. */
+class VoiceLanesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        for (auto count : laneCountsToCompare())
+        {
+            auto& h = *harnesses.emplace_back (std::make_unique<ProcessorHarness>());
+            h.prepare (rate, hostBlock);
+            h.useSineWavetables();
+            h.processor().getSynth().setLaneCount (count);
+        }
+    }
+
+    static void TearDownTestSuite() { harnesses.clear(); }
+
+    static plugin::Parameters& parameters() { return current->processor().getParameters(); }
+    static plugin::dsp::Synth& synth() { return current->processor().getSynth(); }
+
+    /** Sets a parameter of the processor being set up. */
+    static void set (const juce::String& id, float value)
+    {
+        ASSERT_TRUE (yev::test::setPlainValue (parameters().getValueTreeState(), id, value)) << id;
+    }
+
+    static void setMpe (bool on)
+    {
+        current->processor().getUserSettings().getTree().setProperty (StateIDs::mpe, on, nullptr);
+    }
+
+    /** The plain voice with setup applied, rendered from cleared voice
+        states and repeatable noise on the processor of lane count index k. */
+    static juce::AudioBuffer<float> renderWith (size_t k, const std::function<void()>& setup,
+                                                const juce::MidiBuffer& midi, int numSamples)
+    {
+        current = harnesses[k].get();
+        current->resetToPlainVoice();
+        setup();
+
+        // The parameter ramps settle with no note held and every channel's
+        // bend and pressure at rest; prepare then clears the filter and
+        // oscillator states.
+        juce::MidiBuffer rest;
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            rest.addEvent (MidiMessage::pitchWheel (channel, 8192), 0);
+            rest.addEvent (MidiMessage::channelPressureChange (channel, 0), 0);
+        }
+        current->render (ms (300), rest);
+        current->prepare (rate, hostBlock);
+
+        for (auto* voice : synth().getVoiceList())
+            voice->getGeneratorStage().getNoise().setRandomSeed (100 + voice->getVoiceIndex());
+
+        return current->render (numSamples, midi);
+    }
+
+    static double tone (const juce::AudioBuffer<float>& b, double hz, int start, int n)
+    {
+        return yev::test::toneAmplitude (b.getReadPointer (0, start), n, hz, rate);
+    }
+
+    static inline std::vector<std::unique_ptr<ProcessorHarness>> harnesses;
+    static inline ProcessorHarness* current = nullptr;
+};
+
+juce::MidiBuffer events (std::initializer_list<std::pair<int, MidiMessage>> list)
+{
+    juce::MidiBuffer midi;
+
+    for (const auto& [sample, message] : list)
+        midi.addEvent (message, sample);
+
+    return midi;
+}
+} // namespace
+
+//==============================================================================
+TEST_F (VoiceLanesTest, EveryLaneCountRendersTheSameSamples)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> setup;
+        juce::MidiBuffer midi;
+    };
+
+    const auto busyVoice = []
+    {
+        set (IDs::vcaMode, 0.0f);
+        set (IDs::oscBGain, 0.7f);
+        set (IDs::modOscGain, 0.3f);
+        set (IDs::noiseOscGain, 0.2f);
+        set (IDs::Osc::prefixA + IDs::Osc::fm, 0.4f);
+        set (IDs::Osc::prefixB + IDs::Osc::shapeMod, 0.5f);
+        set (IDs::gain, 2.0f);
+        set (IDs::filterAOffOn, 1.0f);
+        for (const auto& id : { IDs::filterAGain1, IDs::filterAGain3, IDs::filterAGain5 })
+            set (id, 1.4f);
+        set (IDs::filterAGain2, 0.6f);
+        set (IDs::filterBOffOn, 1.0f);
+        set (IDs::filterBPoles, 1.0f);
+        set (IDs::filterBFrequencyMod, 0.5f);
+        set (IDs::filterBResonance, 0.4f);
+    };
+
+    // Sixteen notes starting inside host blocks and control chunks, six of
+    // them released while the others hold.
+    juce::MidiBuffer sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen.addEvent (MidiMessage::noteOn (1, 40 + 3 * i, (juce::uint8) (60 + 4 * i)), 37 * i);
+    for (int i = 0; i < 6; ++i)
+        sixteen.addEvent (MidiMessage::noteOff (1, 40 + 9 * i), ms (150) + 11 * i);
+
+    // The seventeenth note steals; released voices start again in other groups.
+    juce::MidiBuffer seventeen;
+    for (int i = 0; i < 17; ++i)
+        seventeen.addEvent (MidiMessage::noteOn (1, 36 + 3 * i, (juce::uint8) 90), 150 * i + 5);
+    for (int i = 0; i < 5; ++i)
+        seventeen.addEvent (MidiMessage::noteOff (1, 42 + 6 * i), ms (120) + 50 * i);
+    for (int i = 0; i < 4; ++i)
+        seventeen.addEvent (MidiMessage::noteOn (1, 90 + i, (juce::uint8) 80), ms (200) + 70 * i);
+
+    const auto monoLine = events ({ { 0, MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+                                    { ms (60), MidiMessage::noteOn (1, 64, (juce::uint8) 100) },
+                                    { ms (120), MidiMessage::noteOn (1, 67, (juce::uint8) 100) },
+                                    { ms (180), MidiMessage::noteOff (1, 67) },
+                                    { ms (240), MidiMessage::noteOff (1, 64) },
+                                    { ms (300), MidiMessage::noteOff (1, 60) } });
+
+    const auto unisonNotes = events ({ { 3, MidiMessage::noteOn (1, 57, (juce::uint8) 100) },
+                                       { ms (150), MidiMessage::noteOn (1, 64, (juce::uint8) 100) },
+                                       { ms (250), MidiMessage::noteOff (1, 64) } });
+
+    // Member channels 2 to 7 land on voices 0 to 5, across the boundary of
+    // a four-lane group; each note bends and presses on its own.
+    juce::MidiBuffer mpeNotes;
+    for (int i = 0; i < 6; ++i)
+    {
+        mpeNotes.addEvent (MidiMessage::noteOn (2 + i, 45 + 5 * i, (juce::uint8) 100), 20 * i);
+        mpeNotes.addEvent (MidiMessage::pitchWheel (2 + i, 8192 + (i % 2 == 0 ? 1 : -1) * 900 * (i + 1)), ms (50) + 30 * i);
+        mpeNotes.addEvent (MidiMessage::channelPressureChange (2 + i, 20 * i), ms (80) + 30 * i);
+    }
+    mpeNotes.addEvent (MidiMessage::noteOff (3, 50), ms (200));
+    mpeNotes.addEvent (MidiMessage::noteOff (6, 65), ms (220));
+
+    const Case cases[] = {
+        { "busy voices, the gain stage before the filters", busyVoice, sixteen },
+        { "busy voices, the gain stage after parallel filters", [busyVoice]
+          {
+              busyVoice();
+              set (IDs::gainStage, 1.0f);
+              set (IDs::filterRouting, 2.0f);
+          }, sixteen },
+        { "seventeen notes with stealing", [] { set (IDs::gain, 1.5f); }, seventeen },
+        { "mono", [] { set (IDs::voiceMode, 0.0f); }, monoLine },
+        { "legato with glide", []
+          {
+              set (IDs::voiceMode, 1.0f);
+              set (IDs::portamentoTime, 0.3f);
+          }, monoLine },
+        { "unison", []
+          {
+              set (IDs::voices, 6.0f);
+              set (IDs::unison, 1.0f);
+              set (IDs::detune, 0.3f);
+          }, unisonNotes },
+        { "member-channel bends", []
+          {
+              setMpe (true);
+              set (IDs::gain, 3.0f);
+          }, mpeNotes },
+    };
+
+    const auto counts = laneCountsToCompare();
+    ASSERT_GE (counts.size(), 2u); // 1 and 4 on every x86-64 machine
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reference = renderWith (0, c.setup, c.midi, ms (400));
+        ASSERT_GT (yev::test::rms (reference.getReadPointer (0), reference.getNumSamples()), 1.0e-3f);
+
+        for (size_t k = 1; k < counts.size(); ++k)
+        {
+            SCOPED_TRACE (testing::Message() << counts[k] << " lanes");
+            const auto out = renderWith (k, c.setup, c.midi, ms (400));
+            ASSERT_EQ (synth().getLaneCount(), counts[k]);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < out.getNumSamples(); ++i)
+                    ASSERT_EQ (out.getSample (ch, i), reference.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+        }
+    }
+}
+
+TEST_F (VoiceLanesTest, NotesSharingAGroupKeepTheirOwnPitchAndLevel)
+{
+    // Voices 0 to 4: in four lanes a full group and one voice left over,
+    // in eight one group with three idle lanes. One note bends two
+    // octaves up, another a fifth down; no note lies on another's harmonics.
+    const auto midi = events ({ { 0, MidiMessage::noteOn (2, 48, (juce::uint8) 100) },
+                                { 0, MidiMessage::noteOn (3, 51, (juce::uint8) 100) },
+                                { 0, MidiMessage::noteOn (4, 54, (juce::uint8) 100) },
+                                { 0, MidiMessage::noteOn (5, 65, (juce::uint8) 100) },
+                                { 0, MidiMessage::noteOn (6, 69, (juce::uint8) 100) },
+                                { ms (20), MidiMessage::pitchWheel (3, 12288) },
+                                { ms (20), MidiMessage::pitchWheel (5, 6997) },
+                                { ms (300), MidiMessage::noteOff (3, 51) },
+                                { ms (300), MidiMessage::noteOff (6, 69) } });
+
+    const auto counts = laneCountsToCompare();
+
+    for (size_t k = 0; k < counts.size(); ++k)
+    {
+        SCOPED_TRACE (testing::Message() << counts[k] << " lanes");
+        const auto b = renderWith (k, [] { setMpe (true); }, midi, ms (500));
+
+        // Voices start in index order: channel 2 + v sounds on voice v.
+        for (int v : { 0, 2, 3 })
+            EXPECT_EQ ((int) synth().getSynthVoice (v)->getCurrentlyPlayingNote().midiChannel, 2 + v);
+
+        const struct { double note; bool sounds; } tones[] = {
+            { 48, true }, { 51 + 24, true }, { 51, false }, { 54, true }, { 65 - 7, true }, { 65, false }, { 69, true },
+        };
+
+        std::vector<double> levels;
+
+        for (const auto& t : tones)
+        {
+            const auto amplitude = tone (b, noteHz (t.note), ms (100), ms (150));
+
+            if (t.sounds)
+            {
+                EXPECT_GT (amplitude, 0.05) << t.note;
+                levels.push_back (amplitude);
+            }
+            else
+            {
+                EXPECT_LT (amplitude, 0.01) << t.note;
+            }
+        }
+
+        // Equal velocities: every note at about the level of the others.
+        const auto [low, high] = std::minmax_element (levels.begin(), levels.end());
+        EXPECT_LT (*high / *low, 1.5);
+
+        // The released notes stop; their group neighbours keep sounding.
+        const auto after = ms (350);
+        EXPECT_LT (tone (b, noteHz (51 + 24), after, ms (150)), 0.002);
+        EXPECT_LT (tone (b, noteHz (69), after, ms (150)), 0.002);
+        EXPECT_GT (tone (b, noteHz (54), after, ms (150)), 0.05);
+        EXPECT_GT (tone (b, noteHz (65 - 7), after, ms (150)), 0.05);
+        EXPECT_FALSE (synth().getSynthVoice (1)->isActive());
+        EXPECT_FALSE (synth().getSynthVoice (4)->isActive());
+        EXPECT_TRUE (synth().getSynthVoice (3)->isActive());
+    }
+}
+
+//==============================================================================
+TEST (GainStageLanesTest, BusyLanesMatchTheirStageAloneAndIdleLanesAreLeftAlone)
+{
+    constexpr int n = 29;
+    juce::Random random (5);
+
+    for (auto count : laneCountsToCompare())
+    {
+        SCOPED_TRACE (testing::Message() << count << " lanes");
+
+        // Lanes 0, 2 and the last are busy, each with its own gain, history
+        // and input; the others are idle.
+        std::vector<GainStage> grouped ((size_t) count), alone ((size_t) count);
+        std::vector<juce::AudioBuffer<float>> groupedBuffers, aloneBuffers;
+        std::vector<GainStage::Lane> lanes ((size_t) count);
+
+        for (int l = 0; l < count; ++l)
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+
+            for (int i = 0; i < 64; ++i)
+                buffer.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * (0.2f + 0.3f * (float) l));
+            buffer.setSample (1, 40, 0.25f);
+
+            groupedBuffers.push_back (buffer);
+            aloneBuffers.push_back (buffer);
+        }
+
+        for (int l = 0; l < count; ++l)
+        {
+            const bool busy = l == 0 || l == 2 || l == count - 1;
+
+            for (auto* stage : { &grouped[(size_t) l], &alone[(size_t) l] })
+            {
+                stage->prepare (44100.0f + 1000.0f * (float) l);
+                stage->setGain (0.5f + (float) l);
+            }
+
+            if (busy)
+                lanes[(size_t) l] = { &grouped[(size_t) l], &groupedBuffers[(size_t) l], 2 };
+        }
+
+        // Two calls, so the second starts from the state the first left.
+        for (const auto start : { 3, 3 + n })
+        {
+            GainStage::processLanes (lanes.data(), count, start, n);
+
+            for (int l = 0; l < count; ++l)
+                if (lanes[(size_t) l].stage != nullptr)
+                    alone[(size_t) l].process (aloneBuffers[(size_t) l], 2, start, n);
+        }
+
+        for (int l = 0; l < count; ++l)
+        {
+            const bool busy = lanes[(size_t) l].stage != nullptr;
+            const auto& expected = aloneBuffers[(size_t) l];
+            const auto& actual = groupedBuffers[(size_t) l];
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "lane " << l << ", channel " << ch << ", " << i;
+
+            // A busy lane's result is written into both channels.
+            if (busy)
+                for (int i = 3; i < 3 + 2 * n; ++i)
+                    ASSERT_EQ (actual.getSample (1, i), actual.getSample (0, i)) << "lane " << l << ", " << i;
+            else
+                EXPECT_EQ (actual.getSample (1, 40), 0.25f);
+        }
+    }
+}
+
+TEST (FilterALanesTest, BusyLanesMatchTheirFilterAloneAndIdleLanesAreLeftAlone)
+{
+    constexpr int n = 27;
+    juce::Random random (9);
+
+    for (auto count : laneCountsToCompare())
+    {
+        SCOPED_TRACE (testing::Message() << count << " lanes");
+
+        // Every other lane is busy; busy lanes differ in their band modes
+        // (boost, cut, flat, high- and low-pass) and in being on or off.
+        std::vector<FilterA> grouped ((size_t) count), alone ((size_t) count);
+        std::vector<juce::AudioBuffer<float>> groupedBuffers, aloneBuffers;
+        std::vector<FilterA::Lane> lanes ((size_t) count);
+
+        for (int l = 0; l < count; ++l)
+        {
+            juce::AudioBuffer<float> buffer (1, 64);
+
+            for (int i = 0; i < 64; ++i)
+                buffer.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
+
+            groupedBuffers.push_back (buffer);
+            aloneBuffers.push_back (buffer);
+
+            for (auto* filter : { &grouped[(size_t) l], &alone[(size_t) l] })
+            {
+                filter->prepare (48000.0f, 64);
+
+                for (int b = 0; b < FilterA::numBands; ++b)
+                {
+                    auto& band = filter->getBand (b);
+                    band.setCutoff (0.2f + 0.12f * (float) b + 0.01f * (float) l);
+                    band.setQ (0.5f + (float) ((b + l) % 4));
+                    band.setGain (std::array { 3.0f, 0.3f, 1.0f, 1.8f, 0.7f }[(size_t) ((b + l) % 5)]);
+                }
+
+                filter->getBand (0).setHighpass (l % 4 == 2);
+                filter->getBand (FilterA::numBands - 1).setLowpass (l % 3 == 1);
+            }
+
+            if (l % 2 == 0 || count == 1)
+                lanes[(size_t) l] = { &grouped[(size_t) l], &groupedBuffers[(size_t) l], l % 6 != 4 };
+        }
+
+        for (const auto start : { 2, 2 + n })
+        {
+            FilterA::processLanes (lanes.data(), count, start, n);
+
+            for (int l = 0; l < count; ++l)
+                if (lanes[(size_t) l].filter != nullptr)
+                    alone[(size_t) l].process (aloneBuffers[(size_t) l], start, n, lanes[(size_t) l].isOn);
+        }
+
+        for (int l = 0; l < count; ++l)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (groupedBuffers[(size_t) l].getSample (0, i), aloneBuffers[(size_t) l].getSample (0, i)) << "lane " << l << ", " << i;
+
+        // The states moved on too: one more chunk alone gives the same again.
+        for (int l = 0; l < count; l += 2)
+        {
+            juce::AudioBuffer<float> a (1, 32), b (1, 32);
+            a.clear();
+            b.clear();
+            a.setSample (0, 0, 1.0f);
+            b.setSample (0, 0, 1.0f);
+            grouped[(size_t) l].process (a, 0, 32, true);
+            alone[(size_t) l].process (b, 0, 32, true);
+
+            for (int i = 0; i < 32; ++i)
+                ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "lane " << l << ", " << i;
+        }
+    }
+}
