@@ -285,7 +285,9 @@ juce::TextLayout LookAndFeel::layoutTooltipText (const juce::String& text, juce:
 {
     juce::AttributedString s;
     s.setJustification (juce::Justification::centred);
-    s.append (text, juce::Font ((float) getTipHeight() * 0.5f), colour);
+    // The face that sizes the tooltip (getTooltipBounds) also draws its text,
+    // so the text keeps its margins inside the box.
+    s.append (text, makeHitchGroteskFont(), colour);
 
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (s, tooltipWidthLimit);

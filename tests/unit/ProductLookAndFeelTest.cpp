@@ -440,7 +440,7 @@ struct MenuAndTipSample : juce::Component
 {
     MenuAndTipSample()
     {
-        setSize (420, 200);
+        setSize (460, 200);
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
     }
     ~MenuAndTipSample() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
@@ -466,9 +466,12 @@ struct MenuAndTipSample : juce::Component
             y += h;
         }
 
+        // The tooltip at the size the look asks its window to take.
+        const auto tipBounds = lnf.getTooltipBounds (tooltipText, { 0, 0 }, { 0, 0, 1000, 1000 });
         g.saveState();
         g.setOrigin (220, 20);
-        lnf.drawTooltip (g, "Global Tuning (Hz)", 190, 57);
+        g.reduceClipRegion (tipBounds.withZeroOrigin());
+        lnf.drawTooltip (g, tooltipText, tipBounds.getWidth(), tipBounds.getHeight());
         g.restoreState();
 
         g.saveState();
@@ -481,6 +484,7 @@ struct MenuAndTipSample : juce::Component
     }
 
     LookAndFeel lnf;
+    const juce::String tooltipText { "Global Tuning (Hz)" };
 };
 } // namespace
 
