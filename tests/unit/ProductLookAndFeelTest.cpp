@@ -9,6 +9,8 @@
 #include "editor/LookAndFeel.h"
 #include "gui/bv_EmbeddedFonts.h"
 #include "support/Snapshots.h"
+#include "support/Waiting.h"
+#include "support/WindowHost.h"
 
 using namespace yev::test;
 
@@ -518,4 +520,76 @@ TEST (ProductLookAndFeelSnapshots, ControlsMenuAndTips)
         EXPECT_TRUE (hasColourAt (menuShot, { 228, 48 }, juce::Colour (0xFF383C3F))) << "the tooltip";
         EXPECT_TRUE (hasColourAt (menuShot, { 226, 128 }, juce::Colour (0xFF383C3F))) << "the tip";
     }
+}
+
+// A real menu, opened from a button with the look as the process default,
+// as the editor shows its menus.
+TEST (ProductLookAndFeelSnapshots, ARealMenuInAWindow)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    struct Strip : juce::Component
+    {
+        Strip()
+        {
+            addAndMakeVisible (button);
+            button.setBounds (10, 10, 120, 30);
+            setSize (300, 60);
+        }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xFF13121F)); }
+        juce::TextButton button { "Layouts" };
+    };
+
+    LookAndFeel lnf;
+    ScopedDefaultLook asDefault (lnf);
+    Strip strip;
+    WindowHost host (strip);
+    ASSERT_TRUE (host.isReady());
+    int chosen = -1;
+
+    strip.button.onClick = [&]
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "Default layout", true, true);
+        menu.addItem (2, "Studio layout");
+        menu.addSeparator();
+        menu.addItem (3, "Import CC map", false);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&strip.button), [&] (int r) { chosen = r; });
+    };
+    host.click (strip.button);
+
+    juce::Component* menuWindow = nullptr;
+    ASSERT_TRUE (runMessagesUntil ([&]
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != &strip && c->isShowing() && c->getNumChildComponents() == 4)
+                menuWindow = c;
+        return menuWindow != nullptr;
+    }));
+
+    auto* studio = menuWindow->getChildComponent (1);
+    host.moveTo (*studio);
+    const juce::Colour highlight { LookAndFeel::popupHighlightColour };
+    EXPECT_TRUE (runMessagesUntil ([&] { return takeSnapshot (*menuWindow).countColour (studio->getBounds(), highlight) > 100; },
+                                   2000));
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto shot = takeSnapshot (*menuWindow, scale);
+        shot.save (currentSuiteName(), "open_menu", "unthemed");
+        EXPECT_GT (shot.countColour (menuWindow->getChildComponent (0)->getBounds(), juce::Colour (LookAndFeel::popupTickColour), 2), 2)
+            << "the tick disc";
+        const auto inactive = menuWindow->getChildComponent (3)->getBounds();
+        EXPECT_EQ (shot.countColour (inactive, juce::Colour (LookAndFeel::popupTextColour), 30), 0) << "the inactive item is faint";
+        EXPECT_GT (shot.countColour (menuWindow->getChildComponent (0)->getBounds(), juce::Colour (LookAndFeel::popupTextColour), 30), 5);
+    }
+
+    // Menus ignore a release in their first 250 ms.
+    flushMessages (300);
+    host.click (*studio);
+    EXPECT_TRUE (runMessagesUntil ([&] { return chosen == 2; }, 3000));
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    flushMessages();
 }
