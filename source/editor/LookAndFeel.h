@@ -1,0 +1,75 @@
+#pragma once
+
+#include "gui/bv_TooltipHandler.h"
+#include "ksv/bv_LookAndFeel.h"
+
+/*  The product's look-and-feel. While an editor is open it is the editor's
+    own look and the process default, so JUCE's popup menus and tooltip
+    windows are drawn by it too.
+
+    On top of the browser's look it draws flat, dark rotary knobs (ticks,
+    track, a gradient value arc, body, ring, pointer, cap), vertical-drag
+    linear sliders as a bar with a number, combo boxes with the arrow in
+    their upper half, popup items, the editor's tooltips and value tips, and
+    the large-title alert.
+
+    Holds nothing that changes after construction; message thread only.
+*/
+class LookAndFeel : public brenvo::ksv::LookAndFeel,
+                    public brenvo::gui::TooltipHandler::Tip::LookAndFeelMethods
+{
+public:
+    LookAndFeel();
+    ~LookAndFeel() override = default;
+
+    static constexpr juce::uint32 tickColour = 0x99FFFFFF;
+    static constexpr juce::uint32 trackColour = 0xFF1E1E1E;
+    static constexpr juce::uint32 valueColour = 0xFF3FBCD6;
+    static constexpr juce::uint32 valueMiddleColour = 0xFFA7E0EC;
+    static constexpr juce::uint32 knobBodyColour = 0xFF555555;
+    static constexpr juce::uint32 knobCapColour = 0xFF4A4C4E;
+    static constexpr juce::uint32 popupTickColour = 0xFF4C5153;
+    static constexpr juce::uint32 popupHighlightColour = 0xFF7F8284;
+    static constexpr juce::uint32 popupTextColour = 0xFFCBCFD3;
+    static constexpr juce::uint32 alertAccentColour = 0xFFE9940A;
+    static constexpr juce::uint32 alertPanelColour = 0xFF1F201F;
+    static constexpr int tipHeight = 57;
+    static constexpr float tooltipWidthLimit = 400.0f;
+
+    //==============================================================================
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                           juce::Slider&) override;
+    int getSliderThumbRadius (juce::Slider&) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+    juce::Font getLabelFont (juce::Label&) override;
+
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    juce::Font getPopupMenuFont() override;
+
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    void drawTipBackground (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize) override;
+    int getTipHeight() override { return tipHeight; }
+
+    void drawAlertComponentLargeTitle (juce::Graphics& g, juce::Rectangle<int> bounds, juce::String title,
+                                       juce::String message, juce::Rectangle<int>& titleArea,
+                                       juce::Rectangle<int>& messageArea) override;
+
+private:
+    juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour);
+
+    JUCE_DECLARE_NON_COPYABLE (LookAndFeel)
+};
