@@ -1,0 +1,45 @@
+#include "PopupChooser.h"
+
+#include "Waiting.h"
+
+namespace yev::test
+{
+namespace
+{
+/** A menu item of an open menu window, found by its accessible title. */
+juce::Component* findMenuItem (const juce::String& itemText)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        auto* window = desktop.getComponent (i);
+        if (window == nullptr || ! window->isShowing())
+            continue;
+
+        for (auto* child : window->getChildren())
+            if (auto* handler = child->getAccessibilityHandler())
+                if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == itemText)
+                    return child;
+    }
+
+    return nullptr;
+}
+} // namespace
+
+bool chooseFromComboBox (WindowHost& host, juce::ComboBox& box, const juce::String& itemText)
+{
+    host.click (box);
+
+    juce::Component* item = nullptr;
+    if (! runMessagesUntil ([&] { return (item = findMenuItem (itemText)) != nullptr; }, 3000))
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        return false;
+    }
+
+    host.click (*item);
+    runMessagesUntil ([&] { return findMenuItem (itemText) == nullptr; }, 3000);
+    return true;
+}
+} // namespace yev::test
