@@ -2,6 +2,11 @@
 // the holder of JUCE's standalone window (its device manager, channel
 // configuration, mute-input value and feedback flag).
 
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+// The header of JUCE's own standalone window and holder (not a module header).
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "gui/bv_StandaloneHolder.h"

@@ -38,6 +38,10 @@ bool chooseFromComboBox (WindowHost& host, juce::ComboBox& box, const juce::Stri
         return false;
     }
 
+    // A menu takes a release only on an item it has highlighted, and not in
+    // its first moments: hover first, as a hand does.
+    host.moveTo (*item);
+    flushMessages (400);
     host.click (*item);
     runMessagesUntil ([&] { return findMenuItem (itemText) == nullptr; }, 3000);
     return true;

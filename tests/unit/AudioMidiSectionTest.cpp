@@ -302,7 +302,7 @@ TEST_F (AudioMidiSection, SnapshotOfTheStandaloneDialogue)
     EXPECT_FALSE (snapshot.isBlank());
     // The section's separating line under the selector.
     auto& selector = selectorOf (*dialogue);
-    const auto lineY = 134 + selector.getBottom();
+    const auto lineY = 134 + selector.getBottom() - 1; // the line's upper half, inside the section
     EXPECT_TRUE (yev::test::hasColourAt (snapshot, { 300, lineY }, juce::Colour (0xFF828382), 24));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,11 @@ public:
         pid = ::fork();
         if (pid == 0)
         {
+            if (const auto devNull = ::open ("/dev/null", O_WRONLY); devNull >= 0)
+            {
+                ::dup2 (devNull, STDOUT_FILENO);
+                ::dup2 (devNull, STDERR_FILENO);
+            }
             ::execl (jackd.getFullPathName().toRawUTF8(), "jackd", "--no-realtime", "-n", name.toRawUTF8(), "-d",
                      "dummy", "-r", rate.toRawUTF8(), "-p", "512", (char*) nullptr);
             ::_exit (127);
