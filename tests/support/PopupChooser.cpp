@@ -29,21 +29,35 @@ juce::Component* findMenuItem (const juce::String& itemText)
 
 bool chooseFromComboBox (WindowHost& host, juce::ComboBox& box, const juce::String& itemText)
 {
-    host.click (box);
-
-    juce::Component* item = nullptr;
-    if (! runMessagesUntil ([&] { return (item = findMenuItem (itemText)) != nullptr; }, 3000))
+    // A menu can close by itself while it opens (the window manager moving
+    // the focus): then the box is clicked again, a few times at most.
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
+        host.click (box);
+
+        if (! runMessagesUntil ([&] { return findMenuItem (itemText) != nullptr; }, 3000))
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            continue;
+        }
+
+        // A menu takes a release only on an item it has highlighted, and not
+        // in its first moments: hover first, as a hand does.
+        if (auto* item = findMenuItem (itemText))
+            host.moveTo (*item);
+        flushMessages (400);
+
+        if (auto* item = findMenuItem (itemText))
+        {
+            host.click (*item);
+            runMessagesUntil ([&] { return findMenuItem (itemText) == nullptr; }, 3000);
+            return true;
+        }
+
         juce::PopupMenu::dismissAllActiveMenus();
-        return false;
+        flushMessages (100);
     }
 
-    // A menu takes a release only on an item it has highlighted, and not in
-    // its first moments: hover first, as a hand does.
-    host.moveTo (*item);
-    flushMessages (400);
-    host.click (*item);
-    runMessagesUntil ([&] { return findMenuItem (itemText) == nullptr; }, 3000);
-    return true;
+    return false;
 }
 } // namespace yev::test

@@ -5,28 +5,20 @@
 #include "support/FakeAudioDevices.h"
 #include "support/PopupChooser.h"
 #include "support/ProcessorFixture.h"
+#include "support/SettingsRows.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 #include "support/WindowedContent.h"
 
 namespace
 {
+using yev::test::productSettingsRows;
 using brenvo::gui::AudioDeviceSelectorComponent;
 using brenvo::gui::PluginSettingsComponent;
 using brenvo::gui::PluginSettingsDialogue;
 using yev::test::FakeAudioDeviceType;
 using yev::test::FakeStandaloneHolder;
 using yev::test::WindowedContent;
-
-std::vector<PluginSettingsComponent::Setting> productRows()
-{
-    return {
-        { { "100%", "110%", "120%", "130%", "140%", "150%" }, "Patch browser font scale", "ksvFontSize" },
-        { { "1", "2", "3", "4", "5" }, "Tooltip timeout length (seconds)", "TimeoutLength" },
-        { { "Disabled", "Enabled" }, "MPE mode", "mpe" },
-        { { "Disabled", "Enabled" }, "Light Mode", "LightMode" },
-    };
-}
 
 /** A device manager over fake device types, opened on the first. */
 struct FakeDevices
@@ -70,7 +62,7 @@ protected:
 
     static std::unique_ptr<PluginSettingsDialogue> makeDialogue()
     {
-        auto dialogue = std::make_unique<PluginSettingsDialogue> (sharedSettings(), productRows(), &proc(),
+        auto dialogue = std::make_unique<PluginSettingsDialogue> (sharedSettings(), productSettingsRows(), &proc(),
                                                                   proc().isStandalone());
         dialogue->setSize (600, 700);
         return dialogue;
@@ -137,7 +129,7 @@ TEST_F (AudioMidiSection, AnotherDeviceTypeRebuildsThePanel)
     YEV_REQUIRE_TEST_DISPLAY();
 
     FakeDevices devices ({ "Fake A", "Fake B" });
-    WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productRows(), &proc(), true);
+    WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productSettingsRows(), &proc(), true);
     window.content->setSize (600, 700);
     ASSERT_TRUE (window.isReady());
 
@@ -221,7 +213,7 @@ TEST_F (AudioMidiSection, ChannelBoxFollowsAndWritesActiveMidiChannel)
     FakeDevices devices ({ "Fake A" });
     tree().setProperty (StateIDs::activeMidiChannel, 10, nullptr);
 
-    WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productRows(), &proc(), true);
+    WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productSettingsRows(), &proc(), true);
     window.content->setSize (600, 700);
     ASSERT_TRUE (window.isReady());
     yev::test::flushMessages(); // the box is set with an asynchronous notification
@@ -287,7 +279,7 @@ TEST_F (AudioMidiSection, NoHolderOrNoStandaloneMeansOnlyTheRows)
     }
     {
         FakeDevices devices ({ "Fake A" });
-        PluginSettingsDialogue dialogue (sharedSettings(), productRows(), &proc(), false);
+        PluginSettingsDialogue dialogue (sharedSettings(), productSettingsRows(), &proc(), false);
         EXPECT_EQ (dialogue.getBody().getAudioMidiSection(), nullptr);
     }
 }

@@ -10,11 +10,13 @@
 #include "support/FakeAudioDevices.h"
 #include "support/PopupChooser.h"
 #include "support/ProcessorFixture.h"
+#include "support/SettingsRows.h"
 #include "support/Waiting.h"
 #include "support/WindowedContent.h"
 
 namespace
 {
+using yev::test::productSettingsRows;
 /** A JACK server of our own with the dummy back end, under its own name,
     stopped (SIGTERM, then SIGKILL after a bounded wait) when this ends. Its
     clients find it through JACK_DEFAULT_SERVER, set for the lifetime. */
@@ -81,16 +83,6 @@ private:
     pid_t pid = -1;
 };
 
-std::vector<brenvo::gui::PluginSettingsComponent::Setting> productRows()
-{
-    return {
-        { { "100%", "110%", "120%", "130%", "140%", "150%" }, "Patch browser font scale", "ksvFontSize" },
-        { { "1", "2", "3", "4", "5" }, "Tooltip timeout length (seconds)", "TimeoutLength" },
-        { { "Disabled", "Enabled" }, "MPE mode", "mpe" },
-        { { "Disabled", "Enabled" }, "Light Mode", "LightMode" },
-    };
-}
-
 TEST (AudioMidiSectionJack, ListsAlsaAndJackAndOpensTheDummyDeviceAtItsRate)
 {
     YEV_REQUIRE_TEST_DISPLAY();
@@ -111,7 +103,7 @@ TEST (AudioMidiSectionJack, ListsAlsaAndJackAndOpensTheDummyDeviceAtItsRate)
         yev::test::FakeStandaloneHolder holder (manager);
 
         yev::test::WindowedContent<brenvo::gui::PluginSettingsDialogue> window (
-            std::make_shared<juce::ValueTree> (harness.processor().getUserSettings().getTree()), productRows(),
+            std::make_shared<juce::ValueTree> (harness.processor().getUserSettings().getTree()), productSettingsRows(),
             &harness.processor(), true);
         window.content->setSize (600, 700);
         ASSERT_TRUE (window.isReady());
@@ -129,7 +121,9 @@ TEST (AudioMidiSectionJack, ListsAlsaAndJackAndOpensTheDummyDeviceAtItsRate)
         ASSERT_TRUE (types.contains ("JACK"));
 
         if (manager.getCurrentAudioDeviceType() == "JACK")
+        {
             ASSERT_TRUE (yev::test::chooseFromComboBox (*window.host, *typeBox, "ALSA"));
+        }
         ASSERT_TRUE (yev::test::chooseFromComboBox (*window.host, *typeBox, "JACK"));
 
         ASSERT_TRUE (yev::test::runMessagesUntil (

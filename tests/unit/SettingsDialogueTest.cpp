@@ -6,26 +6,17 @@
 #include "support/FakeAudioDevices.h"
 #include "support/PopupChooser.h"
 #include "support/ProcessorFixture.h"
+#include "support/SettingsRows.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 #include "support/WindowedContent.h"
 
 namespace
 {
+using yev::test::productSettingsRows;
 using brenvo::gui::PluginSettingsComponent;
 using brenvo::gui::PluginSettingsDialogue;
 using yev::test::WindowedContent;
-
-/** The rows the editor's frame shows, in order. */
-std::vector<PluginSettingsComponent::Setting> productRows()
-{
-    return {
-        { { "100%", "110%", "120%", "130%", "140%", "150%" }, "Patch browser font scale", "ksvFontSize" },
-        { { "1", "2", "3", "4", "5" }, "Tooltip timeout length (seconds)", "TimeoutLength" },
-        { { "Disabled", "Enabled" }, "MPE mode", "mpe" },
-        { { "Disabled", "Enabled" }, "Light Mode", "LightMode" },
-    };
-}
 
 /** Sets the framework's record of the plug-in client for one scope. */
 struct ScopedWrapperType
@@ -78,7 +69,8 @@ protected:
 
     static std::unique_ptr<PluginSettingsDialogue> makeDialogue (bool standalone = false)
     {
-        auto dialogue = std::make_unique<PluginSettingsDialogue> (sharedSettings(), productRows(), &proc(), standalone);
+        auto dialogue = std::make_unique<PluginSettingsDialogue> (sharedSettings(), productSettingsRows(), &proc(),
+                                                                  standalone);
         dialogue->setSize (600, 700);
         return dialogue;
     }
@@ -154,7 +146,7 @@ TEST_F (SettingsDialogue, ChoosingAnEntryStoresItsIndexBeforeTheRowMoves)
         proc().getUserSettings().setDefaults();
         auto& tree = proc().getUserSettings().getTree();
 
-        WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productRows(), &proc(), false);
+        WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productSettingsRows(), &proc(), false);
         window.content->setSize (600, 700);
         ASSERT_TRUE (window.isReady());
 
@@ -223,7 +215,7 @@ TEST_F (SettingsDialogue, ManualOpensTheUserManualThroughTheLauncher)
 {
     YEV_REQUIRE_TEST_DISPLAY();
 
-    WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productRows(), &proc(), false);
+    WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productSettingsRows(), &proc(), false);
     window.content->setSize (600, 700);
     ASSERT_TRUE (window.isReady());
 

@@ -393,79 +393,69 @@ void AudioDeviceSettingsPanel::updateChannelLists (juce::AudioIODevice* device)
               setup.maxNumInputChannels, "Active input channels:", "(no audio input channels found)");
 }
 
-void AudioDeviceSettingsPanel::updateSampleRateBox (juce::AudioIODevice* device)
+void AudioDeviceSettingsPanel::fillSettingBox (std::unique_ptr<juce::ComboBox>& box, std::unique_ptr<juce::Label>& label,
+                                               const juce::String& caption, bool wanted,
+                                               const std::vector<std::pair<juce::String, int>>& items, int currentId,
+                                               std::function<void (juce::AudioDeviceManager::AudioDeviceSetup&, int)> apply)
 {
-    if (device == nullptr)
+    if (! wanted)
     {
-        sampleRateLabel.reset();
-        sampleRateDropDown.reset();
+        label.reset();
+        box.reset();
         return;
     }
 
-    if (sampleRateDropDown == nullptr)
+    if (box == nullptr)
     {
-        sampleRateDropDown = std::make_unique<juce::ComboBox>();
-        addAndMakeVisible (*sampleRateDropDown);
-        sampleRateLabel = makeAttachedLabel ("Sample rate:", *sampleRateDropDown);
+        box = std::make_unique<juce::ComboBox>();
+        addAndMakeVisible (*box);
+        label = makeAttachedLabel (caption, *box);
     }
 
-    sampleRateDropDown->onChange = nullptr;
-    sampleRateDropDown->clear (juce::dontSendNotification);
-    for (auto rate : device->getAvailableSampleRates())
-        sampleRateDropDown->addItem (juce::String (juce::roundToInt (rate)) + " Hz", juce::roundToInt (rate));
+    box->onChange = nullptr;
+    box->clear (juce::dontSendNotification);
+    for (const auto& [text, id] : items)
+        box->addItem (text, id);
 
-    // Chosen by id; a current rate the device does not list shows nothing.
-    const auto current = juce::roundToInt (device->getCurrentSampleRate());
-    if (sampleRateDropDown->indexOfItemId (current) >= 0)
-        sampleRateDropDown->setSelectedId (current, juce::dontSendNotification);
+    // Chosen by id; a current value the device does not list shows nothing.
+    if (box->indexOfItemId (currentId) >= 0)
+        box->setSelectedId (currentId, juce::dontSendNotification);
     else
-        sampleRateDropDown->setSelectedItemIndex (-1, juce::dontSendNotification);
+        box->setSelectedItemIndex (-1, juce::dontSendNotification);
 
-    sampleRateDropDown->onChange = [this] {
+    auto* changed = box.get();
+    box->onChange = [this, changed, apply = std::move (apply)] {
         auto config = setup.manager->getAudioDeviceSetup();
-        config.sampleRate = sampleRateDropDown->getSelectedId();
+        apply (config, changed->getSelectedId());
         applySetup (config);
     };
 }
 
+void AudioDeviceSettingsPanel::updateSampleRateBox (juce::AudioIODevice* device)
+{
+    std::vector<std::pair<juce::String, int>> items;
+    if (device != nullptr)
+        for (auto rate : device->getAvailableSampleRates())
+            items.emplace_back (juce::String (juce::roundToInt (rate)) + " Hz", juce::roundToInt (rate));
+
+    fillSettingBox (sampleRateDropDown, sampleRateLabel, "Sample rate:", device != nullptr, items,
+                    device != nullptr ? juce::roundToInt (device->getCurrentSampleRate()) : 0,
+                    [] (auto& config, int id) { config.sampleRate = id; });
+}
+
 void AudioDeviceSettingsPanel::updateBufferSizeBox (juce::AudioIODevice* device)
 {
-    if (device == nullptr)
+    std::vector<std::pair<juce::String, int>> items;
+    if (device != nullptr)
     {
-        bufferSizeLabel.reset();
-        bufferSizeDropDown.reset();
-        return;
+        const auto rate = device->getCurrentSampleRate() > 0 ? device->getCurrentSampleRate() : 48000.0;
+        for (auto size : device->getAvailableBufferSizes())
+            items.emplace_back (juce::String (size) + " samples (" + juce::String (size * 1000.0 / rate, 1) + " ms)", size);
     }
 
-    if (bufferSizeDropDown == nullptr)
-    {
-        bufferSizeDropDown = std::make_unique<juce::ComboBox>();
-        addAndMakeVisible (*bufferSizeDropDown);
-        bufferSizeLabel = makeAttachedLabel ("Audio buffer size:", *bufferSizeDropDown);
-    }
-
-    bufferSizeDropDown->onChange = nullptr;
-    bufferSizeDropDown->clear (juce::dontSendNotification);
-
-    auto rate = device->getCurrentSampleRate();
-    if (rate <= 0)
-        rate = 48000.0;
-
-    for (auto size : device->getAvailableBufferSizes())
-        bufferSizeDropDown->addItem (juce::String (size) + " samples (" + juce::String (size * 1000.0 / rate, 1) + " ms)",
-                                     size);
-
-    const auto current = device->getCurrentBufferSizeSamples();
-    if (bufferSizeDropDown->indexOfItemId (current) >= 0)
-        bufferSizeDropDown->setSelectedId (current, juce::dontSendNotification);
-    else
-        bufferSizeDropDown->setSelectedItemIndex (-1, juce::dontSendNotification);
-
-    bufferSizeDropDown->onChange = [this] {
-        auto config = setup.manager->getAudioDeviceSetup();
-        config.bufferSize = bufferSizeDropDown->getSelectedId();
-        applySetup (config);
-    };
+    fillSettingBox (bufferSizeDropDown, bufferSizeLabel, "Audio buffer size:", device != nullptr, items,
+                    device != nullptr ? device->getCurrentBufferSizeSamples() : 0,
+                    [] (auto& config, int id) { config.bufferSize = id; });
 }
 
 void AudioDeviceSettingsPanel::updateDeviceButtons (juce::AudioIODevice* device)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -114,6 +117,9 @@ private:
     void updateChannelLists (juce::AudioIODevice* device);
     void updateSampleRateBox (juce::AudioIODevice* device);
     void updateBufferSizeBox (juce::AudioIODevice* device);
+    void fillSettingBox (std::unique_ptr<juce::ComboBox>& box, std::unique_ptr<juce::Label>& label,
+                         const juce::String& caption, bool wanted, const std::vector<std::pair<juce::String, int>>& items,
+                         int currentId, std::function<void (juce::AudioDeviceManager::AudioDeviceSetup&, int)> apply);
     void updateDeviceButtons (juce::AudioIODevice* device);
     void deviceChosen (bool isInput);
     void applySetup (const juce::AudioDeviceManager::AudioDeviceSetup& config);
