@@ -101,6 +101,13 @@ TEST_F (AudioMidiSection, StandaloneDialogueStacksSectionAboveRowsInAScrollView)
     EXPECT_EQ (body.getWidth(), 552);
     EXPECT_EQ (body.getRows().getY(), section->getBottom() + 24);
     EXPECT_EQ (body.getHeight(), 36 * 4 + section->getHeight() + 12);
+
+    // A section that changes its height takes the rows and the scrolled body along.
+    const auto before = section->getHeight();
+    section->getDeviceSelector().removeChannelBox();
+    EXPECT_EQ (section->getHeight(), before - 24);
+    EXPECT_EQ (body.getRows().getY(), section->getBottom() + 24);
+    EXPECT_EQ (body.getHeight(), 36 * 4 + section->getHeight() + 12);
 }
 
 TEST_F (AudioMidiSection, OneDeviceTypeHasNoTypeBoxAndThePanelAt15)

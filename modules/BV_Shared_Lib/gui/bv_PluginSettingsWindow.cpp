@@ -97,7 +97,14 @@ void PluginSettingsWindow::placeRows()
 
 void PluginSettingsWindow::childBoundsChanged (juce::Component* child)
 {
-    if (child != nullptr && child == audioMidiSection.get())
-        placeRows();
+    if (child == nullptr || child != audioMidiSection.get())
+        return;
+
+    placeRows();
+
+    // Inside the scroll view the body grows or shrinks with the section (a
+    // device type with more controls), so the rows below it stay reachable.
+    if (findParentComponentOfClass<juce::Viewport>() != nullptr && getHeight() != getContentHeight())
+        setSize (getWidth(), getContentHeight());
 }
 } // namespace brenvo::gui
