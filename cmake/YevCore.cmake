@@ -45,3 +45,9 @@ foreach(module IN LISTS YEV_JUCE_MODULES)
     target_compile_definitions(yev_core PUBLIC
         $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
+
+# Where the settings dialogue's "Manual" button leads: <host>/user-manuals/YEV.
+# Empty: the manual that the install step puts into the shared data folder.
+set(YEV_MANUAL_HOST "" CACHE STRING "Web address (scheme and host) of the user manual; empty for the installed copy")
+set_source_files_properties("${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/gui/bv_PluginSettingsDialogue.cpp"
+    PROPERTIES COMPILE_DEFINITIONS "YEV_MANUAL_HOST=\"${YEV_MANUAL_HOST}\"")

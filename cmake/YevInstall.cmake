@@ -7,6 +7,7 @@ install(CODE "set(YEV_BUNDLE_DIR \"$<TARGET_FILE_DIR:YEV_VST3>/../..\")")
 install(CODE "set(YEV_SAMPLE_ARCHIVE \"${YEV_SAMPLE_ARCHIVE}\")")
 install(CODE "set(YEV_FACTORY_PATCHES_DIR \"${YEV_FACTORY_PATCHES_DIR}\")")
 install(CODE "set(YEV_IMAGE_ARCHIVE \"${YEV_IMAGE_ARCHIVE}\")")
+install(CODE "set(YEV_MANUAL_DIR \"${PROJECT_SOURCE_DIR}/resources/manual\")")
 install(CODE "set(YEV_FONT_LICENSES_DIR \"${PROJECT_SOURCE_DIR}/resources/fonts/licenses\")")
 install(CODE [[
     set(home "$ENV{HOME}")
@@ -33,6 +34,10 @@ install(CODE [[
     # The notices of the fonts built into the program.
     file(REMOVE_RECURSE "${shared_root}/Brenvo/YEV/licenses")
     file(COPY "${YEV_FONT_LICENSES_DIR}/" DESTINATION "${shared_root}/Brenvo/YEV/licenses")
+
+    # The user manual that the settings dialogue's "Manual" button opens.
+    file(REMOVE_RECURSE "${shared_root}/Brenvo/YEV/user-manuals/YEV")
+    file(COPY "${YEV_MANUAL_DIR}/" DESTINATION "${shared_root}/Brenvo/YEV/user-manuals/YEV")
 
     # The factory folder holds only factory patches: it is replaced whole, so
     # a patch dropped from the library does not linger.

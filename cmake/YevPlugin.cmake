@@ -25,3 +25,8 @@ foreach(module IN LISTS YEV_JUCE_MODULES)
     target_compile_definitions(YEV PUBLIC
         $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
+
+# The standalone program's holder, reachable by the settings dialogue. Kept out
+# of the core library: only this target has JUCE's standalone window.
+target_sources(YEV_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/standalone/StockStandaloneHolder.cpp")
+target_include_directories(YEV_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib")

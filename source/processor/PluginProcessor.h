@@ -71,6 +71,9 @@ public:
     static float outputGain() noexcept;
 
     explicit PluginProcessor (bool runsStandalone = juce::JUCEApplicationBase::isStandaloneApp());
+
+    /** True when built by the standalone program (the constructor's flag). */
+    bool isStandalone() const noexcept { return standalone; }
     ~PluginProcessor() override;
 
     //==============================================================================
@@ -169,7 +172,7 @@ private:
     juce::CachedValue<brenvo::AtomicWrapper<bool>> mpe;
 
     bool effectsResetPending = false;
-    const bool isStandalone;
+    const bool standalone;
 
     std::atomic<RenderProbe*> probe { nullptr };
 

@@ -10,12 +10,14 @@
 # Files directly in Brenvo/YEV.
 set(expected_files
     "data.cpt5"
-    "data2.cpt5")
+    "data2.cpt5"
+    "user-manuals/YEV/index.html")
 
 # Folders in Brenvo/YEV that the install fills and replaces whole.
 set(expected_folders
     "Patches"
-    "licenses")
+    "licenses"
+    "user-manuals/YEV")
 
 # Preset folders: each with a Factory folder (replaced whole, never empty)
 # and a User folder (created when missing, never touched).

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "WindowHost.h"
+
+namespace yev::test
+{
+/** Opens the combo box's menu with a click, as a user does, and clicks the
+    menu item with that text in the menu window. True when the item was found
+    and clicked; the menu is dismissed otherwise. */
+bool chooseFromComboBox (WindowHost& host, juce::ComboBox& box, const juce::String& itemText);
+} // namespace yev::test

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "gui/bv_PluginSettingsDialogue.h"
+#include "platform/bv_Platform.h"
+#include "processor/StateIDs.h"
+#include "support/FakeAudioDevices.h"
+#include "support/PopupChooser.h"
+#include "support/ProcessorFixture.h"
+#include "support/SettingsRows.h"
+#include "support/Snapshots.h"
+#include "support/Waiting.h"
+#include "support/WindowedContent.h"
+
+namespace
+{
+using yev::test::productSettingsRows;
+using brenvo::gui::PluginSettingsComponent;
+using brenvo::gui::PluginSettingsDialogue;
+using yev::test::WindowedContent;
+
+/** Sets the framework's record of the plug-in client for one scope. */
+struct ScopedWrapperType
+{
+    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
+        : previous (juce::PluginHostType::jucePlugInClientCurrentWrapperType)
+    {
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
+    }
+    ~ScopedWrapperType() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
+
+    juce::AudioProcessor::WrapperType previous;
+};
+
+/** Counts the writes of one property and, at each, what a row showed. */
+struct WriteRecorder : juce::ValueTree::Listener
+{
+    WriteRecorder (juce::ValueTree& t, juce::Identifier k) : tree (t), key (std::move (k)) { tree.addListener (this); }
+    ~WriteRecorder() override { tree.removeListener (this); }
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+    {
+        if (property != key)
+            return;
+        ++writes;
+        if (row != nullptr)
+            rowIndexDuringWrite = row->getCurrentIndex();
+    }
+
+    juce::ValueTree tree;
+    juce::Identifier key;
+    PluginSettingsComponent::DropdownOption* row = nullptr;
+    int writes = 0, rowIndexDuringWrite = -100;
+};
+
+class SettingsDialogue : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { harness = std::make_unique<yev::test::ProcessorHarness> (false); }
+    static void TearDownTestSuite() { harness.reset(); }
+
+    void SetUp() override { proc().getUserSettings().setDefaults(); }
+
+    static PluginProcessor& proc() { return harness->processor(); }
+
+    static std::shared_ptr<juce::ValueTree> sharedSettings()
+    {
+        return std::make_shared<juce::ValueTree> (proc().getUserSettings().getTree());
+    }
+
+    static std::unique_ptr<PluginSettingsDialogue> makeDialogue (bool standalone = false)
+    {
+        auto dialogue = std::make_unique<PluginSettingsDialogue> (sharedSettings(), productSettingsRows(), &proc(),
+                                                                  standalone);
+        dialogue->setSize (600, 700);
+        return dialogue;
+    }
+
+    static inline std::unique_ptr<yev::test::ProcessorHarness> harness;
+};
+
+TEST_F (SettingsDialogue, NewUserSeesTheDefaultsWithCaptionsAndColons)
+{
+    auto dialogue = makeDialogue();
+    auto& rows = dialogue->getBody().getRows();
+    ASSERT_EQ (rows.getNumRows(), 4);
+
+    const struct
+    {
+        const char* label;
+        const char* shown;
+    } expected[] = {
+        { "Patch browser font scale:", "110%" },
+        { "Tooltip timeout length (seconds):", "3" },
+        { "MPE mode:", "Disabled" },
+        { "Light Mode:", "Disabled" },
+    };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (expected[i].label);
+        EXPECT_EQ (rows.getRow (i).getLabel().getText(), expected[i].label);
+        EXPECT_EQ (rows.getRow (i).getText(), expected[i].shown);
+        EXPECT_TRUE (rows.getRow (i).getLabel().isAttachedOnLeft());
+        EXPECT_EQ (rows.getRow (i).getLabel().getAttachedComponent(), &rows.getRow (i));
+    }
+}
+
+TEST_F (SettingsDialogue, MissingOrImpossibleValuesShowFirstEntryOrNothingWithoutWriting)
+{
+    auto& tree = proc().getUserSettings().getTree();
+    tree.removeProperty (StateIDs::timeoutLength, nullptr);
+    tree.setProperty (StateIDs::ksvFontSize, 9, nullptr);
+
+    WriteRecorder recorder (tree, StateIDs::timeoutLength);
+    auto dialogue = makeDialogue();
+    auto& rows = dialogue->getBody().getRows();
+
+    EXPECT_EQ (rows.getRow (1).getText(), "1");
+    EXPECT_EQ (rows.getRow (0).getSelectedId(), 0);
+    EXPECT_EQ (rows.getRow (0).getText(), "");
+    EXPECT_FALSE (tree.hasProperty (StateIDs::timeoutLength));
+    EXPECT_EQ (recorder.writes, 0);
+}
+
+TEST_F (SettingsDialogue, ChoosingAnEntryStoresItsIndexBeforeTheRowMoves)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    const struct
+    {
+        int row;
+        const char* key;
+        const char* choice;
+        int stored;
+        int before;
+    } cases[] = {
+        { 2, "mpe", "Enabled", 1, 0 },
+        { 0, "ksvFontSize", "150%", 5, 1 },
+        { 3, "LightMode", "Enabled", 1, 0 },
+        { 1, "TimeoutLength", "1", 0, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        proc().getUserSettings().setDefaults();
+        auto& tree = proc().getUserSettings().getTree();
+
+        WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productSettingsRows(), &proc(), false);
+        window.content->setSize (600, 700);
+        ASSERT_TRUE (window.isReady());
+
+        auto& row = window.content->getBody().getRows().getRow (c.row);
+        WriteRecorder recorder (tree, c.key);
+        recorder.row = &row;
+
+        ASSERT_TRUE (yev::test::chooseFromComboBox (*window.host, row, c.choice));
+
+        const auto stored = tree.getProperty (c.key);
+        EXPECT_TRUE (stored.isInt());
+        EXPECT_EQ ((int) stored, c.stored);
+        EXPECT_EQ (recorder.writes, 1);
+        EXPECT_EQ (recorder.rowIndexDuringWrite, c.before);
+        EXPECT_EQ (row.getCurrentIndex(), c.stored);
+    }
+
+    proc().getUserSettings().setDefaults();
+}
+
+TEST_F (SettingsDialogue, RowsDoNotFollowChangesMadeElsewhere)
+{
+    auto dialogue = makeDialogue();
+    proc().getUserSettings().setProperty (StateIDs::lightMode, 1);
+    EXPECT_EQ (dialogue->getBody().getRows().getRow (3).getText(), "Disabled");
+}
+
+TEST_F (SettingsDialogue, LayoutOfA600By700Dialogue)
+{
+    auto dialogue = makeDialogue();
+
+    EXPECT_EQ (dialogue->getLogoArea(), juce::Rectangle<float> (24.0f, 24.0f, 110.4f, 100.0f));
+    EXPECT_EQ (dialogue->getTitle().getBounds(), juce::Rectangle<int> (218, 24, 358, 30));
+    EXPECT_EQ (dialogue->getManualButton().getBounds(), juce::Rectangle<int> (487, 54, 89, 28));
+    EXPECT_EQ (dialogue->getBody().getBounds(), juce::Rectangle<int> (24, 134, 552, 542));
+    EXPECT_EQ (dialogue->getTitle().getJustificationType(), juce::Justification::topRight);
+
+    // Rows: boxes at half the width, 45 % wide, 24 high with 12 between.
+    auto& rows = dialogue->getBody().getRows();
+    for (int i = 0; i < rows.getNumRows(); ++i)
+        EXPECT_EQ (rows.getRow (i).getBounds(), juce::Rectangle<int> (276, i * 36, 248, 24)) << "row " << i;
+}
+
+TEST_F (SettingsDialogue, TitleNamesTheClientFormat)
+{
+    const struct
+    {
+        juce::AudioProcessor::WrapperType type;
+        const char* title;
+    } cases[] = {
+        { juce::AudioProcessor::wrapperType_VST3, "YEV (VST3) - v1.1.0" },
+        { juce::AudioProcessor::wrapperType_Standalone, "YEV (Standalone) - v1.1.0" },
+        { juce::AudioProcessor::wrapperType_AAX, "YEV (AAX) - v1.1.0" },
+        { juce::AudioProcessor::wrapperType_LV2, "YEV () - v1.1.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ScopedWrapperType wrapper (c.type);
+        auto dialogue = makeDialogue();
+        EXPECT_EQ (dialogue->getTitle().getText(), c.title);
+    }
+}
+
+TEST_F (SettingsDialogue, ManualOpensTheUserManualThroughTheLauncher)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productSettingsRows(), &proc(), false);
+    window.content->setSize (600, 700);
+    ASSERT_TRUE (window.isReady());
+
+    juce::StringArray opened;
+    window.content->setUrlLauncher ([&] (const juce::URL& url) { opened.add (url.toString (false)); });
+    window.host->click (window.content->getManualButton());
+
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_TRUE (opened[0].endsWith ("/user-manuals/YEV"));
+
+    // The default host is the installed copy in the shared data folder.
+    const auto url = PluginSettingsDialogue::getManualUrl();
+    ASSERT_TRUE (url.isLocalFile());
+    EXPECT_EQ (url.getLocalFile(),
+               brenvo::platform::sharedProductFolder().getChildFile ("user-manuals").getChildFile ("YEV"));
+    EXPECT_EQ (opened[0], url.toString (false));
+}
+
+TEST_F (SettingsDialogue, PlugInProcessorHasNoSectionAndNoScrollView)
+{
+    juce::AudioDeviceManager manager;
+    manager.addAudioDeviceType (std::make_unique<yev::test::FakeAudioDeviceType> ("Fake A"));
+    yev::test::FakeStandaloneHolder holder (manager);
+
+    ScopedWrapperType wrapper (juce::AudioProcessor::wrapperType_VST3);
+    auto dialogue = makeDialogue (proc().isStandalone());
+
+    EXPECT_EQ (dialogue->getBody().getAudioMidiSection(), nullptr);
+    EXPECT_EQ (dialogue->getViewport(), nullptr);
+    EXPECT_EQ (dialogue->getBody().getParentComponent(), dialogue.get());
+    EXPECT_EQ (dialogue->getBody().getRows().getBounds(), dialogue->getBody().getLocalBounds());
+    EXPECT_EQ (dialogue->getTitle().getText(), "YEV (VST3) - v1.1.0");
+}
+
+TEST_F (SettingsDialogue, SnapshotShowsSurfaceFrameAndRows)
+{
+    auto dialogue = makeDialogue();
+    const auto snapshot = yev::test::takeSnapshot (*dialogue);
+    snapshot.save (yev::test::currentSuiteName(), "settings", "dark");
+
+    EXPECT_FALSE (snapshot.isBlank());
+    EXPECT_TRUE (yev::test::hasColourAt (snapshot, { 1, 350 }, juce::Colour (0xFFFE5000), 8));
+    EXPECT_TRUE (yev::test::hasColourAt (snapshot, { 300, 690 }, juce::Colour (0xFF1F201F), 8));
+    // The logo is drawn in its area.
+    EXPECT_GT (snapshot.getImage().isValid() ? snapshot.countDistinctColours() : 0, 8);
+    EXPECT_LT (snapshot.countColour ({ 24, 24, 110, 100 }, juce::Colour (0xFF1F201F), 4), 110 * 100);
+}
+} // namespace
