@@ -351,30 +351,49 @@ TEST (HeaderLookAndFeelInAWindow, ARealMenuIsDrawnByTheLookAndTakesAClick)
         menu.addItem (3, "Export (no layout)", false);
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&strip.saveButton), [&] (int r) { chosen = r; });
     };
-    host.click (strip.saveButton);
+    // A menu can be closed by the window system while it opens (focus moving
+    // on the private display): the menu is then opened again, and the test
+    // holds its windows through safe pointers only.
+    bool clicked = false;
 
-    juce::Component* menuWindow = nullptr;
-    ASSERT_TRUE (runMessagesUntil ([&]
+    for (int attempt = 0; attempt < 3 && ! clicked; ++attempt)
     {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != &strip && c->isShowing() && c->getNumChildComponents() == 4)
-                menuWindow = c;
-        return menuWindow != nullptr;
-    }));
+        host.click (strip.saveButton);
 
-    // Under the mouse the item lights up (the menu follows the pointer).
-    auto* studio = menuWindow->getChildComponent (1);
-    host.moveTo (*studio);
-    EXPECT_TRUE (runMessagesUntil ([&]
-    { return takeSnapshot (*menuWindow).countColour (studio->getBounds(), juce::Colour (0xFF3E3E3E)) > 100; }, 2000));
+        juce::Component::SafePointer<juce::Component> menuWindow;
+        ASSERT_TRUE (runMessagesUntil ([&]
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c != &strip && c->isShowing() && c->getNumChildComponents() == 4)
+                    menuWindow = c;
+            return menuWindow != nullptr;
+        }));
 
-    const auto shot = takeSnapshot (*menuWindow);
-    shot.save (currentSuiteName(), "open_menu", "default");
-    EXPECT_GT (shot.countColour (menuWindow->getChildComponent (0)->getBounds(), juce::Colour (0xFFFFA500), 2), 4) << "tick dot";
+        // Under the mouse the item lights up (the menu follows the pointer).
+        juce::Component::SafePointer<juce::Component> studio (menuWindow->getChildComponent (1));
+        host.moveTo (*studio);
+        const auto lit = runMessagesUntil ([&]
+        { return menuWindow == nullptr || takeSnapshot (*menuWindow).countColour (studio->getBounds(), juce::Colour (0xFF3E3E3E)) > 100; }, 2000);
 
-    // Menus ignore a release in their first 250 ms, as no user is faster.
-    flushMessages (300);
-    host.click (*studio);
+        if (menuWindow == nullptr)
+            continue;
+
+        EXPECT_TRUE (lit);
+        const auto shot = takeSnapshot (*menuWindow);
+        shot.save (currentSuiteName(), "open_menu", "default");
+        EXPECT_GT (shot.countColour (menuWindow->getChildComponent (0)->getBounds(), juce::Colour (0xFFFFA500), 2), 4) << "tick dot";
+
+        // Menus ignore a release in their first 250 ms, as no user is faster.
+        flushMessages (300);
+
+        if (studio == nullptr)
+            continue;
+
+        host.click (*studio);
+        clicked = true;
+    }
+
+    ASSERT_TRUE (clicked) << "the menu closed by itself three times";
     EXPECT_TRUE (runMessagesUntil ([&] { return chosen == 2; }, 3000));
 }
