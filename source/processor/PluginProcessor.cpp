@@ -28,7 +28,7 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
       synth (patchManager, parameters, modulators, timeInfo, globalTuning, midiCCManager, arpeggiator),
       effectsStage (parameters, patchManager, timeInfo),
       lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
-      isStandalone (runsStandalone)
+      standalone (runsStandalone)
 {
     patchManager.setEngine (&parameters, &modulators, &xyPadMappings, &arpeggiator);
     arpeggiator.setSynthNotes (&synth.getHeldNotes());
@@ -253,7 +253,7 @@ void PluginProcessor::filterMidiChannel (juce::MidiBuffer& midi)
 {
     const int channel = activeMidiChannel.get();
 
-    if (! isStandalone || (bool) mpe.get() || channel == 0)
+    if (! standalone || (bool) mpe.get() || channel == 0)
         return;
 
     midiScratch.clear();
@@ -299,7 +299,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // The standalone application restores its state its own way.
-    if (isStandalone || data == nullptr || sizeInBytes <= 8)
+    if (standalone || data == nullptr || sizeInBytes <= 8)
         return;
 
     const auto* bytes = static_cast<const char*> (data);

@@ -73,6 +73,10 @@ public:
     explicit PluginProcessor (bool runsStandalone = juce::JUCEApplicationBase::isStandaloneApp());
     ~PluginProcessor() override;
 
+    /** Whether this processor runs in the standalone application (it then
+        owns the tempo and filters the MIDI channel). */
+    bool isStandalone() const noexcept { return standalone; }
+
     //==============================================================================
     const juce::String getName() const override { return "YEV"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
@@ -168,7 +172,7 @@ private:
     juce::CachedValue<brenvo::AtomicWrapper<bool>> mpe;
 
     bool effectsResetPending = false;
-    const bool isStandalone;
+    const bool standalone;
 
     std::atomic<RenderProbe*> probe { nullptr };
 
