@@ -287,6 +287,35 @@ TEST_F (PluginFooterInPlugin, ClearAsksFirstAndOnlyYesClears)
     }
 }
 
+TEST_F (PluginFooterInPlugin, LoadOpensTheLayoutMenuUpwardsFromLoadAndSave)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    ASSERT_TRUE (MidiCCManager::getCCLayoutFolder().createDirectory().wasOk());
+    map ("Filter B Frequency", 74);
+    ASSERT_TRUE (manager().saveCCLayout (MidiCCManager::getCCLayoutFolder().getChildFile ("Keys.bvcc")).wasOk());
+    manager().setLearning (true);
+
+    Shown shown (processor());
+    ASSERT_TRUE (shown.host.isReady());
+    auto& footer = shown.footer;
+    const auto buttons = footer.getLoadButton().getScreenBounds().getUnion (footer.getSaveButton().getScreenBounds());
+
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
+    shown.host.click (footer.getLoadButton());
+    ASSERT_TRUE (runMessagesUntil ([&] { return desktop.getNumComponents() > windowsBefore; }));
+
+    const auto menu = desktop.getComponent (desktop.getNumComponents() - 1)->getScreenBounds();
+    EXPECT_GE (menu.getWidth(), buttons.getWidth()) << "at least as wide as Load and Save";
+    EXPECT_LE (menu.getBottom(), buttons.getY()) << "opens upwards";
+    EXPECT_GE (menu.getHeight(), 2 * buttons.getHeight()) << "two items as high as the buttons";
+
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    flushMessages();
+    EXPECT_EQ (manager().getCCForParameter ("Filter B Frequency"), 74) << "dismissing changes nothing";
+    EXPECT_EQ (manager().getMidiCCTree().getNumChildren(), 1);
+}
+
 //==============================================================================
 TEST_F (PluginFooterInPlugin, SavingIntoTheCCFolderWritesAListedLayout)
 {

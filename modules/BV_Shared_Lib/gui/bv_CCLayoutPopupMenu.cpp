@@ -113,12 +113,7 @@ void CCLayoutPopupMenu::importChosen (const juce::File& file)
 
     const auto result = midiCCManager->importCCLayout (file);
 
-    if (alertManager == nullptr)
-        return;
-
-    if (result.failed())
-        alertManager->showAlertWithButtons ("Error", result.getErrorMessage(), {}, { "Close" });
-    else
-        alertManager->showAlertWithButtons ("Success", "Mapping file imported.", {}, { "Close" });
+    if (alertManager != nullptr)
+        alertManager->showResult (result, "Mapping file imported.");
 }
 } // namespace brenvo::gui

@@ -157,17 +157,6 @@ void PluginFooterComponent::valueTreePropertyChanged (juce::ValueTree& tree, con
 }
 
 //==============================================================================
-void PluginFooterComponent::showResult (const juce::Result& result, const juce::String& successMessage)
-{
-    if (alertManager == nullptr)
-        return;
-
-    if (result.failed())
-        alertManager->showAlertWithButtons ("Error", result.getErrorMessage(), {}, { "Close" });
-    else
-        alertManager->showAlertWithButtons ("Success", successMessage, {}, { "Close" });
-}
-
 void PluginFooterComponent::saveCCMapping()
 {
     if (midiCCManager == nullptr)
@@ -179,7 +168,8 @@ void PluginFooterComponent::saveCCMapping()
     {
         if (const auto created = folder.createDirectory(); created.failed())
         {
-            showResult (created, {});
+            if (alertManager != nullptr)
+                alertManager->showResult (created, {});
             return;
         }
     }
@@ -202,7 +192,10 @@ void PluginFooterComponent::saveChosen (const juce::File& file)
     if (file == juce::File() || midiCCManager == nullptr)
         return;
 
-    showResult (midiCCManager->saveCCLayout (file), "Mapping file saved.");
+    const auto result = midiCCManager->saveCCLayout (file);
+
+    if (alertManager != nullptr)
+        alertManager->showResult (result, "Mapping file saved.");
 }
 
 void PluginFooterComponent::showLayoutMenu()

@@ -110,7 +110,6 @@ protected:
 private:
     void launchSaveChooser (const juce::File& folder);
     void showLearnState (bool learning);
-    void showResult (const juce::Result& result, const juce::String& successMessage);
 
     JUCE_DECLARE_NON_COPYABLE (PluginFooterComponent)
 };
