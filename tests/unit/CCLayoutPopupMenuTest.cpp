@@ -239,7 +239,8 @@ TEST_F (CCLayoutMenu, ADismissedMenuOnScreenChangesNothing)
 
     ASSERT_TRUE (runMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    flushMessages();
+    EXPECT_TRUE (runMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == windowsBefore; }))
+        << "the menu window is gone";
 
     EXPECT_EQ (liveMappings(), (Mappings { { "Gain", 20 } }));
     EXPECT_FALSE (processor.undoManager().canUndo());

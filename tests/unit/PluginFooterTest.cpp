@@ -311,7 +311,8 @@ TEST_F (PluginFooterInPlugin, LoadOpensTheLayoutMenuUpwardsFromLoadAndSave)
     EXPECT_GE (menu.getHeight(), 2 * buttons.getHeight()) << "two items as high as the buttons";
 
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    flushMessages();
+    EXPECT_TRUE (runMessagesUntil ([&] { return desktop.getNumComponents() == windowsBefore; }))
+        << "the menu window is gone";
     EXPECT_EQ (manager().getCCForParameter ("Filter B Frequency"), 74) << "dismissing changes nothing";
     EXPECT_EQ (manager().getMidiCCTree().getNumChildren(), 1);
 }
