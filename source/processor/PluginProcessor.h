@@ -76,6 +76,10 @@ public:
     bool isStandalone() const noexcept { return standalone; }
     ~PluginProcessor() override;
 
+    /** Whether this processor runs in the standalone application (it then
+        owns the tempo and filters the MIDI channel). */
+    bool isStandalone() const noexcept { return standalone; }
+
     //==============================================================================
     const juce::String getName() const override { return "YEV"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;

@@ -58,6 +58,14 @@ void AlertManager::showAlertWithButtons (juce::String title, juce::String messag
     showLastAlert();
 }
 
+void AlertManager::showResult (const juce::Result& result, const juce::String& successMessage)
+{
+    if (result.failed())
+        showAlertWithButtons ("Error", result.getErrorMessage(), {}, { "Close" });
+    else
+        showAlertWithButtons ("Success", successMessage, {}, { "Close" });
+}
+
 void AlertManager::showAlertWithTextbox (juce::String title, juce::String message, AlertWithButtons::Callback callback,
                                          juce::StringArray buttonNames)
 {

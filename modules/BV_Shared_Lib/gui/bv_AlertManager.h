@@ -52,6 +52,10 @@ public:
     void showAlertWithButtons (juce::String title, juce::String message, AlertWithButtons::Callback callback,
                                juce::StringArray buttonNames);
 
+    /** The outcome of a file operation: "Error" with the result's message,
+        or "Success" with the given message; one "Close" button. */
+    void showResult (const juce::Result& result, const juce::String& successMessage);
+
     /** The callback reads the typed text from the alert's text editor. */
     void showAlertWithTextbox (juce::String title, juce::String message, AlertWithButtons::Callback callback,
                                juce::StringArray buttonNames);
