@@ -71,9 +71,6 @@ public:
     static float outputGain() noexcept;
 
     explicit PluginProcessor (bool runsStandalone = juce::JUCEApplicationBase::isStandaloneApp());
-
-    /** True when built by the standalone program (the constructor's flag). */
-    bool isStandalone() const noexcept { return standalone; }
     ~PluginProcessor() override;
 
     /** Whether this processor runs in the standalone application (it then
