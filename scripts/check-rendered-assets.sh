@@ -13,17 +13,5 @@ if [ ! -x "$tool" ]; then
     exit 1
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-for run in first second; do
-    "$tool" resources/assets/manifest.json resources/assets/style.json "$fonts" "$work/$run" >/dev/null
-done
-
-if ! diff -r "$work/first" "$work/second" >/dev/null; then
-    echo "rendered assets: two runs wrote different files" >&2
-    diff -rq "$work/first" "$work/second" >&2 || true
-    exit 1
-fi
-
-echo "rendered assets: two runs identical ($(find "$work/first" -type f | wc -l) files)"
+scripts/check-reproducible.sh "rendered assets" "$tool" \
+    resources/assets/manifest.json resources/assets/style.json "$fonts"
