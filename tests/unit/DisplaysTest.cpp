@@ -114,10 +114,11 @@ TEST_F (PatchDisplays, QuickSaveMessageThenTheName)
     PatchWindow window (state());
     ASSERT_EQ (window.getText(), "Quick Keys");
 
+    // The message's timer starts inside the save, so the clock starts before it.
+    const auto savedAt = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (pm().savePatch (saveForm ("Quick Keys"), folder.getFullPathName(), true));
     EXPECT_EQ (window.getText(), "Patch Quick Saved");
 
-    const auto savedAt = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (runMessagesUntil ([&] { return window.getText() != "Patch Quick Saved"; }, 10000));
     const auto shownFor = juce::Time::getMillisecondCounterHiRes() - savedAt;
     EXPECT_EQ (window.getText(), "Quick Keys");
