@@ -362,6 +362,11 @@ TEST_F (PluginHeaderTest, LayoutAtTheDesignSize)
 
 TEST_F (PluginHeaderTest, SnapshotsInBothThemes)
 {
+    // A favourite patch, so the picture shows a name and the filled heart.
+    auto patch = makePatchTree ("Glass Keys", "Factory");
+    patch.getChildWithName (IDs::metadata).setProperty (IDs::favourite, "1", nullptr);
+    patchManager().applyPatch (patch, {});
+
     EditorShell shell (processor(), 2600, 1204);
     auto& header = shell.header();
     YEV_ThemeManager themes;
@@ -394,9 +399,9 @@ TEST_F (PluginHeaderTest, SnapshotsInBothThemes)
             // icons in their warm white.
             EXPECT_TRUE (hasColourAt (snapshot, { 918, 36 }, plate, 3));
             EXPECT_GT (snapshot.countColour (header.getLogo().getBounds(), juce::Colour (0xFF9AA2A6), 12), 0);
-            EXPECT_GT (snapshot.countColour (header.getSettingsButton().getBounds(),
-                                             juce::Colour (PluginHeaderPainting::iconColour), 12),
-                       0);
+            for (auto* icon : { &header.getSettingsButton(), &header.getFavouriteButton() })
+                EXPECT_GT (snapshot.countColour (icon->getBounds(), juce::Colour (PluginHeaderPainting::iconColour), 12),
+                           0);
 
             extendPixel[theme] = snapshot.colourAt (extendCentre);
         }
