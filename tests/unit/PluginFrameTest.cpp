@@ -187,3 +187,52 @@ TEST_F (PluginFrameTest, SettingsRowsAreTheProductsInOrder)
         EXPECT_EQ (rows[i].key, expected[i].key);
     }
 }
+
+namespace
+{
+/** Whether a popup menu window with that item shows on the desktop. */
+bool menuShows (const juce::String& itemText)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->isShowing())
+            for (auto* child : window->getChildren())
+                if (auto* handler = child->getAccessibilityHandler())
+                    if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == itemText)
+                        return true;
+
+    return false;
+}
+} // namespace
+
+TEST_F (PluginFrameTest, DestroyingTheFrameClosesOpenMenusFirst)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    juce::Component window;
+    window.setSize (1600, 600);
+    auto shell = std::make_unique<EditorShell> (processor());
+    window.addAndMakeVisible (*shell);
+    WindowHost host (window);
+
+    int result = -1;
+    const juce::String item ("Menu of the footer");
+
+    // A menu can close by itself while it opens (the window manager moving
+    // the focus): then it is opened again, a few times at most.
+    for (int attempt = 0; attempt < 3 && ! menuShows (item); ++attempt)
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, item);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&shell->footer().getLearnButton()),
+                            [&result] (int chosen) { result = chosen; });
+        runMessagesUntil ([&] { return menuShows (item); }, 3000);
+    }
+    ASSERT_TRUE (menuShows (item));
+
+    shell.reset();
+    EXPECT_FALSE (menuShows (item)) << "the menu outlived the frame";
+
+    EXPECT_TRUE (runMessagesUntil ([&] { return result == 0; }));
+}
