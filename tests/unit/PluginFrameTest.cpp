@@ -236,3 +236,28 @@ TEST_F (PluginFrameTest, DestroyingTheFrameClosesOpenMenusFirst)
 
     EXPECT_TRUE (runMessagesUntil ([&] { return result == 0; }));
 }
+
+TEST_F (PluginFrameTest, BuildingAndClosingTheShellWritesNothing)
+{
+    auto& undo = *processor().getParameters().getValueTreeState().undoManager;
+    undo.clearUndoHistory();
+
+    const auto userBefore = processor().getUserSettings().getTree().createCopy();
+    const auto instanceBefore = processor().getInstanceSettings().getTree().createCopy();
+    juce::Array<float> valuesBefore;
+    for (auto* parameter : processor().getParameters().getValueTreeState().processor.getParameters())
+        valuesBefore.add (parameter->getValue());
+
+    {
+        EditorShell shell (processor());
+        flushMessages (100); // whatever the shell posts runs before it goes
+    }
+
+    EXPECT_FALSE (undo.canUndo());
+    EXPECT_TRUE (processor().getUserSettings().getTree().isEquivalentTo (userBefore));
+    EXPECT_TRUE (processor().getInstanceSettings().getTree().isEquivalentTo (instanceBefore));
+
+    const auto& parameters = processor().getParameters().getValueTreeState().processor.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+        EXPECT_EQ (parameters[i]->getValue(), valuesBefore[i]) << parameters[i]->getName (64);
+}
