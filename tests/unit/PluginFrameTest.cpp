@@ -5,6 +5,7 @@
 #include "gui/bv_PluginFrameComponent.h"
 #include "gui/bv_PluginSettingsDialogue.h"
 #include "support/EditorShell.h"
+#include "support/PopupChooser.h"
 #include "support/ProcessorFixture.h"
 #include "support/SettingsRows.h"
 #include "support/Waiting.h"
@@ -190,19 +191,9 @@ TEST_F (PluginFrameTest, SettingsRowsAreTheProductsInOrder)
 
 namespace
 {
-/** Whether a popup menu window with that item shows on the desktop. */
 bool menuShows (const juce::String& itemText)
 {
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = desktop.getComponent (i); window != nullptr && window->isShowing())
-            for (auto* child : window->getChildren())
-                if (auto* handler = child->getAccessibilityHandler())
-                    if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == itemText)
-                        return true;
-
-    return false;
+    return findMenuItem (itemText) != nullptr;
 }
 } // namespace
 
