@@ -59,5 +59,9 @@ void YEV_RotaryKnob::stepToNextChoice (const juce::MouseEvent& e)
     if (! slider.getBounds().toFloat().contains (position))
         return;
 
-    slider.setValue (nextChoice (slider, position.x), juce::sendNotificationAsync);
+    // The attachment hands a value to the host as part of a gesture, and
+    // begins the gesture (and a new undo transaction) only on a drag start:
+    // the step is wrapped in one so that it is one gesture and one undo step.
+    const juce::Slider::ScopedDragNotification gesture (slider);
+    slider.setValue (nextChoice (slider, position.x), juce::sendNotificationSync);
 }

@@ -34,8 +34,8 @@ public:
 
 protected:
     /** The selectors' click: ignored outside the slider; otherwise sets the
-        next choice with asynchronous notification, so the attachment hands
-        it to the parameter as one gesture. */
+        next choice inside one drag notification, so the attachment hands it
+        to the host as one gesture and one undo transaction. */
     void stepToNextChoice (const juce::MouseEvent& e);
 
     /** Makes the slider deaf to the mouse and listens to it instead. */
