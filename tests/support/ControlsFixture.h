@@ -8,6 +8,7 @@
 
 #include "ControlTestProcessor.h"
 #include "ProcessorFixture.h"
+#include "WindowHost.h"
 
 /*  A product processor shared by a suite of control tests, and what those
     tests ask of it: the parameter state, the pad assignment trees, the undo
@@ -16,6 +17,12 @@
     undo history. Message thread only. */
 namespace yev::test
 {
+/** Hands the MIDI CC manager to every learn-capable component under root. */
+void connectMidiLearn (juce::Component& root, brenvo::MidiCCManager* manager);
+
+/** Tells every themed component under root (root included) the theme. */
+void applyTheme (juce::Component& root, int theme);
+
 class ControlsSuite : public ::testing::Test
 {
 protected:
@@ -49,6 +56,39 @@ private:
     static inline std::unique_ptr<ProcessorHarness> harness;
 };
 
+/** A suite whose tests show a page of controls in a window (built from the
+    parameter state, the parameter set and the instance settings), in the
+    dark theme and wired to MIDI learn. Without the private display there is
+    no page: such tests begin with YEV_REQUIRE_TEST_DISPLAY(). */
+template <typename Page>
+class ControlsOnScreen : public ControlsSuite
+{
+protected:
+    void SetUp() override
+    {
+        ControlsSuite::SetUp();
+
+        if (! hasTestDisplay())
+            return;
+
+        page = std::make_unique<Page> (state(), parameters(), processor().getInstanceSettings().getTree());
+        applyTheme (*page, 0);
+        connectMidiLearn (*page, &processor().getMidiCCManager());
+        host = std::make_unique<WindowHost> (*page);
+        ASSERT_TRUE (host->isReady());
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        page.reset();
+        processor().getMidiCCManager().setLearning (false);
+    }
+
+    std::unique_ptr<Page> page;
+    std::unique_ptr<WindowHost> host;
+};
+
 /** The host's view of one parameter: gestures begun and ended, value changes. */
 class HostWatch
 {
@@ -63,9 +103,4 @@ private:
     ControlTestProcessor::GestureCounter counter;
 };
 
-/** Hands the MIDI CC manager to every learn-capable component under root. */
-void connectMidiLearn (juce::Component& root, brenvo::MidiCCManager* manager);
-
-/** Tells every themed component under root (root included) the theme. */
-void applyTheme (juce::Component& root, int theme);
 } // namespace yev::test

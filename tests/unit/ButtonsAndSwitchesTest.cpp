@@ -183,7 +183,7 @@ TEST_F (ButtonsAndSwitches, TransposeSwitchShowsTheStoredPositionAtOnce)
 //==============================================================================
 struct ButtonPage : juce::Component
 {
-    explicit ButtonPage (juce::AudioProcessorValueTreeState& state)
+    ButtonPage (juce::AudioProcessorValueTreeState& state, plugin::Parameters&, juce::ValueTree&)
         : free ("Free Toggle", whiteSquare),
           themed ("Themed Toggle", "osc_sync_off_svg"),
           transpose (state)
@@ -201,30 +201,9 @@ struct ButtonPage : juce::Component
     YEV_TransposeSwitch transpose;
 };
 
-class ButtonsOnScreen : public ButtonsAndSwitches
+class ButtonsOnScreen : public ControlsOnScreen<ButtonPage>
 {
 protected:
-    void SetUp() override
-    {
-        ButtonsAndSwitches::SetUp();
-
-        if (! hasTestDisplay())
-            return;
-
-        page = std::make_unique<ButtonPage> (state());
-        applyTheme (*page, 0);
-        host = std::make_unique<WindowHost> (*page);
-        ASSERT_TRUE (host->isReady());
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        page.reset();
-    }
-
-    std::unique_ptr<ButtonPage> page;
-    std::unique_ptr<WindowHost> host;
 };
 
 TEST_F (ButtonsOnScreen, UnboundIconButtonTogglesAndDimsUnderTheMouse)

@@ -190,7 +190,7 @@ TEST (TextSelectorTexts, ChoiceTextByIndex)
 //==============================================================================
 struct SelectorPage : juce::Component
 {
-    explicit SelectorPage (juce::AudioProcessorValueTreeState& state)
+    SelectorPage (juce::AudioProcessorValueTreeState& state, plugin::Parameters&, juce::ValueTree&)
         : routing (state, "Filter Routing", "Switches/switch_filter_routing_112x80.png", 3, "ROUTING", false),
           prePost (state, "Gain Stage", "Switches/switch_filter_routing_112x80.png", 3, "", false),
           voiceMode (state, "Voice Mode", { "MONO", "LEGATO", "POLY" }, false)
@@ -208,30 +208,9 @@ struct SelectorPage : juce::Component
     YEV_TextSelector voiceMode;
 };
 
-class SelectorsOnScreen : public KnobsAndSelectors
+class SelectorsOnScreen : public ControlsOnScreen<SelectorPage>
 {
 protected:
-    void SetUp() override
-    {
-        KnobsAndSelectors::SetUp();
-
-        if (! hasTestDisplay())
-            return;
-
-        page = std::make_unique<SelectorPage> (state());
-        applyTheme (*page, 0);
-        connectMidiLearn (*page, &processor().getMidiCCManager());
-        host = std::make_unique<WindowHost> (*page);
-        ASSERT_TRUE (host->isReady());
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        page.reset();
-        processor().getMidiCCManager().setLearning (false);
-    }
-
     /** Clicks at a fraction of the control's width; returns the parameter's
         value after the posted change arrived (or the timeout). */
     float clickAt (juce::Component& control, float fractionOfWidth, const juce::String& id, float expected)
@@ -245,8 +224,6 @@ protected:
         return parameter (id).convertFrom0to1 (parameter (id).getValue());
     }
 
-    std::unique_ptr<SelectorPage> page;
-    std::unique_ptr<WindowHost> host;
 };
 
 TEST_F (SelectorsOnScreen, ClicksStepWithWrapAsOneGestureEach)

@@ -154,7 +154,7 @@ TEST_F (LinearSliders, TextSliderTurnsItsTextsWhenNarrow)
 //==============================================================================
 struct FaderPage : juce::Component
 {
-    explicit FaderPage (juce::AudioProcessorValueTreeState& state)
+    FaderPage (juce::AudioProcessorValueTreeState& state, plugin::Parameters&, juce::ValueTree&)
         : medium (state, "Osc Pad X"),
           large (state, "Detune", "DETUNE", juce::Colours::white),
           large2 (state, "Portamento Time", "GLIDE", juce::Colours::white),
@@ -176,32 +176,11 @@ struct FaderPage : juce::Component
     YEV_TextSlider text;
 };
 
-class FadersOnScreen : public LinearSliders
+class FadersOnScreen : public ControlsOnScreen<FaderPage>
 {
 protected:
-    void SetUp() override
-    {
-        LinearSliders::SetUp();
-
-        if (! hasTestDisplay())
-            return;
-
-        page = std::make_unique<FaderPage> (state());
-        applyTheme (*page, 0);
-        host = std::make_unique<WindowHost> (*page);
-        ASSERT_TRUE (host->isReady());
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        page.reset();
-    }
-
     float valueOf (const juce::String& id) { return parameter (id).getValue(); }
 
-    std::unique_ptr<FaderPage> page;
-    std::unique_ptr<WindowHost> host;
 };
 
 TEST_F (FadersOnScreen, MediumJumpsToTheClickOthersMoveRelatively)

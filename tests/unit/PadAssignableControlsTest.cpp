@@ -40,6 +40,16 @@ struct DragPage : juce::Component,
     YEV_PadAssignableKnobMedium knob;
 };
 
+juce::StringArray mappingsOf (const juce::ValueTree& tree)
+{
+    juce::StringArray rows;
+
+    for (const auto& child : tree)
+        rows.add (child["ParameterID"].toString() + "/" + child["ModSlotID"].toString());
+
+    return rows;
+}
+
 class PadAssignableControls : public ControlsSuite
 {
 protected:
@@ -62,17 +72,8 @@ protected:
         return true;
     }
 
-    static juce::StringArray mappingsOf (const juce::ValueTree& tree)
-    {
-        juce::StringArray rows;
 
-        for (const auto& child : tree)
-            rows.add (child["ParameterID"].toString() + "/" + child["ModSlotID"].toString());
-
-        return rows;
-    }
-
-    juce::ValueTree& settings() { return processor().getInstanceSettings().getTree(); }
+    static juce::ValueTree& settings() { return processor().getInstanceSettings().getTree(); }
 };
 
 TEST_F (PadAssignableControls, HandlesAssignReplaceAndUndoInOneStepEach)
@@ -193,27 +194,10 @@ TEST_F (PadAssignableControls, ThemeGivesTheSlotColourOfTheTheme)
 }
 
 //==============================================================================
-class PadAssignableControlsOnScreen : public PadAssignableControls
+class PadAssignableControlsOnScreen : public ControlsOnScreen<DragPage>
 {
 protected:
-    void SetUp() override
-    {
-        PadAssignableControls::SetUp();
-
-        if (! hasTestDisplay())
-            return;
-
-        page = std::make_unique<DragPage> (state(), parameters(), settings());
-        applyTheme (*page, 0);
-        host = std::make_unique<WindowHost> (*page);
-        ASSERT_TRUE (host->isReady());
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        page.reset();
-    }
+    static juce::ValueTree& settings() { return processor().getInstanceSettings().getTree(); }
 
     /** A right-button drag straight up by dy pixels on the knob's slider. */
     void rightDragUp (float dy)
@@ -230,8 +214,6 @@ protected:
 
     float amount() { return page->knob.getSlider().getMappingAmount(); }
 
-    std::unique_ptr<DragPage> page;
-    std::unique_ptr<WindowHost> host;
 };
 
 TEST_F (PadAssignableControlsOnScreen, RealHandleDragAssigns)

@@ -1,5 +1,6 @@
 #include "editor/controls/ControlBinding.h"
 
+#include "editor/EditorFonts.h"
 #include "editor/YEV_Slider.h"
 #include "processor/PluginProcessor.h"
 
@@ -48,6 +49,30 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
     return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, parameterID, button);
 }
 
+std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
+    bindSlider (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, YEV_Slider& slider)
+{
+    auto attachment = attachSlider (state, parameterID, slider);
+    pointTooltipAtParameter (slider, state, parameterID);
+    return attachment;
+}
+
+void addLabel (juce::Component& owner, juce::Label& label, const juce::String& text)
+{
+    label.setFont (makeHikasamiFont());
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setEditable (false);
+    label.setInterceptsMouseClicks (false, false); // the control under it takes the clicks
+    owner.addAndMakeVisible (label);
+}
+
+void useVerticalBarWhenNarrow (juce::Slider& slider)
+{
+    if (slider.getWidth() < slider.getHeight())
+        slider.setSliderStyle (juce::Slider::LinearBarVertical);
+}
+
 void pointTooltipAtParameter (YEV_Slider& slider, juce::AudioProcessorValueTreeState& state,
                               const juce::String& parameterID)
 {
@@ -61,17 +86,12 @@ void useBareSlider (juce::Slider& slider)
     slider.setWantsKeyboardFocus (false);
 }
 
-void useRingKnobAngles (juce::Slider& slider)
+void useRingKnob (juce::Slider& slider)
 {
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     slider.setRotaryParameters (juce::degreesToRadians (ringKnobStartDegrees),
                                 juce::degreesToRadians (ringKnobEndDegrees), true);
+    useBareSlider (slider);
 }
 
-float normalisedValueOf (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
-{
-    if (auto* parameter = state.getParameter (parameterID))
-        return parameter->getValue();
-
-    return 0.0f;
-}
 } // namespace controls

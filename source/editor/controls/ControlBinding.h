@@ -47,6 +47,17 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
 std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
     attachButton (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::Button& button);
 
+/** Names, binds and points the tooltip at the parameter: the usual way a
+    control takes its parameter. */
+std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
+    bindSlider (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, YEV_Slider& slider);
+
+/** Adds the label under a control: the label font, centred, not editable. */
+void addLabel (juce::Component& owner, juce::Label& label, const juce::String& text);
+
+/** A fader that turns into a vertical bar (for good) when narrower than high. */
+void useVerticalBarWhenNarrow (juce::Slider& slider);
+
 /** Points the slider's tooltip at the parameter (value text with unit) and
     clears its property; no parameter of that ID leaves it without one. */
 void pointTooltipAtParameter (YEV_Slider& slider, juce::AudioProcessorValueTreeState& state,
@@ -56,14 +67,11 @@ void pointTooltipAtParameter (YEV_Slider& slider, juce::AudioProcessorValueTreeS
     focus, no text box. */
 void useBareSlider (juce::Slider& slider);
 
-/** The rotary sweep of the ring knobs: clockwise from 220 to 500 degrees
-    (from twelve o'clock), stopping at the end. */
-void useRingKnobAngles (juce::Slider& slider);
+/** A ring knob's slider: dragged vertically, sweeping clockwise from 220 to
+    500 degrees (from twelve o'clock) and stopping at the end; bare. */
+void useRingKnob (juce::Slider& slider);
 
 inline constexpr float ringKnobStartDegrees = 220.0f;
 inline constexpr float ringKnobEndDegrees = 500.0f;
 
-/** Normal-value accessors through the attached parameter: the pad
-    assignment and the transpose switch need the host side's 0..1 value. */
-float normalisedValueOf (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
 } // namespace controls

@@ -1,5 +1,6 @@
 #include "editor/controls/FaderDrawing.h"
 
+#include "editor/controls/PadAssignmentDrawing.h"
 #include "editor/controls/YEV_PadAssignableSliderBase.h"
 
 namespace controls
@@ -32,21 +33,9 @@ juce::Range<float> assignmentBarSpan (float x, float w, float pos, float amount)
 void drawFaderAssignment (juce::Graphics& g, juce::Slider& slider, float x, float w, float pos,
                           const FaderAssignmentGeometry& geometry)
 {
-    auto* padSlider = dynamic_cast<YEV_PadAssignableSliderBase*> (&slider);
+    auto* padSlider = beginAssignmentDrawing (g, slider, geometry.dropOutline);
 
     if (padSlider == nullptr)
-        return;
-
-    g.setColour (padSlider->mappingColour);
-
-    if (padSlider->isDragOver())
-    {
-        juce::Path outline;
-        outline.addRoundedRectangle (geometry.dropOutline, 22.0f);
-        g.strokePath (outline, juce::PathStrokeType (2.0f));
-    }
-
-    if (! padSlider->getMappedSlot().has_value())
         return;
 
     const auto span = assignmentBarSpan (x, w, pos, padSlider->getMappingAmount());

@@ -1,6 +1,7 @@
 #include "editor/controls/RingKnobDrawing.h"
 
 #include "editor/EditorFonts.h"
+#include "editor/controls/PadAssignmentDrawing.h"
 #include "editor/controls/YEV_PadAssignableSliderBase.h"
 
 namespace controls
@@ -73,21 +74,9 @@ void drawRingKnob (juce::Graphics& g, int xi, int yi, int widthi, int heighti, f
     g.drawFittedText (slider.getTextFromValue (slider.getValue()),
                       { (int) centre.x - ri, (int) centre.y - ri, 2 * ri, 2 * ri }, juce::Justification::centred, 1);
 
-    auto* padSlider = dynamic_cast<YEV_PadAssignableSliderBase*> (&slider);
+    auto* padSlider = beginAssignmentDrawing (g, slider, { x, y, width, height });
 
     if (padSlider == nullptr)
-        return;
-
-    g.setColour (padSlider->mappingColour);
-
-    if (padSlider->isDragOver())
-    {
-        juce::Path outline;
-        outline.addRoundedRectangle (x, y, width, height, 22.0f);
-        g.strokePath (outline, juce::PathStrokeType (2.0f));
-    }
-
-    if (! padSlider->getMappedSlot().has_value())
         return;
 
     const auto end = assignmentArcEnd (pointerAngle, padSlider->getMappingAmount(), startAngle, endAngle);

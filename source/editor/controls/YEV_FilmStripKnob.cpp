@@ -13,8 +13,7 @@ YEV_FilmStripKnob::YEV_FilmStripKnob (juce::AudioProcessorValueTreeState& state,
       sliderHeight (height),
       slider (controls::instanceSettingsOf (state))
 {
-    attachment = controls::attachSlider (state, parameterID, slider);
-    controls::pointTooltipAtParameter (slider, state, parameterID);
+    attachment = controls::bindSlider (state, parameterID, slider);
     slider.setLookAndFeel (&lf);
     slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     controls::useBareSlider (slider);
@@ -22,11 +21,7 @@ YEV_FilmStripKnob::YEV_FilmStripKnob (juce::AudioProcessorValueTreeState& state,
 
     if (showLabel)
     {
-        label.setFont (makeHikasamiFont());
-        label.setText (labelText, juce::dontSendNotification);
-        label.setJustificationType (juce::Justification::centred);
-        label.setEditable (false);
-        addAndMakeVisible (label);
+        controls::addLabel (*this, label, labelText);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "editor/EditorFonts.h"
 #include "editor/ThemeAssets.h"
 #include "editor/ThemeColours.h"
+#include "editor/controls/ControlBinding.h"
 
 YEV_FilmStripSelector::YEV_FilmStripSelector (juce::AudioProcessorValueTreeState& state,
                                               const juce::String& parameterID, const juce::String& image,
@@ -15,12 +16,7 @@ YEV_FilmStripSelector::YEV_FilmStripSelector (juce::AudioProcessorValueTreeState
     slider.setLookAndFeel (&lf);
     takeClicksFromSlider();
 
-    selectorLabel.setFont (makeHikasamiFont());
-    selectorLabel.setText (labelText, juce::dontSendNotification);
-    selectorLabel.setJustificationType (juce::Justification::centred);
-    selectorLabel.setEditable (false);
-    selectorLabel.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (selectorLabel);
+    controls::addLabel (*this, selectorLabel, labelText);
 }
 
 YEV_FilmStripSelector::~YEV_FilmStripSelector()

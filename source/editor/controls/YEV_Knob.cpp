@@ -9,19 +9,12 @@ YEV_Knob::YEV_Knob (juce::AudioProcessorValueTreeState& state, const juce::Strin
     : slider (controls::instanceSettingsOf (state)),
       altLabelColour (altColour)
 {
-    attachment = controls::attachSlider (state, parameterID, slider);
-    controls::pointTooltipAtParameter (slider, state, parameterID);
+    attachment = controls::bindSlider (state, parameterID, slider);
     slider.setLookAndFeel (&lf);
-    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    controls::useRingKnobAngles (slider);
-    controls::useBareSlider (slider);
+    controls::useRingKnob (slider);
     addAndMakeVisible (slider);
 
-    label.setFont (makeHikasamiFont());
-    label.setText (labelText, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (false);
-    addAndMakeVisible (label);
+    controls::addLabel (*this, label, labelText);
 }
 
 YEV_Knob::~YEV_Knob()

@@ -10,8 +10,7 @@ YEV_LinearSliderLarge::YEV_LinearSliderLarge (juce::AudioProcessorValueTreeState
                                               juce::Colour labelColour)
     : slider (controls::instanceSettingsOf (state))
 {
-    attachment = controls::attachSlider (state, parameterID, slider);
-    controls::pointTooltipAtParameter (slider, state, parameterID);
+    attachment = controls::bindSlider (state, parameterID, slider);
     slider.setLookAndFeel (&lf);
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     controls::useBareSlider (slider);
@@ -19,12 +18,7 @@ YEV_LinearSliderLarge::YEV_LinearSliderLarge (juce::AudioProcessorValueTreeState
     addAndMakeVisible (slider);
 
     label.setColour (juce::Label::textColourId, labelColour);
-    label.setFont (makeHikasamiFont());
-    label.setText (labelText, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (false);
-    label.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (label);
+    controls::addLabel (*this, label, labelText);
 }
 
 YEV_LinearSliderLarge::~YEV_LinearSliderLarge()
@@ -36,9 +30,7 @@ void YEV_LinearSliderLarge::resized()
 {
     slider.setBounds (0, 4, 136, 48);
     label.setBounds (0, 42, 136, 32);
-
-    if (slider.getWidth() < slider.getHeight())
-        slider.setSliderStyle (juce::Slider::LinearBarVertical);
+    controls::useVerticalBarWhenNarrow (slider);
 }
 
 void YEV_LinearSliderLarge::themeChanged (int theme)

@@ -8,8 +8,7 @@ YEV_PadAssignableLinearSlider::YEV_PadAssignableLinearSlider (juce::AudioProcess
                                                               const juce::String& parameterID, bool filterPad)
     : slider (parameters, parameterID, controls::instanceSettingsOf (state), controls::padMappingsOf (state), filterPad)
 {
-    attachment = controls::attachSlider (state, parameterID, slider);
-    controls::pointTooltipAtParameter (slider, state, parameterID);
+    attachment = controls::bindSlider (state, parameterID, slider);
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     controls::useBareSlider (slider);
     slider.setSliderSnapsToMousePosition (false);
@@ -24,9 +23,7 @@ YEV_PadAssignableLinearSlider::~YEV_PadAssignableLinearSlider()
 void YEV_PadAssignableLinearSlider::resized()
 {
     slider.setBounds (getLocalBounds());
-
-    if (slider.getWidth() < slider.getHeight())
-        slider.setSliderStyle (juce::Slider::LinearBarVertical);
+    controls::useVerticalBarWhenNarrow (slider);
 }
 
 void YEV_PadAssignableLinearSlider::followTheme (juce::Colour& lookAndFeelColour, int theme)

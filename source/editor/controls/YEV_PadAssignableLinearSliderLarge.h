@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/controls/YEV_LinearSliderLarge.h"
 #include "editor/controls/YEV_PadAssignableLinearSlider.h"
 
 /** The pad-assignable fader of the oscillator panels: a thumb on a track
@@ -7,13 +8,12 @@
 class YEV_PadAssignableLinearSliderLarge : public YEV_PadAssignableLinearSlider
 {
 public:
-    class LargeSliderLF : public juce::LookAndFeel_V4
+    /** The large fader's drawing, plus a centre mark and the assignment. */
+    class LargeSliderLF : public YEV_LinearSliderLarge::LargeSliderLF
     {
     public:
         void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float pos, float minPos,
                                float maxPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
-
-        juce::Colour textColour;
     };
 
     YEV_PadAssignableLinearSliderLarge (juce::AudioProcessorValueTreeState& state, plugin::Parameters& parameters,

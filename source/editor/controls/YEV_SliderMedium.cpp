@@ -8,8 +8,7 @@ YEV_SliderMedium::YEV_SliderMedium (juce::AudioProcessorValueTreeState& state, c
     : slider (controls::instanceSettingsOf (state)),
       parameterID (id)
 {
-    attachment = controls::attachSlider (state, parameterID, slider);
-    controls::pointTooltipAtParameter (slider, state, parameterID);
+    attachment = controls::bindSlider (state, parameterID, slider);
     slider.setLookAndFeel (&lf);
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     controls::useBareSlider (slider);
@@ -24,9 +23,7 @@ YEV_SliderMedium::~YEV_SliderMedium()
 void YEV_SliderMedium::resized()
 {
     slider.setBounds (getLocalBounds());
-
-    if (slider.getWidth() < slider.getHeight())
-        slider.setSliderStyle (juce::Slider::LinearBarVertical);
+    controls::useVerticalBarWhenNarrow (slider);
 }
 
 void YEV_SliderMedium::themeChanged (int theme)

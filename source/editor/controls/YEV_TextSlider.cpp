@@ -10,8 +10,7 @@ YEV_TextSlider::YEV_TextSlider (juce::AudioProcessorValueTreeState& state, const
       altColour (alt)
 {
     lf.labelText = labelText;
-    attachment = controls::attachSlider (state, parameterID, slider);
-    controls::pointTooltipAtParameter (slider, state, parameterID);
+    attachment = controls::bindSlider (state, parameterID, slider);
     slider.setLookAndFeel (&lf);
     slider.setSliderStyle (juce::Slider::LinearVertical);
     controls::useBareSlider (slider);
@@ -27,9 +26,7 @@ YEV_TextSlider::~YEV_TextSlider()
 void YEV_TextSlider::resized()
 {
     slider.setBounds (getLocalBounds());
-
-    if (slider.getWidth() < slider.getHeight())
-        slider.setSliderStyle (juce::Slider::LinearBarVertical);
+    controls::useVerticalBarWhenNarrow (slider);
 }
 
 void YEV_TextSlider::themeChanged (int theme)
