@@ -15,6 +15,7 @@
 #include "editor/controls/YEV_TextSelector.h"
 #include "editor/controls/YEV_TextSlider.h"
 #include "editor/controls/YEV_TransposeSwitch.h"
+#include "gui/bv_MidiMappable_GUI_Base.h"
 #include "gui/bv_TooltipClient.h"
 #include "support/ControlsFixture.h"
 #include "support/Snapshots.h"
@@ -212,8 +213,15 @@ TEST_F (ControlBinding, EveryKindIsNamedFollowsTheHostAndEditsAsOneUndoStep)
         connectMidiLearn (*control, &processor().getMidiCCManager());
         flushMessages (20);
         const auto notLearning = takeSnapshot (*control);
+        processor().getMidiCCManager().setLearnTarget ({}); // a target's number shows in blue
         processor().getMidiCCManager().setLearning (true);
-        EXPECT_EQ (samePixels (takeSnapshot (*control), notLearning), ! row.overlay);
+        const auto learning = takeSnapshot (*control);
+        EXPECT_EQ (samePixels (learning, notLearning), ! row.overlay);
+
+        // The box's "--" in white, which no control draws otherwise.
+        const auto white = juce::Colour (brenvo::gui::MidiMappable_GUI_Base::textColour);
+        EXPECT_EQ (learning.countColour (control->getLocalBounds(), white, 48) > notLearning.countColour (control->getLocalBounds(), white, 48),
+                   row.overlay);
         processor().getMidiCCManager().setLearning (false);
         connectMidiLearn (*control, nullptr);
     }

@@ -3,7 +3,7 @@
 #include "editor/controls/YEV_IconButton.h"
 
 /*  YEV_DualIconButton: an icon button that shows one themed icon while on
-    ("..._on_svg") and another while off ("..._off_svg"), only ever reduced
+    (its "on" icon) and another while off, only ever reduced
     to fit. The bound form is named after its parameter and follows it
     through the framework's button attachment, so a host change flips the
     icon and a click is one gesture and one undo step. Message thread only.

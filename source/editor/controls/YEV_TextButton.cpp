@@ -36,8 +36,9 @@ void YEV_TextButton::resized()
     lockOverlay.setBounds (getLocalBounds());
 }
 
-void YEV_TextButton::paint (juce::Graphics& g)
+void YEV_TextButton::paintOverChildren (juce::Graphics& g)
 {
+    // Over the button, which fills the control: drawn under it, the box would never show.
     if (auto* manager = getMidiCCManager(); manager != nullptr && manager->isLearning())
     {
         const auto area = getLocalBounds().toFloat().reduced (0.1f * (float) getWidth(), 0.1f * (float) getHeight());

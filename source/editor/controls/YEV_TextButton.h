@@ -36,7 +36,7 @@ public:
                     const juce::String& buttonText);
     ~YEV_TextButton() override;
 
-    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void themeChanged (int theme) override;
 
