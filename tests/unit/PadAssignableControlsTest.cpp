@@ -2,7 +2,10 @@
 
 #include "editor/ThemeColours.h"
 #include "editor/controls/YEV_PadAssignDraggable.h"
+#include "editor/ThemeAssets.h"
 #include "editor/controls/YEV_PadAssignableKnobMedium.h"
+#include "editor/controls/YEV_PadAssignableLinearSliderLarge.h"
+#include "support/Snapshots.h"
 #include "parameters/ParameterBase.h"
 #include "parameters/Parameters.h"
 #include "processor/StateIDs.h"
@@ -25,7 +28,8 @@ struct DragPage : juce::Component,
     DragPage (juce::AudioProcessorValueTreeState& state, plugin::Parameters& parameters, juce::ValueTree& settings)
         : handleX (settings, 13),
           handleY (settings, 14),
-          knob (state, parameters, shapeMod, "SHAPE", false, false, false, false)
+          knob (state, parameters, shapeMod, "SHAPE", false, false, false, false),
+          fader (state, parameters, "Osc A Gain")
     {
         addAndMakeVisible (handleX);
         addAndMakeVisible (handleY);
@@ -33,11 +37,14 @@ struct DragPage : juce::Component,
         handleX.setBounds (10, 10, 24, 24);
         handleY.setBounds (40, 10, 24, 24);
         knob.setBounds (100, 40, 120, 121);
-        setSize (260, 200);
+        addAndMakeVisible (fader);
+        fader.setBounds (100, 170, 136, 48);
+        setSize (260, 230);
     }
 
     YEV_PadAssignDraggable handleX, handleY;
     YEV_PadAssignableKnobMedium knob;
+    YEV_PadAssignableLinearSliderLarge fader;
 };
 
 juce::StringArray mappingsOf (const juce::ValueTree& tree)
@@ -183,6 +190,41 @@ TEST_F (PadAssignableControls, FollowsOnlyItsOwnPadSlotsFromTheTree)
     EXPECT_FALSE (drop (stray->getSlider(), handle, "13"));
 }
 
+TEST_F (PadAssignableControls, HandlesShowTheirAxisIconAndTip)
+{
+    for (int slot : { 13, 14, 15, 16 })
+    {
+        YEV_PadAssignDraggable handle (settings(), slot);
+        EXPECT_EQ (handle.getDescription(), juce::String (slot));
+        EXPECT_EQ (handle.getTooltipText(), "Drag to a parameter to assign");
+
+        for (int theme : { 0, 1 })
+            EXPECT_NE (getThemedDrawable (theme, handle.getIconName()), nullptr) << slot << " " << theme;
+
+        handle.setBounds (0, 0, 24, 24);
+        handle.themeChanged (0);
+        EXPECT_FALSE (takeSnapshot (handle).isBlank()) << slot;
+    }
+}
+
+TEST_F (PadAssignableControls, AHoveringHandleOutlinesTheControl)
+{
+    auto knob = makeKnob();
+    knob->setBounds (0, 0, 120, 121);
+    applyTheme (*knob, 0);
+    auto& slider = knob->getSlider();
+    YEV_PadAssignDraggable handle (settings(), 13);
+    const juce::DragAndDropTarget::SourceDetails details (handle.getDescription(), &handle, {});
+    const juce::Point<int> topEdge { 12 + 48, 4 }; // the middle of the slider's top edge
+
+    EXPECT_FALSE (coloursMatch (takeSnapshot (*knob).colourAt (topEdge), slider.mappingColour, 40));
+    slider.itemDragEnter (details);
+    EXPECT_TRUE (slider.isDragOver());
+    EXPECT_TRUE (coloursMatch (takeSnapshot (*knob).colourAt (topEdge), slider.mappingColour, 40));
+    slider.itemDragExit (details);
+    EXPECT_FALSE (coloursMatch (takeSnapshot (*knob).colourAt (topEdge), slider.mappingColour, 40));
+}
+
 TEST_F (PadAssignableControls, ThemeGivesTheSlotColourOfTheTheme)
 {
     addMapping (oscMappings(), shapeMod, 13);
@@ -268,6 +310,25 @@ TEST_F (PadAssignableControlsOnScreen, RightDragSetsTheAmountAsOneUndoStep)
         ASSERT_TRUE (undoManager().undo());
         EXPECT_NEAR (amount(), c.startAmount, 1.0e-6f);
     }
+}
+
+TEST_F (PadAssignableControlsOnScreen, RightDragOnAFaderGoesByTheHorizontalTravel)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    addMapping (oscMappings(), "Osc A Gain", 14, 0.0);
+    setFromHost ("Osc A Gain", 0.5f);
+    ASSERT_TRUE (waitForStateToFollowParameters());
+
+    auto& slider = page->fader.getSlider();
+    const juce::Point<float> start { 60.0f, 16.0f };
+    host->mouseDown (slider, start, {}, juce::ModifierKeys::rightButtonModifier);
+    host->mouseDrag (slider, start + juce::Point<float> (10.0f, -30.0f));
+    host->mouseDrag (slider, start + juce::Point<float> (25.0f, 40.0f));
+    host->mouseUp (slider, start + juce::Point<float> (25.0f, 40.0f));
+
+    EXPECT_NEAR (slider.getMappingAmount(), 0.1f, 0.004f);
+    EXPECT_NEAR (parameter ("Osc A Gain").getValue(), 0.5f, 1.0e-6f);
 }
 
 TEST_F (PadAssignableControlsOnScreen, UnassignedRightDragMovesTheValue)
