@@ -25,11 +25,16 @@ juce::Component* findMenuItem (const juce::String& itemText)
 
 bool chooseFromComboBox (WindowHost& host, juce::ComboBox& box, const juce::String& itemText)
 {
+    return chooseFromMenu (host, [&] { host.click (box); }, itemText);
+}
+
+bool chooseFromMenu (WindowHost& host, const std::function<void()>& openMenu, const juce::String& itemText)
+{
     // A menu can close by itself while it opens (the window manager moving
     // the focus): then the box is clicked again, a few times at most.
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        host.click (box);
+        openMenu();
 
         if (! runMessagesUntil ([&] { return findMenuItem (itemText) != nullptr; }, 3000))
         {

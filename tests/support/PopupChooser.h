@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "WindowHost.h"
@@ -14,4 +16,11 @@ juce::Component* findMenuItem (const juce::String& itemText);
     menu item with that text in the menu window. True when the item was found
     and clicked; the menu is dismissed otherwise. */
 bool chooseFromComboBox (WindowHost& host, juce::ComboBox& box, const juce::String& itemText);
+
+/** The same for a menu that openMenu opens (called again, at most three
+    times, when the menu closes by itself while opening). */
+bool chooseFromMenu (WindowHost& host, const std::function<void()>& openMenu, const juce::String& itemText);
+
+/** A menu item of an open menu window, by its text; null when none shows. */
+juce::Component* findMenuItem (const juce::String& itemText);
 } // namespace yev::test

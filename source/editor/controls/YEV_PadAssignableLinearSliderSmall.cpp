@@ -1,0 +1,40 @@
+#include "editor/controls/YEV_PadAssignableLinearSliderSmall.h"
+
+#include "editor/EditorFonts.h"
+#include "editor/controls/FaderDrawing.h"
+
+YEV_PadAssignableLinearSliderSmall::YEV_PadAssignableLinearSliderSmall (juce::AudioProcessorValueTreeState& state,
+                                                                        plugin::Parameters& parameters,
+                                                                        const juce::String& parameterID)
+    : YEV_PadAssignableLinearSlider (state, parameters, parameterID, true)
+{
+    slider.setLookAndFeel (&lf);
+}
+
+YEV_PadAssignableLinearSliderSmall::~YEV_PadAssignableLinearSliderSmall()
+{
+    slider.setLookAndFeel (nullptr);
+}
+
+void YEV_PadAssignableLinearSliderSmall::themeChanged (int theme)
+{
+    followTheme (lf.textColour, theme);
+}
+
+void YEV_PadAssignableLinearSliderSmall::SmallSliderLF::drawLinearSlider (juce::Graphics& g, int xi, int yi, int wi,
+                                                                          int hi, float pos, float, float,
+                                                                          juce::Slider::SliderStyle,
+                                                                          juce::Slider& slider)
+{
+    const auto width = (float) slider.getWidth();
+
+    g.setColour (textColour);
+    controls::fillBar (g, 12.0f, 38.0f, width - 24.0f, 4.0f);
+    controls::fillThumb (g, { pos, 40.0f });
+
+    g.setFont (makeHitchGroteskFont());
+    g.drawFittedText (slider.getTextFromValue (slider.getValue()), { 8, 8, 100, 24 }, juce::Justification::centred, 1);
+
+    const auto x = (float) xi, w = (float) wi;
+    controls::drawFaderAssignment (g, slider, x, w, pos, { { x, (float) yi, w, (float) hi }, 38.0f, { pos, 40.0f } });
+}
