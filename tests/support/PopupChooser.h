@@ -20,7 +20,4 @@ bool chooseFromComboBox (WindowHost& host, juce::ComboBox& box, const juce::Stri
 /** The same for a menu that openMenu opens (called again, at most three
     times, when the menu closes by itself while opening). */
 bool chooseFromMenu (WindowHost& host, const std::function<void()>& openMenu, const juce::String& itemText);
-
-/** A menu item of an open menu window, by its text; null when none shows. */
-juce::Component* findMenuItem (const juce::String& itemText);
 } // namespace yev::test

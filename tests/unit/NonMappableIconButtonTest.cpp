@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/controls/YEV_NonMappableDualIconButton.h"
+#include "editor/controls/IconDrawing.h"
 #include "editor/controls/YEV_NonMappableIconButton.h"
 #include "support/ControlTestProcessor.h"
 #include "support/Snapshots.h"
@@ -63,7 +64,7 @@ TEST (NonMappableIconButton, OpacityFollowsTheCommonRule)
     {
         button.setToggleState (row.on, juce::dontSendNotification);
         button.setEnabled (row.enabled);
-        EXPECT_FLOAT_EQ (YEV_NonMappableIconButton::getIconOpacity (button, row.highlighted, row.down), row.opacity)
+        EXPECT_FLOAT_EQ (controls::iconOpacity (button, row.highlighted, row.down), row.opacity)
             << "highlighted " << row.highlighted << " down " << row.down << " on " << row.on << " enabled "
             << row.enabled;
     }

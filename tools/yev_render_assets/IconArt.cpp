@@ -20,10 +20,12 @@ juce::String accentName (const juce::var& recipe)
 }
 
 /** Ink for outlines and symbols off the accent: the panel's ink on the
-    plates, the light ink on the dark effect row. */
+    plates, the light ink on the dark surfaces (the effect row, and the
+    header strip, which is dark in both themes). */
 juce::Colour offInk (const juce::var& recipe, const Palette& palette)
 {
-    return recipe["surface"].toString() == "effect" ? palette ("lightInk") : palette ("ink");
+    const auto surface = recipe["surface"].toString();
+    return surface == "effect" || surface == "header" ? palette ("lightInk") : palette ("ink");
 }
 
 void addPaths (Layers& layers, const std::vector<juce::Path>& paths, juce::Colour colour)

@@ -1,5 +1,7 @@
 #include "editor/controls/YEV_NonMappableDualIconButton.h"
 
+#include "editor/controls/IconDrawing.h"
+
 #include "editor/ThemeAssets.h"
 
 YEV_NonMappableDualIconButton::YEV_NonMappableDualIconButton (const juce::String& name,
@@ -26,5 +28,6 @@ void YEV_NonMappableDualIconButton::themeChanged (int theme)
 
 void YEV_NonMappableDualIconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    drawIcon (g, *this, getToggleState() ? onIcon.get() : offIcon.get(), highlighted, down, true);
+    controls::drawIconReducedToFit (g, getToggleState() ? onIcon.get() : offIcon.get(), getLocalBounds().toFloat(),
+                                    controls::iconOpacity (*this, highlighted, down));
 }

@@ -1,5 +1,7 @@
 #include "editor/controls/YEV_NonMappableIconButton.h"
 
+#include "editor/controls/IconDrawing.h"
+
 YEV_NonMappableIconButton::YEV_NonMappableIconButton (const juce::String& name) : juce::Button (name) {}
 
 YEV_NonMappableIconButton::~YEV_NonMappableIconButton()
@@ -21,31 +23,7 @@ void YEV_NonMappableIconButton::setIcon (std::unique_ptr<juce::Drawable> newIcon
     repaint();
 }
 
-float YEV_NonMappableIconButton::getIconOpacity (const juce::Button& button, bool highlighted, bool down)
-{
-    if (highlighted)
-        return 0.6f;
-
-    if (down || button.getToggleState() || button.isEnabled())
-        return 1.0f;
-
-    return 0.1f;
-}
-
-void YEV_NonMappableIconButton::drawIcon (juce::Graphics& g, const juce::Button& button, const juce::Drawable* icon,
-                                          bool highlighted, bool down, bool onlyScaleDown)
-{
-    if (icon == nullptr)
-        return;
-
-    const juce::RectanglePlacement placement (onlyScaleDown ? juce::RectanglePlacement::centred
-                                                                  | juce::RectanglePlacement::onlyReduceInSize
-                                                            : juce::RectanglePlacement::centred);
-
-    icon->drawWithin (g, button.getLocalBounds().toFloat(), placement, getIconOpacity (button, highlighted, down));
-}
-
 void YEV_NonMappableIconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    drawIcon (g, *this, icon.get(), highlighted, down, false);
+    controls::drawIconFitted (g, icon.get(), getLocalBounds().toFloat(), controls::iconOpacity (*this, highlighted, down));
 }

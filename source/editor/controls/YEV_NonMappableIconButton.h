@@ -7,11 +7,9 @@
 /*  YEV_NonMappableIconButton: an icon button of the editor shell, outside
     MIDI learn and the tooltip handler (the header's extend switch).
 
-    The icon buttons of the editor share one drawing rule: the icon is drawn
-    at opacity 0.6 while the mouse is over the button, otherwise at 1.0 while
-    it is pressed, on or enabled, otherwise (disabled and off) at 0.1;
-    centred in the button with its proportions kept. drawIcon is that rule,
-    for every icon button to use. Message thread only.
+    It draws by the icon buttons' common rule (IconDrawing.h): the icon
+    centred with its proportions kept, its opacity telling what the button
+    is doing. Message thread only.
 */
 class YEV_NonMappableIconButton : public juce::Button
 {
@@ -24,14 +22,6 @@ public:
 
     void setIcon (std::unique_ptr<juce::Drawable> newIcon);
     const juce::Drawable* getIcon() const noexcept { return icon.get(); }
-
-    /** The opacity of the common rule for a button in this state. */
-    static float getIconOpacity (const juce::Button& button, bool highlighted, bool down);
-
-    /** Draws the icon by the common rule into the button's bounds; with
-        onlyScaleDown an icon smaller than the button keeps its size. */
-    static void drawIcon (juce::Graphics& g, const juce::Button& button, const juce::Drawable* icon,
-                          bool highlighted, bool down, bool onlyScaleDown);
 
 protected:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
