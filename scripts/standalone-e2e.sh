@@ -105,15 +105,21 @@ seed_jack_setup() {
 XML
 }
 
-#------------------------------------------------------------------------------
-round_trip() {
+# first_start_on_jack PROGRAM LOG WHAT: a fresh home whose settings choose
+# JACK; starts the program and waits for its window and its ports. Sets pid
+# and window.
+first_start_on_jack() {
     fresh_home
     seed_jack_setup
+    start "$1" "$2"
+    window=$(window_of "$pid") || fail "$3: no window"
+    wait_for_ports "^YEV:out_1" || fail "$3: no YEV ports on $JACK_DEFAULT_SERVER"
+}
 
-    start "$app" first.log
-    local first=$pid window
-    window=$(window_of "$first") || fail "round trip: no window"
-    wait_for_ports "^YEV:" || fail "round trip: no YEV ports on $JACK_DEFAULT_SERVER"
+#------------------------------------------------------------------------------
+round_trip() {
+    first_start_on_jack "$app" first.log "round trip"
+    local first=$pid
     jack_lsp -c | grep -A2 "^YEV:out_1" | grep -q "system:playback" \
         || { jack_lsp -c; fail "round trip: YEV:out_1 is not connected to system:playback"; }
 
@@ -164,13 +170,8 @@ two_instances() {
 }
 
 pitch() {
-    fresh_home
-    seed_jack_setup
-
-    start "$probe" probe.log
-    local p=$pid window
-    window=$(window_of "$p") || fail "pitch: no probe window"
-    wait_for_ports "^YEV:out_1" || fail "pitch: no probe ports"
+    first_start_on_jack "$probe" probe.log "pitch"
+    local p=$pid
     # The probe waits 1.5 s after its device starts, then holds the note 2 s.
     jack_rec -f "$home/probe.wav" -d 4.5 -b 32 YEV:out_1 >"$home/rec.log" 2>&1 || fail "pitch: jack_rec failed"
     close_and_wait "$p" "$window"

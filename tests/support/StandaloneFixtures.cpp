@@ -3,7 +3,7 @@
 namespace yev::test
 {
 ProbeProcessor::ProbeProcessor (bool withInputs, std::function<void()> whenDestroyed)
-    : juce::AudioProcessor (withInputs ? BusesProperties()
+    : BareProcessor (withInputs ? BusesProperties()
                                              .withInput ("Input", juce::AudioChannelSet::stereo())
                                              .withOutput ("Output", juce::AudioChannelSet::stereo())
                                        : BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())),

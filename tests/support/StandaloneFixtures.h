@@ -6,6 +6,7 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include "BareProcessor.h"
 #include "FakeAudioDevices.h"
 #include "WindowHost.h"
 #include "standalone/bv_StandaloneFilterWindow.h"
@@ -31,7 +32,7 @@ struct ScopedWrapperType
     sample), every state it is given and when it is destroyed; it writes 0.25
     into every output sample. With inputs it has a stereo input bus. Its
     editor is the framework's generic one over one parameter, "Gain". */
-class ProbeProcessor : public juce::AudioProcessor
+class ProbeProcessor : public BareProcessor
 {
 public:
     struct Block
@@ -46,18 +47,9 @@ public:
 
     const juce::String getName() const override { return "Probe"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int size) override;
 

@@ -261,7 +261,9 @@ TEST (StandaloneHolder, FilterStateIsHandedToTheProcessorOnlyWhenItDecodes)
         rig.build (&settings);
         ASSERT_EQ (rig.probe->statesGiven.size(), c.calls);
         if (c.calls > 0)
+        {
             EXPECT_EQ (rig.probe->statesGiven.front(), state);
+        }
     }
 }
 

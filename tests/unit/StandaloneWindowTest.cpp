@@ -29,7 +29,7 @@ void makeEditorResizable (StandaloneFilterWindow& window, int width, int height)
 {
     auto* editor = window.getMainContent().getEditor();
     editor->setResizable (true, false);
-    editor->setResizeLimits (100, 50, 4000, 2000);
+    editor->setResizeLimits (100, 50, 450, 225);
     editor->getConstrainer()->setFixedAspectRatio (2.0);
     editor->setSize (width, height);
 }
@@ -153,18 +153,18 @@ TEST (StandaloneWindow, ConstrainerKeepsTheOppositeEdgeAndTheEditorsAspectRatio)
         auto bounds = c.requested;
         window.getConstrainer()->checkBounds (bounds, previous, limits, c.top, c.left, c.bottom, c.right);
 
-        if (c.left)
-            EXPECT_EQ (bounds.getRight(), previous.getRight());
-        if (c.right)
-            EXPECT_EQ (bounds.getX(), previous.getX());
-        if (c.top)
-            EXPECT_EQ (bounds.getBottom(), previous.getBottom());
-        if (c.bottom)
-            EXPECT_EQ (bounds.getY(), previous.getY());
+        // The edge opposite the dragged one stays.
+        const auto kept = c.left ? bounds.getRight() == previous.getRight()
+                          : c.right ? bounds.getX() == previous.getX()
+                          : c.top ? bounds.getBottom() == previous.getBottom()
+                                  : bounds.getY() == previous.getY();
+        EXPECT_TRUE (kept) << bounds.toString() << " after " << previous.toString();
 
+        // Every drag asks for more than the editor's largest size, 450 x 225:
+        // the window stops there, still at the editor's shape.
         const auto editorArea = border.subtractedFrom (bounds);
-        EXPECT_NEAR ((double) editorArea.getWidth() / (double) editorArea.getHeight(), 2.0, 0.02);
-        EXPECT_NE (editorArea.getWidth(), 400);
+        EXPECT_EQ (editorArea.getWidth(), 450);
+        EXPECT_EQ (editorArea.getHeight(), 225);
     }
 }
 
