@@ -14,6 +14,8 @@ constexpr int signalPollIntervalMs = 50;
 extern "C" void handleQuitSignal (int) { PluginStandalone::requestQuitFromSignal(); }
 } // namespace
 
+// Set from a signal handler: only a lock-free atomic may be touched there.
+static_assert (std::atomic<bool>::is_always_lock_free);
 std::atomic<bool> PluginStandalone::quitSignalled { false };
 
 PluginStandalone::PluginStandalone()
