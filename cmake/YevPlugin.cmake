@@ -26,7 +26,7 @@ foreach(module IN LISTS YEV_JUCE_MODULES)
         $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
 
-# The standalone program's holder, reachable by the settings dialogue. Kept out
-# of the core library: only this target has JUCE's standalone window.
-target_sources(YEV_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/standalone/StockStandaloneHolder.cpp")
+# The standalone program is our own application (in the core library); the one
+# function that creates it is compiled into this target only.
+target_sources(YEV_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/standalone/StandaloneApp.cpp")
 target_include_directories(YEV_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib")

@@ -109,3 +109,27 @@ set_tests_properties(real_host_vst3 PROPERTIES TIMEOUT 600)
 add_test(NAME standalone_smoke
     COMMAND "${PROJECT_SOURCE_DIR}/scripts/standalone-smoke.sh" "$<TARGET_FILE:YEV_Standalone>")
 set_tests_properties(standalone_smoke PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+
+# End to end on JACK: the standalone program with a test entry that plays one
+# note, the checks the script runs on settings files and recordings, and the
+# script itself (each case with its own private JACK server).
+add_executable(yev_standalone_probe
+    "${PROJECT_SOURCE_DIR}/tests/e2e/StandaloneProbe.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/ProcessorFixture.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/Waiting.cpp")
+target_include_directories(yev_standalone_probe PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_link_libraries(yev_standalone_probe PRIVATE yev_core yev_warnings)
+
+add_executable(yev_e2e_check
+    "${PROJECT_SOURCE_DIR}/tests/e2e/E2ECheck.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp")
+target_include_directories(yev_e2e_check PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_link_libraries(yev_e2e_check PRIVATE yev_core yev_warnings)
+
+add_test(NAME standalone_e2e
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/standalone-e2e.sh" "$<TARGET_FILE:YEV_Standalone>"
+        "$<TARGET_FILE:yev_standalone_probe>" "$<TARGET_FILE:yev_e2e_check>")
+set_tests_properties(standalone_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Starts the standalone app on the current display with a fresh home and no
-# sound card, checks that it stays up, closes its window the way a user
-# would, and checks that it quits cleanly. Expects DISPLAY and a window
-# manager (see with-display.sh). Without one it is skipped (exit 77), except
-# in CI (CI=true), where a missing display is a failure.
+# sound card, checks that its window comes up at the editor's size and stays
+# up, closes it the way a user would, and checks that it quits cleanly and
+# writes its settings file. Then once more, ended by SIGTERM instead, which
+# must quit the same way. Expects DISPLAY and a window manager (see
+# with-display.sh). Without one it is skipped (exit 77), except in CI
+# (CI=true), where a missing display is a failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-# None of a developer's exported folder variables reach the app.
+# None of a developer's exported folder variables reach the app, and no JACK
+# server of theirs is found.
 unset YEV_USER_DATA_DIR YEV_SHARED_DATA_DIR YEV_DOCUMENTS_DIR YEV_CACHE_DIR \
       XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_CONFIG_DIRS XDG_DATA_DIRS \
       XDG_DOCUMENTS_DIR XDG_DESKTOP_DIR XDG_DOWNLOAD_DIR XDG_MUSIC_DIR
+export JACK_DEFAULT_SERVER="yev-smoke-none-$$" JACK_NO_START_SERVER=1
 
 app="${1:-build/YEV_artefacts/RelWithDebInfo/Standalone/YEV}"
 if [ -z "${DISPLAY:-}" ] || ! command -v wmctrl >/dev/null; then
@@ -22,52 +26,79 @@ if [ -z "${DISPLAY:-}" ] || ! command -v wmctrl >/dev/null; then
     exit 77
 fi
 
+# The display is shared with the window unit tests: hold its lock as they do.
+exec 9>"/tmp/yev-window-tests-${DISPLAY//[^0-9.]/}.lock"
+flock -w 600 9 || { echo "the display's window-test lock stayed taken"; exit 1; }
+
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fi
+    rm -rf "$home"
+}
+trap cleanup EXIT
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-XDG_CACHE_HOME="$home/.cache" "$app" >"$home/app.log" 2>&1 &
-pid=$!
+settings="$home/.config/Brenvo/YEV/YEV.settings"
+props="$home/.config/Brenvo/YEV/Data/props.brenvo"
 
-# It must come up (a busy 2-core machine may take a while) and stay up.
-window=""
-for _ in $(seq 1 300); do
-    window=$(wmctrl -lp 2>/dev/null | awk -v pid="$pid" '$3 == pid {print $1; exit}')
-    [ -n "$window" ] && break
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "standalone: exited during start-up"; cat "$home/app.log"; exit 1
-    fi
-    sleep 0.1
-done
+fail() { echo "standalone: $*"; cat "$home/app.log" 2>/dev/null; exit 1; }
 
-if [ -z "$window" ]; then
-    echo "standalone: no window appeared"; cat "$home/app.log"; kill "$pid"; exit 1
-fi
+start_app() {
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" "$app" >"$home/app.log" 2>&1 &
+    pid=$!
+
+    # It must come up (a busy 2-core machine may take a while).
+    window=""
+    for _ in $(seq 1 300); do
+        window=$(wmctrl -lp 2>/dev/null | awk -v pid="$pid" '$3 == pid {print $1; exit}')
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || fail "exited during start-up"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window appeared"
+}
+
+wait_for_exit() {
+    for _ in $(seq 1 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "did not quit after $1"
+    wait "$pid"
+    local rc=$?
+    pid=""
+    [ "$rc" -eq 0 ] || fail "exit code $rc after $1"
+}
+
+check_settings() {
+    [ -f "$settings" ] || fail "YEV.settings was not written after $1"
+    for key in windowX windowY shouldMuteInput filterState; do
+        grep -q "name=\"$key\"" "$settings" || fail "YEV.settings has no $key after $1"
+    done
+    [ -f "$props" ] || fail "the properties file was not written after $1"
+}
+
+# 1. A new user: the editor at its stored scale (0.5 of 2600 wide), inside
+#    the window's thin border and our own title bar.
+start_app
+width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+[ "$width" -ge 1300 ] && [ "$width" -le 1316 ] || fail "window is $width wide, not the editor's 1300 plus its border"
 
 sleep 3
-if ! kill -0 "$pid" 2>/dev/null; then
-    echo "standalone: died while idle"; cat "$home/app.log"; exit 1
-fi
+kill -0 "$pid" 2>/dev/null || fail "died while idle"
 
-# Close the window as a user would and wait for a clean exit.
+# Close the window as a user would.
 wmctrl -i -c "$window"
-for _ in $(seq 1 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for_exit "its window was closed"
+check_settings "closing"
 
-if kill -0 "$pid" 2>/dev/null; then
-    echo "standalone: did not quit after its window was closed"; kill -9 "$pid"; exit 1
-fi
+# 2. SIGTERM is a quit request: the same saving, the same clean exit.
+rm -f "$settings" "$props"
+start_app
+sleep 1
+kill -TERM "$pid"
+wait_for_exit "SIGTERM"
+check_settings "SIGTERM"
 
-wait "$pid"
-rc=$?
-if [ "$rc" -ne 0 ]; then
-    echo "standalone: exit code $rc"; cat "$home/app.log"; exit 1
-fi
-
-if [ ! -f "$home/.config/Brenvo/YEV/Data/props.brenvo" ]; then
-    echo "standalone: the properties file was not written"; exit 1
-fi
-
-echo "standalone: started, stayed up and quit cleanly"
+echo "standalone: started at the editor's size, stayed up, and quit cleanly with its settings on close and on SIGTERM"

@@ -204,6 +204,7 @@ Arpeggiator::Arpeggiator (TimeInfoProvider& timeInfoToUse, juce::AudioProcessorV
       generativePlayer (state),
       timeInfo (timeInfoToUse)
 {
+    setHostSynced (! timeInfo.isStandaloneApp());
     buildRateTable();
     SequencerBase::setRate (0);
     seedRandom();

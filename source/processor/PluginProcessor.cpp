@@ -14,9 +14,18 @@ float PluginProcessor::outputGain() noexcept
     return gain;
 }
 
+PluginProcessor::PluginProcessor() : PluginProcessor (StandaloneChoice::fromWrapperType) {}
+
 PluginProcessor::PluginProcessor (bool runsStandalone)
+    : PluginProcessor (runsStandalone ? StandaloneChoice::yes : StandaloneChoice::no)
+{
+}
+
+// The base is built before the members, so its wrapper type is known here.
+PluginProcessor::PluginProcessor (StandaloneChoice choice)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      timeInfo (runsStandalone),
+      timeInfo (choice == StandaloneChoice::fromWrapperType ? wrapperType == wrapperType_Standalone
+                                                            : choice == StandaloneChoice::yes),
       userSettings(),
       modulators (timeInfo, userSettings),
       parameters (*this, modulators),
@@ -28,7 +37,7 @@ PluginProcessor::PluginProcessor (bool runsStandalone)
       synth (patchManager, parameters, modulators, timeInfo, globalTuning, midiCCManager, arpeggiator),
       effectsStage (parameters, patchManager, timeInfo),
       lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
-      standalone (runsStandalone)
+      standalone (timeInfo.isStandaloneApp())
 {
     patchManager.setEngine (&parameters, &modulators, &xyPadMappings, &arpeggiator);
     arpeggiator.setSynthNotes (&synth.getHeldNotes());
@@ -298,7 +307,8 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The standalone application restores its state its own way.
+    // The standalone application starts from the default patch every time:
+    // the state its holder saves at quit is handed back here and ignored.
     if (standalone || data == nullptr || sizeInBytes <= 8)
         return;
 

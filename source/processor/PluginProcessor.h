@@ -70,7 +70,10 @@ public:
     /** The fixed output gain, 10^-0.3 in single precision (about -6 dB). */
     static float outputGain() noexcept;
 
-    explicit PluginProcessor (bool runsStandalone = juce::JUCEApplicationBase::isStandaloneApp());
+    /** Runs standalone when it is created with the standalone wrapper type
+        (the standalone holder sets it before it creates the processor). */
+    PluginProcessor();
+    explicit PluginProcessor (bool runsStandalone);
     ~PluginProcessor() override;
 
     /** Whether this processor runs in the standalone application (it then
@@ -138,6 +141,15 @@ public:
     void setRenderProbe (RenderProbe* newProbe) noexcept { probe.store (newProbe); }
 
 private:
+    enum class StandaloneChoice
+    {
+        fromWrapperType,
+        yes,
+        no
+    };
+
+    explicit PluginProcessor (StandaloneChoice choice);
+
     /** Offline render only: loads what the patch asks for (waveform tables,
         noise samples) and the message thread has not loaded yet. */
     void loadPendingSourcesForOfflineRender();

@@ -9,7 +9,8 @@ namespace yev::test
 class BareProcessor : public juce::AudioProcessor
 {
 public:
-    BareProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())) {}
+    BareProcessor() : BareProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())) {}
+    explicit BareProcessor (const BusesProperties& buses) : juce::AudioProcessor (buses) {}
 
     const juce::String getName() const override { return "BareProcessor"; }
     void prepareToPlay (double, int) override {}

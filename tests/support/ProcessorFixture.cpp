@@ -68,8 +68,12 @@ juce::AudioBuffer<float> ProcessorHarness::render (int numSamples, const juce::M
     return out;
 }
 
-void ProcessorHarness::useSineWavetables()
+void ProcessorHarness::useSineWavetables() { yev::test::useSineWavetables (*proc); }
+
+void useSineWavetables (PluginProcessor& processor)
 {
+    auto* proc = &processor;
+
     static const juce::MemoryBlock sineBank = []
     {
         std::vector<float> samples ((size_t) Wavetable::samplesPerFile);
@@ -139,8 +143,12 @@ bool ProcessorHarness::installBuiltData (const juce::File& dataFolder)
     return true;
 }
 
-void ProcessorHarness::resetToPlainVoice()
+void ProcessorHarness::resetToPlainVoice() { yev::test::resetToPlainVoice (*proc); }
+
+void resetToPlainVoice (PluginProcessor& processor)
 {
+    auto* proc = &processor;
+
     proc->getUserSettings().getTree().setProperty (StateIDs::mpe, false, nullptr);
 
     for (auto* parameter : proc->getParameters().getParameterList())
@@ -153,7 +161,7 @@ void ProcessorHarness::resetToPlainVoice()
                 parameter->setModAmount (slot, 0.0f);
     }
 
-    const auto set = [this] (const juce::String& id, float value)
+    const auto set = [proc] (const juce::String& id, float value)
     {
         setPlainValue (proc->getParameters().getValueTreeState(), id, value);
     };

@@ -8,6 +8,17 @@
 
 namespace yev::test
 {
+/** Gives the three wavetable banks one sine waveform (the tests run without
+    the sample archive) and loads it into every voice's Osc A, Osc B and Mod
+    Osc. Message thread, while no block runs. */
+void useSineWavetables (PluginProcessor& processor);
+
+/** Every parameter back to its default with no modulation, "mpe" off, then
+    one plain voice: only Osc A at full level, master at 0 dB, the gate
+    envelope as amplitude ("Vca Mode" on) and all sixteen voices. Render
+    tests start from it so a level or a pitch means one thing. */
+void resetToPlainVoice (PluginProcessor& processor);
+
 /** A processor on the heap with all its folders in a fresh temporary folder,
     prepared at a given rate and block size, fed MIDI and rendered block by
     block. Render tests and the benchmarks share it. */
@@ -32,9 +43,7 @@ public:
     /** Renders one host block in place. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
-    /** Gives the three wavetable banks one sine waveform (the tests run
-        without the sample archive) and loads it into every voice's Osc A,
-        Osc B and Mod Osc. Message thread, while no block runs. */
+    /** The free functions above, on this harness's processor. */
     void useSineWavetables();
 
     /** After useSineWavetables: one more waveform for bank A, every frame
@@ -42,10 +51,6 @@ public:
         per processor: the bank keeps the first shape it loaded. */
     void useOscAWaveform (const std::function<float (double phase)>& shape);
 
-    /** Every parameter back to its default with no modulation, "mpe" off,
-        then one plain voice: only Osc A at full level, master at 0 dB, the
-        gate envelope as amplitude ("Vca Mode" on) and all sixteen voices.
-        Render tests start from it so a level or a pitch means one thing. */
     void resetToPlainVoice();
 
     /** Destroys the processor (which writes its properties file) and builds a

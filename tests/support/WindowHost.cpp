@@ -96,6 +96,16 @@ private:
 };
 
 //==============================================================================
+struct ScopedDisplayLock::Holder
+{
+    WindowHost::DisplayLock lock;
+};
+
+ScopedDisplayLock::ScopedDisplayLock() : holder (std::make_unique<Holder>()) {}
+
+ScopedDisplayLock::~ScopedDisplayLock() = default;
+
+//==============================================================================
 class WindowHost::TitledWindow : public juce::DocumentWindow
 {
 public:

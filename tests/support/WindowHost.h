@@ -60,6 +60,19 @@ bool isContinuousIntegration();
         }                                                                                                \
     } while (false)
 
+/** Holds the display for this process's window tests, as a WindowHost does,
+    for a window that a test puts on the screen itself. */
+class ScopedDisplayLock
+{
+public:
+    ScopedDisplayLock();
+    ~ScopedDisplayLock();
+
+private:
+    struct Holder;
+    std::unique_ptr<Holder> holder;
+};
+
 class WindowHost
 {
 public:
@@ -130,6 +143,7 @@ public:
     static juce::Point<float> centreOf (const juce::Component& c);
 
 private:
+    friend class ScopedDisplayLock;
     class DisplayLock;
     class TitledWindow;
 

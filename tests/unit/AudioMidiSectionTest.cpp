@@ -2,7 +2,7 @@
 
 #include "gui/bv_PluginSettingsDialogue.h"
 #include "processor/StateIDs.h"
-#include "support/FakeAudioDevices.h"
+#include "support/StandaloneFixtures.h"
 #include "support/PopupChooser.h"
 #include "support/ProcessorFixture.h"
 #include "support/SettingsRows.h"
@@ -16,23 +16,19 @@ using yev::test::productSettingsRows;
 using brenvo::gui::AudioDeviceSelectorComponent;
 using brenvo::gui::PluginSettingsComponent;
 using brenvo::gui::PluginSettingsDialogue;
-using yev::test::FakeAudioDeviceType;
-using yev::test::FakeStandaloneHolder;
 using yev::test::WindowedContent;
 
-/** A device manager over fake device types, opened on the first. */
+/** The standalone window on the desktop, its holder's device manager over
+    fake device types and opened on the first. */
 struct FakeDevices
 {
     explicit FakeDevices (juce::StringArray typeNames, double reportedRate = 0.0)
+        : standalone (nullptr, yev::test::fakeDevicesAndProbe (typeNames, { { 44100.0, 48000.0 }, reportedRate, {}, 0 }))
     {
-        for (const auto& name : typeNames)
-            manager.addAudioDeviceType (std::make_unique<FakeAudioDeviceType> (
-                name, juce::Array<double> { 44100.0, 48000.0 }, reportedRate));
-        manager.initialise (0, 2, nullptr, false);
     }
 
-    juce::AudioDeviceManager manager;
-    FakeStandaloneHolder holder { manager };
+    yev::test::TestStandaloneWindow standalone;
+    juce::AudioDeviceManager& manager { standalone.manager() };
 };
 
 /** Counts the writes of one property. */
@@ -78,6 +74,7 @@ protected:
 
 TEST_F (AudioMidiSection, StandaloneDialogueStacksSectionAboveRowsInAScrollView)
 {
+    YEV_REQUIRE_TEST_DISPLAY();
     FakeDevices devices ({ "Fake A" });
     auto dialogue = makeDialogue();
 
@@ -112,6 +109,7 @@ TEST_F (AudioMidiSection, StandaloneDialogueStacksSectionAboveRowsInAScrollView)
 
 TEST_F (AudioMidiSection, OneDeviceTypeHasNoTypeBoxAndThePanelAt15)
 {
+    YEV_REQUIRE_TEST_DISPLAY();
     FakeDevices devices ({ "Fake A" });
     auto dialogue = makeDialogue();
     auto& selector = selectorOf (*dialogue);
@@ -162,6 +160,7 @@ TEST_F (AudioMidiSection, AnotherDeviceTypeRebuildsThePanel)
 
 TEST_F (AudioMidiSection, DeviceTypeChangedBehindTheDialogueShowsWithinASecond)
 {
+    YEV_REQUIRE_TEST_DISPLAY();
     FakeDevices devices ({ "Fake A", "Fake B" });
     auto dialogue = makeDialogue();
     auto& selector = selectorOf (*dialogue);
@@ -179,6 +178,7 @@ TEST_F (AudioMidiSection, DeviceTypeChangedBehindTheDialogueShowsWithinASecond)
 
 TEST_F (AudioMidiSection, ChannelBoxSitsUnderTheMidiInputs)
 {
+    YEV_REQUIRE_TEST_DISPLAY();
     FakeDevices devices ({ "Fake A" });
     auto dialogue = makeDialogue();
     auto& selector = selectorOf (*dialogue);
@@ -245,6 +245,7 @@ TEST_F (AudioMidiSection, ChannelBoxFollowsAndWritesActiveMidiChannel)
 
 TEST_F (AudioMidiSection, NoPropertyMeansNoChannelBoxAndNoLabel)
 {
+    YEV_REQUIRE_TEST_DISPLAY();
     FakeDevices devices ({ "Fake A" });
     tree().removeProperty (StateIDs::activeMidiChannel, nullptr);
     auto dialogue = makeDialogue();
@@ -259,6 +260,7 @@ TEST_F (AudioMidiSection, NoPropertyMeansNoChannelBoxAndNoLabel)
 
 TEST_F (AudioMidiSection, CurrentRateMissingFromTheDeviceShowsNoSelection)
 {
+    YEV_REQUIRE_TEST_DISPLAY();
     const struct
     {
         double reported;
@@ -279,6 +281,7 @@ TEST_F (AudioMidiSection, CurrentRateMissingFromTheDeviceShowsNoSelection)
 
 TEST_F (AudioMidiSection, NoHolderOrNoStandaloneMeansOnlyTheRows)
 {
+    YEV_REQUIRE_TEST_DISPLAY();
     {
         auto dialogue = makeDialogue(); // no holder registered
         EXPECT_EQ (dialogue->getBody().getAudioMidiSection(), nullptr);
@@ -293,6 +296,7 @@ TEST_F (AudioMidiSection, NoHolderOrNoStandaloneMeansOnlyTheRows)
 
 TEST_F (AudioMidiSection, SnapshotOfTheStandaloneDialogue)
 {
+    YEV_REQUIRE_TEST_DISPLAY();
     FakeDevices devices ({ "Fake A", "Fake B" });
     auto dialogue = makeDialogue();
     const auto snapshot = yev::test::takeSnapshot (*dialogue);

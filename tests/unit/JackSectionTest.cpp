@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/bv_PluginSettingsDialogue.h"
-#include "support/FakeAudioDevices.h"
+#include "support/StandaloneFixtures.h"
 #include "support/PopupChooser.h"
 #include "support/ProcessorFixture.h"
 #include "support/SettingsRows.h"
@@ -98,9 +98,11 @@ TEST (AudioMidiSectionJack, ListsAlsaAndJackAndOpensTheDummyDeviceAtItsRate)
 
     yev::test::ProcessorHarness harness (true);
     {
-        juce::AudioDeviceManager manager; // the platform's own types: ALSA and JACK
-        manager.initialise (0, 2, nullptr, false);
-        yev::test::FakeStandaloneHolder holder (manager);
+        // The standalone window's holder on the platform's own types: ALSA and JACK.
+        brenvo::StandalonePluginHolder::Replacements replacements;
+        replacements.createProcessor = [] { return std::make_unique<yev::test::ProbeProcessor>(); };
+        yev::test::TestStandaloneWindow standalone (nullptr, std::move (replacements));
+        auto& manager = standalone.manager();
 
         yev::test::WindowedContent<brenvo::gui::PluginSettingsDialogue> window (
             std::make_shared<juce::ValueTree> (harness.processor().getUserSettings().getTree()), productSettingsRows(),

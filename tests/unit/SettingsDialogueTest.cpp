@@ -3,7 +3,7 @@
 #include "gui/bv_PluginSettingsDialogue.h"
 #include "platform/bv_Platform.h"
 #include "processor/StateIDs.h"
-#include "support/FakeAudioDevices.h"
+#include "support/StandaloneFixtures.h"
 #include "support/PopupChooser.h"
 #include "support/ProcessorFixture.h"
 #include "support/SettingsRows.h"
@@ -18,18 +18,7 @@ using brenvo::gui::PluginSettingsComponent;
 using brenvo::gui::PluginSettingsDialogue;
 using yev::test::WindowedContent;
 
-/** Sets the framework's record of the plug-in client for one scope. */
-struct ScopedWrapperType
-{
-    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
-        : previous (juce::PluginHostType::jucePlugInClientCurrentWrapperType)
-    {
-        juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
-    }
-    ~ScopedWrapperType() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
-
-    juce::AudioProcessor::WrapperType previous;
-};
+using yev::test::ScopedWrapperType;
 
 /** Counts the writes of one property and, at each, what a row showed. */
 struct WriteRecorder : juce::ValueTree::Listener
@@ -236,9 +225,8 @@ TEST_F (SettingsDialogue, ManualOpensTheUserManualThroughTheLauncher)
 
 TEST_F (SettingsDialogue, PlugInProcessorHasNoSectionAndNoScrollView)
 {
-    juce::AudioDeviceManager manager;
-    manager.addAudioDeviceType (std::make_unique<yev::test::FakeAudioDeviceType> ("Fake A"));
-    yev::test::FakeStandaloneHolder holder (manager);
+    YEV_REQUIRE_TEST_DISPLAY();
+    yev::test::TestStandaloneWindow standalone (nullptr, yev::test::fakeDevicesAndProbe ({ "Fake A" }));
 
     ScopedWrapperType wrapper (juce::AudioProcessor::wrapperType_VST3);
     auto dialogue = makeDialogue (proc().isStandalone());

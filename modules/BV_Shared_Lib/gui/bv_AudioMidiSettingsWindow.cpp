@@ -8,13 +8,13 @@ const juce::Identifier activeMidiChannelKey { "activeMidiChannel" };
 constexpr juce::uint32 sectionColour = 0xFF1F201F;
 } // namespace
 
-AudioMidiSettingsWindow::AudioMidiSettingsWindow (StandaloneHolder& h, juce::AudioDeviceManager& deviceManager,
+AudioMidiSettingsWindow::AudioMidiSettingsWindow (StandalonePluginHolder& h, juce::AudioDeviceManager& deviceManager,
                                                   int maxInputChannels, int maxOutputChannels)
     : holder (h), deviceSelector (deviceManager, 0, maxInputChannels, 0, maxOutputChannels)
 {
     setOpaque (true);
 
-    muteButton.getToggleStateValue().referTo (holder.getShouldMuteInput());
+    muteButton.getToggleStateValue().referTo (holder.getMuteInputValue());
     addAndMakeVisible (deviceSelector);
 
     if (showsFeedbackRow())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bv_AudioDeviceSelectorComponent.h"
-#include "bv_StandaloneHolder.h"
+#include "standalone/bv_StandalonePluginHolder.h"
 
 namespace brenvo::gui
 {
@@ -12,7 +12,7 @@ namespace brenvo::gui
 class AudioMidiSettingsWindow : public juce::Component, public juce::ValueTree::Listener
 {
 public:
-    AudioMidiSettingsWindow (StandaloneHolder& holder, juce::AudioDeviceManager& deviceManager,
+    AudioMidiSettingsWindow (StandalonePluginHolder& holder, juce::AudioDeviceManager& deviceManager,
                              int maxInputChannels, int maxOutputChannels);
 
     AudioDeviceSelectorComponent& getDeviceSelector() noexcept { return deviceSelector; }
@@ -27,7 +27,7 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
-    StandaloneHolder& holder;
+    StandalonePluginHolder& holder;
     AudioDeviceSelectorComponent deviceSelector;
     juce::Label feedbackLabel { "Feedback Loop:", "Feedback Loop:" };
     juce::ToggleButton muteButton { "Mute audio input" };

@@ -1,11 +1,24 @@
 #include "bv_PluginSettingsWindow.h"
 
+#include "standalone/bv_StandaloneFilterWindow.h"
+
 namespace brenvo::gui
 {
 namespace
 {
 const juce::Identifier activeMidiChannelKey { "activeMidiChannel" };
+
+StandalonePluginHolder* findStandaloneHolder()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<StandaloneFilterWindow*> (desktop.getComponent (i)))
+            return window->getPluginHolder();
+
+    return nullptr;
 }
+} // namespace
 
 PluginSettingsWindow::PluginSettingsWindow (std::shared_ptr<juce::ValueTree> settingsTree,
                                             const std::vector<PluginSettingsComponent::Setting>& settingsList,
@@ -25,15 +38,14 @@ PluginSettingsWindow::~PluginSettingsWindow()
         settings->removeListener (audioMidiSection.get());
 }
 
-void PluginSettingsWindow::buildAudioMidiSection (StandaloneHolder& holder)
+void PluginSettingsWindow::buildAudioMidiSection (StandalonePluginHolder& holder)
 {
     // The channel limits as the standalone layer's own settings give them.
     int maxInputs = 0, maxOutputs = 0;
-    const auto configuration = holder.getChannelConfiguration();
-    if (! configuration.isEmpty())
+    if (! holder.channelConfiguration.isEmpty())
     {
-        maxInputs = juce::jmax (0, configuration.getFirst().inputs);
-        maxOutputs = juce::jmax (0, configuration.getFirst().outputs);
+        maxInputs = juce::jmax (0, (int) holder.channelConfiguration.getReference (0).numIns);
+        maxOutputs = juce::jmax (0, (int) holder.channelConfiguration.getReference (0).numOuts);
     }
 
     if (processor != nullptr)
@@ -44,7 +56,7 @@ void PluginSettingsWindow::buildAudioMidiSection (StandaloneHolder& holder)
             maxOutputs = juce::jmax (0, bus->getDefaultLayout().size());
     }
 
-    audioMidiSection = std::make_unique<AudioMidiSettingsWindow> (holder, holder.getDeviceManager(), maxInputs,
+    audioMidiSection = std::make_unique<AudioMidiSettingsWindow> (holder, holder.deviceManager, maxInputs,
                                                                   maxOutputs);
     settings->addListener (audioMidiSection.get());
 

@@ -12,8 +12,8 @@ namespace brenvo::gui
 class PluginSettingsWindow : public juce::Component
 {
 public:
-    /** The section is built only when runsStandalone is true and a
-        standalone holder is registered (see StandaloneHolder). */
+    /** The section is built only when runsStandalone is true and the
+        standalone program's window is on the desktop. */
     PluginSettingsWindow (std::shared_ptr<juce::ValueTree> settings,
                           const std::vector<PluginSettingsComponent::Setting>& settingsList,
                           juce::AudioProcessor* processor, bool runsStandalone);
@@ -36,7 +36,7 @@ private:
     std::shared_ptr<juce::ComboBox> channelBox;
     std::shared_ptr<juce::ValueTree> settings;
 
-    void buildAudioMidiSection (StandaloneHolder& holder);
+    void buildAudioMidiSection (StandalonePluginHolder& holder);
     void placeRows();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettingsWindow)

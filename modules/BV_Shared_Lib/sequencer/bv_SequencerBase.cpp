@@ -273,7 +273,7 @@ float SequencerBase::getStepVelocity() const { return elementOrZero (stepVelocit
 
 bool SequencerBase::acceptsChannel (int channel) const { return channel == midiChannel; }
 
-bool SequencerBase::isHostSynced() const { return ! juce::JUCEApplicationBase::isStandaloneApp(); }
+bool SequencerBase::isHostSynced() const { return hostSynced; }
 
 void SequencerBase::addHeldNote (int note, float velocity)
 {

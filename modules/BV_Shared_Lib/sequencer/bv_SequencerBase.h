@@ -62,7 +62,10 @@ public:
     virtual void prepareStep();
     virtual void handleMidiInput (juce::MidiBuffer& midi);
     virtual bool acceptsChannel (int channel) const;
+    /** Whether the clock follows a host's play head; the owner says so (a
+        processor running standalone keeps its own tempo). */
     virtual bool isHostSynced() const;
+    void setHostSynced (bool followsHost) noexcept { hostSynced = followsHost; }
     /** True while the subclass runs note-driven: it plays only while notes are
         held, its counter runs on its own clock and the host position does not
         move it. */
@@ -106,6 +109,7 @@ protected:
     /** True when every byte after the status byte is a data byte. */
     static bool hasValidDataBytes (const juce::MidiMessage& message) noexcept;
 
+    bool hostSynced = true;
     std::array<float, 128> pressures {};
     bool channelPressureMode = false;
     int numSteps = 16;

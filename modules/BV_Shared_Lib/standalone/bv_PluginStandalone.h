@@ -1,0 +1,74 @@
+#pragma once
+
+/*  brenvo::PluginStandalone: the standalone program's application object.
+
+    It keeps the settings file (JUCE's XML properties format, saved 3 s after
+    a change and at shutdown) at the user product folder + "YEV.settings",
+    opens the one window and quits in a fixed order: the holder saves the
+    processor state, open modal components are dismissed, then the window
+    goes (which writes its place and the device setup) and the file is saved.
+
+    Linux sends no end-session message: SIGTERM and SIGINT only set a flag in
+    their handler, and a short timer on the message thread turns the flag into
+    the same quit request the system would make. Several instances may run at
+    once; they share the settings file, and each save replaces it whole. */
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "standalone/bv_StandaloneFilterWindow.h"
+#include "utilities/bv_Timer.h"
+
+namespace brenvo
+{
+class PluginStandalone : public juce::JUCEApplication, private juce::Timer
+{
+public:
+    PluginStandalone();
+    ~PluginStandalone() override;
+
+    const juce::String getApplicationName() override { return "YEV"; }
+    const juce::String getApplicationVersion() override { return "1.1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    virtual StandaloneFilterWindow* createWindow();
+
+    /** The settings file's storage options: "YEV.settings" in the user
+        product folder, XML, saved 3000 ms after a change. */
+    static juce::PropertiesFile::Options makeSettingsOptions();
+
+    juce::ApplicationProperties& getApplicationProperties() noexcept { return appProperties; }
+    StandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+
+    /** Test seams: what quitting does (the program's quit by default), and
+        what the window's holder runs on (the program's own parts when
+        empty). */
+    std::function<void()> quitAction = [] { juce::JUCEApplicationBase::quit(); };
+    std::function<StandalonePluginHolder::Replacements()> makeReplacements;
+
+    /** Turns SIGTERM and SIGINT into a quit request, replacing the
+        framework's own SIGINT handler (which quits without saving). */
+    void installQuitSignalHandlers();
+
+    /** What the signal handlers do; a test may call it in their place. */
+    static void requestQuitFromSignal() noexcept;
+
+protected:
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<StandaloneFilterWindow> mainWindow;
+
+private:
+    void timerCallback() override;
+
+    brenvo::Timer quitRetry;
+    static std::atomic<bool> quitSignalled;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginStandalone)
+};
+} // namespace brenvo

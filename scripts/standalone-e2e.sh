@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# End-to-end checks of the built standalone program on JACK, each with a fresh
+# home and its own private JACK server (with-jack.sh): the device setup, the
+# window's place and size coming back at the next start, two instances sharing
+# one settings file, and the pitch of a note played through the program.
+# Expects a display with a window manager (with-display.sh); without one it is
+# skipped (exit 77), except in CI (CI=true), where that is a failure.
+#   standalone-e2e.sh APP PROBE CHECK
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+app="$1" probe="$2" check="$3"
+
+unset YEV_USER_DATA_DIR YEV_SHARED_DATA_DIR YEV_DOCUMENTS_DIR YEV_CACHE_DIR \
+      XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_CONFIG_DIRS XDG_DATA_DIRS \
+      XDG_DOCUMENTS_DIR XDG_DESKTOP_DIR XDG_DOWNLOAD_DIR XDG_MUSIC_DIR
+
+if [ -z "${DISPLAY:-}" ] || ! command -v wmctrl >/dev/null || ! command -v jackd >/dev/null; then
+    if [ "${CI:-}" = "true" ]; then
+        echo "e2e: no display with a window manager, or no jackd, in CI"
+        exit 1
+    fi
+    echo "e2e: no display with a window manager or no jackd, skipped"
+    exit 77
+fi
+
+pids=()
+home=""
+cleanup() {
+    for p in "${pids[@]}"; do
+        kill -0 "$p" 2>/dev/null && kill -KILL "$p"
+    done
+    [ -n "$home" ] && rm -rf "$home"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e: $*"
+    for log in "$home"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
+    exit 1
+}
+
+fresh_home() {
+    [ -n "$home" ] && rm -rf "$home"
+    home=$(mktemp -d)
+    settings="$home/.config/Brenvo/YEV/YEV.settings"
+}
+
+# start PROGRAM LOG: starts it in the fresh home; sets pid.
+start() {
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" "$1" >"$home/$2" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+}
+
+# window_of PID: waits (bounded) for the program's window; prints its id.
+window_of() {
+    local w=""
+    for _ in $(seq 1 300); do
+        w=$(wmctrl -lp 2>/dev/null | awk -v pid="$1" '$3 == pid {print $1; exit}')
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# geometry WINDOW: "x y width height" of the window on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+                             /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# close_and_wait PID WINDOW: closes the window as a user would; the program
+# must quit with 0 within a bounded time.
+close_and_wait() {
+    wmctrl -i -c "$2"
+    for _ in $(seq 1 200); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && fail "program $1 did not quit after its window was closed"
+    wait "$1" || fail "program $1 quit with an error"
+}
+
+# wait_for_ports PATTERN: bounded wait until a JACK port matching it exists.
+wait_for_ports() {
+    for _ in $(seq 1 200); do
+        jack_lsp 2>/dev/null | grep -q "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+seed_jack_setup() {
+    mkdir -p "$(dirname "$settings")"
+    cat >"$settings" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""/>
+  </VALUE>
+</PROPERTIES>
+XML
+}
+
+# first_start_on_jack PROGRAM LOG WHAT: a fresh home whose settings choose
+# JACK; starts the program and waits for its window and its ports. Sets pid
+# and window.
+first_start_on_jack() {
+    fresh_home
+    seed_jack_setup
+    start "$1" "$2"
+    window=$(window_of "$pid") || fail "$3: no window"
+    wait_for_ports "^YEV:out_1" || fail "$3: no YEV ports on $JACK_DEFAULT_SERVER"
+}
+
+#------------------------------------------------------------------------------
+round_trip() {
+    first_start_on_jack "$app" first.log "round trip"
+    local first=$pid
+    jack_lsp -c | grep -A2 "^YEV:out_1" | grep -q "system:playback" \
+        || { jack_lsp -c; fail "round trip: YEV:out_1 is not connected to system:playback"; }
+
+    # Move and resize as a user would; the window keeps the editor's shape.
+    wmctrl -i -r "$window" -e 0,140,90,1100,-1
+    local placed=""
+    for _ in $(seq 1 50); do
+        placed=$(geometry "$window")
+        [ "$(echo "$placed" | cut -d' ' -f1,2)" = "140 90" ] && break
+        sleep 0.1
+    done
+    [ "$(echo "$placed" | cut -d' ' -f1,2)" = "140 90" ] || fail "round trip: the window did not move ($placed)"
+    sleep 0.5
+    placed=$(geometry "$window")
+
+    close_and_wait "$first" "$window"
+    "$check" settings "$settings" audioSetup=JACK windowX=140 windowY=90 || fail "round trip: settings after the first run"
+
+    start "$app" second.log
+    local second=$pid
+    window=$(window_of "$second") || fail "round trip: no window on the second run"
+    wait_for_ports "^YEV:" || fail "round trip: no YEV ports on the second run"
+    sleep 0.5
+    local again
+    again=$(geometry "$window")
+    [ "$(echo "$again" | cut -d' ' -f1,2)" = "140 90" ] || fail "round trip: came back at $again, not at $placed"
+    [ "$again" = "$placed" ] || echo "e2e: note: the size came back as $again after $placed (the editor keeps its own scale)"
+    close_and_wait "$second" "$window"
+    echo "e2e: JACK set-up and window place came back"
+}
+
+two_instances() {
+    fresh_home
+    seed_jack_setup
+
+    start "$app" a.log
+    local a=$pid
+    start "$app" b.log
+    local b=$pid
+    local wa wb
+    wa=$(window_of "$a") || fail "two instances: no first window"
+    wb=$(window_of "$b") || fail "two instances: no second window"
+    sleep 1
+    close_and_wait "$a" "$wa"
+    close_and_wait "$b" "$wb"
+    "$check" settings "$settings" audioSetup=JACK || fail "two instances: the settings file is not one complete set"
+    echo "e2e: two instances left one complete settings file"
+}
+
+pitch() {
+    first_start_on_jack "$probe" probe.log "pitch"
+    local p=$pid
+    # The probe waits 1.5 s after its device starts, then holds the note 2 s.
+    jack_rec -f "$home/probe.wav" -d 4.5 -b 32 YEV:out_1 >"$home/rec.log" 2>&1 || fail "pitch: jack_rec failed"
+    close_and_wait "$p" "$window"
+    "$check" pitch "$home/probe.wav" 220 || fail "pitch: the recorded note is wrong"
+}
+
+case "${E2E_STEP:-all}" in
+    all)
+        # The display is shared with the window unit tests: hold its lock as
+        # they do (the steps run inside this hold).
+        exec 9>"/tmp/yev-window-tests-${DISPLAY//[^0-9.]/}.lock"
+        flock -w 600 9 || { echo "e2e: the display's window-test lock stayed taken"; exit 1; }
+        ./scripts/with-jack.sh env E2E_STEP=round_trip "$0" "$@" || exit 1
+        ./scripts/with-jack.sh env E2E_STEP=two_instances "$0" "$@" || exit 1
+        ./scripts/with-jack.sh env E2E_STEP=pitch "$0" "$@" || exit 1
+        echo "e2e: all passed"
+        ;;
+    round_trip) round_trip ;;
+    two_instances) two_instances ;;
+    pitch) pitch ;;
+esac

@@ -1,0 +1,116 @@
+// Checks for the end-to-end scripts, with the same parsers and measurements
+// as the program and the unit tests:
+//   yev_e2e_check settings FILE [KEY=VALUE ...]
+//       FILE parses as a settings file and holds the complete set of keys
+//       ("windowX", "windowY", "audioSetup", "shouldMuteInput",
+//       "filterState"); each KEY=VALUE must match (for "audioSetup" VALUE is
+//       the device type); prints "windowX windowY".
+//   yev_e2e_check pitch FILE.wav HZ
+//       the recording is silent for at least half a second, then holds a tone
+//       of HZ within 1 cent.
+#include <iostream>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "support/AudioMeasure.h"
+
+namespace
+{
+int fail (const juce::String& message)
+{
+    std::cerr << message << std::endl;
+    return 1;
+}
+
+int checkSettings (const juce::File& file, const juce::StringArray& expectations)
+{
+    auto xml = juce::parseXML (file);
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return fail ("settings: " + file.getFullPathName() + " does not parse");
+
+    juce::PropertiesFile::Options options;
+    juce::PropertiesFile settings (file, options);
+
+    for (const auto* key : { "windowX", "windowY", "audioSetup", "shouldMuteInput", "filterState" })
+        if (! settings.containsKey (key))
+            return fail ("settings: no " + juce::String (key));
+
+    for (const auto& expectation : expectations)
+    {
+        const auto key = expectation.upToFirstOccurrenceOf ("=", false, false);
+        const auto wanted = expectation.fromFirstOccurrenceOf ("=", false, false);
+        juce::String actual = settings.getValue (key);
+
+        if (key == "audioSetup")
+        {
+            auto setup = settings.getXmlValue (key);
+            actual = setup != nullptr && setup->hasTagName ("DEVICESETUP") ? setup->getStringAttribute ("deviceType")
+                                                                            : juce::String ("<none>");
+        }
+
+        if (actual != wanted)
+            return fail ("settings: " + key + " is " + actual + ", not " + wanted);
+    }
+
+    juce::MemoryBlock state;
+    if (! state.fromBase64Encoding (settings.getValue ("filterState")))
+        return fail ("settings: filterState does not decode");
+
+    std::cout << settings.getValue ("windowX") << " " << settings.getValue ("windowY") << std::endl;
+    return 0;
+}
+
+int checkPitch (const juce::File& file, double expectedHz)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return fail ("pitch: cannot read " + file.getFullPathName());
+
+    const auto rate = reader->sampleRate;
+    const auto length = (int) reader->lengthInSamples;
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, length);
+    reader->read (&audio, 0, length, 0, true, true);
+    const auto* samples = audio.getReadPointer (0);
+
+    int onset = 0;
+    while (onset < length && std::abs (samples[onset]) < 1.0e-4f)
+        ++onset;
+
+    if (onset >= length)
+        return fail ("pitch: the recording is silent");
+    if (onset < (int) (0.5 * rate))
+        return fail ("pitch: sound starts after only " + juce::String ((double) onset / rate) + " s");
+
+    const auto start = onset + (int) (0.3 * rate);
+    const auto n = (int) (1.0 * rate);
+    if (start + n > length)
+        return fail ("pitch: the tone is shorter than the measurement");
+
+    const auto hz = yev::test::frequencyByFFT (samples + start, n, rate);
+    const auto cents = yev::test::centsBetween (hz, expectedHz);
+    std::cout << "pitch: onset " << (double) onset / rate << " s, " << hz << " Hz (" << cents << " cents), rms "
+              << yev::test::rms (samples + start, n) << std::endl;
+
+    if (! std::isfinite (cents) || std::abs (cents) > 1.0)
+        return fail ("pitch: " + juce::String (hz) + " Hz is not " + juce::String (expectedHz) + " Hz");
+
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+
+    if (args.size() >= 2 && args[0] == "settings")
+        return checkSettings (juce::File (args[1]), juce::StringArray (args.begin() + 2, args.size() - 2));
+
+    if (args.size() == 3 && args[0] == "pitch")
+        return checkPitch (juce::File (args[1]), args[2].getDoubleValue());
+
+    return fail ("usage: yev_e2e_check settings FILE [KEY=VALUE ...] | pitch FILE.wav HZ");
+}

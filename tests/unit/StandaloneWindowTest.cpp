@@ -1,0 +1,532 @@
+#include <csignal>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "gui/bv_PluginSettingsDialogue.h"
+#include "platform/bv_Platform.h"
+#include "standalone/bv_PluginStandalone.h"
+#include "support/FileSizeLimit.h"
+#include "support/ProcessorFixture.h"
+#include "support/SettingsRows.h"
+#include "support/StandaloneFixtures.h"
+#include "support/Waiting.h"
+#include "support/WindowHost.h"
+
+namespace
+{
+using brenvo::StandaloneFilterWindow;
+using brenvo::StandalonePluginHolder;
+using yev::test::ProbeProcessor;
+using yev::test::TestStandaloneWindow;
+
+juce::Rectangle<int> primaryUserArea()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+}
+
+void makeEditorResizable (StandaloneFilterWindow& window, int width, int height)
+{
+    auto* editor = window.getMainContent().getEditor();
+    editor->setResizable (true, false);
+    editor->setResizeLimits (100, 50, 450, 225);
+    editor->getConstrainer()->setFixedAspectRatio (2.0);
+    editor->setSize (width, height);
+}
+
+TEST (StandaloneWindow, PlacementKeepsTheWindowInsideTheUserAreaOfItsDisplay)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    const auto area = primaryUserArea();
+    const int w = 400, h = 300;
+    const auto centred = juce::Rectangle<int> (area.getCentreX() - w / 2, area.getCentreY() - h / 2, w, h);
+
+    const struct
+    {
+        const char* what;
+        int x, y, width, height;
+        juce::Rectangle<int> expected;
+    } cases[] = {
+        { "nothing saved", -100, -100, w, h, centred },
+        { "only y saved", -100, 200, w, h, centred },
+        { "only x saved", 200, -100, w, h, centred },
+        { "inside", area.getX() + 100, area.getY() + 120, w, h, { area.getX() + 100, area.getY() + 120, w, h } },
+        { "partly off to the right and bottom", area.getRight() - 100, area.getBottom() - 50, w, h,
+          { area.getRight() - w, area.getBottom() - h, w, h } },
+        { "partly off to the left and top", area.getX() - 150, area.getY() - 20, w, h,
+          { area.getX(), area.getY(), w, h } },
+        { "wholly off-screen", area.getRight() + 5000, area.getBottom() + 5000, w, h,
+          { area.getRight() - w, area.getBottom() - h, w, h } },
+        { "larger than the area", area.getX() + 10, area.getY() + 10, area.getWidth() + 200, area.getHeight() + 100,
+          { area.getX(), area.getY(), area.getWidth() + 200, area.getHeight() + 100 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StandaloneFilterWindow::placeWindow (c.x, c.y, c.width, c.height), c.expected) << c.what;
+
+    // Odd sizes halve as integers.
+    EXPECT_EQ (StandaloneFilterWindow::placeWindow (-100, -100, 401, 301).getPosition(),
+               juce::Point<int> (area.getCentreX() - 200, area.getCentreY() - 150));
+}
+
+TEST (StandaloneWindow, OpensWhereItWasOrCentredAndIsSizedToTheEditor)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    {
+        TestStandaloneWindow standalone (nullptr, yev::test::fakeDevicesAndProbe ({ "Fake A" }));
+        auto& window = standalone.window();
+        const auto area = primaryUserArea();
+        EXPECT_EQ (window.getPosition(),
+                   juce::Point<int> (area.getCentreX() - window.getWidth() / 2,
+                                     area.getCentreY() - window.getHeight() / 2));
+    }
+    {
+        juce::PropertySet settings;
+        settings.setValue ("windowX", 100);
+        settings.setValue ("windowY", 120);
+        TestStandaloneWindow standalone (&settings, yev::test::fakeDevicesAndProbe ({ "Fake A" }));
+        auto& window = standalone.window();
+        EXPECT_EQ (window.getPosition(), juce::Point<int> (100, 120));
+
+        // The content is the editor, and the notification band takes no room.
+        auto& content = window.getMainContent();
+        auto* editor = content.getEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (content.getLocalBounds(), editor->getBounds());
+        EXPECT_FALSE (content.isShowingNotification());
+        EXPECT_FALSE (content.getNotificationArea().isVisible());
+        EXPECT_EQ (content.computeBorder(), window.getContentComponentBorder());
+        EXPECT_EQ (window.getHeight(), window.getContentComponentBorder().getTopAndBottom() + editor->getHeight());
+
+        // The window follows the editor (extend and collapse change its height).
+        const auto before = window.getHeight();
+        editor->setSize (editor->getWidth(), editor->getHeight() + 100);
+        EXPECT_EQ (window.getHeight(), before + 100);
+        EXPECT_EQ (content.getLocalBounds(), editor->getBounds());
+    }
+}
+
+TEST (StandaloneWindow, ResizableExactlyWhenTheEditorIsAndWithoutACornerResizer)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    TestStandaloneWindow standalone (nullptr, yev::test::fakeDevicesAndProbe ({ "Fake A" }));
+    auto* editor = standalone.window().getMainContent().getEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (standalone.window().isResizable(), editor->isResizable());
+    EXPECT_FALSE (standalone.window().isUsingNativeTitleBar());
+    EXPECT_EQ (standalone.window().getName(), "YEV");
+    EXPECT_NE (standalone.window().getMinimiseButton(), nullptr);
+    EXPECT_NE (standalone.window().getCloseButton(), nullptr);
+    EXPECT_EQ (standalone.window().getMaximiseButton(), nullptr);
+}
+
+TEST (StandaloneWindow, ConstrainerKeepsTheOppositeEdgeAndTheEditorsAspectRatio)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    TestStandaloneWindow standalone (nullptr, yev::test::fakeDevicesAndProbe ({ "Fake A" }));
+    auto& window = standalone.window();
+    makeEditorResizable (window, 400, 200);
+
+    const auto border = window.getMainContent().computeBorder();
+    const auto previous = border.addedTo (juce::Rectangle<int> (300, 200, 400, 200));
+    const juce::Rectangle<int> limits (0, 0, 10000, 10000);
+
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> requested;
+        bool top, left, bottom, right;
+    } cases[] = {
+        { "left edge dragged out", previous.withLeft (previous.getX() - 100), false, true, false, false },
+        { "top edge dragged up", previous.withTop (previous.getY() - 60), true, false, false, false },
+        { "right edge dragged out", previous.withRight (previous.getRight() + 100), false, false, false, true },
+        { "bottom edge dragged down", previous.withBottom (previous.getBottom() + 60), false, false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto bounds = c.requested;
+        window.getConstrainer()->checkBounds (bounds, previous, limits, c.top, c.left, c.bottom, c.right);
+
+        // The edge opposite the dragged one stays.
+        const auto kept = c.left ? bounds.getRight() == previous.getRight()
+                          : c.right ? bounds.getX() == previous.getX()
+                          : c.top ? bounds.getBottom() == previous.getBottom()
+                                  : bounds.getY() == previous.getY();
+        EXPECT_TRUE (kept) << bounds.toString() << " after " << previous.toString();
+
+        // Every drag asks for more than the editor's largest size, 450 x 225:
+        // the window stops there, still at the editor's shape.
+        const auto editorArea = border.subtractedFrom (bounds);
+        EXPECT_EQ (editorArea.getWidth(), 450);
+        EXPECT_EQ (editorArea.getHeight(), 225);
+    }
+}
+
+TEST (StandaloneWindow, ClosingSavesStateThenTheWindowWritesItsPlaceAndTheDeviceSetup)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    juce::PropertySet settings;
+    TestStandaloneWindow standalone (&settings, yev::test::fakeDevicesAndProbe ({ "Fake A" }));
+    auto* processor = standalone.window().getAudioProcessor();
+    ASSERT_NE (processor->getActiveEditor(), nullptr);
+
+    standalone.window().closeButtonPressed();
+    EXPECT_EQ (standalone.quitRequests, 1);
+    ASSERT_TRUE (settings.containsKey ("filterState"));
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (settings.getValue ("filterState")));
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("state"));
+
+    // A device the user chose is written back (one picked by default is not:
+    // the next start picks the default again).
+    auto chosen = standalone.manager().getAudioDeviceSetup();
+    chosen.bufferSize = 256;
+    ASSERT_TRUE (standalone.manager().setAudioDeviceSetup (chosen, true).isEmpty());
+
+    const auto place = standalone.window().getScreenPosition();
+    standalone.close();
+
+    EXPECT_EQ (settings.getIntValue ("windowX", -1), place.x);
+    EXPECT_EQ (settings.getIntValue ("windowY", -1), place.y);
+    auto setup = settings.getXmlValue ("audioSetup");
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getStringAttribute ("deviceType"), "Fake A");
+    EXPECT_EQ (setup->getIntAttribute ("audioDeviceBufferSize"), 256);
+    EXPECT_TRUE (settings.containsKey ("shouldMuteInput"));
+}
+
+TEST (StandaloneWindow, EditorIsGoneBeforeTheHolderDeletesTheProcessor)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    ProbeProcessor* probe = nullptr;
+    bool editorStillThere = true;
+
+    auto replacements = yev::test::fakeDevicesAndProbe ({ "Fake A" });
+    replacements.createProcessor = [&probe, &editorStillThere] {
+        auto made = std::make_unique<ProbeProcessor> (false, [&probe, &editorStillThere] {
+            editorStillThere = probe->getActiveEditor() != nullptr;
+        });
+        probe = made.get();
+        return made;
+    };
+
+    TestStandaloneWindow standalone (nullptr, std::move (replacements));
+    ASSERT_NE (probe->getActiveEditor(), nullptr);
+    standalone.close();
+    EXPECT_FALSE (editorStillThere);
+}
+
+TEST (StandaloneWindow, SettingsDialogueEmbedsThisHoldersDeviceSection)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    TestStandaloneWindow standalone (nullptr, yev::test::fakeDevicesAndProbe ({ "Fake A", "Fake B" }));
+    juce::ValueTree userSettings ("userSettings");
+    userSettings.setProperty ("activeMidiChannel", 0, nullptr);
+
+    brenvo::gui::PluginSettingsDialogue dialogue (std::make_shared<juce::ValueTree> (userSettings),
+                                                  yev::test::productSettingsRows(),
+                                                  standalone.window().getAudioProcessor(), true);
+    dialogue.setSize (600, 700);
+
+    EXPECT_EQ (dialogue.getTitle().getText(), "YEV (Standalone) - v1.1.0");
+    auto* section = dialogue.getBody().getAudioMidiSection();
+    ASSERT_NE (section, nullptr);
+    auto* typeBox = section->getDeviceSelector().getDeviceTypeBox();
+    ASSERT_NE (typeBox, nullptr);
+    EXPECT_EQ (typeBox->getText(), standalone.manager().getCurrentAudioDeviceType());
+
+    // What the section changes is this holder's device manager.
+    standalone.manager().setCurrentAudioDeviceType ("Fake B", true);
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return typeBox->getText() == "Fake B"; }, 2000));
+}
+
+TEST (StandaloneWindow, WithoutAnyDeviceEverythingButSoundWorks)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    // A type without devices, then the platform's own types where the machine
+    // has none (no sound card, and no JACK server under this name).
+    const juce::String server = "yev-no-server-" + juce::String (juce::Random::getSystemRandom().nextInt64());
+    yev::test::ScopedEnvironmentVariable jackServer ("JACK_DEFAULT_SERVER", server.toRawUTF8());
+    yev::test::ScopedEnvironmentVariable noAutostart ("JACK_NO_START_SERVER", "1");
+
+    for (const bool platformTypes : { false, true })
+    {
+        SCOPED_TRACE (platformTypes ? "ALSA and JACK" : "a type with no devices");
+        ProbeProcessor* probe = nullptr;
+
+        StandalonePluginHolder::Replacements replacements;
+        replacements.createProcessor = [&probe] {
+            auto made = std::make_unique<ProbeProcessor>();
+            probe = made.get();
+            return made;
+        };
+        if (! platformTypes)
+            replacements.deviceTypes.push_back (
+                std::make_unique<yev::test::FakeAudioDeviceType> ("Empty", yev::test::FakeAudioDevice::Setup {}, false));
+
+        TestStandaloneWindow standalone (nullptr, std::move (replacements));
+        if (platformTypes && standalone.manager().getCurrentAudioDevice() != nullptr)
+        {
+            std::cout << "this machine has an audio device; the platform case is left out\n";
+            continue;
+        }
+
+        EXPECT_EQ (standalone.manager().getCurrentAudioDevice(), nullptr);
+        yev::test::flushMessages (200);
+        EXPECT_TRUE (probe->blocks.empty());
+
+        // The settings dialogue still shows the device section.
+        juce::ValueTree userSettings ("userSettings");
+        brenvo::gui::PluginSettingsDialogue dialogue (std::make_shared<juce::ValueTree> (userSettings),
+                                                      yev::test::productSettingsRows(), probe, true);
+        dialogue.setSize (600, 700);
+        EXPECT_NE (dialogue.getBody().getAudioMidiSection(), nullptr);
+
+        // An editor of the processor works: a click moves its parameter.
+        std::unique_ptr<juce::AudioProcessorEditor> editor (probe->createEditor());
+        editor->setSize (400, 120);
+        juce::Slider* slider = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+            if (auto* s = dynamic_cast<juce::Slider*> (&c); s != nullptr && slider == nullptr)
+                slider = s;
+            for (auto* child : c.getChildren())
+                find (*child);
+        };
+        find (*editor);
+        ASSERT_NE (slider, nullptr);
+
+        const auto before = probe->gain->get();
+        {
+            yev::test::WindowHost host (*editor);
+            ASSERT_TRUE (host.isReady());
+            host.click (*slider, { (float) slider->getWidth() * 0.1f, (float) slider->getHeight() * 0.5f });
+        }
+        EXPECT_NE (probe->gain->get(), before);
+        probe->editorBeingDeleted (editor.get());
+    }
+}
+
+//==============================================================================
+/** The application object without its message loop: the quit action is
+    counted instead of ending the program. */
+struct QuitRig
+{
+    QuitRig() { app->quitAction = [this] { ++quits; }; }
+
+    yev::test::ScopedWrapperType wrapper { juce::PluginHostType::jucePlugInClientCurrentWrapperType };
+    std::unique_ptr<brenvo::PluginStandalone> app = std::make_unique<brenvo::PluginStandalone>();
+    int quits = 0;
+};
+
+/** A component shown modally, recording the result it was dismissed with. */
+struct ModalProbe
+{
+    ModalProbe()
+    {
+        component.setSize (10, 10);
+        component.enterModalState (false, juce::ModalCallbackFunction::create ([this] (int r) { result = r; }));
+    }
+
+    juce::Component component;
+    int result = -1;
+};
+
+TEST (StandaloneApplication, NameVersionAndTheSettingsFileInTheUserProductFolder)
+{
+    QuitRig rig;
+    EXPECT_EQ (rig.app->getApplicationName(), "YEV");
+    EXPECT_EQ (rig.app->getApplicationVersion(), "1.1.0");
+    EXPECT_TRUE (rig.app->moreThanOneInstanceAllowed());
+    EXPECT_EQ (juce::PluginHostType::getPluginLoadedAs(), juce::AudioProcessor::wrapperType_Standalone);
+
+    const auto options = brenvo::PluginStandalone::makeSettingsOptions();
+    EXPECT_EQ (options.getDefaultFile(), brenvo::platform::userProductFolder().getChildFile ("YEV.settings"));
+    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
+    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
+    EXPECT_EQ (rig.app->getApplicationProperties().getUserSettings()->getFile(),
+               brenvo::platform::userProductFolder().getChildFile ("YEV.settings"));
+}
+
+TEST (StandaloneApplication, QuitRequestDismissesModalComponentsAndAsksAgainLater)
+{
+    QuitRig rig;
+    ModalProbe lower, upper;
+    ASSERT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 2);
+
+    rig.app->systemRequestedQuit();
+    EXPECT_EQ (rig.quits, 0);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return rig.quits == 1; }, 2000));
+    EXPECT_EQ (lower.result, 0);
+    EXPECT_EQ (upper.result, 0);
+
+    // With nothing modal the request quits at once.
+    rig.app->systemRequestedQuit();
+    EXPECT_EQ (rig.quits, 2);
+}
+
+TEST (StandaloneApplication, RequestsWhileOneIsPendingDoNotStack)
+{
+    QuitRig rig;
+    {
+        ModalProbe first;
+        rig.app->systemRequestedQuit();
+    }
+    {
+        ModalProbe second;
+        rig.app->systemRequestedQuit();
+    }
+
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return rig.quits > 0; }, 2000));
+    yev::test::flushMessages (400);
+    EXPECT_EQ (rig.quits, 1);
+}
+
+TEST (StandaloneApplication, PendingRetryNeverReachesAnApplicationThatHasGone)
+{
+    int quits = 0;
+    {
+        QuitRig rig;
+        rig.app->quitAction = [&quits] { ++quits; };
+        ModalProbe open;
+        rig.app->systemRequestedQuit();
+        rig.app.reset();
+    }
+
+    yev::test::flushMessages (400);
+    EXPECT_EQ (quits, 0);
+}
+
+TEST (StandaloneApplication, TerminationSignalBecomesAQuitRequest)
+{
+    struct sigaction previousTerm {}, previousInt {};
+    sigaction (SIGTERM, nullptr, &previousTerm);
+    sigaction (SIGINT, nullptr, &previousInt);
+
+    for (const int signal : { SIGTERM, SIGINT })
+    {
+        QuitRig rig;
+        rig.app->installQuitSignalHandlers();
+        ::raise (signal);
+        EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return rig.quits == 1; }, 2000)) << "signal " << signal;
+    }
+
+    sigaction (SIGTERM, &previousTerm, nullptr);
+    sigaction (SIGINT, &previousInt, nullptr);
+}
+
+//==============================================================================
+/** Two writers of one settings file, as two instances of the program are. */
+juce::PropertiesFile::Options settingsOptionsIn (const juce::File& folder)
+{
+    auto options = brenvo::PluginStandalone::makeSettingsOptions();
+    options.folderName = folder.getFullPathName();
+    return options;
+}
+
+TEST (StandaloneSettingsFile, TwoWritersAndAReaderNeverSeeAHalfWrittenFile)
+{
+    const auto folder = juce::File::createTempFile ("settings");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto options = settingsOptionsIn (folder);
+    const auto file = options.getDefaultFile();
+
+    constexpr int saves = 150;
+    std::atomic<int> writersDone { 0 };
+    std::atomic<int> badReads { 0 }, reads { 0 };
+
+    auto writer = [&] (const juce::String& name) {
+        juce::PropertiesFile settings (file, options);
+        for (int i = 0; i < saves; ++i)
+        {
+            // One complete set per save: every key carries the writer's name.
+            for (const auto* key : { "windowX", "windowY", "shouldMuteInput", "filterState", "audioSetup" })
+                settings.setValue (key, name + ":" + juce::String (i) + ":" + juce::String::repeatedString ("x", 200));
+            settings.save();
+        }
+        ++writersDone;
+    };
+
+    std::thread reader ([&] {
+        while (writersDone < 2)
+        {
+            if (! file.existsAsFile())
+                continue;
+
+            ++reads;
+            auto xml = juce::parseXML (file);
+            if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+            {
+                ++badReads;
+                continue;
+            }
+
+            juce::StringArray writers;
+            for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                writers.addIfNotAlreadyThere (value->getStringAttribute ("val").upToFirstOccurrenceOf (":", false, false));
+
+            if (xml->getNumChildElements() != 5 || writers.size() != 1)
+                ++badReads;
+        }
+    });
+
+    std::thread first (writer, "first"), second (writer, "second");
+    first.join();
+    second.join();
+    reader.join();
+
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (badReads.load(), 0);
+    folder.deleteRecursively();
+}
+
+TEST (StandaloneSettingsFile, AFailedSaveLeavesTheOldFileAndACorruptFileReadsAsDefaults)
+{
+    const auto folder = juce::File::createTempFile ("settings");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto options = settingsOptionsIn (folder);
+    const auto file = options.getDefaultFile();
+
+    {
+        juce::PropertiesFile settings (file, options);
+        settings.setValue ("windowX", 123);
+        ASSERT_TRUE (settings.save());
+    }
+    const auto saved = file.loadFileAsString();
+
+    {
+        juce::PropertiesFile settings (file, options);
+        settings.setValue ("filterState", juce::String::repeatedString ("A", 1 << 16));
+        yev::test::ScopedFileSizeLimit limit (1024);
+        ASSERT_TRUE (limit.isActive());
+        EXPECT_FALSE (settings.save());
+        EXPECT_EQ (file.loadFileAsString(), saved);
+        settings.setNeedsToBeSaved (false);
+    }
+    EXPECT_EQ (file.loadFileAsString(), saved);
+
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"windowX\" val=\"5\""));
+    juce::PropertiesFile corrupt (file, options);
+    EXPECT_EQ (corrupt.getIntValue ("windowX", -100), -100);
+    corrupt.setValue ("windowY", 7);
+    ASSERT_TRUE (corrupt.save());
+    auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 1);
+
+    folder.deleteRecursively();
+}
+} // namespace
