@@ -142,9 +142,14 @@ round_trip() {
     local second=$pid
     window=$(window_of "$second") || fail "round trip: no window on the second run"
     wait_for_ports "^YEV:" || fail "round trip: no YEV ports on the second run"
-    sleep 0.5
-    local again
-    again=$(geometry "$window")
+    # The window manager may show the window before the program has placed
+    # it (a loaded machine): wait, bounded, for the stored place.
+    local again=""
+    for _ in $(seq 1 100); do
+        again=$(geometry "$window")
+        [ "$(echo "$again" | cut -d' ' -f1,2)" = "140 90" ] && break
+        sleep 0.1
+    done
     [ "$(echo "$again" | cut -d' ' -f1,2)" = "140 90" ] || fail "round trip: came back at $again, not at $placed"
     [ "$again" = "$placed" ] || echo "e2e: note: the size came back as $again after $placed (the editor keeps its own scale)"
     close_and_wait "$second" "$window"
