@@ -12,8 +12,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       panel (p),
       resizeCorner (this, getConstrainer())
 {
-    setLookAndFeel (sharedLookAndFeel.get());
-    juce::LookAndFeel::setDefaultLookAndFeel (sharedLookAndFeel.get());
+    setLookAndFeel (&sharedLookAndFeel.get());
+    juce::LookAndFeel::setDefaultLookAndFeel (&sharedLookAndFeel.get());
 
     setWantsKeyboardFocus (true);
     setResizable (false, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editor/PluginEditor.h"
 #include "editor/ThemeAssets.h"
 #include "gui/bv_GlobalLookAndFeel.h"
@@ -120,11 +122,21 @@ void checkEditorPicture (const Snapshot& snapshot, PluginEditor& editor, int the
     const auto scale = (float) editor.getWidth() / 2600.0f;
     const auto width = editor.getWidth();
 
-    // The strips' top rows are the strip grey (the header's and the
-    // footer's gradients start 4 design units lower).
-    const auto footerTop = (int) std::ceil ((editor.getDesignHeight() - (float) footerHeight) * scale);
-    EXPECT_GT (snapshot.countColour ({ 0, 0, width, 1 }, stripGrey, 2), width * 8 / 10) << what << ": header";
-    EXPECT_GT (snapshot.countColour ({ 0, footerTop, width, 1 }, stripGrey, 2), width * 8 / 10) << what << ": footer";
+    // The strips' top rows are the strip grey: the header's and the
+    // footer's gradients start 4 design units below their tops. A pixel row
+    // that reaches into the gradient is allowed its share of the difference.
+    const auto checkStripTop = [&] (float stripTop, const char* strip)
+    {
+        const auto row = (int) std::ceil (stripTop * scale);
+        const auto rowSpan = 1.0f / scale;
+        const auto greyShare = juce::jlimit (0.0f, 1.0f, (stripTop + 4.0f - (float) row / scale) / rowSpan);
+        const auto tolerance = 2 + (int) std::ceil (18.0f * (1.0f - greyShare));
+        EXPECT_GT (snapshot.countColour ({ 0, row, width, 1 }, stripGrey, tolerance), width * 8 / 10)
+            << what << ": " << strip << " row " << row << " is " << toHex (snapshot.colourAt ((int) (width / 2), row));
+    };
+
+    checkStripTop (0.0f, "header");
+    checkStripTop (editor.getDesignHeight() - (float) footerHeight, "footer");
 
     // Every slot shows the page background.
     auto& page = editor.getPanel().getPage();

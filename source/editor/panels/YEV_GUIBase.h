@@ -16,7 +16,7 @@ public:
     /** `pageComponent` is the instrument page; the page itself passes null
         and then stands for its own page. */
     YEV_GUIBase (juce::AudioProcessorValueTreeState& state, juce::Component* pageComponent)
-        : valueTreeState (state), page (page != nullptr ? page : this)
+        : valueTreeState (state), page (pageComponent != nullptr ? pageComponent : this)
     {
     }
 
