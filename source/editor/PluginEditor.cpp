@@ -37,8 +37,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     addAndMakeVisible (panel);
     addAndMakeVisible (resizeCorner);
 
-    brenvo::gui::forEachChildOfType<brenvo::gui::MidiMappable_GUI_Base> (
-        this, [this] (brenvo::gui::MidiMappable_GUI_Base* control) { control->setMidiCCManager (&processor.getMidiCCManager()); });
+    connectMidiLearn (*this, processor.getMidiCCManager());
 
     repaint();
 }
@@ -51,6 +50,12 @@ PluginEditor::~PluginEditor()
     // one hands the process back to JUCE's own.
     if (sharedLookAndFeel.getReferenceCount() == 1)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void PluginEditor::connectMidiLearn (juce::Component& root, brenvo::MidiCCManager& manager)
+{
+    brenvo::gui::forEachChildOfType<brenvo::gui::MidiMappable_GUI_Base> (
+        &root, [&manager] (brenvo::gui::MidiMappable_GUI_Base* control) { control->setMidiCCManager (&manager); });
 }
 
 void PluginEditor::paint (juce::Graphics& g)

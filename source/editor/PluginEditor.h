@@ -9,6 +9,11 @@
 
 class PluginProcessor;
 
+namespace brenvo
+{
+class MidiCCManager;
+}
+
 /*  PluginEditor: the window the host or the standalone window shows for the
     processor.
 
@@ -59,6 +64,10 @@ public:
     /** The largest window for a design height: 97 % of the display's user
         area, or the design size at scale 1 when no display is reported. */
     static juce::Point<int> getMaximumSize (const juce::Displays::Display* display, float designHeight);
+
+    /** Hands the MIDI CC manager to every MIDI-mappable control below root,
+        which then shows its learned controller and follows learn mode. */
+    static void connectMidiLearn (juce::Component& root, brenvo::MidiCCManager& manager);
 
     /** The stored scale when it is a finite positive number, else 0.5. */
     static float readScale (const juce::var& storedScale);

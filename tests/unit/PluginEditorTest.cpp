@@ -6,6 +6,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/ThemeAssets.h"
 #include "editor/YEV_TooltipClient.h"
+#include "gui/bv_MidiMappable_GUI_Base.h"
 #include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
 #include "support/ProcessorFixture.h"
@@ -538,6 +539,34 @@ TEST_F (PluginEditorPanel, TheTooltipWindowShowsPlainTipsButNoneForControlsWithT
 }
 
 //==============================================================================
+namespace
+{
+struct MappableControl : juce::Component,
+                         brenvo::gui::MidiMappable_GUI_Base
+{
+    MappableControl() : brenvo::gui::MidiMappable_GUI_Base (static_cast<juce::Component&> (*this)) {}
+};
+} // namespace
+
+TEST_F (PluginEditorPanel, MidiLearnReachesEveryMappableControlAtAnyDepth)
+{
+    juce::Component root, group, subgroup;
+    MappableControl top, deep;
+    root.addAndMakeVisible (group);
+    group.addAndMakeVisible (top);
+    group.addAndMakeVisible (subgroup);
+    subgroup.addAndMakeVisible (deep);
+
+    auto& manager = processor().getMidiCCManager();
+    PluginEditor::connectMidiLearn (root, manager);
+
+    EXPECT_EQ (top.getMidiCCManager(), &manager);
+    EXPECT_EQ (deep.getMidiCCManager(), &manager);
+
+    top.setMidiCCManager (nullptr);
+    deep.setMidiCCManager (nullptr);
+}
+
 TEST_F (PluginEditorPanel, EverySlotLiesAtItsDesignRectangle)
 {
     OpenEditor open (processor());
