@@ -35,11 +35,12 @@ protected:
     static PluginProcessor& processor() { return harness->processor(); }
 
     /** Opens an editor with these settings; it draws with them at once. */
-    static std::unique_ptr<OpenEditor> open (int theme, double scale, bool extended)
+    static std::unique_ptr<OpenEditor> open (int theme, double scale, bool extended, bool browserShown = false)
     {
         auto& settings = processor().getUserSettings();
         settings.setDefaults();
         processor().getInstanceSettings().setDefaults();
+        processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, browserShown);
         settings.setProperty (StateIDs::lightMode, theme);
         settings.setProperty (StateIDs::scaleFactor, scale);
         settings.setProperty (StateIDs::isExtended, extended);
@@ -211,5 +212,31 @@ TEST_F (EditorSnapshots, AnOpenAlertInBothThemes)
         const auto alertPixels = (int) (alertArea.getWidth() * alertArea.getHeight());
         EXPECT_GT (snapshot.countColour (alertArea.toNearestInt(), juce::Colour (brenvo::gui::GlobalLookAndFeel::backgroundColour), 3),
                    alertPixels / 3);
+    }
+}
+
+TEST_F (EditorSnapshots, TheOpenBrowserDimsThePageFromTheFirstPicture)
+{
+    for (int theme = 0; theme < 2; ++theme)
+    {
+        auto shown = open (theme, 0.5, true, true);
+        auto& editor = shown->editor();
+        const auto snapshot = takeSnapshot (editor);
+        snapshot.save (currentSuiteName(), "editor_browser", themeName (theme));
+
+        // Beside the browser (it takes 90 % of the page) the page shows
+        // through the overlay, black at 0.4.
+        const auto background = getThemedImage (theme, plugin::panels::PluginPanel::backgroundNames[0]);
+        const auto& page = editor.getPanel().getPage();
+
+        for (const auto point : { juce::Point<int> (65, 400), juce::Point<int> (2535, 1200) })
+        {
+            const auto editorPoint = ((point + juce::Point<int> (0, headerHeight)).toFloat() * 0.5f).toInt();
+            const auto expected = expectedBackground (background, page.getLocalBounds(), point, 0.5f, 3)
+                                      .interpolatedWith (juce::Colours::black, 0.4f);
+            const auto seen = snapshotMean (snapshot, editorPoint, 3);
+            EXPECT_TRUE (coloursMatch (seen, expected, 10))
+                << themeName (theme) << " at " << point.toString() << ": " << toHex (seen) << " for " << toHex (expected);
+        }
     }
 }

@@ -70,11 +70,24 @@ TEST_F (PluginEditorSize, DefaultsOpenAtHalfScaleExtendedAndCollapseToTheShortLa
     EXPECT_EQ (editor.getPanel().getPage().modulationPanel.getHeight(), 256);
     EXPECT_EQ (editor.getPanel().getPage().getHeight(), 1816);
 
+    // Limits: 520 wide and a fifth of the design height at least, 97 % of
+    // the display's user area at most.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    auto& constrainer = *editor.getConstrainer();
+    EXPECT_EQ (constrainer.getMinimumWidth(), 520);
+    EXPECT_EQ (constrainer.getMinimumHeight(), 385);
+    EXPECT_EQ (constrainer.getMaximumWidth(), (int) ((float) display->userArea.getWidth() * 0.97f));
+    EXPECT_EQ (constrainer.getMaximumHeight(), (int) ((float) display->userArea.getHeight() * 0.97f));
+    EXPECT_DOUBLE_EQ (constrainer.getFixedAspectRatio(), (double) (2600.0f / 1928.0f));
+
     userSettings().setProperty (StateIDs::isExtended, false, nullptr);
     EXPECT_EQ (sizeOf (editor), juce::Point<int> (1300, 602));
     EXPECT_EQ (editor.getPanel().getPage().getHeight(), 1092);
     EXPECT_EQ (editor.getResizeCorner().getBounds(), juce::Rectangle<int> (1300 - 16, 602 - 16, 16, 16));
     EXPECT_EQ ((double) userSettings().getProperty (StateIDs::scaleFactor), 0.5);
+    EXPECT_EQ (constrainer.getMinimumHeight(), 240);
+    EXPECT_DOUBLE_EQ (constrainer.getFixedAspectRatio(), (double) (2600.0f / 1204.0f));
 }
 
 TEST_F (PluginEditorSize, StoredScalesAreUsedAndDamagedOnesRepaired)
