@@ -76,6 +76,10 @@ void PluginFrame::openSettingsWindow()
     options.componentToCentreAround = nullptr;
 
     settingsWindow.reset (options.create());
+
+    // The framework sizes the window for its own title bar before it
+    // switches to the native one; the dialogue keeps its own size.
+    settingsWindow->setContentComponentSize (settingsWidth, settingsHeight);
     settingsWindow->setVisible (true);
 }
 } // namespace plugin::components

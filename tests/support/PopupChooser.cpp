@@ -4,9 +4,6 @@
 
 namespace yev::test
 {
-namespace
-{
-/** A menu item of an open menu window, found by its accessible title. */
 juce::Component* findMenuItem (const juce::String& itemText)
 {
     auto& desktop = juce::Desktop::getInstance();
@@ -25,7 +22,6 @@ juce::Component* findMenuItem (const juce::String& itemText)
 
     return nullptr;
 }
-} // namespace
 
 bool chooseFromComboBox (WindowHost& host, juce::ComboBox& box, const juce::String& itemText)
 {

@@ -3,6 +3,7 @@
 #include <BinaryData.h>
 
 #include "gui/bv_AlertManager.h"
+#include "gui/bv_StripBackground.h"
 #include "midi/bv_MidiCCManager.h"
 
 namespace brenvo::gui
@@ -210,18 +211,8 @@ void PluginFooterComponent::showLayoutMenu()
 //==============================================================================
 void PluginFooterComponent::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-
-    g.fillAll (juce::Colour (backgroundColour));
-
-    juce::ColourGradient gradient;
-    gradient.point1 = { 2.0f, 5.0f };
-    gradient.point2 = { 2.0f, h - 5.0f };
-    gradient.addColour (0.0, juce::Colour (gradientTopColour));
-    gradient.addColour (0.8, juce::Colour (gradientBottomColour));
-    g.setGradientFill (gradient);
-    g.fillRect (1.0f, 4.0f, w - 2.0f, h - 8.0f);
+    paintStripBackground (g, getWidth(), getHeight(), juce::Colour (backgroundColour),
+                          { { 0.0, juce::Colour (gradientTopColour) }, { 0.8, juce::Colour (gradientBottomColour) } });
 
     if (tempoSlider.getParentComponent() == this && tempoSlider.isVisible())
         metronomeIcon.drawWithin (g, metronomeArea, juce::RectanglePlacement::centred, 1.0f);

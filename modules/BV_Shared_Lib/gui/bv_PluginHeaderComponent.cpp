@@ -1,22 +1,15 @@
 #include "gui/bv_PluginHeaderComponent.h"
 
+#include "gui/bv_StripBackground.h"
+
 namespace brenvo::gui
 {
 void PluginHeaderPainting::paint (juce::Graphics& g, int width, int height, juce::Rectangle<float> plate)
 {
-    const auto w = (float) width;
-    const auto h = (float) height;
-
-    g.fillAll (juce::Colour (backgroundColour));
-
-    juce::ColourGradient gradient;
-    gradient.point1 = { 2.0f, 5.0f };
-    gradient.point2 = { 2.0f, h - 5.0f };
-    gradient.addColour (0.0, juce::Colour (gradientTopColour));
-    gradient.addColour (0.6, juce::Colour (gradientMiddleColour));
-    gradient.addColour (1.0, juce::Colour (gradientBottomColour));
-    g.setGradientFill (gradient);
-    g.fillRect (1.0f, 4.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 8.0f));
+    paintStripBackground (g, width, height, juce::Colour (backgroundColour),
+                          { { 0.0, juce::Colour (gradientTopColour) },
+                            { 0.6, juce::Colour (gradientMiddleColour) },
+                            { 1.0, juce::Colour (gradientBottomColour) } });
 
     g.setColour (juce::Colour (plateColour));
     g.fillRoundedRectangle (plate, 9.0f);
