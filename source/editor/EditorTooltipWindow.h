@@ -4,7 +4,8 @@
 
 /*  The editor's JUCE tooltip window: it shows the plain tooltip texts of the
     header, the footer and the settings ("Settings", "Browse", "Tuning", ...),
-    drawn by the product look.
+    drawn by the product look. It lives in the editor's root panel, so it
+    scales with the editor as the page's value tips do.
 
     A control that is a tooltip client with a tip of its own (a parameter, a
     settings property or a text of its own) shows that tip through the

@@ -99,7 +99,7 @@ private:
     bool modMatrixVisible = false;
     bool extendedSetting = false;
     float designHeight = 0.0f;
-    EditorTooltipWindow tooltipWindow { this };
+    EditorTooltipWindow tooltipWindow { &panel };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

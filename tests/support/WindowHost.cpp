@@ -144,12 +144,16 @@ WindowHost::WindowHost (juce::Component& contentToShow, Frame frame, juce::Point
     window.toFront (true);
 
     // The window manager maps the window and hands it the focus in its own
-    // time; keyboard focus inside JUCE needs both.
+    // time; keyboard focus inside JUCE needs both. JUCE also keeps its own
+    // note of being the active application (tooltips show only then), which
+    // a focus-out handled while the window manager moved the focus around
+    // can leave off although the window has the focus.
     runMessagesUntil ([&]
                       {
-                          if (auto* peer = window.getPeer(); peer != nullptr && ! peer->isFocused())
+                          if (auto* peer = window.getPeer();
+                              peer != nullptr && (! peer->isFocused() || ! juce::Process::isForegroundProcess()))
                               peer->grabFocus();
-                          return isReady();
+                          return isReady() && juce::Process::isForegroundProcess();
                       },
                       5000);
 

@@ -536,19 +536,61 @@ struct ClientWithoutTip : juce::Component,
 };
 } // namespace
 
-TEST_F (PluginEditorPanel, TheTooltipWindowShowsPlainTipsButNoneForControlsWithTheirOwn)
+TEST_F (PluginEditorPanel, TheTooltipWindowLeavesControlsWithTheirOwnTipToTheTipHandler)
 {
     OpenEditor open (processor());
     auto& editor = open.editor();
     auto& window = editor.getTooltipWindow();
-
-    EXPECT_EQ (window.getParentComponent(), &editor);
-    EXPECT_EQ (window.getTipFor (editor.getPanel().getFrame().getHeader().getSettingsButton()), "Settings");
+    EXPECT_EQ (window.getParentComponent(), &editor.getPanel()) << "it scales with the editor";
 
     ClientWithOwnTip own;
     ClientWithoutTip plain;
-    EXPECT_EQ (window.getTipFor (own), juce::String());
-    EXPECT_EQ (window.getTipFor (plain), "JUCE tip");
+    ClientWithoutTip parameterClient;
+    parameterClient.parameter = processor().getParameters().getValueTreeState().getParameter ("Master Volume");
+    ASSERT_NE (parameterClient.parameter, nullptr);
+
+    const struct
+    {
+        juce::Component* component;
+        bool ownTip;
+    } cases[] = {
+        { &editor.getPanel().getFrame().getHeader().getSettingsButton(), false },
+        { &plain, false },
+        { &own, true },
+        { &parameterClient, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (EditorTooltipWindow::hasTipOfItsOwn (*c.component), c.ownTip) << c.component->getName();
+
+        if (c.ownTip)
+        {
+            EXPECT_EQ (window.getTipFor (*c.component), juce::String());
+        }
+    }
+}
+
+TEST_F (PluginEditorPanel, RestingOnTheSettingsButtonShowsItsTooltipInsideTheEditor)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    ShownEditor shown (processor());
+    auto& editor = shown.editor();
+    auto& window = editor.getTooltipWindow();
+
+    auto& settingsButton = editor.getPanel().getFrame().getHeader().getSettingsButton();
+    shown.host().moveTo (settingsButton);
+    ASSERT_TRUE (runMessagesUntil ([&] { return window.isVisible(); }));
+    EXPECT_EQ (window.getTipFor (settingsButton), "Settings");
+
+    // In the panel's design units, as the page's value tips.
+    EXPECT_TRUE (editor.getPanel().getLocalBounds().contains (window.getBounds())) << window.getBounds().toString();
+    EXPECT_EQ (window.getHeight(), LookAndFeel::tipHeight);
+    EXPECT_NEAR (window.getScreenBounds().getHeight(), LookAndFeel::tipHeight / 2, 1);
+    takeSnapshot (editor).save (currentSuiteName(), "editor_settings_tooltip", themeName (0));
+
+    shown.host().moveOutside();
+    EXPECT_TRUE (runMessagesUntil ([&] { return ! window.isVisible(); }));
 }
 
 //==============================================================================
