@@ -144,18 +144,27 @@ WindowHost::WindowHost (juce::Component& contentToShow, Frame frame, juce::Point
     window.toFront (true);
 
     // The window manager maps the window and hands it the focus in its own
-    // time; keyboard focus inside JUCE needs both. JUCE also keeps its own
-    // note of being the active application (tooltips show only then), which
-    // a focus-out handled while the window manager moved the focus around
-    // can leave off although the window has the focus.
+    // time; keyboard focus inside JUCE needs both.
     runMessagesUntil ([&]
                       {
-                          if (auto* peer = window.getPeer();
-                              peer != nullptr && (! peer->isFocused() || ! juce::Process::isForegroundProcess()))
+                          if (auto* peer = window.getPeer(); peer != nullptr && ! peer->isFocused())
                               peer->grabFocus();
-                          return isReady() && juce::Process::isForegroundProcess();
+                          return isReady();
                       },
                       5000);
+
+    // JUCE keeps its own note of being the active application (tooltips
+    // show only then). A focus-out handled while the window manager moved
+    // the focus around can leave it off although the window has the focus:
+    // taking the focus away and giving it back sets it again.
+    if (isReady() && ! juce::Process::isForegroundProcess() && releaseKeyboardFocus())
+        runMessagesUntil ([&]
+                          {
+                              if (! getPeer().isFocused())
+                                  getPeer().grabFocus();
+                              return isReady() && juce::Process::isForegroundProcess();
+                          },
+                          5000);
 
     // The mouse starts outside: JUCE would otherwise replay the last
     // position of an earlier window into this one.
