@@ -27,7 +27,7 @@ class MidiCCManager;
     Everything that must outlive the editor lives in the processor's user and
     instance settings; the editor keeps only caches of them. Opening it
     changes no sound: it writes no parameter, starts no undo transaction and
-    sends the host no gesture (it writes only the settings "scaleFactor").
+    sends the host no gesture (of the settings it writes only "scaleFactor").
 
     Several editors of several processors may be open at once; they share
     one product look-and-feel, which is the process default while any of
