@@ -1,32 +1,194 @@
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
+#include <cmath>
+
+#include "gui/bv_ForEachChildOfType.h"
+#include "gui/bv_MidiMappable_GUI_Base.h"
 #include "processor/PluginProcessor.h"
 
 PluginEditor::PluginEditor (PluginProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      panel (p),
+      resizeCorner (this, getConstrainer())
 {
-    const auto scale = (double) processor.getUserSettings().getProperty (StateIDs::scaleFactor);
-    const auto safeScale = juce::jlimit (0.2, 2.0, scale > 0.0 ? scale : 0.5);
+    setLookAndFeel (&sharedLookAndFeel.get());
+    juce::LookAndFeel::setDefaultLookAndFeel (&sharedLookAndFeel.get());
 
-    setResizable (true, true);
-    setResizeLimits (520, 240, 4000, 4000);
-    getConstrainer()->setFixedAspectRatio ((double) designWidth / (double) designHeightCollapsed);
-    setSize (juce::roundToInt (designWidth * safeScale), juce::roundToInt (designHeightCollapsed * safeScale));
+    setWantsKeyboardFocus (true);
+    setResizable (false, false);
+    getConstrainer()->setFixedAspectRatio ((double) ((float) designWidth / (float) designHeightCollapsed));
 
+    // The replays set the theme, the caches and, through "isExtended", the
+    // limits and the window size.
+    userSettingsListener.onPropertyChanged = [this] (auto& tree, auto& property) { userSettingChanged (tree, property); };
+    userSettingsListener.attachTo (processor.getUserSettings().getTree());
+    userSettingsListener.sendAllPropertyChanges (false);
+
+    instanceSettingsListener.onPropertyChanged = [this] (auto& tree, auto& property) { instanceSettingChanged (tree, property); };
+    instanceSettingsListener.attachTo (processor.getInstanceSettings().getTree());
+    instanceSettingsListener.sendAllPropertyChanges (false);
+
+    // Every listener the panels registered (browser overlay, tooltip
+    // time-out, locks) takes its first state from these.
     processor.getUserSettings().resendAllProperties();
     processor.getInstanceSettings().resendAllProperties();
+
+    addAndMakeVisible (panel);
+    addAndMakeVisible (resizeCorner);
+
+    connectMidiLearn (*this, processor.getMidiCCManager());
+
+    repaint();
 }
 
-PluginEditor::~PluginEditor() = default;
+PluginEditor::~PluginEditor()
+{
+    setLookAndFeel (nullptr);
+
+    // Another open editor keeps drawing with the shared look: only the last
+    // one hands the process back to JUCE's own.
+    if (sharedLookAndFeel.getReferenceCount() == 1)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void PluginEditor::connectMidiLearn (juce::Component& root, brenvo::MidiCCManager& manager)
+{
+    brenvo::gui::forEachChildOfType<brenvo::gui::MidiMappable_GUI_Base> (
+        &root, [&manager] (brenvo::gui::MidiMappable_GUI_Base* control) { control->setMidiCCManager (&manager); });
+}
 
 void PluginEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1f201f));
-    g.setColour (juce::Colour (0xfffe5000));
-    g.setFont (juce::Font ((float) getHeight() * 0.12f, juce::Font::bold));
-    g.drawText ("YEV", getLocalBounds(), juce::Justification::centred);
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 }
 
 void PluginEditor::resized()
 {
+    if (getWidth() <= 0)
+        return;
+
+    const auto scale = (float) getWidth() / (float) designWidth;
+    const auto corner = (int) (scale * (float) resizeCornerSize);
+    resizeCorner.setBounds (getWidth() - corner, getHeight() - corner, corner, corner);
+
+    panel.setTransform (juce::AffineTransform::scale (scale));
+    panel.getBrowser().setBrowserTransform (panel.getTransform());
+
+    processor.getUserSettings().setProperty (StateIDs::scaleFactor, (double) scale);
+}
+
+float PluginEditor::readScale (const juce::var& storedScale)
+{
+    const auto scale = (double) storedScale;
+    return std::isfinite (scale) && scale > 0.0 ? (float) scale : (float) defaultScale;
+}
+
+juce::Point<int> PluginEditor::getMaximumSize (const juce::Displays::Display* display, float height)
+{
+    if (display == nullptr || display->userArea.isEmpty())
+        return { designWidth, (int) height };
+
+    return { (int) ((float) display->userArea.getWidth() * maximumDisplayShare),
+             (int) ((float) display->userArea.getHeight() * maximumDisplayShare) };
+}
+
+void PluginEditor::updateResizeLimits (bool extended)
+{
+    const auto scale = readScale (processor.getUserSettings().getProperty (StateIDs::scaleFactor));
+    designHeight = (float) (extended ? designHeightExtended : designHeightCollapsed);
+
+    getConstrainer()->setFixedAspectRatio (juce::jmax (0.0, (double) ((float) designWidth / designHeight)));
+
+    const auto maximum = getMaximumSize (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), designHeight);
+    const auto minimumHeight = (int) (designHeight * minimumHeightShare);
+    setResizeLimits (minimumWidth, minimumHeight, maximum.x, maximum.y);
+
+    // A scale too large for the display (or too small for the limits) is
+    // brought within them, keeping the proportions.
+    const auto largest = juce::jmin ((float) juce::jmax (maximum.x, minimumWidth) / (float) designWidth,
+                                     (float) juce::jmax (maximum.y, minimumHeight) / designHeight);
+    const auto smallest = (float) minimumWidth / (float) designWidth;
+    const auto limited = juce::jlimit (smallest, juce::jmax (smallest, largest), scale);
+
+    setSize ((int) (limited * (float) designWidth), (int) (limited * designHeight));
+}
+
+void PluginEditor::setExtended (bool extended)
+{
+    updateResizeLimits (extended);
+
+    panel.setSize (designWidth, extended ? designHeightExtended : designHeightCollapsed);
+
+    auto& page = panel.getPage();
+    page.extended = extended;
+
+    if (! extended)
+        page.modMatrixExpanded = false;
+
+    panel.showPageBackground();
+
+    // The page goes between header and footer even when the panel kept its size.
+    panel.resized();
+
+    auto& extendButton = panel.getFrame().getHeader().getExtendButton();
+
+    if (extendButton.getToggleState() != extended)
+        extendButton.setToggleState (extended, juce::dontSendNotification);
+}
+
+void PluginEditor::relayout (bool matrixExpanded, bool extended)
+{
+    auto& page = panel.getPage();
+    page.modMatrixExpanded = matrixExpanded;
+    page.resized();
+    setExtended (extended);
+}
+
+void PluginEditor::expand()
+{
+    relayout (true, true);
+}
+
+void PluginEditor::collapse()
+{
+    relayout (false, false);
+}
+
+void PluginEditor::follow()
+{
+    relayout (false, extendedSetting);
+}
+
+void PluginEditor::userSettingChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == StateIDs::lightMode)
+    {
+        panel.applyTheme ((int) tree.getProperty (property));
+        repaint();
+    }
+    else if (property == StateIDs::isExtended)
+    {
+        extendedSetting = (bool) tree.getProperty (property);
+
+        if (! modMatrixVisible)
+            follow();
+        else if (extendedSetting)
+            expand();
+        else
+            collapse();
+    }
+}
+
+void PluginEditor::instanceSettingChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == StateIDs::isModMatrixVisible)
+        modMatrixVisible = (bool) tree.getProperty (property);
+
+    if (! modMatrixVisible)
+        follow();
+    else if (extendedSetting || property == StateIDs::isModMatrixVisible)
+        expand();
+    else if (property == StateIDs::isExtended)
+        collapse();
 }

@@ -171,10 +171,12 @@ TEST_F (RealHost, OpensItsEditorWhenADisplayIsThere)
         GTEST_SKIP() << "no display";
     }
 
-    // The editor opens at the scale stored in the per-user properties file,
-    // here one other than the default 0.5: 2600 x 1204 design pixels at 0.75.
+    // The editor opens at the scale and layout stored in the per-user
+    // properties file, here other than the defaults (0.5, extended): the
+    // collapsed 2600 x 1204 design pixels at 0.6.
     juce::ValueTree settings ("userSettings");
-    settings.setProperty ("scaleFactor", 0.75, nullptr);
+    settings.setProperty ("scaleFactor", 0.6, nullptr);
+    settings.setProperty ("isExtended", false, nullptr);
     ASSERT_TRUE (writeStoredUserSettings (*folders, settings));
 
     auto instance = createInstance (*description);
@@ -182,8 +184,8 @@ TEST_F (RealHost, OpensItsEditorWhenADisplayIsThere)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1950);
-    EXPECT_EQ (editor->getHeight(), 903);
+    EXPECT_EQ (editor->getWidth(), 1560);
+    EXPECT_EQ (editor->getHeight(), 722);
 
     editor->setVisible (true);
     editor->addToDesktop (0);

@@ -163,6 +163,19 @@ WindowHost::WindowHost (juce::Component& contentToShow, Frame frame, juce::Point
                       },
                       5000);
 
+    // JUCE keeps its own note of being the active application (tooltips
+    // show only then). A focus-out handled while the window manager moved
+    // the focus around can leave it off although the window has the focus:
+    // taking the focus away and giving it back sets it again.
+    if (isReady() && ! juce::Process::isForegroundProcess() && releaseKeyboardFocus())
+        runMessagesUntil ([&]
+                          {
+                              if (! getPeer().isFocused())
+                                  getPeer().grabFocus();
+                              return isReady() && juce::Process::isForegroundProcess();
+                          },
+                          5000);
+
     // The mouse starts outside: JUCE would otherwise replay the last
     // position of an earlier window into this one.
     moveOutside();

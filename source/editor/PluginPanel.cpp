@@ -1,0 +1,95 @@
+#include "editor/PluginPanel.h"
+
+#include "editor/ThemeAssets.h"
+#include "processor/PluginProcessor.h"
+
+namespace plugin::panels
+{
+const juce::String PluginPanel::backgroundNames[2] { "Backgrounds/MainBackground_2600x1818.png",
+                                                     "Backgrounds/MainBackgroundCropped_2600x1092.png" };
+
+PluginPanel::PluginPanel (PluginProcessor& p)
+    : processor (p),
+      userSettingsTree (&p.getUserSettings().getTree()),
+      instanceSettingsTree (&p.getInstanceSettings().getTree()),
+      alertManager (std::make_shared<brenvo::gui::AlertManager> (this)),
+      browser (p.getPatchManager(), 4),
+      frame (p, alertManager),
+      page (p, themeManager)
+{
+    overlay.opacity = overlayOpacity;
+
+    instanceSettingsTree->addListener (this);
+    userSettingsTree->addListener (this);
+
+    browser.setAlertManager (alertManager);
+    alertManager->setLookAndFeel (&alertLookAndFeel);
+
+    addAndMakeVisible (page);
+    addAndMakeVisible (frame);
+    addAndMakeVisible (overlay);
+    addAndMakeVisible (browser);
+
+    overlay.cornerSize = 0.0f;
+    overlay.repaint();
+
+    frame.getHeader().setPatchBrowser (&browser);
+    frame.getFooter().setMidiCCManager (&processor.getMidiCCManager(), alertManager.get());
+
+    themeManager.registerAllListeners (this);
+}
+
+PluginPanel::~PluginPanel()
+{
+    instanceSettingsTree->removeListener (this);
+    userSettingsTree->removeListener (this);
+    alertManager->setLookAndFeel (nullptr);
+    themeManager.removeAllListeners();
+}
+
+juce::Rectangle<int> PluginPanel::getPageArea()
+{
+    const auto frameHeight = frame.getHeight();
+    const auto headerHeight = juce::jmin (frameHeight, frame.getHeaderHeight());
+    const auto footerHeight = juce::jmin (frameHeight - headerHeight, frame.getFooterHeight());
+    return { 0, headerHeight, frame.getWidth(), frameHeight - headerHeight - footerHeight };
+}
+
+void PluginPanel::resized()
+{
+    frame.setBounds (getLocalBounds());
+
+    const auto area = getPageArea();
+    page.setBounds (area);
+    overlay.setBounds (area);
+
+    const auto browserWidth = (int) ((float) area.getWidth() * browserShare);
+    const auto browserHeight = (int) ((float) area.getHeight() * browserShare);
+    browser.setBounds ((area.getWidth() - browserWidth) / 2, area.getY() + (area.getHeight() - browserHeight) / 2,
+                       browserWidth, browserHeight);
+}
+
+void PluginPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree.hasType (StateIDs::instanceSettings) && property == StateIDs::isBrowserVisible)
+        overlay.setVisible ((bool) tree.getProperty (property));
+}
+
+void PluginPanel::applyTheme (int theme)
+{
+    if (theme != themeManager.getTheme())
+        themeManager.setTheme (theme);
+
+    for (size_t i = 0; i < page.backgroundImages.size(); ++i)
+        page.backgroundImages[i] = getThemedImage (theme, backgroundNames[i]);
+
+    showPageBackground();
+    repaint();
+}
+
+void PluginPanel::showPageBackground()
+{
+    page.background.setImage (page.backgroundImages[page.extended ? 0 : 1], juce::RectanglePlacement::centred);
+    page.repaint();
+}
+} // namespace plugin::panels

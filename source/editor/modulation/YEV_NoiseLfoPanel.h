@@ -1,0 +1,21 @@
+#pragma once
+
+#include "editor/panels/YEV_GUIBase.h"
+
+/*  The noise LFO.
+
+    Placed by the instrument page at its design rectangle; it holds no
+    controls yet and draws nothing, so the page background shows through.
+*/
+class YEV_NoiseLfoPanel : public YEV_GUIBase
+{
+public:
+    YEV_NoiseLfoPanel (juce::AudioProcessorValueTreeState& state, juce::Component* pageComponent)
+        : YEV_GUIBase (state, pageComponent)
+    {
+        setName ("YEV_NoiseLfoPanel");
+    }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (YEV_NoiseLfoPanel)
+};

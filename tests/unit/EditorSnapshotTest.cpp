@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/PluginEditor.h"
+#include "editor/ThemeAssets.h"
+#include "gui/bv_GlobalLookAndFeel.h"
+#include "gui/bv_PluginFooterComponent.h"
+#include "processor/StateIDs.h"
+#include "support/EditorFixture.h"
+#include "support/ProcessorFixture.h"
+#include "support/Snapshots.h"
+#include "support/Waiting.h"
+
+/*  Pictures of the whole editor in both themes, at two scales, extended and
+    collapsed, and with an alert open, written to build/gui-snapshots for
+    review. Each is checked: it is not blank, the header and footer strips
+    begin with their grey, every panel slot shows the theme's background
+    image at that place (the panels are still empty), and the two themes
+    differ there. */
+
+using namespace yev::test;
+
+namespace
+{
+constexpr int headerHeight = 72, footerHeight = 40;
+const juce::Colour stripGrey { brenvo::gui::PluginFooterComponent::backgroundColour };
+
+class EditorSnapshots : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
+    static void TearDownTestSuite() { harness.reset(); }
+
+    static PluginProcessor& processor() { return harness->processor(); }
+
+    /** Opens an editor with these settings; it draws with them at once. */
+    static std::unique_ptr<OpenEditor> open (int theme, double scale, bool extended, bool browserShown = false)
+    {
+        auto& settings = processor().getUserSettings();
+        settings.setDefaults();
+        processor().getInstanceSettings().setDefaults();
+        processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, browserShown);
+        settings.setProperty (StateIDs::lightMode, theme);
+        settings.setProperty (StateIDs::scaleFactor, scale);
+        settings.setProperty (StateIDs::isExtended, extended);
+        auto editor = std::make_unique<OpenEditor> (processor());
+        flushMessages();
+        return editor;
+    }
+
+    static inline std::unique_ptr<ProcessorHarness> harness;
+};
+
+juce::String layoutName (double scale, bool extended)
+{
+    return juce::String ("editor_") + (extended ? "extended" : "collapsed") + "_scale" + juce::String (scale, 1);
+}
+
+/** The mean colour of the image pixels inside a rectangle (clipped). */
+juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            r += c.getRed();
+            g += c.getGreen();
+            b += c.getBlue();
+            ++n;
+        }
+
+    if (n == 0)
+        return {};
+
+    return juce::Colour ((juce::uint8) juce::roundToInt (r / n), (juce::uint8) juce::roundToInt (g / n),
+                         (juce::uint8) juce::roundToInt (b / n));
+}
+
+/** What the page background shows around a page point: the theme's image
+    as the page places it (centred, fitted), averaged over the area that
+    one editor pixel block of `pixels` covers at the editor's scale. */
+juce::Colour expectedBackground (const juce::Image& background, juce::Rectangle<int> pageBounds,
+                                 juce::Point<int> pagePoint, float scale, int pixels)
+{
+    const auto toPage = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                            .getTransformToFit (background.getBounds().toFloat(), pageBounds.toFloat());
+    const auto imagePoint = pagePoint.toFloat().transformedBy (toPage.inverted());
+    const auto span = (float) pixels / scale / toPage.mat00;
+    return meanColour (background, juce::Rectangle<float> (span, span).withCentre (imagePoint).toNearestInt());
+}
+
+/** The snapshot's mean colour over a block of editor pixels around a point. */
+juce::Colour snapshotMean (const Snapshot& snapshot, juce::Point<int> editorPoint, int pixels)
+{
+    return meanColour (snapshot.getImage(),
+                       juce::Rectangle<int> (pixels, pixels).withCentre (editorPoint));
+}
+
+/** The sample points of a slot: its centre and two inner points, those
+    that lie on the page (the bottom row is clipped when collapsed). */
+juce::Array<juce::Point<int>> samplePoints (juce::Rectangle<int> slot, juce::Rectangle<int> pageBounds)
+{
+    juce::Array<juce::Point<int>> points;
+
+    for (auto p : { slot.getCentre(), slot.getRelativePoint (0.25f, 0.25f), slot.getRelativePoint (0.75f, 0.75f) })
+        if (pageBounds.reduced (4).contains (p))
+            points.add (p);
+
+    return points;
+}
+
+/** Pixel checks that hold for every editor picture. */
+void checkEditorPicture (const Snapshot& snapshot, PluginEditor& editor, int theme, const juce::String& what,
+                         juce::Rectangle<int> coveredPanelArea = {})
+{
+    ASSERT_FALSE (snapshot.isBlank()) << what;
+
+    const auto scale = (float) editor.getWidth() / 2600.0f;
+    const auto width = editor.getWidth();
+
+    // The strips' top rows are the strip grey: the header's and the
+    // footer's gradients start 4 design units below their tops. A pixel row
+    // that reaches into the gradient is allowed its share of the difference.
+    const auto checkStripTop = [&] (float stripTop, const char* strip)
+    {
+        const auto row = (int) std::ceil (stripTop * scale);
+        const auto rowSpan = 1.0f / scale;
+        const auto greyShare = juce::jlimit (0.0f, 1.0f, (stripTop + 4.0f - (float) row / scale) / rowSpan);
+        const auto tolerance = 2 + (int) std::ceil (18.0f * (1.0f - greyShare));
+        EXPECT_GT (snapshot.countColour ({ 0, row, width, 1 }, stripGrey, tolerance), width * 8 / 10)
+            << what << ": " << strip << " row " << row << " is " << toHex (snapshot.colourAt ((int) (width / 2), row));
+    };
+
+    checkStripTop (0.0f, "header");
+    checkStripTop (editor.getDesignHeight() - (float) footerHeight, "footer");
+
+    // Every slot shows the page background.
+    auto& page = editor.getPanel().getPage();
+    const auto background = page.extended ? getThemedImage (theme, plugin::panels::PluginPanel::backgroundNames[0])
+                                          : getThemedImage (theme, plugin::panels::PluginPanel::backgroundNames[1]);
+    ASSERT_TRUE (background.isValid()) << what;
+    const auto pageBounds = page.getLocalBounds();
+    constexpr int block = 3;
+
+    for (int i = 0; i < YEV_GUI_V2::numSectionPanels; ++i)
+        for (auto point : samplePoints (page.getDesignArea (i), pageBounds))
+        {
+            if (coveredPanelArea.contains (point + juce::Point<int> (0, headerHeight)))
+                continue;
+
+            const auto editorPoint = (point + juce::Point<int> (0, headerHeight)).toFloat() * scale;
+            const auto seen = snapshotMean (snapshot, editorPoint.toInt(), block);
+            const auto expected = expectedBackground (background, pageBounds, point, scale, block);
+            EXPECT_TRUE (coloursMatch (seen, expected, 10))
+                << what << ": slot " << page.getSectionPanels()[(size_t) i]->getName() << " at " << point.toString()
+                << " shows " << toHex (seen) << ", the background " << toHex (expected);
+        }
+}
+} // namespace
+
+TEST_F (EditorSnapshots, BothThemesAtTwoScalesExtendedAndCollapsed)
+{
+    for (const double scale : { 0.5, 0.3 })
+        for (const bool extended : { true, false })
+        {
+            Snapshot pictures[2];
+
+            for (int theme = 0; theme < 2; ++theme)
+            {
+                const auto what = layoutName (scale, extended) + " " + themeName (theme);
+                auto shown = open (theme, scale, extended);
+                auto& editor = shown->editor();
+                ASSERT_EQ (editor.getWidth(), (int) (scale * 2600.0)) << what;
+
+                pictures[theme] = takeSnapshot (editor);
+                pictures[theme].save (currentSuiteName(), layoutName (scale, extended), themeName (theme));
+                checkEditorPicture (pictures[theme], editor, theme, what);
+            }
+
+            // The themes differ inside the slots.
+            const auto oscillators = (YEV_GUI_V2::designAreas[0].getCentre() + juce::Point<int> (0, headerHeight)).toFloat()
+                                     * (float) scale;
+            EXPECT_FALSE (coloursMatch (pictures[0].colourAt (oscillators.toInt()), pictures[1].colourAt (oscillators.toInt()), 10))
+                << layoutName (scale, extended);
+        }
+}
+
+TEST_F (EditorSnapshots, AnOpenAlertInBothThemes)
+{
+    for (int theme = 0; theme < 2; ++theme)
+    {
+        auto shown = open (theme, 0.5, true);
+        auto& editor = shown->editor();
+        auto& panel = editor.getPanel();
+        panel.getAlertManager()->showAlertWithButtons ("Clear MIDI CC Mappings",
+                                                      "Do you really want to clear all MIDI CC mappings?", {},
+                                                      { "Yes", "No" });
+        flushMessages();
+
+        const auto snapshot = takeSnapshot (editor);
+        snapshot.save (currentSuiteName(), "editor_alert", themeName (theme));
+        checkEditorPicture (snapshot, editor, theme, "alert " + themeName (theme),
+                            panel.getAlertManager()->getAlertBounds().expanded (20));
+
+        // The alert lies centred over the editor in the maker's dark surface.
+        const auto alertArea = panel.getAlertManager()->getAlertBounds().toFloat() * 0.5f;
+        const auto alertPixels = (int) (alertArea.getWidth() * alertArea.getHeight());
+        EXPECT_GT (snapshot.countColour (alertArea.toNearestInt(), juce::Colour (brenvo::gui::GlobalLookAndFeel::backgroundColour), 3),
+                   alertPixels / 3);
+    }
+}
+
+TEST_F (EditorSnapshots, TheOpenBrowserDimsThePageFromTheFirstPicture)
+{
+    for (int theme = 0; theme < 2; ++theme)
+    {
+        auto shown = open (theme, 0.5, true, true);
+        auto& editor = shown->editor();
+        const auto snapshot = takeSnapshot (editor);
+        snapshot.save (currentSuiteName(), "editor_browser", themeName (theme));
+
+        // Beside the browser (it takes 90 % of the page) the page shows
+        // through the overlay, black at 0.4.
+        const auto background = getThemedImage (theme, plugin::panels::PluginPanel::backgroundNames[0]);
+        const auto& page = editor.getPanel().getPage();
+
+        for (const auto point : { juce::Point<int> (65, 400), juce::Point<int> (2535, 1200) })
+        {
+            const auto editorPoint = ((point + juce::Point<int> (0, headerHeight)).toFloat() * 0.5f).toInt();
+            const auto expected = expectedBackground (background, page.getLocalBounds(), point, 0.5f, 3)
+                                      .interpolatedWith (juce::Colours::black, 0.4f);
+            const auto seen = snapshotMean (snapshot, editorPoint, 3);
+            EXPECT_TRUE (coloursMatch (seen, expected, 10))
+                << themeName (theme) << " at " << point.toString() << ": " << toHex (seen) << " for " << toHex (expected);
+        }
+    }
+}
