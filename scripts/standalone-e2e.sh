@@ -177,8 +177,9 @@ two_instances() {
 pitch() {
     first_start_on_jack "$probe" probe.log "pitch"
     local p=$pid
-    # The probe waits 1.5 s after its device starts, then holds the note 2 s.
-    jack_rec -f "$home/probe.wav" -d 4.5 -b 32 YEV:out_1 >"$home/rec.log" 2>&1 || fail "pitch: jack_rec failed"
+    # The probe waits 1.5 s after its device starts, then holds the note 4 s;
+    # the recording leaves room for a late start on a loaded machine.
+    jack_rec -f "$home/probe.wav" -d 9 -b 32 YEV:out_1 >"$home/rec.log" 2>&1 || fail "pitch: jack_rec failed"
     close_and_wait "$p" "$window"
     "$check" pitch "$home/probe.wav" 220 || fail "pitch: the recorded note is wrong"
 }

@@ -1,7 +1,7 @@
 // The standalone program with a test entry, for the end-to-end pitch check
 // (nothing here is in the shipped program): the same application, window and
 // holder, which once the audio device runs sets the processor to one plain
-// sine voice, waits, and plays note 57 (220 Hz) for two seconds through the
+// sine voice, waits, and plays note 57 (220 Hz) for four seconds through the
 // player's MIDI message collector, the road every MIDI input takes.
 
 #include "processor/PluginProcessor.h"
@@ -64,7 +64,7 @@ private:
                 return false;
 
             case Stage::noteHeld:
-                if (now - stageStart >= 2000)
+                if (now - stageStart >= 4000)
                 {
                     send (holder, juce::MidiMessage::noteOff (1, 57));
                     next (Stage::done, now);
