@@ -627,9 +627,18 @@ TEST_F (PluginEditorPanel, EverySlotLiesAtItsDesignRectangle)
     OpenEditor open (processor());
     auto& page = open.editor().getPanel().getPage();
     const auto panels = page.getSectionPanels();
-    const char* names[] = { "YEV_OscillatorPanel", "YEV_MixerPanel", "YEV_FilterSectionPanel", "YEV_AdsrPanel",
-                            "YEV_LfoPanel", "YEV_NoiseLfoPanel", "YEV_ControlPanel", "YEV_ModulationPanel",
-                            "YEV_ArpPanel", "YEV_ColourPanel", "YEV_TimePanel", "YEV_SpacePanel" };
+    const struct
+    {
+        const char* name;
+        juce::Rectangle<int> area;
+    } slots[] = {
+        { "YEV_OscillatorPanel", { 16, 16, 1024, 792 } },  { "YEV_MixerPanel", { 1056, 16, 160, 792 } },
+        { "YEV_FilterSectionPanel", { 1232, 16, 640, 792 } }, { "YEV_AdsrPanel", { 1887, 16, 698, 389 } },
+        { "YEV_LfoPanel", { 1887, 420, 698, 389 } },       { "YEV_NoiseLfoPanel", { 16, 824, 432, 258 } },
+        { "YEV_ControlPanel", { 1887, 824, 698, 258 } },   { "YEV_ModulationPanel", { 464, 824, 1320, 256 } },
+        { "YEV_ArpPanel", { 16, 1096, 432, 704 } },        { "YEV_ColourPanel", { 464, 1096, 616, 704 } },
+        { "YEV_TimePanel", { 1096, 1096, 776, 704 } },     { "YEV_SpacePanel", { 1888, 1096, 696, 704 } },
+    };
 
     for (const bool extended : { true, false })
     {
@@ -637,10 +646,11 @@ TEST_F (PluginEditorPanel, EverySlotLiesAtItsDesignRectangle)
 
         for (size_t i = 0; i < panels.size(); ++i)
         {
-            EXPECT_EQ (panels[i]->getName(), names[i]);
-            EXPECT_EQ (panels[i]->getBounds(), YEV_GUI_V2::designAreas[i]) << names[i];
-            EXPECT_EQ (panels[i]->getParentComponent(), &page) << names[i];
-            EXPECT_TRUE (panels[i]->isVisible()) << names[i];
+            const auto* name = slots[i].name;
+            EXPECT_EQ (panels[i]->getName(), name);
+            EXPECT_EQ (panels[i]->getBounds(), slots[i].area) << name;
+            EXPECT_EQ (panels[i]->getParentComponent(), &page) << name;
+            EXPECT_TRUE (panels[i]->isVisible()) << name;
             EXPECT_EQ (panels[i]->getPage(), &page);
         }
     }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "editor/ThemeColours.h"
+#include "editor/YEV_GUI_V2.h"
 #include "support/AssetTables.h"
 
 using namespace yev::test;
@@ -186,12 +187,8 @@ TEST (RenderedImages, MetersLightFromSilenceToFull)
 
 TEST (RenderedImages, PageBackgroundsPutAPlateUnderEveryPanel)
 {
-    // Design rectangles of the twelve panels (the modulation panel collapsed).
-    const juce::Rectangle<int> panels[] {
-        { 16, 16, 1024, 792 }, { 1056, 16, 160, 792 }, { 1232, 16, 640, 792 }, { 1887, 16, 698, 389 },
-        { 1887, 420, 698, 389 }, { 16, 824, 432, 258 }, { 1887, 824, 698, 258 }, { 464, 824, 1320, 256 },
-        { 16, 1096, 432, 704 }, { 464, 1096, 616, 704 }, { 1096, 1096, 776, 704 }, { 1888, 1096, 696, 704 },
-    };
+    // The page's rectangles of the twelve panels (the modulation panel collapsed).
+    const auto& panels = YEV_GUI_V2::designAreas;
 
     for (int theme = 0; theme < 2; ++theme)
     {
