@@ -256,11 +256,9 @@ WavetableOscillator::PendingRead WavetableOscillator::takeReadWhileLocked() noex
 
     if (tableData != nullptr)
     {
-        // The four samples lie on one cache line or two.
+        // The four samples mostly lie on the line of the first.
         constexpr int mask = tableSize - 1;
-        const int first = (int) phase & mask;
-        __builtin_prefetch (tableData + first);
-        __builtin_prefetch (tableData + ((first + 3) & mask));
+        __builtin_prefetch (tableData + ((int) phase & mask));
     }
 
     advancePhase();
