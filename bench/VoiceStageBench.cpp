@@ -196,11 +196,15 @@ void filterBFourPoles (benchmark::State& state)
 
         for (int start = 0; start < subBlock; start += chunk)
         {
+            // As the filter stage runs it: one set of coefficients (in lanes
+            // over the samples) for both sections, the sections in step.
             for (int v = 0; v < rig.numVoices; ++v)
             {
                 auto* channel = rig.buffers[(size_t) v].getWritePointer (0);
-                rig.filterB[(size_t) (2 * v)].process (channel, start, chunk);
-                rig.filterB[(size_t) (2 * v + 1)].process (channel, start, chunk);
+                FilterBSection::Coefficients coefficients;
+                rig.filterB[(size_t) (2 * v)].computeCoefficients (coefficients, start, chunk);
+                FilterBSection::processInSeries (rig.filterB[(size_t) (2 * v)], rig.filterB[(size_t) (2 * v + 1)],
+                                                 channel, start, chunk, coefficients);
             }
         }
 
@@ -230,9 +234,39 @@ void oscillators (benchmark::State& state)
 
     rig.finish (state);
 }
+/** The noise oscillator alone, as the generator stage runs it: its sample
+    lock taken once per 32-sample chunk. */
+void noiseOscillator (benchmark::State& state)
+{
+    StageRig rig ((int) state.range (0));
+
+    for (auto _ : state)
+    {
+        for (int v = 0; v < rig.numVoices; ++v)
+        {
+            auto& noise = rig.voices[(size_t) v]->getGeneratorStage().getNoise();
+            auto* out = rig.buffers[(size_t) v].getWritePointer (0);
+
+            for (int start = 0; start < subBlock; start += chunk)
+            {
+                noise.beginChunk();
+
+                for (int i = start; i < start + chunk; ++i)
+                    out[i] = noise.getNextSample();
+
+                noise.endChunk();
+            }
+        }
+
+        benchmark::DoNotOptimize (rig.buffers.front().getReadPointer (0));
+    }
+
+    rig.finish (state);
+}
 } // namespace
 
 BENCHMARK (gainStageInLanes)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
 BENCHMARK (filterAInLanes)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
 BENCHMARK (filterBFourPoles)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
 BENCHMARK (oscillators)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
+BENCHMARK (noiseOscillator)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);

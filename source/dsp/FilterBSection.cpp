@@ -1,5 +1,7 @@
 #include "dsp/FilterBSection.h"
 
+#include "dsp/LaneKernels.h"
+
 #include <algorithm>
 
 #include <juce_core/juce_core.h>
@@ -13,13 +15,28 @@ void FilterBSection::prepare (float newSampleRate) noexcept
     cachedF = -1.0f; // the coefficients depend on the rate
 }
 
-float FilterBSection::processSample (int i, float x) noexcept
+void FilterBSection::computeCoefficients (Coefficients& c, int start, int n) noexcept
 {
-    const auto modulation = modSource != nullptr ? fmAmount * modSource[i] : 0.0f;
-    const auto f = std::clamp (frequency * frequency + modulation, 0.0f, 1.0f);
+    jassert (n <= maxRun);
+    n = std::min (n, maxRun);
+
+    const auto base = frequency * frequency;
+
+    if (modSource != nullptr && fmAmount != 0.0f)
+    {
+        std::array<float, maxRun> f {};
+
+        for (int j = 0; j < n; ++j)
+            f[(size_t) j] = std::clamp (base + fmAmount * modSource[start + j], 0.0f, 1.0f);
+
+        plugin::dsp::lanes::filterBCoefficients (f.data(), resonance, sampleRate, c.g.data(), c.k.data(), c.h.data(), n);
+        return;
+    }
 
     // Without modulation the control is constant over a chunk: the tangent
-    // is then taken once per chunk instead of once per sample.
+    // is then taken once per control value instead of once per sample.
+    const auto f = std::clamp (base + (modSource != nullptr ? fmAmount * modSource[start] : 0.0f), 0.0f, 1.0f);
+
     if (f != cachedF || resonance != cachedResonance)
     {
         cachedF = f;
@@ -31,15 +48,22 @@ float FilterBSection::processSample (int i, float x) noexcept
         h = 1.0 / (k * g + 1.0);
     }
 
+    std::fill_n (c.g.begin(), n, g);
+    std::fill_n (c.k.begin(), n, k);
+    std::fill_n (c.h.begin(), n, h);
+}
+
+float FilterBSection::tick (float x, double gj, double kj, double hj) noexcept
+{
     double hp = 0.0, bp = 0.0, lp = 0.0;
 
     const auto step = [&] (double u)
     {
-        hp = (u - k * s1 - s2) * h;
-        bp = hp * g + s1;
-        s1 = 2.0 * g * hp + s1;
-        lp = bp * g + s2;
-        s2 = 2.0 * g * bp + s2;
+        hp = (u - kj * s1 - s2) * hj;
+        bp = hp * gj + s1;
+        s1 = 2.0 * gj * hp + s1;
+        lp = bp * gj + s2;
+        s2 = 2.0 * gj * bp + s2;
     };
 
     step (((double) x + (double) previousInput) * 0.5);
@@ -60,4 +84,42 @@ float FilterBSection::processSample (int i, float x) noexcept
 
     const auto w = e - 0.75f;
     return (1.0f - 4.0f * w) * bpf + 4.0f * w * lpf;
+}
+
+void FilterBSection::process (float* channel, int start, int n, const Coefficients& c) noexcept
+{
+    jassert (n <= maxRun);
+    n = std::min (n, maxRun);
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto i = (size_t) j;
+        channel[start + j] = tick (channel[start + j], c.g[i], c.k[i], c.h[i]);
+    }
+}
+
+void FilterBSection::processInSeries (FilterBSection& first, FilterBSection& second,
+                                      float* channel, int start, int n, const Coefficients& c) noexcept
+{
+    jassert (n <= maxRun);
+    n = std::min (n, maxRun);
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto i = (size_t) j;
+        const auto y = first.tick (channel[start + j], c.g[i], c.k[i], c.h[i]);
+        channel[start + j] = second.tick (y, c.g[i], c.k[i], c.h[i]);
+    }
+}
+
+void FilterBSection::process (float* channel, int start, int n) noexcept
+{
+    Coefficients c;
+
+    for (int run = start; run < start + n; run += maxRun)
+    {
+        const auto length = std::min (maxRun, start + n - run);
+        computeCoefficients (c, run, length);
+        process (channel, run, length, c);
+    }
 }

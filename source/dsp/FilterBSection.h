@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 
 /*  One two-pole section of Filter B: a zero-delay state-variable filter whose
@@ -7,18 +8,32 @@
     back to low-pass. Filter B is one section, or two in series for four
     poles.
 
-    The cutoff can follow the voice's Mod Osc at audio rate, so the
-    coefficients are recomputed whenever the modulated control changes,
-    which under modulation is every sample. Each sample runs two filter
-    steps (the midpoint with the previous input, then the input itself):
-    the coefficient is prewarped for twice the sample rate, which keeps the
-    top of the cutoff range (22 kHz) stable at 44.1 kHz.
+    The cutoff can follow the voice's Mod Osc at audio rate, so under
+    modulation the coefficients change every sample. They are worked out for
+    a run of samples at once (Coefficients), in vector lanes over the
+    samples, and shared by both sections, which follow the same controls.
+    A modulated run takes its tangent from the vector library (within a few
+    units in the last place of the C library's, far below anything
+    audible); an unmodulated one keeps the C library's, taken once while
+    the control stays put. Each sample runs two filter steps (the midpoint
+    with the previous input, then the input itself): the coefficient is
+    prewarped for twice the sample rate, which keeps the top of the cutoff
+    range (22 kHz) stable at 44.1 kHz.
 
     Audio thread only after prepare.
 */
 class FilterBSection
 {
 public:
+    /** The longest run whose coefficients are held at once. */
+    static constexpr int maxRun = 32;
+
+    /** The coefficients of a run of samples, per sample. */
+    struct Coefficients
+    {
+        std::array<double, maxRun> g {}, k {}, h {};
+    };
+
     void prepare (float newSampleRate) noexcept;
 
     void setFrequency (float v) noexcept { frequency = v; }
@@ -30,14 +45,22 @@ public:
         without one the cutoff is not modulated. */
     void setModSource (const float* source) noexcept { modSource = source; }
 
-    /** x is the voice buffer's sample at index i. */
-    float processSample (int i, float x) noexcept;
+    /** The coefficients for the samples start .. start + n (n ≤ maxRun) of
+        the voice buffer, from this section's controls. */
+    void computeCoefficients (Coefficients& c, int start, int n) noexcept;
 
-    void process (float* channel, int start, int n) noexcept
-    {
-        for (int i = start; i < start + n; ++i)
-            channel[i] = processSample (i, channel[i]);
-    }
+    /** Filters channel[start .. start + n) (n ≤ maxRun) in place with
+        coefficients computed for the same samples (by either section). */
+    void process (float* channel, int start, int n, const Coefficients& c) noexcept;
+
+    /** Four poles: first then second over channel[start .. start + n) (n ≤
+        maxRun), sample by sample in step so that the two sections' chains
+        of dependent operations overlap. */
+    static void processInSeries (FilterBSection& first, FilterBSection& second,
+                                 float* channel, int start, int n, const Coefficients& c) noexcept;
+
+    /** Filters channel[start .. start + n) in place, any length. */
+    void process (float* channel, int start, int n) noexcept;
 
     /** The cutoff for f = frequency² (+ modulation), clamped to 0..1: 40 Hz
         to 22 kHz, so quartic in the frequency control. */
@@ -47,6 +70,9 @@ public:
     double getState2() const noexcept { return s2; }
 
 private:
+    /** One sample through the section with the given coefficients. */
+    inline float tick (float x, double gj, double kj, double hj) noexcept;
+
     double s1 = 0.0;
     double s2 = 0.0;
     float previousInput = 0.0f;
@@ -57,7 +83,7 @@ private:
     float fmAmount = 0.0f;
     const float* modSource = nullptr;
 
-    // Coefficients of the last control value (f after modulation).
+    // Coefficients of the last unmodulated control value.
     float cachedF = -1.0f;
     float cachedResonance = -1.0f;
     double g = 0.0, k = 0.0, h = 1.0;

@@ -6,6 +6,8 @@
 
 #include <hwy/highway.h>
 
+#include <hwy/contrib/math/math-inl.h>
+
 #include "dsp/LaneKernels.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -252,6 +254,57 @@ void RunFilterA (float* io, float* bands, const float* on, int numLanes, int num
         filterABlock (d, io, bands, on, numLanes, base, numSamples);
     });
 }
+
+//==============================================================================
+constexpr int filterBMaxRun = 32;
+
+void FilterBCoefficients (const float* f, float resonance, int sampleRate, double* g, double* k, double* h, int n)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype (dd)> df;
+    constexpr size_t padding = 16; // room for a last vector past n
+    const auto width = (int) hn::Lanes (dd);
+
+    HWY_ALIGN float controls[filterBMaxRun + padding] = {};
+    HWY_ALIGN double gs[filterBMaxRun + padding];
+    HWY_ALIGN double ks[filterBMaxRun + padding];
+    HWY_ALIGN double hs[filterBMaxRun + padding];
+
+    n = n < filterBMaxRun ? n : filterBMaxRun;
+
+    for (int j = 0; j < n; ++j)
+        controls[j] = f[j];
+
+    const auto r = hn::Set (df, resonance);
+    const auto rate2 = hn::Set (dd, 2.0 * (double) sampleRate);
+    const auto one = hn::Set (dd, 1.0);
+
+    for (int j = 0; j < n; j += width)
+    {
+        const auto fv = hn::Load (df, controls + j);
+
+        auto Q = hn::Mul (hn::Mul (hn::Mul (r, r), r), hn::Add (hn::Mul (hn::Set (df, 0.7f), fv), hn::Set (df, 0.3f)));
+        Q = hn::Add (hn::Mul (Q, hn::Set (df, 21.549999237060547f)), hn::Set (df, 0.44999998807907104f));
+
+        const auto fd = hn::PromoteTo (dd, fv);
+        const auto cutoff = hn::Add (hn::Mul (hn::Mul (fd, fd), hn::Set (dd, 21960.0)), hn::Set (dd, 40.0));
+        const auto x = hn::Div (hn::Mul (hn::Set (dd, 3.141592653589793), cutoff), rate2);
+        const auto gv = hn::Div (hn::Sin (dd, x), hn::Cos (dd, x));
+        const auto kv = hn::Add (hn::Div (one, hn::PromoteTo (dd, Q)), gv);
+        const auto hv = hn::Div (one, hn::Add (hn::Mul (kv, gv), one));
+
+        hn::Store (gv, dd, gs + j);
+        hn::Store (kv, dd, ks + j);
+        hn::Store (hv, dd, hs + j);
+    }
+
+    for (int j = 0; j < n; ++j)
+    {
+        g[j] = gs[j];
+        k[j] = ks[j];
+        h[j] = hs[j];
+    }
+}
 } // namespace plugin::dsp::lanes::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -261,6 +314,7 @@ namespace plugin::dsp::lanes
 HWY_EXPORT (MaxLaneCount);
 HWY_EXPORT (RunGainStage);
 HWY_EXPORT (RunFilterA);
+HWY_EXPORT (FilterBCoefficients);
 
 int maxLaneCount() noexcept
 {
@@ -276,6 +330,12 @@ void runGainStage (float* io, float* state, const float* coefficients, int numLa
 void runFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples) noexcept
 {
     HWY_DYNAMIC_DISPATCH (RunFilterA) (io, bands, on, numLanes, numSamples);
+}
+
+void filterBCoefficients (const float* f, float resonance, int sampleRate,
+                          double* g, double* k, double* h, int n) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (FilterBCoefficients) (f, resonance, sampleRate, g, k, h, n);
 }
 } // namespace plugin::dsp::lanes
 #endif

@@ -53,4 +53,14 @@ enum FilterABandField
     bands only follow the input); bands holds the five bands' fields, whose
     states are updated and flushed to 0 below 1e-8 at the end. */
 void runFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples) noexcept;
+
+/** Filter B's coefficients for n ≤ 32 samples, in lanes over the samples:
+    for each cutoff control f (0..1) g = tan (π · (f² · 21960 + 40) / (2 ·
+    sampleRate)), Q = resonance³ · (0.7 f + 0.3) · 21.55 + 0.45 (single
+    precision), k = 1 / Q + g and h = 1 / (k g + 1). Everything but the
+    tangent is the operations of one sample in the same order; the tangent
+    is the vector library's sine over cosine (a few units in the last place
+    from the C library's). */
+void filterBCoefficients (const float* f, float resonance, int sampleRate,
+                          double* g, double* k, double* h, int n) noexcept;
 } // namespace plugin::dsp::lanes

@@ -195,8 +195,32 @@ float NoiseOscillator::readGrain (Grain& g) noexcept
     return s;
 }
 
+void NoiseOscillator::beginChunk() noexcept
+{
+    jassert (! lockedForChunk);
+
+    // Under the lock neither the sample nor the type can change, so the
+    // hand-over is taken once here instead of at every sample.
+    lockedForChunk = request.lock.tryEnter();
+
+    if (lockedForChunk)
+        chunkHasSample = refreshSample();
+}
+
+void NoiseOscillator::endChunk() noexcept
+{
+    if (lockedForChunk)
+    {
+        lockedForChunk = false;
+        request.lock.exit();
+    }
+}
+
 float NoiseOscillator::getNextSample() noexcept
 {
+    if (lockedForChunk)
+        return nextSampleWhileLocked (chunkHasSample);
+
     const juce::SpinLock::ScopedTryLockType hold (request.lock);
 
     // The pool is handing over a sample: the grains hold their last value
@@ -205,9 +229,14 @@ float NoiseOscillator::getNextSample() noexcept
     if (! hold.isLocked())
         return (float) (whiteNoise[(size_t) advanceWhite()] * whiteLayerGain) + lastGrainOutput;
 
+    return nextSampleWhileLocked (refreshSample());
+}
+
+float NoiseOscillator::nextSampleWhileLocked (bool hasSample) noexcept
+{
     auto s = 0.0f;
 
-    if (refreshSample())
+    if (hasSample)
     {
         const auto remaining = (int) ((float) grainA.length - std::abs (grainA.position));
         const auto fadeLength = (int) ((float) grainA.length * getTypeEntry (currentType.load (std::memory_order_relaxed)).crossfade);

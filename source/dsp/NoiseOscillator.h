@@ -80,6 +80,14 @@ public:
     /** Audio thread, once per output sample. */
     float getNextSample() noexcept;
 
+    /** Audio thread: tries the request's lock once for the samples up to
+        endChunk and takes the hand-over there; when the try fails,
+        getNextSample tries the lock per sample as before. */
+    void beginChunk() noexcept;
+
+    /** Audio thread: lets go of the lock taken by beginChunk (if it was). */
+    void endChunk() noexcept;
+
     /** While no block runs: makes the grain draws repeatable (they are
         seeded randomly at construction). */
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
@@ -103,6 +111,10 @@ private:
     };
 
     bool refreshSample() noexcept;
+
+    /** Under request.lock: one output sample; the grains play when the
+        request holds a sample. */
+    float nextSampleWhileLocked (bool hasSample) noexcept;
     void startGrain (Grain& g) noexcept;
     float readGrain (Grain& g) noexcept;
     int advanceWhite() noexcept;
@@ -129,6 +141,8 @@ private:
     int usedType = SampleRequest::noType;
 
     float lastGrainOutput = 0.0f; // audio thread only
+    bool lockedForChunk = false;
+    bool chunkHasSample = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoiseOscillator)
 };

@@ -177,15 +177,6 @@ int WavetableOscillator::levelForFrequency (float hz) noexcept
     return (int) std::round (level);
 }
 
-float WavetableOscillator::interpolate (float y0, float y1, float y2, float y3, float t) noexcept
-{
-    const float c1 = (float) (0.5 * (double) (y2 - y0));
-    const float d = y1 - y2;
-    const float c3 = (float) (0.5 * (double) (y3 - y1)) + (d + c1 + d);
-    const float w = c3 + d + c1;
-    return ((t * c3 - w) * t + c1) * t + y1;
-}
-
 void WavetableOscillator::takeHandOverFlagsWhileLocked() noexcept
 {
     // A new table from the message thread invalidates the address we hold:
@@ -239,47 +230,37 @@ void WavetableOscillator::endChunk() noexcept
     }
 }
 
-float WavetableOscillator::getNextSample() noexcept
+WavetableOscillator::PendingRead WavetableOscillator::takeNextRead() noexcept
 {
     if (lockedForChunk)
-        return readWhileLocked();
+        return takeReadWhileLocked();
 
     // The table is read while the lock is held, so the message thread cannot
     // swap it (and free the old one) in the middle of this sample.
     const juce::SpinLock::ScopedTryLockType hold (request.lock);
 
     if (! hold.isLocked())
-        return 0.0f;
+        return {};
 
     takeHandOverFlagsWhileLocked();
-    return readWhileLocked();
+    return { nullptr, 0.0f, read (takeReadWhileLocked()) };
 }
 
-float WavetableOscillator::readWhileLocked() noexcept
+WavetableOscillator::PendingRead WavetableOscillator::takeReadWhileLocked() noexcept
 {
     if (lookUpPending)
         lookUpTableWhileLocked();
 
-    if (tableData == nullptr)
+    // No waveform: silent, but the cycle keeps its time for hard sync.
+    const PendingRead pending { tableData, phase, 0.0f };
+
+    if (tableData != nullptr)
     {
-        // No waveform: silent, but the cycle keeps its time for hard sync.
-        advancePhase();
-        return 0.0f;
+        // The four samples mostly lie on the line of the first.
+        constexpr int mask = tableSize - 1;
+        __builtin_prefetch (tableData + ((int) phase & mask));
     }
 
-    constexpr int mask = tableSize - 1;
-    const int i0 = (int) phase & mask;
-    const int i1 = (int) (phase + 1.0f) & mask;
-    const int i2 = (int) (phase + 2.0f) & mask;
-    const int i3 = (int) (phase + 3.0f) & mask;
-    const float t = phase - (float) (int) phase;
-
-    const float y0 = tableData[i0];
-    const float y1 = tableData[i1];
-    const float y2 = tableData[i2];
-    const float y3 = tableData[i3];
-
     advancePhase();
-
-    return interpolate (y0, y1, y2, y3, t);
+    return pending;
 }

@@ -93,7 +93,42 @@ public:
     void setPortamentoTime (float normalisedTime);
 
     /** One output sample. */
-    float getNextSample() noexcept;
+    float getNextSample() noexcept { return read (takeNextRead()); }
+
+    /** One output sample whose table read is left for later. Between
+        beginChunk and endChunk (with the lock held) the frame and phase are
+        kept and the table line is prefetched; without the chunk's lock the
+        sample is read at once under its own try-lock and kept as a value. */
+    struct PendingRead
+    {
+        const float* frame = nullptr; // null: value is the sample
+        float phase = 0.0f;
+        float value = 0.0f;
+    };
+
+    /** Does everything getNextSample does (look-up, phase, wrap) but the
+        read; read() finishes it, before endChunk. A run that takes its reads
+        first and reads them afterwards lets the table's cache misses overlap
+        instead of stalling every sample on the next one. */
+    PendingRead takeNextRead() noexcept;
+
+    /** The sample of a pending read: the cubic at its phase. */
+    static float read (const PendingRead& pending) noexcept
+    {
+        if (pending.frame == nullptr)
+            return pending.value;
+
+        constexpr int mask = tableSize - 1;
+        const auto phase = pending.phase;
+        const int i0 = (int) phase & mask;
+        const int i1 = (int) (phase + 1.0f) & mask;
+        const int i2 = (int) (phase + 2.0f) & mask;
+        const int i3 = (int) (phase + 3.0f) & mask;
+        const float t = phase - (float) (int) phase;
+
+        const auto* frame = pending.frame;
+        return interpolate (frame[i0], frame[i1], frame[i2], frame[i3], t);
+    }
 
     /** Audio thread: tries the request's lock once for the samples up to
         endChunk, and takes the table hand-over flags. Returns whether the
@@ -148,8 +183,16 @@ public:
         hz / 27.5, clamped to 0..21 and rounded. */
     static int levelForFrequency (float hz) noexcept;
 
-    /** The Catmull-Rom cubic between y1 and y2 at t (0..1). */
-    static float interpolate (float y0, float y1, float y2, float y3, float t) noexcept;
+    /** The Catmull-Rom cubic between y1 and y2 at t (0..1); the halvings in
+        double precision. */
+    static float interpolate (float y0, float y1, float y2, float y3, float t) noexcept
+    {
+        const float c1 = (float) (0.5 * (double) (y2 - y0));
+        const float d = y1 - y2;
+        const float c3 = (float) (0.5 * (double) (y3 - y1)) + (d + c1 + d);
+        const float w = c3 + d + c1;
+        return ((t * c3 - w) * t + c1) * t + y1;
+    }
 
 protected:
     float frequency = 440.0f;
@@ -167,8 +210,8 @@ private:
         position, and the phase increment for the frequency. */
     void lookUpTableWhileLocked() noexcept;
 
-    /** Under request.lock: one sample, after a look-up when one is due. */
-    float readWhileLocked() noexcept;
+    /** Under request.lock: one sample's read, after a look-up when one is due. */
+    PendingRead takeReadWhileLocked() noexcept;
     void advancePhase() noexcept;
     void restartGlide() noexcept;
 

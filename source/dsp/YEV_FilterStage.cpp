@@ -1,5 +1,7 @@
 #include "dsp/YEV_FilterStage.h"
 
+#include <algorithm>
+
 #include "parameters/ParameterIDLists.h"
 #include "parameters/ParameterIDs.h"
 
@@ -119,10 +121,20 @@ void YEV_FilterStage::processFilterB (juce::AudioBuffer<float>& target, int star
         return; // the sections keep their states
 
     auto* channel = target.getWritePointer (0);
-    filterB1.process (channel, start, n);
+    FilterBSection::Coefficients coefficients;
 
-    if (fourPoles)
-        filterB2.process (channel, start, n);
+    // Both sections follow the same controls, so one set of coefficients
+    // serves the two.
+    for (int run = start; run < start + n; run += FilterBSection::maxRun)
+    {
+        const auto length = std::min (FilterBSection::maxRun, start + n - run);
+        filterB1.computeCoefficients (coefficients, run, length);
+
+        if (fourPoles)
+            FilterBSection::processInSeries (filterB1, filterB2, channel, run, length, coefficients);
+        else
+            filterB1.process (channel, run, length, coefficients);
+    }
 }
 
 void YEV_FilterStage::processChunk (juce::AudioBuffer<float>& buffer, int numChannels, int start, int n)

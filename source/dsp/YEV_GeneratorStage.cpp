@@ -6,6 +6,7 @@
 #include "parameters/ParameterIDs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -228,90 +229,129 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
     const auto tapLength = noiseTap.getNumSamples();
     jassert (start + n <= tapLength);
 
-    // One try of each table lock for the whole chunk instead of one per
-    // sample; an oscillator whose lock is busy tries again at every sample.
+    // One try of each table and sample lock for the whole chunk instead of
+    // one per sample; a source whose lock is busy tries again at every sample.
     modOsc.beginChunk();
     oscA.beginChunk();
     oscB.beginChunk();
+    noise.beginChunk();
 
-    for (int i = start; i < start + n; ++i)
+    // Osc A's and Osc B's reads are taken sample by sample with their pitch
+    // and shape, and read in a second pass over the run, so their table
+    // misses overlap instead of stalling each sample.
+    constexpr int runLength = controlChunkSize;
+    using PendingRead = WavetableOscillator::PendingRead;
+    std::array<PendingRead, runLength> readsA, readsB, syncReadsA, syncReadsB;
+    std::array<bool, runLength> syncedA {}, syncedB {};
+    std::array<float, runLength> modValues {}, noiseValues {}, amA {}, amB {};
+
+    for (int runStart = start; runStart < start + n; runStart += runLength)
     {
-        auto m0 = modOsc.getNextSample();
+        const auto length = juce::jmin (runLength, start + n - runStart);
 
-        if (modOsc.isRetriggerPending())
+        for (int j = 0; j < length; ++j)
         {
-            modOsc.resetPhase();
-            const auto m1 = modOsc.getNextSample();
-            modOsc.clearRetriggerPending();
-            m0 = (float) (0.5 * (double) m1 + 0.5 * (double) m0);
-        }
+            const auto i = runStart + j;
+            auto m0 = modOsc.getNextSample();
 
-        const auto m2 = m0 + m0;
-        const auto m = m2 < -1.0f ? -1.0f : juce::jmin (1.0f, m2);
-
-        positionA = clampPosition (controlsA.shapeMod * shapeModDepth * m + (float) controlsA.shapeBase);
-        positionB = clampPosition (controlsB.shapeMod * shapeModDepth * m + (float) controlsB.shapeBase);
-
-        if ((float) positionA != oscA.getPosition())
-            oscA.setPosition ((float) positionA);
-
-        if ((float) positionB != oscB.getPosition())
-            oscB.setPosition ((float) positionB);
-
-        const auto newFmOffsetA = m * controlsA.fmAmount * fmDepthSemitones;
-        const auto newFmOffsetB = m * controlsB.fmAmount * fmDepthSemitones;
-
-        if (newFmOffsetA != fmOffsetA)
-        {
-            fmOffsetA = newFmOffsetA;
-            oscA.setFmOffset (fmOffsetA);
-        }
-
-        if (newFmOffsetB != fmOffsetB)
-        {
-            fmOffsetB = newFmOffsetB;
-            oscB.setFmOffset (fmOffsetB);
-        }
-
-        oscA.updatePitch (1);
-        oscB.updatePitch (1);
-
-        amFactorA = m * controlsA.amAmount + 1.0f;
-        amFactorB = m * controlsB.amAmount + 1.0f;
-
-        auto a = oscA.getNextSample();
-        auto b = oscB.getNextSample();
-        const auto z = noise.getNextSample();
-
-        // A call larger than prepared still renders; only the taps lose the excess.
-        if (i < tapLength)
-        {
-            noiseOut[i] = 2.0f * z;
-            modOut[i] = m2;
-        }
-
-        if (modOsc.hasWrapped())
-        {
-            if (controlsA.sync)
+            if (modOsc.isRetriggerPending())
             {
-                oscA.setPhase (oscA.getPhaseIncrement() * modOsc.getWrapFraction());
-                const auto a2 = oscA.getNextSample();
-                a = (float) (0.5 * (double) a2 + 0.5 * (double) a);
+                modOsc.resetPhase();
+                const auto m1 = modOsc.getNextSample();
+                modOsc.clearRetriggerPending();
+                m0 = (float) (0.5 * (double) m1 + 0.5 * (double) m0);
             }
 
-            if (controlsB.sync)
+            const auto m2 = m0 + m0;
+            const auto m = m2 < -1.0f ? -1.0f : juce::jmin (1.0f, m2);
+
+            positionA = clampPosition (controlsA.shapeMod * shapeModDepth * m + (float) controlsA.shapeBase);
+            positionB = clampPosition (controlsB.shapeMod * shapeModDepth * m + (float) controlsB.shapeBase);
+
+            if ((float) positionA != oscA.getPosition())
+                oscA.setPosition ((float) positionA);
+
+            if ((float) positionB != oscB.getPosition())
+                oscB.setPosition ((float) positionB);
+
+            const auto newFmOffsetA = m * controlsA.fmAmount * fmDepthSemitones;
+            const auto newFmOffsetB = m * controlsB.fmAmount * fmDepthSemitones;
+
+            if (newFmOffsetA != fmOffsetA)
             {
-                oscB.setPhase (oscB.getPhaseIncrement() * modOsc.getWrapFraction());
-                const auto b2 = oscB.getNextSample();
-                b = (float) (0.5 * (double) b2 + 0.5 * (double) b);
+                fmOffsetA = newFmOffsetA;
+                oscA.setFmOffset (fmOffsetA);
             }
 
-            modOsc.clearWrapped();
+            if (newFmOffsetB != fmOffsetB)
+            {
+                fmOffsetB = newFmOffsetB;
+                oscB.setFmOffset (fmOffsetB);
+            }
+
+            oscA.updatePitch (1);
+            oscB.updatePitch (1);
+
+            amFactorA = m * controlsA.amAmount + 1.0f;
+            amFactorB = m * controlsB.amAmount + 1.0f;
+            amA[(size_t) j] = amFactorA;
+            amB[(size_t) j] = amFactorB;
+
+            readsA[(size_t) j] = oscA.takeNextRead();
+            readsB[(size_t) j] = oscB.takeNextRead();
+            const auto z = noise.getNextSample();
+            noiseValues[(size_t) j] = z;
+            modValues[(size_t) j] = m0;
+
+            // A call larger than prepared still renders; only the taps lose the excess.
+            if (i < tapLength)
+            {
+                noiseOut[i] = 2.0f * z;
+                modOut[i] = m2;
+            }
+
+            syncedA[(size_t) j] = false;
+            syncedB[(size_t) j] = false;
+
+            if (modOsc.hasWrapped())
+            {
+                if (controlsA.sync)
+                {
+                    oscA.setPhase (oscA.getPhaseIncrement() * modOsc.getWrapFraction());
+                    syncReadsA[(size_t) j] = oscA.takeNextRead();
+                    syncedA[(size_t) j] = true;
+                }
+
+                if (controlsB.sync)
+                {
+                    oscB.setPhase (oscB.getPhaseIncrement() * modOsc.getWrapFraction());
+                    syncReadsB[(size_t) j] = oscB.takeNextRead();
+                    syncedB[(size_t) j] = true;
+                }
+
+                modOsc.clearWrapped();
+            }
         }
 
-        out[i] = a * amFactorA * controlsA.gain + b * amFactorB * controlsB.gain + m0 * gainMod + z * gainNoise;
+        for (int j = 0; j < length; ++j)
+        {
+            const auto k = (size_t) j;
+            auto a = WavetableOscillator::read (readsA[k]);
+            auto b = WavetableOscillator::read (readsB[k]);
+
+            // A restarted cycle averages the sample before and after the restart.
+            if (syncedA[k])
+                a = (float) (0.5 * (double) WavetableOscillator::read (syncReadsA[k]) + 0.5 * (double) a);
+
+            if (syncedB[k])
+                b = (float) (0.5 * (double) WavetableOscillator::read (syncReadsB[k]) + 0.5 * (double) b);
+
+            out[runStart + j] = a * amA[k] * controlsA.gain + b * amB[k] * controlsB.gain
+                                + modValues[k] * gainMod + noiseValues[k] * gainNoise;
+        }
     }
 
+    noise.endChunk();
     oscB.endChunk();
     oscA.endChunk();
     modOsc.endChunk();

@@ -465,3 +465,61 @@ TEST (NoiseOscillatorParameters, RequestsTheCurrentTypeWhenBuilt)
     EXPECT_EQ (osc.getRequest().getSample()->getNumSamples(), 100);
 }
 } // namespace
+
+/*  The generator stage takes the sample lock once per 32-sample chunk; what
+    it hears must be the per-sample output, through grain starts and
+    crossfades, rate changes, a type change between chunks and a chunk whose
+    lock was busy (white noise over the last grain value, per sample). */
+TEST_F (NoiseOscillatorTest, ChunkLockGivesExactlyThePerSampleOutput)
+{
+    juce::Random random (7);
+    std::vector<float> samples (3000);
+    for (auto& s : samples)
+        s = random.nextFloat() * 2.0f - 1.0f;
+    install (0, samples);
+    install (8, samples);
+
+    auto chunked = makeOscillator (0, 1000.0f);
+    auto perSample = makeOscillator (0, 1000.0f);
+    chunked->setRandomSeed (11);
+    perSample->setRandomSeed (11);
+
+    constexpr int chunk = 32;
+    int differing = 0;
+
+    for (int k = 0; k < 600; ++k)
+    {
+        const auto rate = k < 300 ? 1.0f : -0.6f;
+        chunked->setRate (rate);
+        perSample->setRate (rate);
+
+        if (k == 400)
+        {
+            chunked->setType (8);
+            perSample->setType (8);
+        }
+
+        // Chunk 450 finds the lock busy, as during a hand-over.
+        const auto busy = k == 450;
+        if (busy)
+        {
+            chunked->getRequest().lock.enter();
+            perSample->getRequest().lock.enter();
+        }
+
+        chunked->beginChunk();
+
+        for (int i = 0; i < chunk; ++i)
+            differing += chunked->getNextSample() != perSample->getNextSample() ? 1 : 0;
+
+        chunked->endChunk();
+
+        if (busy)
+        {
+            chunked->getRequest().lock.exit();
+            perSample->getRequest().lock.exit();
+        }
+    }
+
+    EXPECT_EQ (differing, 0);
+}

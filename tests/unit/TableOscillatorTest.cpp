@@ -14,6 +14,7 @@
 #include "support/ProcessorFixture.h"
 #include "support/Waiting.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -618,9 +619,10 @@ TEST_F (TableOscillatorTest, ModOscUnknownModeLeavesTheFrequency)
 
 //==============================================================================
 /*  The generator stage takes an oscillator's table lock once per 32-sample
-    chunk; what it hears must be what the per-sample reads give, sample for
-    sample, through pitch and position changes every sample and waveform
-    hand-overs between chunks. */
+    chunk, takes its reads sample by sample and reads them after the run;
+    what it hears must be what the per-sample reads give, sample for sample,
+    through pitch and position changes every sample and waveform hand-overs
+    between chunks, whether a chunk reads at once or afterwards. */
 TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
 {
     struct Case
@@ -632,10 +634,13 @@ TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
     for (const auto& c : { Case { sine.get(), WavetableOscillator::oscA }, Case { saw.get(), WavetableOscillator::oscB } })
     {
         WavetableOscillator chunked (parameters(), c.bank->bank, c.section);
+        WavetableOscillator deferred (parameters(), c.bank->bank, c.section);
         WavetableOscillator perSample (parameters(), c.bank->bank, c.section);
         prepare (chunked, 4);
+        prepare (deferred, 6);
         prepare (perSample, 5);
         chunked.setNote (45);
+        deferred.setNote (45);
         perSample.setNote (45);
 
         constexpr int chunk = 32;
@@ -646,18 +651,18 @@ TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
         for (int k = 0; k < numChunks; ++k)
         {
             // Between chunks: a missing waveform and back, as a parameter move would.
-            if (k == 200)
+            for (auto* osc : { &chunked, &deferred, &perSample })
             {
-                chunked.setWaveform (1);
-                perSample.setWaveform (1);
-            }
-            else if (k == 260)
-            {
-                chunked.setWaveform (0);
-                perSample.setWaveform (0);
+                if (k == 200)
+                    osc->setWaveform (1);
+                else if (k == 260)
+                    osc->setWaveform (0);
             }
 
             ASSERT_TRUE (chunked.beginChunk());
+            ASSERT_TRUE (deferred.beginChunk());
+            std::array<WavetableOscillator::PendingRead, chunk> pending;
+            std::array<float, chunk> expected {};
 
             for (int i = 0; i < chunk; ++i)
             {
@@ -666,7 +671,7 @@ TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
                 const auto fm = 30.0f * (float) std::sin (0.0031 * n);
                 const auto position = (float) ((n / 7) % 256);
 
-                for (auto* osc : { &chunked, &perSample })
+                for (auto* osc : { &chunked, &deferred, &perSample })
                 {
                     osc->setFmOffset (fm);
                     osc->setPosition (position);
@@ -675,13 +680,23 @@ TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
 
                 const auto a = chunked.getNextSample();
                 const auto b = perSample.getNextSample();
+                pending[(size_t) i] = deferred.takeNextRead();
+                expected[(size_t) i] = b;
                 differing += a != b ? 1 : 0;
                 heard += a != 0.0f ? 1 : 0;
             }
 
+            for (int i = 0; i < chunk; ++i)
+                differing += WavetableOscillator::read (pending[(size_t) i]) != expected[(size_t) i] ? 1 : 0;
+
+            deferred.endChunk();
             chunked.endChunk();
-            EXPECT_EQ (chunked.getPhase(), perSample.getPhase());
-            EXPECT_EQ (chunked.getPhaseIncrement(), perSample.getPhaseIncrement());
+
+            for (auto* osc : { &chunked, &deferred })
+            {
+                EXPECT_EQ (osc->getPhase(), perSample.getPhase());
+                EXPECT_EQ (osc->getPhaseIncrement(), perSample.getPhaseIncrement());
+            }
         }
 
         EXPECT_EQ (differing, 0);

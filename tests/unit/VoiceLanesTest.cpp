@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/FilterA.h"
+#include "dsp/FilterBSection.h"
 #include "dsp/GainStage.h"
 #include "dsp/LaneKernels.h"
 #include "parameters/ParameterIDs.h"
@@ -450,5 +451,125 @@ TEST (FilterALanesTest, BusyLanesMatchTheirFilterAloneAndIdleLanesAreLeftAlone)
             for (int i = 0; i < 32; ++i)
                 ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "lane " << l << ", " << i;
         }
+    }
+}
+
+/*  Filter B's coefficients under audio-rate modulation come from the vector
+    library's tangent: each must lie within a few units in the last place of
+    the C library's, and a four-pole filter swept by a fast modulator over a
+    second of noise must null against the same filter on the C library's
+    coefficients to far below −100 dB, at every rate. */
+TEST (FilterBLanesTest, ModulatedCoefficientsAndSoundMatchTheCLibraryTangent)
+{
+    const auto exactCoefficients = [] (float f, float resonance, int sampleRate, FilterBSection::Coefficients& c, int j)
+    {
+        const auto g = std::tan (juce::MathConstants<double>::pi * FilterBSection::cutoffHz ((double) f) / (2.0 * (double) sampleRate));
+        const auto Q = resonance * resonance * resonance * (0.7f * f + 0.3f) * 21.549999237060547f + 0.44999998807907104f;
+        c.g[(size_t) j] = g;
+        c.k[(size_t) j] = 1.0 / (double) Q + g;
+        c.h[(size_t) j] = 1.0 / (c.k[(size_t) j] * g + 1.0);
+    };
+
+    for (const int sampleRate : { 22050, 44100, 96000, 192000 })
+    {
+        constexpr int length = 48000;
+        constexpr int run = FilterBSection::maxRun;
+        constexpr float resonance = 0.8f;
+        std::vector<float> modTap ((size_t) length), input ((size_t) length);
+        juce::Random random (3);
+
+        for (int i = 0; i < length; ++i)
+        {
+            modTap[(size_t) i] = (float) std::sin (0.05 * i);
+            input[(size_t) i] = random.nextFloat() * 2.0f - 1.0f;
+        }
+
+        std::array<FilterBSection, 4> sections;
+        for (auto& section : sections)
+        {
+            section.prepare ((float) sampleRate);
+            section.setFrequency (0.6f);
+            section.setResonance (resonance);
+            section.setMode (0.3f);
+            section.setFmAmount (0.5f);
+            section.setModSource (modTap.data());
+        }
+
+        auto vectorOut = input, exactOut = input;
+        double worstRelative = 0.0;
+
+        for (int start = 0; start < length; start += run)
+        {
+            FilterBSection::Coefficients fromLanes, exact;
+            sections[0].computeCoefficients (fromLanes, start, run);
+
+            for (int j = 0; j < run; ++j)
+            {
+                const auto f = std::clamp (0.6f * 0.6f + 0.5f * modTap[(size_t) (start + j)], 0.0f, 1.0f);
+                exactCoefficients (f, resonance, sampleRate, exact, j);
+
+                for (const auto* table : { &fromLanes.g, &fromLanes.k, &fromLanes.h })
+                {
+                    const auto& reference = table == &fromLanes.g ? exact.g : (table == &fromLanes.k ? exact.k : exact.h);
+                    worstRelative = std::max (worstRelative, std::abs ((*table)[(size_t) j] / reference[(size_t) j] - 1.0));
+                }
+            }
+
+            FilterBSection::processInSeries (sections[0], sections[1], vectorOut.data(), start, run, fromLanes);
+            FilterBSection::processInSeries (sections[2], sections[3], exactOut.data(), start, run, exact);
+        }
+
+        EXPECT_LT (worstRelative, 1.0e-14) << sampleRate << " Hz";
+
+        double signal = 0.0, difference = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            signal += (double) exactOut[(size_t) i] * exactOut[(size_t) i];
+            const auto d = (double) vectorOut[(size_t) i] - exactOut[(size_t) i];
+            difference += d * d;
+        }
+
+        ASSERT_GT (signal, 0.0);
+        EXPECT_LT (10.0 * std::log10 (std::max (difference, 1.0e-300) / signal), -100.0) << sampleRate << " Hz";
+    }
+}
+
+/*  Four poles run both sections sample by sample in step; that must be
+    exactly one section after the other over the run. */
+TEST (FilterBLanesTest, SectionsInStepEqualOneAfterTheOther)
+{
+    std::vector<float> modTap (256), inStep (256), oneByOne (256);
+    juce::Random random (5);
+
+    for (size_t i = 0; i < modTap.size(); ++i)
+    {
+        modTap[i] = random.nextFloat() * 2.0f - 1.0f;
+        inStep[i] = oneByOne[i] = random.nextFloat() * 2.0f - 1.0f;
+    }
+
+    for (const float fmAmount : { 0.0f, 0.7f })
+    {
+        std::array<FilterBSection, 4> sections;
+        for (auto& section : sections)
+        {
+            section.prepare (48000.0f);
+            section.setFrequency (0.4f);
+            section.setResonance (0.6f);
+            section.setMode (0.8f);
+            section.setFmAmount (fmAmount);
+            section.setModSource (modTap.data());
+        }
+
+        for (int start = 0; start < 256; start += FilterBSection::maxRun)
+        {
+            FilterBSection::Coefficients c;
+            sections[0].computeCoefficients (c, start, FilterBSection::maxRun);
+            FilterBSection::processInSeries (sections[0], sections[1], inStep.data(), start, FilterBSection::maxRun, c);
+            sections[2].process (oneByOne.data(), start, FilterBSection::maxRun);
+            sections[3].process (oneByOne.data(), start, FilterBSection::maxRun);
+        }
+
+        for (size_t i = 0; i < inStep.size(); ++i)
+            ASSERT_EQ (inStep[i], oneByOne[i]) << "fm " << fmAmount << ", sample " << i;
     }
 }
