@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include "editor/PluginEditor.h"
+#include "editor/ThemeAssets.h"
 #include "parameters/ParameterIDs.h"
 #include "editor/ThemeColours.h"
 #include "processor/StateIDs.h"
@@ -455,7 +457,13 @@ TEST_F (EffectPanels, PicturesOfTheEffectSectionsInBothThemes)
         flushMessages();
 
         pictures[theme] = takeSnapshot (editor);
-        pictures[theme].save ("panels", "editor_effects", themeName (theme));
+        pictures[theme].save ("panels", "editor_effects_scale0.5", themeName (theme));
+        const auto full = takeSnapshot (editor, 2.0f);
+        full.save ("panels", "editor_effects_scale1.0", themeName (theme));
+        EXPECT_GT (full.countColour (editor.getLocalArea (&pageOf (editor), juce::Rectangle<int> { 568, 1256, 120, 120 }),
+                                     ThemeColours::purple[theme], 8),
+                   150)
+            << "the ring at full scale";
         ASSERT_FALSE (pictures[theme].isBlank());
 
         // Editor coordinates of a page rectangle.
@@ -480,4 +488,45 @@ TEST_F (EffectPanels, PicturesOfTheEffectSectionsInBothThemes)
     // The dark purple is nowhere in the light picture.
     EXPECT_GT (pictures[0].countColour ({ 0, 0, 1300, 964 }, ThemeColours::purple[0], 0), 0);
     EXPECT_EQ (pictures[1].countColour ({ 0, 0, 1300, 964 }, ThemeColours::purple[0], 0), 0);
+}
+
+//==============================================================================
+TEST_F (EffectPanels, EveryImageAndIconOfThePanelsExistsInBothThemes)
+{
+    struct Strip
+    {
+        const char* name;
+        int width, frameHeight, frames;
+    };
+
+    // The geometry the controls assume: 127-frame knob strips, one still track.
+    const std::vector<Strip> geometry {
+        { "Knobs/Xover-104x88.png", 104, 88, 127 },        { "Knobs/Pan-104x88.png", 104, 88, 127 },
+        { "Knobs/HPF-104x88.png", 104, 88, 127 },          { "Knobs/LPF-104x88.png", 104, 88, 127 },
+        { "Knobs/Swirl_Depth_104x96.png", 104, 96, 127 }, { "Sliders/diffusion_slider_264x32.png", 264, 32, 1 },
+    };
+
+    juce::StringArray images, icons { YEV_LockSwitch::offIconName, YEV_LockSwitch::onIconName };
+    images.addArray (YEV_ColourPanel::getImageNames());
+    images.addArray (YEV_TimePanel::getImageNames());
+    images.addArray (YEV_SpacePanel::getImageNames());
+    icons.addArray (YEV_ColourPanel::getIconNames());
+    icons.addArray (YEV_TimePanel::getIconNames());
+    icons.addArray (YEV_SpacePanel::getIconNames());
+    ASSERT_EQ (images.size(), (int) geometry.size());
+
+    for (int theme = 0; theme < 2; ++theme)
+    {
+        for (const auto& name : icons)
+            EXPECT_NE (getThemedDrawable (theme, name), nullptr) << name << " " << themeName (theme);
+
+        for (const auto& name : images)
+        {
+            const auto image = getThemedImage (theme, name);
+            const auto row = std::find_if (geometry.begin(), geometry.end(), [&] (const Strip& s) { return name == s.name; });
+            ASSERT_NE (row, geometry.end()) << name;
+            EXPECT_EQ (image.getWidth(), row->width) << name << " " << themeName (theme);
+            EXPECT_EQ (image.getHeight(), row->frameHeight * row->frames) << name << " " << themeName (theme);
+        }
+    }
 }

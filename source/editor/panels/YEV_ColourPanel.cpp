@@ -69,16 +69,23 @@ YEV_ColourPanel::YEV_ColourPanel (juce::AudioProcessorValueTreeState& state, juc
     addAndMakeVisible (mix);
 
     title.setName ("Colour Title");
-    title.setText ("COLOUR", juce::dontSendNotification);
+    controls::addLabel (*this, title, "COLOUR");
     title.setFont (makeBoundedFont());
-    title.setJustificationType (juce::Justification::centred);
-    title.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (title);
 
     addLockComponents (*this);
 }
 
 YEV_ColourPanel::~YEV_ColourPanel() = default;
+
+juce::StringArray YEV_ColourPanel::getImageNames()
+{
+    return { crossoverStrip };
+}
+
+juce::StringArray YEV_ColourPanel::getIconNames()
+{
+    return { bypassOffIcon, bypassOnIcon, prePostOffIcon, prePostOnIcon };
+}
 
 void YEV_ColourPanel::resized()
 {

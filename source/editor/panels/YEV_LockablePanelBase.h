@@ -26,7 +26,10 @@
 class YEV_LockSwitch : public YEV_DualIconButton
 {
 public:
-    YEV_LockSwitch() : YEV_DualIconButton ("Lock", "switch_padlock_fx_off_svg", "switch_padlock_fx_on_svg") {}
+    YEV_LockSwitch() : YEV_DualIconButton ("Lock", offIconName, onIconName) {}
+
+    static constexpr const char* offIconName = "switch_padlock_fx_off_svg";
+    static constexpr const char* onIconName = "switch_padlock_fx_on_svg";
 };
 
 /** The cover of a locked section: black at 40 % in a rounded rectangle. It

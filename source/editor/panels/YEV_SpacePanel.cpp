@@ -51,12 +51,9 @@ void makeLabel (juce::Component& owner, juce::Label& label, const juce::String& 
                 const juce::Font& font)
 {
     label.setName (name);
-    label.setText (text, juce::dontSendNotification);
-    label.setFont (font);
-    label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, juce::Colour (initialLabelColour));
-    label.setInterceptsMouseClicks (false, false);
-    owner.addAndMakeVisible (label);
+    controls::addLabel (owner, label, text);
+    label.setFont (font);
 }
 } // namespace
 
@@ -94,6 +91,16 @@ YEV_SpacePanel::YEV_SpacePanel (juce::AudioProcessorValueTreeState& state, juce:
 }
 
 YEV_SpacePanel::~YEV_SpacePanel() = default;
+
+juce::StringArray YEV_SpacePanel::getImageNames()
+{
+    return { swirlDepthStrip, diffusionImage };
+}
+
+juce::StringArray YEV_SpacePanel::getIconNames()
+{
+    return { bypassOffIcon, bypassOnIcon, reverseOffIcon, reverseOnIcon, directionOffIcon, directionOnIcon };
+}
 
 void YEV_SpacePanel::resized()
 {

@@ -31,6 +31,10 @@ public:
 
     static constexpr int numKnobs = 5;
 
+    /** The film strips and images the panel draws, and its themed icons. */
+    static juce::StringArray getImageNames();
+    static juce::StringArray getIconNames();
+
     juce::Component presetPicker;
     YEV_DualIconButton onOffSwitch;
     YEV_DualIconButton reverseSwitch;

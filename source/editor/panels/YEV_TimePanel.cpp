@@ -101,11 +101,8 @@ YEV_TimePanel::YEV_TimePanel (juce::AudioProcessorValueTreeState& state, juce::C
     addAndMakeVisible (level);
 
     title.setName ("Time Title");
-    title.setText ("TIME", juce::dontSendNotification);
+    controls::addLabel (*this, title, "TIME");
     title.setFont (makeBoundedFont());
-    title.setJustificationType (juce::Justification::centred);
-    title.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (title);
 
     addLockComponents (*this);
 
@@ -120,6 +117,16 @@ YEV_TimePanel::~YEV_TimePanel()
     // The listeners go before the controls their callbacks touch.
     syncListener.setParameter (nullptr, {}, false);
     timeModeListener.setParameter (nullptr, {}, false);
+}
+
+juce::StringArray YEV_TimePanel::getImageNames()
+{
+    return { panStrip, highPassStrip, lowPassStrip };
+}
+
+juce::StringArray YEV_TimePanel::getIconNames()
+{
+    return { tapDrawingName, loopDrawingName, bypassOffIcon, bypassOnIcon, syncOffIcon, syncOnIcon, modeOffIcon, modeOnIcon };
 }
 
 void YEV_TimePanel::timeModeChanged (float value)

@@ -37,6 +37,10 @@ class YEV_TimePanel : public YEV_GUIBase,
 public:
     static constexpr int numTaps = 4;
 
+    /** The film strips and images the panel draws, and its themed icons. */
+    static juce::StringArray getImageNames();
+    static juce::StringArray getIconNames();
+
     YEV_TimePanel (juce::AudioProcessorValueTreeState& state, juce::Component* pageComponent);
     ~YEV_TimePanel() override;
 
