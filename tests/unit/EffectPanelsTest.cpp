@@ -530,3 +530,43 @@ TEST_F (EffectPanels, EveryImageAndIconOfThePanelsExistsInBothThemes)
         }
     }
 }
+
+//==============================================================================
+TEST_F (EffectPanels, HidingAControlChangesPixelsOnlyInsideItsRectangle)
+{
+    OpenEditor open (processor());
+    auto& editor = open.editor();
+    auto& page = pageOf (editor);
+    flushMessages();
+
+    // Every visible control and label of the three sections; not the empty
+    // placeholders, nor the covers (hidden while unlocked).
+    juce::Array<juce::Component*> controls;
+    for (YEV_GUIBase* panel : { (YEV_GUIBase*) &page.colourPanel, (YEV_GUIBase*) &page.timePanel, (YEV_GUIBase*) &page.spacePanel })
+        for (auto* child : panel->getChildren())
+            if (child->isVisible()
+                && (child->getNumChildComponents() > 0 || dynamic_cast<juce::Button*> (child) != nullptr
+                    || dynamic_cast<juce::Label*> (child) != nullptr))
+                controls.add (child);
+
+    ASSERT_GT (controls.size(), 45);
+    const auto baseline = takeSnapshot (editor);
+    const auto& before = baseline.getImage();
+
+    for (auto* control : controls)
+    {
+        const auto area = editor.getLocalArea (control, control->getLocalBounds()).expanded (1);
+        control->setVisible (false);
+        const auto hidden = takeSnapshot (editor);
+        control->setVisible (true);
+
+        int inside = 0, outside = 0;
+        for (int y = 0; y < before.getHeight(); ++y)
+            for (int x = 0; x < before.getWidth(); ++x)
+                if (before.getPixelAt (x, y) != hidden.getImage().getPixelAt (x, y))
+                    ++(area.contains (x, y) ? inside : outside);
+
+        EXPECT_GT (inside, 0) << control->getName() << " at " << area.toString() << " draws nothing";
+        EXPECT_EQ (outside, 0) << control->getName() << " at " << area.toString();
+    }
+}
