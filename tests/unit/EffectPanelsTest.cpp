@@ -171,7 +171,23 @@ TEST_F (EffectPanels, AUserEditIsOneGestureAndOneUndoStepOfTheNamedParameter)
         auto& control = sample.control (page);
         EXPECT_EQ (control.getName(), sample.parameterID);
 
+        // A host change shows in the control.
         auto& p = parameter (sample.parameterID);
+        const auto hostValue = sample.isButton ? 1.0f : 0.25f;
+        p.setValueNotifyingHost (hostValue);
+        const auto shows = [&]
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (&control))
+                return button->getToggleState();
+
+            auto& slider = dynamic_cast<juce::Slider&> (control);
+            return std::abs (p.convertTo0to1 ((float) slider.getValue()) - p.getValue()) < 1.0e-4f;
+        };
+        EXPECT_TRUE (runMessagesUntil (shows));
+        p.setValueNotifyingHost (p.getDefaultValue());
+        ASSERT_TRUE (waitForStateToFollowParameters());
+        undoManager().clearUndoHistory();
+
         const auto before = p.getValue();
         const auto undoBefore = undoTransactions();
         HostWatch watch (p);
