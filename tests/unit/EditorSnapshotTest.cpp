@@ -16,8 +16,8 @@
     collapsed, and with an alert open, written to build/gui-snapshots for
     review. Each is checked: it is not blank, the header and footer strips
     begin with their grey, every panel slot shows the theme's background
-    image at that place (the panels are still empty), and the two themes
-    differ there. */
+    image at that place (where the section is still empty), and the two
+    themes differ there. */
 
 using namespace yev::test;
 
@@ -150,6 +150,10 @@ void checkEditorPicture (const Snapshot& snapshot, PluginEditor& editor, int the
     for (int i = 0; i < YEV_GUI_V2::numSectionPanels; ++i)
         for (auto point : samplePoints (page.getDesignArea (i), pageBounds))
         {
+            // A built section draws its controls over the background.
+            if (page.getSectionPanels()[(size_t) i]->getNumChildComponents() > 0)
+                continue;
+
             if (coveredPanelArea.contains (point + juce::Point<int> (0, headerHeight)))
                 continue;
 

@@ -401,7 +401,14 @@ TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
     patchManager.selectPatch (patch.getFullPathName());
     ASSERT_TRUE (runMessagesUntil ([&] { return patchManager.getCurrentPatchName() == "Glass Bell"; }))
         << patchManager.getCurrentPatchName();
-    flushMessages();
+    // Tempo sync with delay times off the divisions' grid, and a locked
+    // section: the panels must neither snap the times nor touch the lock.
+    auto& parameterState = processor.getParameters().getValueTreeState();
+    parameterState.getParameter ("Time Sync")->setValueNotifyingHost (1.0f);
+    parameterState.getParameter ("Tap 1 Delay Time")->setValueNotifyingHost (0.123f);
+    parameterState.getParameter ("Tap 3 Delay Time")->setValueNotifyingHost (0.871f);
+    processor.getInstanceSettings().getTree().setProperty (StateIDs::timeLock, true, nullptr);
+    flushMessages (200);
 
     const SoundRecord before (processor);
     HostEars ears (processor);
@@ -438,6 +445,7 @@ TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
     EXPECT_TRUE (ears.changedParameters.isEmpty()) << "first changed: " << ears.changedParameters[0];
     EXPECT_TRUE (ears.gestureParameters.isEmpty()) << "first gesture: " << ears.gestureParameters[0];
     EXPECT_EQ (ears.undoChanges, 0);
+    EXPECT_TRUE ((bool) instance.getProperty (StateIDs::timeLock));
 }
 
 //==============================================================================

@@ -29,6 +29,10 @@ public:
     YEV_Slider& getSlider() noexcept { return slider; }
     juce::Label& getLabel() noexcept { return label; }
 
+protected:
+    /** The ring drawing's colours, for knobs that colour their ring otherwise. */
+    MediumKnobLF& getRingLookAndFeel() noexcept { return lf; }
+
 private:
     YEV_Slider slider;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
