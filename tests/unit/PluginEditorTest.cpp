@@ -9,6 +9,7 @@
 #include "gui/bv_MidiMappable_GUI_Base.h"
 #include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
+#include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
@@ -401,6 +402,14 @@ TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
     patchManager.selectPatch (patch.getFullPathName());
     ASSERT_TRUE (runMessagesUntil ([&] { return patchManager.getCurrentPatchName() == "Glass Bell"; }))
         << patchManager.getCurrentPatchName();
+
+    // Settings the panels show specially: UNISON is inactive under POLY (the
+    // stored switch stays on), the transpose switch shows +1.
+    auto& state = processor.getParameters().getValueTreeState();
+    for (const auto& [id, value] : { std::pair { "Voice Mode", 2.0f }, std::pair { "Unison", 1.0f },
+                                     std::pair { "Transpose", 1.0f } })
+        ASSERT_TRUE (setPlainValue (state, id, value)) << id;
+
     flushMessages();
 
     const SoundRecord before (processor);
