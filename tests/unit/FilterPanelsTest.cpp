@@ -5,6 +5,7 @@
 #include "editor/panels/YEV_FilterSectionPanel.h"
 #include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
+#include "support/PageAreas.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 #include "support/Waiting.h"
@@ -13,11 +14,6 @@ using namespace yev::test;
 
 namespace
 {
-juce::Rectangle<int> pageAreaOf (juce::Component& page, juce::Component& c)
-{
-    return page.getLocalArea (&c, c.getLocalBounds());
-}
-
 class FilterSection : public ::testing::Test
 {
 protected:

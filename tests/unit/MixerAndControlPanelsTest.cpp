@@ -10,6 +10,7 @@
 #include "editor/panels/YEV_MixerPanel.h"
 #include "support/ControlsFixture.h"
 #include "support/EditorFixture.h"
+#include "support/PageAreas.h"
 #include "support/ParameterSetting.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
@@ -18,12 +19,6 @@ using namespace yev::test;
 
 namespace
 {
-/** The page area of a component, from wherever it lies under the page. */
-juce::Rectangle<int> pageAreaOf (juce::Component& page, juce::Component& c)
-{
-    return page.getLocalArea (&c, c.getLocalBounds());
-}
-
 /** Fills both rings of a tap with blocks of a sine of the given amplitude
     and period, the way the audio thread pushes its sub-blocks. */
 void pushSine (ScopeTap& tap, int blockSize, float amplitude, int period, int blocks)

@@ -5,6 +5,7 @@
 #include "editor/panels/YEV_OscillatorPanel.h"
 #include "support/ControlsFixture.h"
 #include "support/EditorFixture.h"
+#include "support/PageAreas.h"
 #include "support/ParameterSetting.h"
 #include "support/Waiting.h"
 
@@ -12,11 +13,6 @@ using namespace yev::test;
 
 namespace
 {
-juce::Rectangle<int> pageAreaOf (juce::Component& page, juce::Component& c)
-{
-    return page.getLocalArea (&c, c.getLocalBounds());
-}
-
 class OscillatorSection : public ::testing::Test
 {
 protected:

@@ -1,5 +1,7 @@
 #include "editor/panels/YEV_FilterBPanel.h"
 
+#include "editor/panels/PanelLayout.h"
+
 const std::array<YEV_FilterBPanel::ButtonRow, 2> YEV_FilterBPanel::buttonRows { {
     { "Filter B Poles", "Filter B 2/4 Poles", "switch_poles_on_svg", "switch_poles_off_svg", { 1556, 580, 36, 36 } },
     { "Filter B Off/On", "Filter B Enable", "switch_bypass_on_svg", "switch_bypass_off_svg", { 1500, 580, 36, 36 } },
@@ -17,8 +19,7 @@ YEV_FilterBPanel::YEV_FilterBPanel (juce::AudioProcessorValueTreeState& state, p
 {
     setName ("YEV_FilterBPanel");
 
-    for (auto& [child, area] : getLayout())
-        addAndMakeVisible (child);
+    panels::addChildren (*this, getLayout());
 }
 
 std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> YEV_FilterBPanel::getLayout()
@@ -30,6 +31,5 @@ std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> YEV_FilterBPanel:
 
 void YEV_FilterBPanel::resized()
 {
-    for (auto& [child, area] : getLayout())
-        child->setBounds (fromPage (area));
+    panels::place (*this, getLayout());
 }

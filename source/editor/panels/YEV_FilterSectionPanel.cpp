@@ -1,8 +1,8 @@
 #include "editor/panels/YEV_FilterSectionPanel.h"
 
-#include "editor/EditorFonts.h"
 #include "editor/ThemeColours.h"
 #include "editor/controls/ControlBinding.h"
+#include "editor/panels/PanelLayout.h"
 
 YEV_FilterSectionPanel::YEV_FilterSectionPanel (juce::AudioProcessorValueTreeState& state,
                                                 plugin::Parameters& parameters, juce::Component* pageComponent)
@@ -24,28 +24,14 @@ YEV_FilterSectionPanel::YEV_FilterSectionPanel (juce::AudioProcessorValueTreeSta
     pad.setName ("YEV_XYPad");
     manager.setName ("YEV_PadMappingManagerComponent");
 
-    for (auto* title : { &titleA, &titleB })
-    {
-        title->setFont (makeBoundedFont());
-        title->setJustificationType (juce::Justification::centred);
-        title->setInterceptsMouseClicks (false, false);
-    }
-
-    titleA.setText ("FILTER A", juce::dontSendNotification);
-    titleB.setText ("FILTER B", juce::dontSendNotification);
+    panels::addTitle (*this, titleA, "FILTER A");
+    panels::addTitle (*this, titleB, "FILTER B");
 
     // The routing selector takes no part in MIDI learn.
     routing.getSlider().midiOverlayEnabled = false;
 
-    for (auto& [child, area] : getLayout())
-        addChildComponent (child);
-
-    for (auto& [child, area] : getLayout())
-        child->setVisible (child != &manager);
-
-    managerButton.setToggleState (true, juce::dontSendNotification);
-    managerButton.setClickingTogglesState (false);
-    managerButton.onClick = [this] { manager.setVisible (! manager.isVisible()); };
+    panels::addChildren (*this, getLayout(), &manager);
+    panels::wireManagerButton (managerButton, manager);
 
     if (auto* stage = state.getParameter ("Gain Stage"))
         gainStageListener.setParameter (
@@ -82,8 +68,7 @@ std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> YEV_FilterSection
 
 void YEV_FilterSectionPanel::resized()
 {
-    for (auto& [child, area] : getLayout())
-        child->setBounds (fromPage (area));
+    panels::place (*this, getLayout());
 }
 
 void YEV_FilterSectionPanel::themeChanged (int theme)

@@ -1,6 +1,6 @@
 #include "editor/panels/YEV_MixerPanel.h"
 
-#include "editor/EditorFonts.h"
+#include "editor/panels/PanelLayout.h"
 #include "editor/ThemeColours.h"
 
 const std::array<YEV_MixerPanel::KnobRow, YEV_MixerPanel::numKnobs> YEV_MixerPanel::knobRows { {
@@ -17,11 +17,7 @@ YEV_MixerPanel::YEV_MixerPanel (juce::AudioProcessorValueTreeState& state, juce:
 {
     setName ("YEV_MixerPanel");
 
-    title.setFont (makeBoundedFont());
-    title.setText ("MIX", juce::dontSendNotification);
-    title.setJustificationType (juce::Justification::centred);
-    title.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (title);
+    panels::addTitle (*this, title, "MIX");
 
     for (size_t i = 0; i < knobs.size(); ++i)
     {

@@ -1,6 +1,6 @@
 #include "editor/panels/YEV_ModOscillatorPanel.h"
 
-#include "editor/EditorFonts.h"
+#include "editor/panels/PanelLayout.h"
 #include "editor/panels/YEV_ControlPanel.h"
 
 const std::array<YEV_ModOscillatorPanel::KnobRow, 6> YEV_ModOscillatorPanel::knobRows { {
@@ -22,12 +22,8 @@ YEV_ModOscillatorPanel::YEV_ModOscillatorPanel (juce::AudioProcessorValueTreeSta
 {
     setName ("YEV_ModOscillatorPanel");
 
-    title.setFont (makeBoundedFont());
-    title.setText ("MOD OSC", juce::dontSendNotification);
-    title.setJustificationType (juce::Justification::centred);
+    panels::addTitle (*this, title, "MOD OSC");
     title.setColour (juce::Label::textColourId, juce::Colour (titleColour));
-    title.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (title);
     addAndMakeVisible (waveform);
 
     for (size_t i = 0; i < knobs.size(); ++i)

@@ -1,6 +1,6 @@
 #include "editor/panels/YEV_NoisePanel.h"
 
-#include "editor/EditorFonts.h"
+#include "editor/panels/PanelLayout.h"
 
 const juce::Rectangle<int> YEV_NoisePanel::titleArea { 48, 340, 160, 40 };
 const juce::Rectangle<int> YEV_NoisePanel::typeArea { 40, 416, 104, 112 };
@@ -14,12 +14,8 @@ YEV_NoisePanel::YEV_NoisePanel (juce::AudioProcessorValueTreeState& state, plugi
 {
     setName ("YEV_NoisePanel");
 
-    title.setFont (makeBoundedFont());
-    title.setText ("NOISE", juce::dontSendNotification);
-    title.setJustificationType (juce::Justification::centred);
+    panels::addTitle (*this, title, "NOISE");
     title.setColour (juce::Label::textColourId, juce::Colour (0xFFC3CCD0));
-    title.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (title);
     addAndMakeVisible (type);
     addAndMakeVisible (speed);
 }

@@ -1,6 +1,6 @@
 #include "editor/panels/YEV_OscillatorABPanel.h"
 
-#include "editor/EditorFonts.h"
+#include "editor/panels/PanelLayout.h"
 #include "editor/ThemeColours.h"
 
 const YEV_OscillatorABPanel::Design YEV_OscillatorABPanel::designA { "Osc A", "OSC A", "Oscillator A Sync",
@@ -37,11 +37,7 @@ YEV_OscillatorABPanel::YEV_OscillatorABPanel (juce::AudioProcessorValueTreeState
 {
     setName (juce::String ("YEV_Oscillator") + (d.oscillator == YEV_WaveformDisplay::oscA ? "A" : "B") + "Panel");
 
-    title.setFont (makeBoundedFont());
-    title.setText (d.title, juce::dontSendNotification);
-    title.setJustificationType (juce::Justification::centred);
-    title.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (title);
+    panels::addTitle (*this, title, d.title);
     addAndMakeVisible (waveform);
     addAndMakeVisible (frequency);
     addAndMakeVisible (fineTune);

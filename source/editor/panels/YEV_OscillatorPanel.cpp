@@ -1,6 +1,7 @@
 #include "editor/panels/YEV_OscillatorPanel.h"
 
 #include "editor/controls/ControlBinding.h"
+#include "editor/panels/PanelLayout.h"
 
 YEV_OscillatorPanel::YEV_OscillatorPanel (juce::AudioProcessorValueTreeState& state, plugin::Parameters& parameters,
                                           juce::Component* pageComponent)
@@ -20,16 +21,8 @@ YEV_OscillatorPanel::YEV_OscillatorPanel (juce::AudioProcessorValueTreeState& st
     pad.setName ("YEV_XYPad");
     manager.setName ("YEV_PadMappingManagerComponent");
 
-    for (auto& [child, area] : getLayout())
-        addChildComponent (child);
-
-    for (auto& [child, area] : getLayout())
-        child->setVisible (child != &manager);
-
-    // The button always shows its on state; a click shows or hides the manager.
-    managerButton.setToggleState (true, juce::dontSendNotification);
-    managerButton.setClickingTogglesState (false);
-    managerButton.onClick = [this] { manager.setVisible (! manager.isVisible()); };
+    panels::addChildren (*this, getLayout(), &manager);
+    panels::wireManagerButton (managerButton, manager);
 }
 
 std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> YEV_OscillatorPanel::getLayout()
@@ -44,6 +37,5 @@ std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> YEV_OscillatorPan
 
 void YEV_OscillatorPanel::resized()
 {
-    for (auto& [child, area] : getLayout())
-        child->setBounds (fromPage (area));
+    panels::place (*this, getLayout());
 }
