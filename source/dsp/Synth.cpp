@@ -229,7 +229,10 @@ void Synth::updateFromParameters()
     setPolyphony ((int) streamValue (voicesStream));
     setHold (streamValue (holdStream) != 0.0f);
     setPortamentoTime (streamValue (portamentoTimeStream));
-    setUnison (streamValue (unisonStream) != 0.0f);
+    // Unison stacks the voices of one key, so it has no meaning while every
+    // key gets its own voice: under POLY it stays off and the stored switch
+    // comes back with MONO or LEGATO.
+    setUnison (streamValue (unisonStream) != 0.0f && voiceMode != polyMode);
     setDetune (streamValue (detuneStream));
     setPitchBendRange ((int) streamValue (pitchBendRangeStream));
     setVcaMode (streamValue (vcaModeStream) != 0.0f);

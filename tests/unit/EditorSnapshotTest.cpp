@@ -103,6 +103,19 @@ juce::Colour snapshotMean (const Snapshot& snapshot, juce::Point<int> editorPoin
 
 /** The sample points of a slot: its centre and two inner points, those
     that lie on the page (the bottom row is clipped when collapsed). */
+/** Whether a page point lies on one of the panel's visible controls (or
+    its own children): there the control draws, not the background. */
+bool onAControl (juce::Component& page, juce::Component& panel, juce::Point<int> point)
+{
+    for (auto* child : panel.getChildren())
+        if (child->isVisible()
+            && (page.getLocalArea (child, child->getLocalBounds()).expanded (2).contains (point)
+                || onAControl (page, *child, point)))
+            return true;
+
+    return false;
+}
+
 juce::Array<juce::Point<int>> samplePoints (juce::Rectangle<int> slot, juce::Rectangle<int> pageBounds)
 {
     juce::Array<juce::Point<int>> points;
@@ -139,7 +152,7 @@ void checkEditorPicture (const Snapshot& snapshot, PluginEditor& editor, int the
     checkStripTop (0.0f, "header");
     checkStripTop (editor.getDesignHeight() - (float) footerHeight, "footer");
 
-    // Every slot shows the page background.
+    // Every slot shows the page background wherever no control of its panel lies.
     auto& page = editor.getPanel().getPage();
     const auto background = page.extended ? getThemedImage (theme, plugin::panels::PluginPanel::backgroundNames[0])
                                           : getThemedImage (theme, plugin::panels::PluginPanel::backgroundNames[1]);
@@ -154,7 +167,8 @@ void checkEditorPicture (const Snapshot& snapshot, PluginEditor& editor, int the
             if (page.getSectionPanels()[(size_t) i]->getNumChildComponents() > 0)
                 continue;
 
-            if (coveredPanelArea.contains (point + juce::Point<int> (0, headerHeight)))
+            if (coveredPanelArea.contains (point + juce::Point<int> (0, headerHeight))
+                || onAControl (page, *page.getSectionPanels()[(size_t) i], point))
                 continue;
 
             const auto editorPoint = (point + juce::Point<int> (0, headerHeight)).toFloat() * scale;

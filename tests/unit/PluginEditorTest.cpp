@@ -9,6 +9,7 @@
 #include "gui/bv_MidiMappable_GUI_Base.h"
 #include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
+#include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
@@ -401,12 +402,19 @@ TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
     patchManager.selectPatch (patch.getFullPathName());
     ASSERT_TRUE (runMessagesUntil ([&] { return patchManager.getCurrentPatchName() == "Glass Bell"; }))
         << patchManager.getCurrentPatchName();
-    // Tempo sync with delay times off the divisions' grid, and a locked
-    // section: the panels must neither snap the times nor touch the lock.
-    auto& parameterState = processor.getParameters().getValueTreeState();
-    parameterState.getParameter ("Time Sync")->setValueNotifyingHost (1.0f);
-    parameterState.getParameter ("Tap 1 Delay Time")->setValueNotifyingHost (0.123f);
-    parameterState.getParameter ("Tap 3 Delay Time")->setValueNotifyingHost (0.871f);
+
+    // Settings the panels show specially: UNISON is inactive under POLY (the
+    // stored switch stays on), the transpose switch shows +1; tempo sync with
+    // delay times off the divisions' grid, and a locked section: the panels
+    // must neither snap the times nor touch the lock.
+    auto& state = processor.getParameters().getValueTreeState();
+    for (const auto& [id, value] : { std::pair { "Voice Mode", 2.0f }, std::pair { "Unison", 1.0f },
+                                     std::pair { "Transpose", 1.0f } })
+        ASSERT_TRUE (setPlainValue (state, id, value)) << id;
+
+    state.getParameter ("Time Sync")->setValueNotifyingHost (1.0f);
+    state.getParameter ("Tap 1 Delay Time")->setValueNotifyingHost (0.123f);
+    state.getParameter ("Tap 3 Delay Time")->setValueNotifyingHost (0.871f);
     processor.getInstanceSettings().getTree().setProperty (StateIDs::timeLock, true, nullptr);
     flushMessages (200);
 

@@ -280,6 +280,7 @@ TEST_F (SynthTest, LegatoDoesNotRetriggerTheEnvelopeButMonoDoes)
 //==============================================================================
 TEST_F (SynthTest, UnisonSpreadsTheDetuneAcrossTheVoiceLimit)
 {
+    set (IDs::voiceMode, 0.0f);
     set (IDs::voices, 4.0f);
     set (IDs::unison, 1.0f);
     set (IDs::detune, 0.3f);
@@ -299,6 +300,7 @@ TEST_F (SynthTest, UnisonSpreadsTheDetuneAcrossTheVoiceLimit)
 
 TEST_F (SynthTest, SwitchingUnisonOnKeepsTheHeldKeySounding)
 {
+    set (IDs::voiceMode, 0.0f);
     set (IDs::voices, 4.0f);
     render (ms (50));
 
@@ -309,6 +311,43 @@ TEST_F (SynthTest, SwitchingUnisonOnKeepsTheHeldKeySounding)
     EXPECT_EQ (activeVoices(), 4);
     EXPECT_GT (level (b, ms (100), ms (100)), 0.05f);
     EXPECT_TRUE (yev::test::isPitch (pitch (b, ms (50), 8192), noteHz (69)));
+}
+
+// Unison stacks the voices of one key; under POLY it stays off, whatever
+// the stored switch says, and the switch takes effect again under MONO or
+// LEGATO. The order of the rows switches back and forth on one synthesiser.
+TEST_F (SynthTest, UnisonSoundsOnlyOutsidePolyMode)
+{
+    struct Case
+    {
+        const char* mode;
+        float voiceMode;
+        bool unisonHeard;
+    };
+
+    set (IDs::voices, 4.0f);
+    set (IDs::unison, 1.0f);
+    set (IDs::detune, 0.3f);
+
+    for (const auto& c : { Case { "POLY", 2.0f, false }, Case { "MONO", 0.0f, true }, Case { "POLY", 2.0f, false },
+                           Case { "LEGATO", 1.0f, true } })
+    {
+        set (IDs::voiceMode, c.voiceMode);
+        render (ms (50));
+
+        auto b = play ({ MidiMessage::noteOn (1, 69, (juce::uint8) 100) }, ms (1500));
+        EXPECT_EQ (activeVoices(), c.unisonHeard ? 4 : 1) << c.mode;
+
+        // The outer detuned voices sound 0.3 semitones off the key.
+        for (const auto offset : { -0.3, 0.3 })
+            EXPECT_EQ (tone (b, noteHz (69.0 + offset), ms (100)) > 0.05, c.unisonHeard) << c.mode << " " << offset;
+
+        EXPECT_GT (tone (b, noteHz (69.0), ms (100)), c.unisonHeard ? 0.0 : 0.05) << c.mode;
+        EXPECT_EQ (get (IDs::unison), 1.0f) << c.mode;
+
+        play ({ MidiMessage::noteOff (1, 69) }, ms (50));
+        silence();
+    }
 }
 
 TEST_F (SynthTest, HoldLatchesNotesAndController64SetsIt)
@@ -601,22 +640,40 @@ TEST_F (SynthTest, ALongRenderAllocatesNothingOnTheAudioThread)
 
     // The other voice modes, unison, Hold and the arpeggiator start and stop
     // notes their own ways; the effects take what the notes make.
-    for (const auto& [what, id, value] : { std::tuple { "mono", IDs::voiceMode, 0.0f },
-                                           std::tuple { "legato", IDs::voiceMode, 1.0f },
-                                           std::tuple { "unison", IDs::unison, 1.0f },
-                                           std::tuple { "hold", IDs::hold, 1.0f },
-                                           std::tuple { "the arpeggiator", IDs::arpBypass, 1.0f },
-                                           std::tuple { "Colour", IDs::colourOffOn, 1.0f },
-                                           std::tuple { "Time", IDs::timeOffOn, 1.0f },
-                                           std::tuple { "Space", IDs::spaceOffOn, 1.0f } })
+    // (Unison takes effect only outside POLY, so its case plays MONO.)
+    struct Setting
     {
-        const auto before = get (id);
-        set (id, value);
+        juce::String id;
+        float value;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Setting> settings;
+    };
+    const Case cases[] = { { "mono", { { IDs::voiceMode, 0.0f } } },
+                           { "legato", { { IDs::voiceMode, 1.0f } } },
+                           { "unison", { { IDs::voiceMode, 0.0f }, { IDs::unison, 1.0f } } },
+                           { "hold", { { IDs::hold, 1.0f } } },
+                           { "the arpeggiator", { { IDs::arpBypass, 1.0f } } },
+                           { "Colour", { { IDs::colourOffOn, 1.0f } } },
+                           { "Time", { { IDs::timeOffOn, 1.0f } } },
+                           { "Space", { { IDs::spaceOffOn, 1.0f } } } };
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> before;
+        for (const auto& setting : c.settings)
+        {
+            before.push_back (get (setting.id));
+            set (setting.id, setting.value);
+        }
         runBlocks (500, true, 2);
         yev::test::AllocationCounter::reset();
         runBlocks (2000, true, 2);
-        expectNoAllocation (what);
-        set (id, before);
+        expectNoAllocation (c.what);
+        for (auto i = c.settings.size(); i-- > 0;)
+            set (c.settings[i].id, before[i]);
     }
 
     // With a chord held, controllers, bends and pressure.

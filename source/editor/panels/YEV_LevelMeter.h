@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "processor/ScopeTap.h"
+
+class PluginProcessor;
+
+/*  YEV_LevelMeter: a film-strip VU meter of one output channel. Every 20 ms
+    it reads the newest samples of the processor's output ring (written by
+    the audio thread without a lock; a read that mixes two blocks only moves
+    the needle), smooths their mean absolute value and shows it as one of 37
+    frames, frame 0 silent. The ring keeps fixed storage, so preparing the
+    processor again never frees what the meter reads. Message thread only.
+*/
+class YEV_LevelMeter : public juce::Component,
+                       private juce::Timer
+{
+public:
+    /** Channel 0 is the left output, 1 the right. */
+    YEV_LevelMeter (PluginProcessor* processor, int channel);
+
+    /** Reads the given ring (which must outlive the meter). */
+    explicit YEV_LevelMeter (const ScopeTap::RingBuffer& ring);
+
+    ~YEV_LevelMeter() override;
+
+    /** A vertical strip of 37 frames; an invalid image draws nothing. */
+    void setFilmStrip (juce::Image image);
+
+    void paint (juce::Graphics& g) override;
+
+    int getFrameIndex() const noexcept { return frameIndex; }
+    float getLevel() const noexcept { return level; }
+
+    /** One reading, as the timer makes it every 20 ms. */
+    void tick();
+
+    static constexpr int numFrames = 37;
+    static constexpr int readLength = 32;
+    static constexpr int intervalMs = 20;
+
+private:
+    void timerCallback() override { tick(); }
+
+    const ScopeTap::RingBuffer& ring;
+    juce::Image filmStrip;
+    int frameWidth = 0, frameHeight = 0;
+    int frameIndex = 0;
+    float buffer[readLength] {};
+    float level = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (YEV_LevelMeter)
+};

@@ -1,0 +1,164 @@
+#include "editor/panels/YEV_WaveformDisplay.h"
+
+#include "dsp/YEV_AudioSampleManager.h"
+#include "editor/EditorFonts.h"
+#include "editor/ThemeColours.h"
+#include "editor/controls/ControlBinding.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+Wavetable* bankOf (juce::AudioProcessorValueTreeState& state, YEV_WaveformDisplay::OscillatorID id)
+{
+    auto* processor = controls::findProcessor (state);
+
+    if (processor == nullptr)
+        return nullptr;
+
+    auto& samples = processor->getSynth().getSampleManager();
+
+    switch (id)
+    {
+        case YEV_WaveformDisplay::oscA: return &samples.getBankA();
+        case YEV_WaveformDisplay::oscB: return &samples.getBankB();
+        case YEV_WaveformDisplay::modOsc: return &samples.getBankMod();
+    }
+
+    return nullptr;
+}
+
+constexpr juce::uint32 modOscForeground = 0xFFC3CCD0;
+} // namespace
+
+YEV_WaveformDisplay::YEV_WaveformDisplay (juce::AudioProcessorValueTreeState& state,
+                                          const juce::String& waveformParameterID,
+                                          const juce::String& waveshapeParameterID, OscillatorID oscillator)
+    : YEV_RotaryKnob (state, waveformParameterID),
+      wavetable (bankOf (state, oscillator)),
+      oscillatorID (oscillator)
+{
+    // The slider keeps the value and marks the click zone; the display
+    // takes the clicks itself.
+    slider.setInterceptsMouseClicks (false, false);
+    slider.setVisible (false);
+
+    if (wavetable != nullptr)
+    {
+        wavetable->removeListener (this);
+        wavetable->addListener (this);
+    }
+
+    if (auto* waveshape = state.getParameter (waveshapeParameterID))
+    {
+        waveshapeListener.setParameter (waveshape, [this] (float value) { showFrame (value); }, true);
+        wavetableChanged();
+    }
+}
+
+YEV_WaveformDisplay::~YEV_WaveformDisplay()
+{
+    if (wavetable != nullptr)
+        wavetable->removeListener (this);
+}
+
+void YEV_WaveformDisplay::showFrame (float waveshape)
+{
+    shownFrame = juce::jlimit (0, 255, (int) waveshape);
+
+    if (wavetable != nullptr)
+        if (const auto* block = wavetable->getFrameBlock (shownFrame))
+            std::copy (block + Wavetable::frameSamplesOffset, block + Wavetable::frameSamplesOffset + cycleLength,
+                       cycle.begin());
+
+    repaint();
+}
+
+void YEV_WaveformDisplay::wavetableChanged()
+{
+    showFrame (waveshapeListener.getStoredValue());
+}
+
+void YEV_WaveformDisplay::resized()
+{
+    const auto h = juce::roundToInt ((float) getHeight() * 0.25f);
+    slider.setBounds (0, h, getWidth(), getHeight() - 2 * h);
+}
+
+void YEV_WaveformDisplay::mouseUp (const juce::MouseEvent& e)
+{
+    stepToNextChoice (e);
+}
+
+void YEV_WaveformDisplay::themeChanged (int theme)
+{
+    if (oscillatorID == modOsc)
+    {
+        foreground = juce::Colour (modOscForeground);
+        background = theme == 1 ? ThemeColours::blueAccent[1].withAlpha ((juce::uint8) 0x33) : juce::Colour (0x00000000u);
+    }
+    else
+    {
+        foreground = ThemeColours::text[theme];
+        background = theme == 1 ? ThemeColours::text[1].withAlpha ((juce::uint8) 0x33) : juce::Colour (0x00000000u);
+    }
+
+    repaint();
+}
+
+void YEV_WaveformDisplay::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    g.setColour (background);
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 7.0f);
+    g.setColour (foreground);
+
+    // Arrows: a triangle in a 16 x 12 box at each side, pointing outwards.
+    auto bounds = juce::Rectangle<float> (0.0f, 0.0f, w, h);
+    auto rightStrip = bounds.removeFromRight (juce::jmin (bounds.getWidth(), 24.0f));
+    auto leftStrip = bounds.removeFromLeft (juce::jmin (bounds.getWidth(), 24.0f));
+    const auto shrink = [] (juce::Rectangle<float> r)
+    { return r.reduced (juce::jmin (4.0f, r.getWidth() / 2.0f), juce::jmin (4.0f, r.getHeight() / 2.0f)); };
+    const auto leftBox = shrink (leftStrip).withSizeKeepingCentre (16.0f, 12.0f);
+    const auto rightBox = shrink (rightStrip).withSizeKeepingCentre (16.0f, 12.0f);
+
+    const auto x0 = leftBox.getX(), y0 = leftBox.getY();
+    juce::Path triangle;
+    triangle.addTriangle (x0, y0 + 12.0f, x0 + 16.0f, y0 + 12.0f, x0 + 8.0f, y0);
+    triangle = triangle.createPathWithRoundedCorners (3.0f);
+    triangle.applyTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, x0 + 8.0f, y0 + 6.0f));
+    g.fillPath (triangle);
+    triangle.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi, x0 + 8.0f, y0 + 6.0f)
+                                 .translated (rightBox.getCentreX() - leftBox.getCentreX(), 0.0f));
+    g.fillPath (triangle);
+
+    // The cycle. Its horizontal span runs to r.width and its base is
+    // 0.71 r.height, as the display has always drawn it.
+    const auto whole = juce::Rectangle<float> (0.0f, 0.0f, w, h);
+    const auto r = oscillatorID == modOsc ? whole.reduced (0.125f * w, 0.06f * h) : whole.reduced (0.06f * w, 0.0f);
+    const auto base = 0.71f * r.getHeight();
+    const auto scale = (0.29f * r.getHeight() + r.getY()) - base;
+
+    juce::Path wave;
+
+    for (int i = 0; i < cycleLength; ++i)
+    {
+        const auto x = r.getX() + (float) i * (r.getWidth() - r.getX()) / (float) cycleLength;
+        const auto y = (cycle[(size_t) i] + 0.5f) * scale + base;
+
+        if (i == 0)
+            wave.startNewSubPath (x, y);
+        else
+            wave.lineTo (x, y);
+    }
+
+    g.strokePath (wave, juce::PathStrokeType (4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    if (wavetable != nullptr)
+    {
+        g.setFont (makeHikasamiFont());
+        g.drawFittedText (wavetable->getName().toUpperCase(), 0, (int) (0.85f * h), (int) w, 13,
+                          juce::Justification::centredTop, 1, 0.0f);
+    }
+}

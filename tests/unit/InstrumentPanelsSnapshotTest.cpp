@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "editor/PluginEditor.h"
+#include "editor/YEV_GUI_V2.h"
+#include "processor/StateIDs.h"
+#include "support/EditorFixture.h"
+#include "support/ProcessorFixture.h"
+#include "support/Snapshots.h"
+#include "support/Waiting.h"
+
+using namespace yev::test;
+
+namespace
+{
+class PanelPictures : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
+    static void TearDownTestSuite() { harness.reset(); }
+
+    void SetUp() override
+    {
+        processor().getUserSettings().setDefaults();
+        processor().getInstanceSettings().setDefaults();
+    }
+
+    static PluginProcessor& processor() { return harness->processor(); }
+
+    static void setTheme (int theme)
+    {
+        processor().getUserSettings().getTree().setProperty (StateIDs::lightMode, theme, nullptr);
+        flushMessages (100);
+    }
+
+    /** The page's panels of the oscillator, mixer, filter and control sections. */
+    static std::vector<juce::Component*> sections (YEV_GUI_V2& page)
+    {
+        return { &page.oscillatorPanel, &page.mixerPanel, &page.filterSectionPanel, &page.controlPanel };
+    }
+
+    /** Every visible control that a panel of these sections places. */
+    static std::vector<juce::Component*> controlsOf (juce::Component& panel)
+    {
+        std::vector<juce::Component*> found;
+
+        for (auto* child : panel.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            if (dynamic_cast<YEV_GUIBase*> (child) != nullptr)
+            {
+                const auto inner = controlsOf (*child);
+                found.insert (found.end(), inner.begin(), inner.end());
+            }
+            else if (typeid (*child) != typeid (juce::Component)) // placeholders draw nothing
+            {
+                found.push_back (child);
+            }
+        }
+
+        return found;
+    }
+
+    static inline std::unique_ptr<ProcessorHarness> harness;
+};
+} // namespace
+
+TEST_F (PanelPictures, BothThemesAtTwoScales)
+{
+    OpenEditor open (processor());
+    auto& page = open.editor().getPanel().getPage();
+    flushMessages (100);
+
+    for (const int theme : { 0, 1 })
+    {
+        setTheme (theme);
+
+        for (const float scale : { 0.5f, 1.0f })
+        {
+            const auto snapshot = takeSnapshot (page, scale);
+            EXPECT_FALSE (snapshot.isBlank());
+            EXPECT_GT (snapshot.countDistinctColours (64), 16);
+            snapshot.save ("panels", "page_scale" + juce::String (scale, 1), themeName (theme));
+        }
+
+        // The Osc A display has no fill in the dark theme, a tint of the text
+        // colour in the light one; the Filter A outline likewise.
+        EXPECT_EQ (page.oscillatorPanel.oscA.getWaveform().getBackgroundColour().getARGB(),
+                   theme == 0 ? 0x00000000u : 0x33383C3Fu);
+        EXPECT_EQ (page.filterSectionPanel.filterA.getOutlineColour().getARGB(), theme == 0 ? 0x00000000u : 0x4C383C3Fu);
+    }
+
+    setTheme (0);
+}
+
+// Hiding a control changes the picture inside its own rectangle and nowhere
+// else: every control draws, and draws only where the layout puts it.
+TEST_F (PanelPictures, EachControlDrawsOnlyInsideItsRectangle)
+{
+    OpenEditor open (processor());
+    auto& page = open.editor().getPanel().getPage();
+    flushMessages (100);
+
+    // The first view click of Filter A shows its button pressed until it
+    // has been painted once.
+    auto& viewButton = page.filterSectionPanel.filterA.getViewButton();
+    ASSERT_TRUE (runMessagesUntil ([&] { return viewButton.getToggleState(); }));
+    takeSnapshot (page, 0.25f);
+    ASSERT_TRUE (runMessagesUntil ([&] { return ! viewButton.isDown(); }));
+
+    const auto reference = takeSnapshot (page, 1.0f).getImage();
+    int checked = 0;
+
+    for (auto* section : sections (page))
+        for (auto* control : controlsOf (*section))
+        {
+            const auto area = page.getLocalArea (control, control->getLocalBounds()).expanded (1);
+            control->setVisible (false);
+            const auto hidden = takeSnapshot (page, 1.0f).getImage();
+            control->setVisible (true);
+
+            int inside = 0, outside = 0;
+            juce::Point<int> firstOutside;
+
+            for (int y = 0; y < reference.getHeight(); ++y)
+                for (int x = 0; x < reference.getWidth(); ++x)
+                    if (reference.getPixelAt (x, y) != hidden.getPixelAt (x, y))
+                    {
+                        if (area.contains (x, y))
+                            ++inside;
+                        else if (outside++ == 0)
+                            firstOutside = { x, y };
+                    }
+
+            const auto what = control->getName() + " (" + typeid (*control).name() + ") at " + area.toString();
+            EXPECT_GT (inside, 0) << what;
+            EXPECT_EQ (outside, 0) << what << ", first at " << firstOutside.toString();
+            ++checked;
+        }
+
+    EXPECT_GT (checked, 0);
+}
