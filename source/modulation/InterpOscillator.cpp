@@ -208,16 +208,20 @@ void InterpOscillator::renderLoopingFirst (float* out, int n) noexcept
     if (n <= 0)
         return;
 
+    // The first sample comes from the full read; after it only the phase
+    // moves (the indices a read leaves behind are never read before the
+    // next read writes them again).
+    out[0] = readInterpolated();
+    advancePhase (n);
+}
+
+void InterpOscillator::advancePhase (int n) noexcept
+{
     constexpr auto sizeF = (float) defaultTableSize;
     const auto step = increment;
-
-    // The first sample, and the indices the last one would leave behind,
-    // come from the full read; in between only the phase moves.
-    out[0] = readInterpolated();
-
     auto p = phase;
 
-    for (int i = 1; i < n; ++i)
+    for (int i = 0; i < n; ++i)
     {
         p += step;
 
@@ -225,16 +229,40 @@ void InterpOscillator::renderLoopingFirst (float* out, int n) noexcept
             p -= sizeF;
     }
 
-    if (n > 1)
-    {
-        phase = p;
-        readInterpolated();
-    }
-
-    p += step;
-
-    if (p > sizeF)
-        p -= sizeF;
-
     phase = p;
+}
+
+void InterpOscillator::advancePhases (InterpOscillator* const* readers, int count, int n) noexcept
+{
+    // Up to sixteen readers side by side: the steps of one reader form a
+    // chain of dependent additions, so readers in step keep the processor
+    // busy where one alone would wait. Lanes without a reader step from 0
+    // by 0 and are dropped.
+    constexpr int lanes = 16;
+    constexpr auto sizeF = (float) defaultTableSize;
+
+    for (int first = 0; first < count; first += lanes)
+    {
+        const auto used = std::min (lanes, count - first);
+        float p[lanes] {};
+        float step[lanes] {};
+
+        for (int v = 0; v < used; ++v)
+        {
+            p[v] = readers[first + v]->phase;
+            step[v] = readers[first + v]->increment;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (int v = 0; v < lanes; ++v)
+            {
+                const auto q = p[v] + step[v];
+                p[v] = q > sizeF ? q - sizeF : q;
+            }
+        }
+
+        for (int v = 0; v < used; ++v)
+            readers[first + v]->phase = p[v];
+    }
 }

@@ -38,6 +38,7 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
 
     monoStream = voiceStreams[0].get();
     monoVoiceIndex = 0;
+    ++streamVersion;
 
     markChanged();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -60,6 +61,13 @@ public:
     void setMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber);
 
     float* getVoiceStream (int voice) const noexcept { return voiceStreams[(size_t) voice].get(); }
+
+    /** Audio thread: changes whenever the voice streams may have been
+        written (every update pass and every prepare). A reader that saw the
+        same number before knows that no stream value has changed since; a
+        parameter that is no longer updated holds one value in every chunk
+        slot of its streams. */
+    std::uint32_t getStreamVersion() const noexcept { return streamVersion; }
     float* const* getMonoStreamSlot() const noexcept { return &monoStream; }
     int getMonoVoiceIndex() const noexcept { return monoVoiceIndex; }
 
@@ -107,6 +115,7 @@ protected:
     std::atomic<size_t> numBlocks { 0 };
     std::array<std::unique_ptr<float[]>, numVoices> voiceStreams;
     float* monoStream = nullptr;
+    std::uint32_t streamVersion = 0;
     int monoVoiceIndex = -1;
     int activeVoiceCount = numVoices;
     std::atomic<ParameterChangeQueue*> owner { nullptr };

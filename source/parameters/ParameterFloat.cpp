@@ -60,6 +60,7 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     if (block >= blocks)
         return;
 
+    ++streamVersion;
     const auto base = baseRamp.advance (numSamples);
     const auto voices = (size_t) activeVoiceCount;
 

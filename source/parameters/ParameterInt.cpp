@@ -28,6 +28,7 @@ void ParameterInt::updateBlock (int, int)
 {
     const auto blocks = numBlocks.load (std::memory_order_relaxed);
     const auto current = (float) intValue.load (std::memory_order_acquire);
+    ++streamVersion;
 
     for (auto& stream : voiceStreams)
         if (stream != nullptr)
