@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <juce_core/juce_core.h>
 
@@ -234,35 +235,45 @@ void InterpOscillator::advancePhase (int n) noexcept
 
 void InterpOscillator::advancePhases (InterpOscillator* const* readers, int count, int n) noexcept
 {
-    // Up to sixteen readers side by side: the steps of one reader form a
-    // chain of dependent additions, so readers in step keep the processor
-    // busy where one alone would wait. Lanes without a reader step from 0
-    // by 0 and are dropped.
+    // Sixteen readers side by side, four to a vector register: the steps of
+    // one reader form a chain of dependent additions, so readers in step keep
+    // the processor busy where one alone would wait. Each lane does exactly
+    // the float operations of advancePhase. Lanes without a reader step from
+    // 0 by 0 and are dropped.
+    using Four = float __attribute__ ((vector_size (16)));
     constexpr int lanes = 16;
+    constexpr int width = 4;
     constexpr auto sizeF = (float) defaultTableSize;
+    const Four size { sizeF, sizeF, sizeF, sizeF };
 
     for (int first = 0; first < count; first += lanes)
     {
         const auto used = std::min (lanes, count - first);
-        float p[lanes] {};
-        float step[lanes] {};
+        float phases[lanes] {};
+        float steps[lanes] {};
 
         for (int v = 0; v < used; ++v)
         {
-            p[v] = readers[first + v]->phase;
-            step[v] = readers[first + v]->increment;
+            phases[v] = readers[first + v]->phase;
+            steps[v] = readers[first + v]->increment;
         }
+
+        Four p[lanes / width], step[lanes / width];
+        std::memcpy (p, phases, sizeof (phases));
+        std::memcpy (step, steps, sizeof (steps));
 
         for (int i = 0; i < n; ++i)
         {
-            for (int v = 0; v < lanes; ++v)
+            for (int g = 0; g < lanes / width; ++g)
             {
-                const auto q = p[v] + step[v];
-                p[v] = q > sizeF ? q - sizeF : q;
+                const auto q = p[g] + step[g];
+                p[g] = q > size ? q - size : q;
             }
         }
 
+        std::memcpy (phases, p, sizeof (phases));
+
         for (int v = 0; v < used; ++v)
-            readers[first + v]->phase = p[v];
+            readers[first + v]->phase = phases[v];
     }
 }

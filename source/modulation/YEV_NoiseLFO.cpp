@@ -103,7 +103,9 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
     const auto slew = slewCoefficient;
     const auto* noiseValues = noiseTable;
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
+    const auto end = startSample + numSamples;
+
+    for (int i = startSample; i < end;)
     {
         if (localTakeNew)
         {
@@ -113,16 +115,34 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
         }
 
         if (! brenvo::approximatelyEqual (localHeld, localValue))
-            localValue += (localHeld - localValue) * slew;
-
-        out[i] = localValue;
-
-        localCounter += 1.0f;
-
-        if (hold <= localCounter)
         {
-            localTakeNew = true;
-            localCounter -= hold;
+            localValue += (localHeld - localValue) * slew;
+            out[i++] = localValue;
+
+            localCounter += 1.0f;
+
+            if (hold <= localCounter)
+            {
+                localTakeNew = true;
+                localCounter -= hold;
+            }
+
+            continue;
+        }
+
+        // Arrived at the held value: it stays until the next take, and only
+        // the hold counter moves, step by step as above.
+        while (i < end)
+        {
+            out[i++] = localValue;
+            localCounter += 1.0f;
+
+            if (hold <= localCounter)
+            {
+                localTakeNew = true;
+                localCounter -= hold;
+                break;
+            }
         }
     }
 

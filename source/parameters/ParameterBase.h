@@ -62,11 +62,10 @@ public:
 
     float* getVoiceStream (int voice) const noexcept { return voiceStreams[(size_t) voice].get(); }
 
-    /** Audio thread: changes whenever the voice streams may have been
-        written (every update pass and every prepare). A reader that saw the
-        same number before knows that no stream value has changed since; a
-        parameter that is no longer updated holds one value in every chunk
-        slot of its streams. */
+    /** Audio thread: changes whenever a voice stream value changes (and at
+        every prepare). A reader that saw the same number before knows that
+        no stream value has changed since, and that each stream holds one
+        value in all its chunk slots. */
     std::uint32_t getStreamVersion() const noexcept { return streamVersion; }
     float* const* getMonoStreamSlot() const noexcept { return &monoStream; }
     int getMonoVoiceIndex() const noexcept { return monoVoiceIndex; }
@@ -109,6 +108,12 @@ protected:
 
     /** Queues the index without any other bookkeeping. */
     void pushToQueue() noexcept;
+
+    /** After an update pass wrote chunk slot block (before: each counted
+        voice's value there before the pass): the stream version moves on
+        unless every value stayed to the bit and every voice's stream holds
+        that one value in all its chunk slots. */
+    void noteStreamChanges (const float* before, size_t block) noexcept;
 
     float sampleRate = -1.0f;
     size_t blockSize = 0;

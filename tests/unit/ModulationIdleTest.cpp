@@ -40,7 +40,7 @@ void setNormalised (plugin::Parameters& parameters, const juce::String& id, floa
 
 /** The busy patch with every kind of source mapped: slow LFOs, all three
     envelopes, the note and controller values, pressure, the noise LFO and
-    a pad axis. */
+    a pad axis; and velocity moving Env A's depth, as in the default patch. */
 void setEverySourceMapped (plugin::Parameters& parameters)
 {
     yev::test::setBusyPatch (parameters);
@@ -60,7 +60,10 @@ void setEverySourceMapped (plugin::Parameters& parameters)
                          { IDs::filterAGain5, Modulation::TimbreSlot, 0.1f },
                          { IDs::noiseOscGain, Modulation::EnvCSlot, 0.3f },
                          { IDs::filterAGain1, Modulation::NoiseLfoSlot, 0.2f },
-                         { IDs::modOscGain, Modulation::OscPadXSlot, 0.4f } };
+                         { IDs::modOscGain, Modulation::OscPadXSlot, 0.4f },
+                         // A modulated parameter that an envelope reads: its
+                         // streams stand still at idle, so Env A may rest.
+                         { IDs::Env::prefixA + IDs::Env::depth, Modulation::VelocitySlot, 0.5f } };
 
     for (const auto& link : links)
         parameters.getParameter (link.id)->setModAmount (link.slotId, link.amount);
@@ -190,6 +193,8 @@ int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
 
     return -1;
 }
+
+void PrintTo (const Case& testCase, std::ostream* os) { *os << testCase.name; }
 
 class ModulationIdle : public ::testing::TestWithParam<Case>
 {
