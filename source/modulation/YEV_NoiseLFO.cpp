@@ -105,6 +105,20 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
 
     const auto end = startSample + numSamples;
 
+    // One step of the hold counter; true when the next sample takes a value.
+    const auto countSample = [&localCounter, &localTakeNew, hold]
+    {
+        localCounter += 1.0f;
+
+        if (hold <= localCounter)
+        {
+            localTakeNew = true;
+            localCounter -= hold;
+        }
+
+        return localTakeNew;
+    };
+
     for (int i = startSample; i < end;)
     {
         if (localTakeNew)
@@ -118,31 +132,18 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
         {
             localValue += (localHeld - localValue) * slew;
             out[i++] = localValue;
-
-            localCounter += 1.0f;
-
-            if (hold <= localCounter)
-            {
-                localTakeNew = true;
-                localCounter -= hold;
-            }
-
+            countSample();
             continue;
         }
 
         // Arrived at the held value: it stays until the next take, and only
-        // the hold counter moves, step by step as above.
+        // the hold counter moves.
         while (i < end)
         {
             out[i++] = localValue;
-            localCounter += 1.0f;
 
-            if (hold <= localCounter)
-            {
-                localTakeNew = true;
-                localCounter -= hold;
+            if (countSample())
                 break;
-            }
         }
     }
 
