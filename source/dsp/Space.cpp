@@ -196,8 +196,45 @@ void Space::GrainEngine::skipSilence (int grainCount, float grainSize, bool reve
 
     const auto step = reverse ? -1.0f : 1.0f;
 
+    // Four grains to a vector register, each lane doing advancePhase's float
+    // operations step by step. A group in which some step left a phase
+    // beyond the range (the fold for a shortened grain) runs again one grain
+    // at a time from where it began.
+    using Four = float __attribute__ ((vector_size (16)));
+    using FourMask = int __attribute__ ((vector_size (16)));
+    constexpr size_t width = 4;
+    const Four steps { step, step, step, step };
+    const Four zero {};
+
+    size_t first = 0;
+
+    for (; first + width <= numGrains; first += width)
+    {
+        Four p, lengths;
+        std::memcpy (&p, phase.data() + first, sizeof (Four));
+        std::memcpy (&lengths, grainLength.data() + first, sizeof (Four));
+        FourMask inRange = ~FourMask {};
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto q = p + steps;
+            p = q >= lengths ? q - lengths : (q < zero ? q + lengths : q);
+            inRange &= (p >= zero) & (p < lengths);
+        }
+
+        if (inRange[0] != 0 && inRange[1] != 0 && inRange[2] != 0 && inRange[3] != 0)
+        {
+            std::memcpy (phase.data() + first, &p, sizeof (Four));
+            continue;
+        }
+
+        for (int i = 0; i < length; ++i)
+            for (size_t g = first; g < first + width; ++g)
+                advancePhase (g, step);
+    }
+
     for (int i = 0; i < length; ++i)
-        for (size_t g = 0; g < numGrains; ++g)
+        for (size_t g = first; g < numGrains; ++g)
             advancePhase (g, step);
 }
 

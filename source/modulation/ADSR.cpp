@@ -230,6 +230,7 @@ void ADSR::prepare (float newSampleRate, int blockSize)
     Source::prepare (newSampleRate, blockSize);
     generator.setSampleRate (newSampleRate);
     controlsSettled = false;
+    settled = false;
 }
 
 float ADSR::timeOf (int stream, int sampleIndex) const noexcept
@@ -285,6 +286,9 @@ void ADSR::process (int startSample, int numSamples)
     if (isBound (syncStream))
         synced = getStreamValue (syncStream, startSample) > 0.5f;
 
+    // Whether this pass left the generator's settings as they were.
+    bool controlsAtRest = true;
+
     if (isBound (attackStream) && isBound (decayStream) && isBound (sustainStream) && isBound (releaseStream))
     {
         Controls controls;
@@ -308,6 +312,9 @@ void ADSR::process (int startSample, int numSamples)
         // update, which restarts a running release's slope: never skipped.
         const bool unchanged = controls == lastControls;
         const bool skip = unchanged && controlsSettled && generator.getRelease() >= releaseCompareTime;
+        // The same controls twice running change nothing an idle generator
+        // holds, even where a short release is set again at every update.
+        controlsAtRest = unchanged && controlsSettled;
         controlsSettled = unchanged;
         lastControls = controls;
 
@@ -352,9 +359,28 @@ void ADSR::process (int startSample, int numSamples)
         {
             updateSilentFrom (startSample, numSamples);
         }
+
+        // At rest: idle, no update, and silent from the sub-block's start.
+        // The whole output then holds what processing each of its chunks
+        // would write, so passes with the same streams can be left out.
+        settled = controlsAtRest && allZero && silentFrom == 0;
+
+        if (settled)
+        {
+            const auto size = (int) output.size();
+
+            for (int i = 0; i < size;)
+            {
+                const auto stretchEnd = std::min (size, (i / 32 + 1) * 32);
+                std::fill (out + i, out + stretchEnd, 0.0f * depthAt (i));
+                i = stretchEnd;
+            }
+        }
     }
     else
     {
+        settled = false;
+
         for (int i = startSample; i < startSample + numSamples; ++i)
             out[i] = generator.getNextSample() * depthAt (i);
 

@@ -126,6 +126,7 @@ public:
 
     void prepare (float newSampleRate, int blockSize) override;
     void process (int startSample, int numSamples) override;
+    bool isSettled() const noexcept override { return settled; }
     void noteStopped (bool allowTailOff) override { generator.noteOff (allowTailOff); }
     int getType() const override { return envelopeKind; }
 
@@ -187,5 +188,6 @@ private:
     const TimeRanges::Modulation::ADSR::Range range;
     float progressIncrement = 0.0f;
     int silentFrom = 0;
+    bool settled = false;
 };
 } // namespace Modulation

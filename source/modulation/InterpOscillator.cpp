@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <juce_core/juce_core.h>
 
@@ -208,16 +209,20 @@ void InterpOscillator::renderLoopingFirst (float* out, int n) noexcept
     if (n <= 0)
         return;
 
+    // The first sample comes from the full read; after it only the phase
+    // moves (the indices a read leaves behind are never read before the
+    // next read writes them again).
+    out[0] = readInterpolated();
+    advancePhase (n);
+}
+
+void InterpOscillator::advancePhase (int n) noexcept
+{
     constexpr auto sizeF = (float) defaultTableSize;
     const auto step = increment;
-
-    // The first sample, and the indices the last one would leave behind,
-    // come from the full read; in between only the phase moves.
-    out[0] = readInterpolated();
-
     auto p = phase;
 
-    for (int i = 1; i < n; ++i)
+    for (int i = 0; i < n; ++i)
     {
         p += step;
 
@@ -225,16 +230,50 @@ void InterpOscillator::renderLoopingFirst (float* out, int n) noexcept
             p -= sizeF;
     }
 
-    if (n > 1)
-    {
-        phase = p;
-        readInterpolated();
-    }
-
-    p += step;
-
-    if (p > sizeF)
-        p -= sizeF;
-
     phase = p;
+}
+
+void InterpOscillator::advancePhases (InterpOscillator* const* readers, int count, int n) noexcept
+{
+    // Sixteen readers side by side, four to a vector register: the steps of
+    // one reader form a chain of dependent additions, so readers in step keep
+    // the processor busy where one alone would wait. Each lane does exactly
+    // the float operations of advancePhase. Lanes without a reader step from
+    // 0 by 0 and are dropped.
+    using Four = float __attribute__ ((vector_size (16)));
+    constexpr int lanes = 16;
+    constexpr int width = 4;
+    constexpr auto sizeF = (float) defaultTableSize;
+    const Four size { sizeF, sizeF, sizeF, sizeF };
+
+    for (int first = 0; first < count; first += lanes)
+    {
+        const auto used = std::min (lanes, count - first);
+        float phases[lanes] {};
+        float steps[lanes] {};
+
+        for (int v = 0; v < used; ++v)
+        {
+            phases[v] = readers[first + v]->phase;
+            steps[v] = readers[first + v]->increment;
+        }
+
+        Four p[lanes / width], step[lanes / width];
+        std::memcpy (p, phases, sizeof (phases));
+        std::memcpy (step, steps, sizeof (steps));
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (int g = 0; g < lanes / width; ++g)
+            {
+                const auto q = p[g] + step[g];
+                p[g] = q > size ? q - size : q;
+            }
+        }
+
+        std::memcpy (phases, p, sizeof (phases));
+
+        for (int v = 0; v < used; ++v)
+            readers[first + v]->phase = phases[v];
+    }
 }

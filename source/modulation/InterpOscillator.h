@@ -51,10 +51,21 @@ public:
     void renderLooping (float* out, int n) noexcept;
 
     /** renderLooping for a reader of whom only out[0] is read: out[0] is
-        that same value and the reader ends in exactly the state renderLooping
+        that same value and the reader ends at exactly the phase renderLooping
         leaves, but out[1 .. n - 1] are not written. The phase still takes its
         n float steps one by one, since a product would round differently. */
     void renderLoopingFirst (float* out, int n) noexcept;
+
+    /** The first half of renderLoopingFirst: out[0] only, the phase stays. */
+    float readLoopingFirst() noexcept { return readInterpolated(); }
+
+    /** The second half: n phase steps, taken one by one. */
+    void advancePhase (int n) noexcept;
+
+    /** advancePhase (n) for each of count readers, several in step: every
+        reader takes exactly its own n float steps, so the phases end as if
+        each had advanced alone. */
+    static void advancePhases (InterpOscillator* const* readers, int count, int n) noexcept;
 
     int getTableSize() const noexcept { return tableSize; }
     float getFrequency() const noexcept { return frequency; }

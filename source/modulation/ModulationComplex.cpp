@@ -66,20 +66,25 @@ void Complex::updateRate (float value, int forMode, bool forced) noexcept
 
 void Complex::process (int startSample, int numSamples)
 {
-    render (startSample, numSamples, false);
+    render (startSample, numSamples, Reading::everySample);
 }
 
 void Complex::processFirstSample (int startSample, int numSamples) noexcept
 {
-    render (startSample, numSamples, true);
+    render (startSample, numSamples, Reading::firstSample);
 }
 
-void Complex::render (int startSample, int numSamples, bool firstSampleOnly) noexcept
+bool Complex::processFirstSampleBeforePhase (int startSample, int numSamples) noexcept
+{
+    return render (startSample, numSamples, Reading::firstSampleBeforePhase);
+}
+
+bool Complex::render (int startSample, int numSamples, Reading reading) noexcept
 {
     numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
 
     if (startSample < 0 || numSamples <= 0)
-        return;
+        return false;
 
     envelope.setSustainPoint (readStream (sustainStream, startSample));
     oscillator.setPhase (readStream (phaseStream, startSample));
@@ -124,9 +129,15 @@ void Complex::render (int startSample, int numSamples, bool firstSampleOnly) noe
     // without a virtual call per sample.
     if (reader == &oscillator)
     {
-        const auto written = firstSampleOnly ? 1 : numSamples;
+        if (reading == Reading::firstSampleBeforePhase)
+        {
+            out[startSample] = oscillator.readLoopingFirst() * scale + offset;
+            return true;
+        }
 
-        if (firstSampleOnly)
+        const auto written = reading == Reading::firstSample ? 1 : numSamples;
+
+        if (reading == Reading::firstSample)
             oscillator.renderLoopingFirst (out + startSample, numSamples);
         else
             oscillator.renderLooping (out + startSample, numSamples);
@@ -144,7 +155,8 @@ void Complex::render (int startSample, int numSamples, bool firstSampleOnly) noe
         }
     }
 
-    displayPosition.store (reader->getPosition() / 2047.0f, std::memory_order_relaxed);
+    publishPosition();
+    return false;
 }
 
 void Complex::noteStarted() noexcept

@@ -57,6 +57,15 @@ public:
         behind are the same as process gives; while looping, the rest of the
         range is not written. */
     void processFirstSample (int startSample, int numSamples) noexcept;
+
+    /** processFirstSample without the looping reader's phase steps: true
+        when numSamples steps of getOscillator() are still to be taken (the
+        caller takes them, then calls publishPosition); false when nothing
+        is left (the envelope reader renders in full). */
+    bool processFirstSampleBeforePhase (int startSample, int numSamples) noexcept;
+
+    /** The playhead for the editor, once the phase has moved. */
+    void publishPosition() noexcept { displayPosition.store (reader->getPosition() / 2047.0f, std::memory_order_relaxed); }
     int getType() const override { return lfoKind; }
 
     /** Note start: ENV mode (Mode exactly 1 at sample 0) restarts the
@@ -76,7 +85,15 @@ public:
 
 private:
     float readStream (int index, int sampleIndex) const noexcept;
-    void render (int startSample, int numSamples, bool firstSampleOnly) noexcept;
+    enum class Reading
+    {
+        everySample,
+        firstSample,
+        firstSampleBeforePhase
+    };
+
+    /** True when the looping reader's phase steps are left to the caller. */
+    bool render (int startSample, int numSamples, Reading reading) noexcept;
     void updateRate (float value, int forMode, bool forced) noexcept;
 
     LineGenerator::Oscillator oscillator;

@@ -9,6 +9,7 @@
 #include "modulation/StreamSource.h"
 #include "modulation/TimeInfoProvider.h"
 #include "modulation/TransformedSources.h"
+#include "parameters/ParameterBase.h"
 #include "utilities/bv_SafeNumbers.h"
 
 namespace Modulation
@@ -58,6 +59,9 @@ Slot::Slot (int slotId)
 Slot::~Slot()
 {
     if (timeInfo != nullptr)
+        timeInfo->removeListener (&timeListener);
+
+    if (timeInfo != nullptr)
         for (auto& list : sources)
             for (auto* source : list)
                 if (auto* listener = dynamic_cast<TimeInfoProvider::Listener*> (source))
@@ -77,6 +81,7 @@ int Slot::getDefaultSourceType (int slotId) noexcept
 void Slot::setSourceType (int kind)
 {
     sourceKind.store (kind, std::memory_order_release);
+    markSourcesChanged();
     sendChangeMessage();
 }
 
@@ -133,6 +138,24 @@ void Slot::setTimeInfoProvider (TimeInfoProvider& provider)
         for (auto* source : list)
             if (auto* listener = dynamic_cast<TimeInfoProvider::Listener*> (source))
                 provider.addListener (listener);
+
+    provider.addListener (&timeListener);
+}
+
+void Slot::setStreamParameters (int kind, const ParameterBase* const* parameters, int count) noexcept
+{
+    jassert (isValidKind (kind) && count <= maxStreamParameters);
+
+    if (! isValidKind (kind))
+        return;
+
+    auto& entry = streamParameters[(size_t) kind];
+    entry.count = juce::jlimit (0, maxStreamParameters, count);
+
+    for (int i = 0; i < entry.count; ++i)
+        entry.parameters[(size_t) i] = parameters[i];
+
+    markSourcesChanged();
 }
 
 void Slot::prepare (float sampleRate, int blockSize)
@@ -140,6 +163,46 @@ void Slot::prepare (float sampleRate, int blockSize)
     for (auto& list : sources)
         for (auto* source : list)
             source->prepare (sampleRate, blockSize);
+
+    restingKind = -1;
+    markSourcesChanged();
+}
+
+bool Slot::streamsUnchangedSinceLastPass (int kind) const noexcept
+{
+    const auto& entry = streamParameters[(size_t) kind];
+
+    for (int i = 0; i < entry.count; ++i)
+    {
+        const auto* parameter = entry.parameters[(size_t) i];
+
+        if (parameter != nullptr && parameter->getStreamVersion() != restVersions[(size_t) i])
+            return false;
+    }
+
+    return true;
+}
+
+void Slot::rememberRest (int kind) noexcept
+{
+    const auto& list = sources[(size_t) kind];
+
+    for (auto* source : list)
+    {
+        if (! source->isSettled())
+        {
+            restingKind = -1;
+            return;
+        }
+    }
+
+    const auto& entry = streamParameters[(size_t) kind];
+
+    for (int i = 0; i < entry.count; ++i)
+        if (const auto* parameter = entry.parameters[(size_t) i])
+            restVersions[(size_t) i] = parameter->getStreamVersion();
+
+    restingKind = kind;
 }
 
 void Slot::process (int startSample, int numSamples) noexcept
@@ -149,19 +212,34 @@ void Slot::process (int startSample, int numSamples) noexcept
     if (! isValidKind (kind))
         return;
 
+    if (sourcesChanged.load (std::memory_order_acquire) && sourcesChanged.exchange (false, std::memory_order_acq_rel))
+        restingKind = -1;
+
+    lastPassLeftOut = restingPassesSkipped && kind == restingKind && streamsUnchangedSinceLastPass (kind);
+
+    if (lastPassLeftOut)
+    {
+        pushDisplayValues (startSample, numSamples);
+        return;
+    }
+
     const auto& list = sources[(size_t) kind];
 
     if (onlyFirstSamplesRead && kind == lfoKind)
     {
         const auto shown = getDisplayVoice();
+        std::array<Source*, numVoices> firstOnly {};
+        int numFirstOnly = 0;
 
         for (int voice = 0; voice < list.size(); ++voice)
         {
-            if (voice == shown)
+            if (voice == shown || numFirstOnly == numVoices)
                 list[voice]->process (startSample, numSamples);
             else
-                SourceFactory::processFirstSample (*list[voice], startSample, numSamples);
+                firstOnly[(size_t) numFirstOnly++] = list[voice];
         }
+
+        SourceFactory::processFirstSamples (firstOnly.data(), numFirstOnly, startSample, numSamples);
     }
     else
     {
@@ -169,6 +247,7 @@ void Slot::process (int startSample, int numSamples) noexcept
             source->process (startSample, numSamples);
     }
 
+    rememberRest (kind);
     pushDisplayValues (startSample, numSamples);
 }
 
@@ -185,6 +264,8 @@ void Slot::pushDisplayValues (int startSample, int numSamples) noexcept
 //==============================================================================
 void Slot::noteStarted (int voice, int noteNumber, float velocity) noexcept
 {
+    markSourcesChanged();
+
     displayVoice.store (voice, std::memory_order_relaxed);
 
     auto* source = getSource (voice);
@@ -206,6 +287,8 @@ void Slot::noteStarted (int voice, int noteNumber, float velocity) noexcept
 
 void Slot::noteStopped (int voice, bool allowTailOff) noexcept
 {
+    markSourcesChanged();
+
     auto* source = getSource (voice);
 
     if (source == nullptr)
@@ -219,30 +302,40 @@ void Slot::noteStopped (int voice, bool allowTailOff) noexcept
 
 void Slot::setPressure (int voice, float pressure) noexcept
 {
+    markSourcesChanged();
+
     if (auto* source = getSourceAs<Pressure> (voice, pressureKind))
         source->setTarget (pressure);
 }
 
 void Slot::setTimbre (int voice, float timbre) noexcept
 {
+    markSourcesChanged();
+
     if (auto* source = getSourceAs<Timbre> (voice, timbreKind))
         source->setValue (timbre);
 }
 
 void Slot::setModWheel (int voice, float value) noexcept
 {
+    markSourcesChanged();
+
     if (auto* source = getSourceAs<ModWheel> (voice, modWheelKind))
         source->setValue (value);
 }
 
 void Slot::setReleaseVelocity (int voice, float velocity) noexcept
 {
+    markSourcesChanged();
+
     if (auto* source = getSourceAs<ReleaseVelocity> (voice, releaseVelocityKind))
         source->setValue (velocity);
 }
 
 void Slot::resetTransformedSource (int voice) noexcept
 {
+    markSourcesChanged();
+
     switch (getSourceType())
     {
         case modWheelKind:
@@ -261,6 +354,8 @@ void Slot::resetTransformedSource (int voice) noexcept
 
 void Slot::setPressureSmoothing (bool shouldSmooth) noexcept
 {
+    markSourcesChanged();
+
     for (auto* source : sources[(size_t) pressureKind])
         static_cast<Pressure*> (source)->setSmoothing (shouldSmooth);
 }
@@ -299,6 +394,8 @@ void Slot::fromValueTree (const juce::ValueTree& slotTree)
 
     if (isValidKind (kind) && kind != unusedKind && kind != macroKind)
         sourceKind.store (kind, std::memory_order_release);
+
+    markSourcesChanged();
 
     sendChangeMessage();
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -12,8 +13,9 @@
 #include "modulation/ModulationTransform.h"
 #include "modulation/Oscilloscope.h"
 #include "modulation/Pressure.h"
+#include "modulation/TimeInfoProvider.h"
 
-class TimeInfoProvider;
+class ParameterBase;
 
 namespace Modulation
 {
@@ -29,7 +31,14 @@ namespace Modulation
 
     Threads: the kind, the trees and the times change on the message thread;
     rendering and the voice operations run on the audio thread. All sources
-    are built here, so the audio thread never allocates. */
+    are built here, so the audio thread never allocates.
+
+    A pass is left out while it could change nothing: every source of the
+    rendered kind reported itself at rest after the last pass, none of the
+    parameters its streams come from has been updated since, and no event
+    (a note, a controller, a kind, smoothing or tempo change) has reached
+    the slot. Idle voices' envelopes, note and controller values and pad
+    axes then cost nothing; the display is still fed. */
 class Slot : public juce::ChangeBroadcaster
 {
 public:
@@ -63,6 +72,23 @@ public:
 
     /** Registers every tempo-aware source with the provider. */
     void setTimeInfoProvider (TimeInfoProvider& provider);
+
+    /** While no block runs: the parameters whose voice streams feed the
+        sources of a kind (at most maxStreamParameters, in stream order). */
+    static constexpr int maxStreamParameters = 12;
+    void setStreamParameters (int kind, const ParameterBase* const* parameters, int count) noexcept;
+
+    /** Any thread: something the sources read besides their streams has
+        changed (an event, a kind, the smoothing or the tempo), so the next
+        pass runs in full. */
+    void markSourcesChanged() noexcept { sourcesChanged.store (true, std::memory_order_release); }
+
+    /** Whether the last pass was left out (inspection). */
+    bool isResting() const noexcept { return lastPassLeftOut; }
+
+    /** On by default. Off, every pass runs in full: the reference that
+        tests compare the left-out passes with. */
+    void setRestingPassesSkipped (bool shouldSkip) noexcept { restingPassesSkipped = shouldSkip; }
 
     void prepare (float sampleRate, int blockSize);
 
@@ -124,6 +150,30 @@ private:
     std::atomic<int> displayVoice { 0 };
     bool onlyFirstSamplesRead = false;
     Oscilloscope display;
+
+    bool streamsUnchangedSinceLastPass (int kind) const noexcept;
+    void rememberRest (int kind) noexcept;
+
+    struct TimeListener final : public TimeInfoProvider::Listener
+    {
+        explicit TimeListener (Slot& s) : owner (s) {}
+        void timeInfoChanged (TimeInfoProvider::TimeInfo) override { owner.markSourcesChanged(); }
+        Slot& owner;
+    };
+
+    struct StreamParameters
+    {
+        std::array<const ParameterBase*, maxStreamParameters> parameters {};
+        int count = 0;
+    };
+
+    std::array<StreamParameters, numSourceKinds> streamParameters;
+    std::array<std::uint32_t, maxStreamParameters> restVersions {};
+    std::atomic<bool> sourcesChanged { true };
+    int restingKind = -1;
+    bool lastPassLeftOut = false;
+    bool restingPassesSkipped = true;
+    TimeListener timeListener { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Slot)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -76,10 +77,18 @@ public:
     {
         sampleRate = newSampleRate;
         output.resize ((size_t) juce::jmax (0, blockSize), 0.0f);
+        holding = false;
     }
 
     /** Writes output[startSample .. startSample + numSamples - 1]. */
     virtual void process (int startSample, int numSamples) = 0;
+
+    /** Whether the last process left the source at rest: with the same
+        parameter streams and no note or controller event, another process
+        of any range would change none of its state and write exactly what
+        the whole output already holds. The slot leaves the passes of such
+        sources out. */
+    virtual bool isSettled() const noexcept { return false; }
 
     /** Feeds a plain input to the kinds that take one (the velocity source
         passes it to its setValue); the others ignore it. */
@@ -109,12 +118,37 @@ public:
     float getDisplayPosition() const noexcept { return displayPosition.load (std::memory_order_relaxed); }
 
 protected:
+    /** Fills the whole output with value, unless it holds exactly those bits
+        already. Only for sources whose value cannot change between the
+        chunks of a sub-block: nothing reads a chunk's samples before that
+        chunk has been processed, so writing them early changes no reading. */
+    void holdOutput (float value) noexcept
+    {
+        if (holding && sameBits (value, heldValue))
+            return;
+
+        std::fill (output.begin(), output.end(), value);
+        heldValue = value;
+        holding = true;
+    }
+
+    void releaseHold() noexcept { holding = false; }
+    bool isHolding() const noexcept { return holding; }
+
+    static bool sameBits (float a, float b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (float)) == 0;
+    }
+
     /** Written on the audio thread, read by the editor. */
     std::atomic<float> displayPosition { 0.0f };
     float sampleRate = -1.0f;
     std::vector<float> output;
 
 private:
+    float heldValue = 0.0f;
+    bool holding = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Source)
 };
 } // namespace Modulation

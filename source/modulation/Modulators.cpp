@@ -1,5 +1,7 @@
 #include "modulation/Modulators.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "modulation/ADSR.h"
@@ -80,6 +82,7 @@ void Modulators::linkSourceStreams (Parameters& parameters)
     {
         const auto ids = ParameterIDLists::getModulationSourceIDs (binding.slotId, binding.kind);
         const auto& list = getSlot (binding.slotId).getSourceList (binding.kind);
+        size_t numBound = 0;
 
         for (int voice = 0; voice < list.size(); ++voice)
         {
@@ -97,7 +100,18 @@ void Modulators::linkSourceStreams (Parameters& parameters)
 
             for (size_t j = 0; j < n; ++j)
                 linker->setStream (j, parameters.getVoiceStream (ids[(int) j], voice));
+
+            numBound = std::max (numBound, n);
         }
+
+        // The slot leaves its passes out only while these stay un-updated.
+        std::array<const ParameterBase*, Slot::maxStreamParameters> feeding {};
+        const auto numFeeding = std::min (numBound, feeding.size());
+
+        for (size_t j = 0; j < numFeeding; ++j)
+            feeding[j] = parameters.getParameter (ids[(int) j]);
+
+        getSlot (binding.slotId).setStreamParameters (binding.kind, feeding.data(), (int) numFeeding);
     }
 }
 
@@ -105,6 +119,12 @@ void Modulators::process (int startSample, int numSamples) noexcept
 {
     for (auto& slot : slots)
         slot->process (startSample, numSamples);
+}
+
+void Modulators::setRestingPassesSkipped (bool shouldSkip) noexcept
+{
+    for (auto& slot : slots)
+        slot->setRestingPassesSkipped (shouldSkip);
 }
 
 void Modulators::noteStarted (int voice, int noteNumber, float velocity) noexcept
@@ -131,9 +151,15 @@ void Modulators::renderEnvelopesFrom (int voice, int startSample, int numSamples
         return;
 
     for (auto& slot : slots)
+    {
         if (slot->getSourceType() == Modulation::envelopeKind)
+        {
             if (auto* source = slot->getSource (voice); source != nullptr && startSample + numSamples <= source->getOutputSize())
                 source->process (startSample, numSamples);
+
+            slot->markSourcesChanged();
+        }
+    }
 }
 
 void Modulators::setPressure (int voice, float pressure) noexcept

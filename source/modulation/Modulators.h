@@ -53,8 +53,13 @@ public:
         sources, per voice (part of the parameter set's prepare). */
     void linkSourceStreams (Parameters& parameters);
 
-    /** Audio thread, once per control chunk of at most 32 samples. */
+    /** Audio thread, once per control chunk of at most 32 samples. A slot
+        whose sources are at rest and whose inputs have not changed leaves
+        its pass out (Modulation::Slot). */
     void process (int startSample, int numSamples) noexcept;
+
+    /** While no block runs (tests): off, every slot runs every pass. */
+    void setRestingPassesSkipped (bool shouldSkip) noexcept;
 
     // Voice entry points (audio thread).
     void noteStarted (int voice, int noteNumber, float velocity) noexcept;

@@ -1,5 +1,7 @@
 #include "modulation/Pressure.h"
 
+#include <cmath>
+
 namespace Modulation
 {
 void Pressure::Parameters::addListener (Listener* listener)
@@ -38,6 +40,8 @@ void Pressure::prepare (float newSampleRate, int blockSize)
     Source::prepare (newSampleRate, blockSize);
     ballistics.prepare ({ (double) newSampleRate, (juce::uint32) juce::jmax (1, blockSize), 1 });
     ballisticsPrepared = true;
+    lastSmoothed = 0.0f;
+    settled = false;
     updateCoefficients();
 }
 
@@ -55,11 +59,27 @@ void Pressure::process (int startSample, int numSamples)
     if (coefficientsDirty.load())
         updateCoefficients();
 
+    const auto smoothed = smoothing.load() && ballisticsPrepared;
+
+    // Unsmoothed, or smoothed and already at the target (the filter's state
+    // equals the input, so each step returns it unchanged), the output is
+    // one value until the next event.
+    settled = ! smoothed || (std::isfinite (target) && sameBits (lastSmoothed, std::abs (target)));
+
+    if (settled)
+    {
+        holdOutput (smoothed ? std::abs (target) : target);
+        return;
+    }
+
+    releaseHold();
     auto* out = output.data();
     std::fill (out + startSample, out + startSample + numSamples, target);
 
-    if (smoothing.load() && ballisticsPrepared)
-        for (int i = startSample; i < startSample + numSamples; ++i)
-            out[i] = ballistics.processSample (0, out[i]);
+    for (int i = startSample; i < startSample + numSamples; ++i)
+        out[i] = ballistics.processSample (0, out[i]);
+
+    if (numSamples > 0)
+        lastSmoothed = out[startSample + numSamples - 1];
 }
 } // namespace Modulation

@@ -55,6 +55,7 @@ public:
 
     void prepare (float newSampleRate, int blockSize) override;
     void process (int startSample, int numSamples) override;
+    bool isSettled() const noexcept override { return settled; }
     int getType() const override { return pressureKind; }
 
     /** Audio thread: pressure 0..1, mapped through the curve. */
@@ -84,5 +85,9 @@ private:
     juce::dsp::BallisticsFilter<float> ballistics;
     ListenerWrapper listenerWrapper { *this };
     bool ballisticsPrepared = false;
+
+    // The smoothing filter's state: its last output (it returns its state).
+    float lastSmoothed = 0.0f;
+    bool settled = false;
 };
 } // namespace Modulation

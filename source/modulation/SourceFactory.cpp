@@ -1,5 +1,8 @@
 #include "modulation/SourceFactory.h"
 
+#include <algorithm>
+#include <array>
+
 #include "modulation/LineGenerator.h"
 #include "modulation/ModulationComplex.h"
 #include "modulation/YEV_NoiseLFO.h"
@@ -34,6 +37,42 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
         static_cast<Complex&> (source).processFirstSample (startSample, numSamples);
     else
         source.process (startSample, numSamples);
+}
+
+void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples) noexcept
+{
+    constexpr int maxInStep = 16;
+    std::array<Complex*, maxInStep> lfos {};
+    std::array<InterpOscillator*, maxInStep> readers {};
+
+    for (int first = 0; first < count; first += maxInStep)
+    {
+        int numInStep = 0;
+
+        for (int i = first; i < std::min (count, first + maxInStep); ++i)
+        {
+            auto& source = *sources[i];
+
+            if (source.getType() != lfoKind)
+            {
+                source.process (startSample, numSamples);
+                continue;
+            }
+
+            auto& lfo = static_cast<Complex&> (source);
+
+            if (lfo.processFirstSampleBeforePhase (startSample, numSamples))
+            {
+                lfos[(size_t) numInStep] = &lfo;
+                readers[(size_t) numInStep++] = &lfo.getOscillator();
+            }
+        }
+
+        InterpOscillator::advancePhases (readers.data(), numInStep, numSamples);
+
+        for (int i = 0; i < numInStep; ++i)
+            lfos[(size_t) i]->publishPosition();
+    }
 }
 
 void noiseLfoNoteStarted (Source& noiseLfo) noexcept

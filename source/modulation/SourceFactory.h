@@ -31,6 +31,10 @@ void lfoNoteStopped (Source& lfo) noexcept;
     (Complex::processFirstSample); any other source renders in full. */
 void processFirstSample (Source& source, int startSample, int numSamples) noexcept;
 
+/** processFirstSample for each of count sources, the LFOs' phase steps
+    taken side by side; the same outputs and states as one by one. */
+void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples) noexcept;
+
 /** Note start of a kind-9 source: restarts its hold when retrigger is on. */
 void noiseLfoNoteStarted (Source& noiseLfo) noexcept;
 

@@ -13,11 +13,29 @@ class StreamSource : public Source,
 public:
     StreamSource() { allocateStreams (1); }
 
+    /** The stream holds one value per chunk. Once a chunk repeats the value
+        of the one before, the whole output takes it (later chunks write it
+        again anyway, or overwrite it before anything reads it) and the
+        source is at rest. */
     void process (int startSample, int numSamples) override
     {
         const auto v = getStream (0) != nullptr ? getStreamValue (0, startSample) : 0.0f;
+
+        if (sameBits (v, lastValue))
+        {
+            holdOutput (v);
+            return;
+        }
+
+        releaseHold();
+        lastValue = v;
         std::fill (output.begin() + startSample, output.begin() + startSample + numSamples, v);
     }
+
+    bool isSettled() const noexcept override { return isHolding(); }
+
+private:
+    float lastValue = 0.0f;
 };
 
 /** Kind 10: one parameter stream as a source. No slot selects it by default,

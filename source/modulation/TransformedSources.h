@@ -23,13 +23,13 @@ public:
         // The value is constant across the block, so the rate is of no use.
         juce::ignoreUnused (newSampleRate);
         output.resize ((size_t) juce::jmax (0, blockSize), 0.0f);
+        releaseHold();
     }
 
-    void process (int startSample, int numSamples) override
-    {
-        const auto v = value.load (std::memory_order_relaxed);
-        std::fill (output.begin() + startSample, output.begin() + startSample + numSamples, v);
-    }
+    /** The value only changes between sub-blocks (a note or controller
+        event), so the whole output takes it at once. */
+    void process (int, int) override { holdOutput (value.load (std::memory_order_relaxed)); }
+    bool isSettled() const noexcept override { return true; }
 
     /** input is 0..1; the output becomes its curve value. */
     virtual void setValue (float input) noexcept

@@ -103,7 +103,23 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
     const auto slew = slewCoefficient;
     const auto* noiseValues = noiseTable;
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
+    const auto end = startSample + numSamples;
+
+    // One step of the hold counter; true when the next sample takes a value.
+    const auto countSample = [&localCounter, &localTakeNew, hold]
+    {
+        localCounter += 1.0f;
+
+        if (hold <= localCounter)
+        {
+            localTakeNew = true;
+            localCounter -= hold;
+        }
+
+        return localTakeNew;
+    };
+
+    for (int i = startSample; i < end;)
     {
         if (localTakeNew)
         {
@@ -113,16 +129,21 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
         }
 
         if (! brenvo::approximatelyEqual (localHeld, localValue))
-            localValue += (localHeld - localValue) * slew;
-
-        out[i] = localValue;
-
-        localCounter += 1.0f;
-
-        if (hold <= localCounter)
         {
-            localTakeNew = true;
-            localCounter -= hold;
+            localValue += (localHeld - localValue) * slew;
+            out[i++] = localValue;
+            countSample();
+            continue;
+        }
+
+        // Arrived at the held value: it stays until the next take, and only
+        // the hold counter moves.
+        while (i < end)
+        {
+            out[i++] = localValue;
+
+            if (countSample())
+                break;
         }
     }
 

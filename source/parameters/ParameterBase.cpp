@@ -1,6 +1,7 @@
 #include "parameters/ParameterBase.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "modulation/ModulationIDs.h"
 #include "parameters/ParameterChangeQueue.h"
@@ -38,8 +39,32 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
 
     monoStream = voiceStreams[0].get();
     monoVoiceIndex = 0;
+    ++streamVersion;
 
     markChanged();
+}
+
+void ParameterBase::noteStreamChanges (const float* before, size_t block) noexcept
+{
+    const auto blocks = numBlocks.load (std::memory_order_relaxed);
+    const auto voices = (size_t) activeVoiceCount;
+
+    for (size_t v = 0; v < voices; ++v)
+    {
+        const auto* stream = voiceStreams[v].get();
+        const auto value = stream[block];
+
+        bool same = std::memcmp (&value, &before[v], sizeof (float)) == 0;
+
+        for (size_t k = 0; same && k < blocks; ++k)
+            same = std::memcmp (&value, &stream[k], sizeof (float)) == 0;
+
+        if (! same)
+        {
+            ++streamVersion;
+            return;
+        }
+    }
 }
 
 void ParameterBase::pushToQueue() noexcept

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -60,6 +61,12 @@ public:
     void setMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber);
 
     float* getVoiceStream (int voice) const noexcept { return voiceStreams[(size_t) voice].get(); }
+
+    /** Audio thread: changes whenever a voice stream value changes (and at
+        every prepare). A reader that saw the same number before knows that
+        no stream value has changed since, and that each stream holds one
+        value in all its chunk slots. */
+    std::uint32_t getStreamVersion() const noexcept { return streamVersion; }
     float* const* getMonoStreamSlot() const noexcept { return &monoStream; }
     int getMonoVoiceIndex() const noexcept { return monoVoiceIndex; }
 
@@ -102,11 +109,18 @@ protected:
     /** Queues the index without any other bookkeeping. */
     void pushToQueue() noexcept;
 
+    /** After an update pass wrote chunk slot block (before: each counted
+        voice's value there before the pass): the stream version moves on
+        unless every value stayed to the bit and every voice's stream holds
+        that one value in all its chunk slots. */
+    void noteStreamChanges (const float* before, size_t block) noexcept;
+
     float sampleRate = -1.0f;
     size_t blockSize = 0;
     std::atomic<size_t> numBlocks { 0 };
     std::array<std::unique_ptr<float[]>, numVoices> voiceStreams;
     float* monoStream = nullptr;
+    std::uint32_t streamVersion = 0;
     int monoVoiceIndex = -1;
     int activeVoiceCount = numVoices;
     std::atomic<ParameterChangeQueue*> owner { nullptr };

@@ -63,6 +63,11 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     const auto base = baseRamp.advance (numSamples);
     const auto voices = (size_t) activeVoiceCount;
 
+    std::array<float, numVoices> before {};
+
+    for (size_t v = 0; v < voices; ++v)
+        before[v] = voiceStreams[v][block];
+
     if (isModBypassed() || ! isModulated())
     {
         for (size_t v = 0; v < voices; ++v)
@@ -111,6 +116,8 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     if ((isModBypassed() || ! isModulated()) && baseRamp.stepsLeft == 0)
         for (size_t v = 0; v < voices; ++v)
             std::fill (voiceStreams[v].get() + block + 1, voiceStreams[v].get() + blocks, voiceStreams[v][block]);
+
+    noteStreamChanges (before.data(), block);
 
     if (isModulated() || baseRamp.stepsLeft > 0)
     {

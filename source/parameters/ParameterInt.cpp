@@ -1,6 +1,7 @@
 #include "parameters/ParameterInt.h"
 
 #include <algorithm>
+#include <cstring>
 
 ParameterInt::ParameterInt (const juce::ParameterID& parameterID,
                             const juce::String& parameterName,
@@ -28,8 +29,19 @@ void ParameterInt::updateBlock (int, int)
 {
     const auto blocks = numBlocks.load (std::memory_order_relaxed);
     const auto current = (float) intValue.load (std::memory_order_acquire);
+    bool changed = false;
 
     for (auto& stream : voiceStreams)
-        if (stream != nullptr)
-            std::fill (stream.get(), stream.get() + blocks, current);
+    {
+        if (stream == nullptr)
+            continue;
+
+        for (size_t k = 0; k < blocks; ++k)
+            changed = changed || std::memcmp (&stream[k], &current, sizeof (float)) != 0;
+
+        std::fill (stream.get(), stream.get() + blocks, current);
+    }
+
+    if (changed)
+        ++streamVersion;
 }

@@ -17,7 +17,7 @@ public:
     virtual ~ParameterStreamLinker();
 
     /** The value of stream i for the 32-sample chunk that contains sampleIndex. */
-    virtual float getStreamValue (int i, int sampleIndex) const noexcept
+    float getStreamValue (int i, int sampleIndex) const noexcept
     {
         return streams[(size_t) i][(size_t) ((float) sampleIndex * 0.03125f)];
     }

@@ -23,13 +23,15 @@ struct RampedValue
 
     /** Audio thread, for a ramp only the audio thread sets: as setTarget,
         except that the target already set and taken is left as it is (a
-        second take of it would change nothing). */
+        second take of it would change nothing). No other thread touches
+        such a ramp, so plain stores do what setTarget's exchanges do. */
     void setTargetFromAudioThread (float newTarget) noexcept
     {
         if (! dirty.load (std::memory_order_relaxed) && target.load (std::memory_order_relaxed) == newTarget)
             return;
 
-        setTarget (newTarget);
+        target.store (newTarget, std::memory_order_relaxed);
+        dirty.store (true, std::memory_order_relaxed);
     }
 
     /** Audio thread: takes a pending target and starts its ramp unless it is

@@ -1,0 +1,242 @@
+// With no note sounding, the modulation slots leave out the passes of
+// sources at rest (idle envelopes, note and controller values, settled
+// pressure, pad axes) and step the LFO phases of unheard voices side by
+// side. None of that may change a sample: each case plays the same notes,
+// controllers and parameter changes on a processor that leaves passes out
+// and on one that runs every pass, and the two outputs must be identical.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "dsp/Synth.h"
+#include "dsp/Voice.h"
+#include "modulation/ModulationSource.h"
+#include "modulation/Modulators.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+#include "support/AudioMeasure.h"
+#include "support/BusyPatch.h"
+#include "support/ParameterSetting.h"
+#include "support/ProcessorFixture.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+using yev::test::ProcessorHarness;
+
+constexpr double rate = 48000.0;
+constexpr int hostBlock = 256;
+
+int at (double seconds) { return (int) (seconds * rate); }
+
+void setNormalised (plugin::Parameters& parameters, const juce::String& id, float value)
+{
+    parameters.getValueTreeState().getParameter (id)->setValueNotifyingHost (value);
+}
+
+/** The busy patch with every kind of source mapped: slow LFOs, all three
+    envelopes, the note and controller values, pressure, the noise LFO and
+    a pad axis; and velocity moving Env A's depth, as in the default patch. */
+void setEverySourceMapped (plugin::Parameters& parameters)
+{
+    yev::test::setBusyPatch (parameters);
+
+    struct Link
+    {
+        juce::String id;
+        int slotId;
+        float amount;
+    };
+
+    const Link links[] { { IDs::filterBResonance, Modulation::ModWheelSlot, 0.3f },
+                         { IDs::filterAGain2, Modulation::KeytrackSlot, 0.2f },
+                         { IDs::oscAGain, Modulation::VelocitySlot, -0.2f },
+                         { IDs::filterAGain4, Modulation::ReleaseVelocitySlot, 0.2f },
+                         { IDs::oscBGain, Modulation::PressureSlot, 0.3f },
+                         { IDs::filterAGain5, Modulation::TimbreSlot, 0.1f },
+                         { IDs::noiseOscGain, Modulation::EnvCSlot, 0.3f },
+                         { IDs::filterAGain1, Modulation::NoiseLfoSlot, 0.2f },
+                         { IDs::modOscGain, Modulation::OscPadXSlot, 0.4f },
+                         // A modulated parameter that an envelope reads: its
+                         // streams stand still at idle, so Env A may rest.
+                         { IDs::Env::prefixA + IDs::Env::depth, Modulation::VelocitySlot, 0.5f } };
+
+    for (const auto& link : links)
+        parameters.getParameter (link.id)->setModAmount (link.slotId, link.amount);
+
+    // Slow enough that a note finds each LFO somewhere else in its cycle.
+    for (const auto& lfo : { IDs::LFO::prefixA, IDs::LFO::prefixB, IDs::LFO::prefixC })
+        setNormalised (parameters, lfo + IDs::LFO::rate, 0.1f);
+}
+
+struct Events
+{
+    juce::MidiBuffer midi;
+    std::vector<std::pair<int, std::function<void (PluginProcessor&)>>> changes;
+};
+
+struct Case
+{
+    const char* name;
+    std::function<void (Events&)> addWhileIdle;
+};
+
+/** Notes, pressure and controllers, then seconds of silence in which the
+    slots come to rest, then what the case does while they rest, and a note
+    played with controllers and a pad move. */
+Events makeEvents (const Case& testCase)
+{
+    Events events;
+    auto& midi = events.midi;
+
+    for (const auto note : { 48, 55, 63 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+    midi.addEvent (juce::MidiMessage::channelPressureChange (1, 70), at (0.1));
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), at (0.2));
+
+    for (const auto note : { 48, 55, 63 })
+        midi.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 40), at (0.5));
+
+    midi.addEvent (juce::MidiMessage::channelPressureChange (1, 0), at (0.6));
+
+    testCase.addWhileIdle (events);
+
+    midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 80), at (7.0));
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 20), at (7.2));
+    events.changes.push_back ({ at (7.3), [] (PluginProcessor& p) { yev::test::setPlainValue (p.getParameters().getValueTreeState(), IDs::oscPadX, 0.9f); } });
+    midi.addEvent (juce::MidiMessage::noteOff (1, 67), at (7.6));
+    return events;
+}
+
+constexpr double length = 9.0;
+constexpr double restCheckAt = 5.0;
+
+struct Render
+{
+    std::vector<float> left, right;
+    bool restedWhileIdle = false;
+};
+
+Render play (const Case& testCase, bool skipRestingPasses)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    setEverySourceMapped (processor.getParameters());
+    harness.prepare (rate, hostBlock);
+    harness.useSineWavetables();
+    processor.getModulators().setRestingPassesSkipped (skipRestingPasses);
+    processor.setNonRealtime (true);
+
+    juce::int64 seed = 1;
+
+    for (auto* voice : processor.getSynth().getVoiceList())
+        voice->getGeneratorStage().getNoise().setRandomSeed (seed++);
+
+    auto events = makeEvents (testCase);
+    events.changes.push_back ({ at (restCheckAt), {} });
+    std::stable_sort (events.changes.begin(), events.changes.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    Render result;
+    const auto total = at (length);
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer blockMidi;
+    size_t nextChange = 0;
+
+    for (int pos = 0; pos < total; pos += hostBlock)
+    {
+        for (; nextChange < events.changes.size() && events.changes[nextChange].first < pos + hostBlock; ++nextChange)
+        {
+            if (events.changes[nextChange].second)
+            {
+                events.changes[nextChange].second (processor);
+                continue;
+            }
+
+            // Every slot but the LFOs' (which never stand still) is at rest.
+            auto& modulators = processor.getModulators();
+            result.restedWhileIdle = true;
+
+            for (int slotId = 0; slotId < Modulation::numSlots; ++slotId)
+                if (slotId < Modulation::LfoASlot || slotId > Modulation::NoiseLfoSlot)
+                    result.restedWhileIdle = result.restedWhileIdle && modulators.getSlot (slotId).isResting();
+        }
+
+        blockMidi.clear();
+
+        for (const auto metadata : events.midi)
+            if (metadata.samplePosition >= pos && metadata.samplePosition < pos + hostBlock)
+                blockMidi.addEvent (metadata.getMessage(), metadata.samplePosition - pos);
+
+        buffer.clear();
+        harness.processBlock (buffer, blockMidi);
+        result.left.insert (result.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
+        result.right.insert (result.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + hostBlock);
+    }
+
+    return result;
+}
+
+/** The first sample at which the two differ in their bits, or -1. */
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
+            return (int) i;
+
+    return -1;
+}
+
+void PrintTo (const Case& testCase, std::ostream* os) { *os << testCase.name; }
+
+class ModulationIdle : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P (ModulationIdle, NotesAfterRestingPassesSoundAsIfEveryPassHadRun)
+{
+    const auto skipping = play (GetParam(), true);
+    const auto everyPass = play (GetParam(), false);
+
+    // The case exercises what it tests: the slots did rest, and the notes sound.
+    EXPECT_TRUE (skipping.restedWhileIdle);
+    EXPECT_FALSE (everyPass.restedWhileIdle);
+    EXPECT_GT (yev::test::rms (skipping.left.data() + at (7.0), at (0.5)), 1.0e-3f);
+
+    EXPECT_EQ (firstDifference (skipping.left, everyPass.left), -1);
+    EXPECT_EQ (firstDifference (skipping.right, everyPass.right), -1);
+}
+
+const Case cases[] {
+    { "NothingHappensWhileIdle", [] (Events&) {} },
+
+    // Each of these reaches a resting slot: a parameter its streams come
+    // from (an envelope time, a pad axis), a controller, a note value's
+    // mapping depth, the tempo its synced envelope follows.
+    { "TargetsChangeWhileResting", [] (Events& events)
+      {
+          const auto set = [] (const juce::String& id, float value)
+          {
+              return [id, value] (PluginProcessor& p) { setNormalised (p.getParameters(), id, value); };
+          };
+
+          events.changes.push_back ({ at (5.5), set (IDs::Env::prefixB + IDs::Env::attack, 0.3f) });
+          events.changes.push_back ({ at (5.6), set (IDs::oscPadX, 0.2f) });
+          events.changes.push_back ({ at (5.7), set (IDs::Env::prefixC + IDs::Env::tempoSync, 1.0f) });
+          events.changes.push_back ({ at (5.8), [] (PluginProcessor& p) { p.getTimeInfo().setBpm (97.0f, juce::sendNotificationSync); } });
+          events.changes.push_back ({ at (5.9), [] (PluginProcessor& p) { p.getParameters().getParameter (IDs::noiseOscGain)->setModAmount (Modulation::EnvCSlot, 0.6f); } });
+          events.midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 110), at (6.0));
+          events.midi.addEvent (juce::MidiMessage::channelPressureChange (1, 30), at (6.1));
+      } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, ModulationIdle, ::testing::ValuesIn (cases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace
