@@ -8,11 +8,19 @@
 //   yev_e2e_check pitch FILE.wav HZ
 //       the recording is silent for at least half a second, then holds a tone
 //       of HZ within 1 cent.
+//   yev_e2e_check scale PROPS EDITOR_WIDTH
+//       the per-user properties file holds the scale of an editor that wide
+//       (width / 2600, as the editor stores it).
+//   yev_e2e_check store-scale PROPS SCALE
+//       writes a per-user properties file whose only setting is that scale,
+//       as a user who resized the editor earlier leaves it.
 #include <iostream>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "ksv/bv_GzipValueTree.h"
+#include "processor/StateIDs.h"
 #include "support/AudioMeasure.h"
 
 namespace
@@ -98,6 +106,31 @@ int checkPitch (const juce::File& file, double expectedHz)
 
     return 0;
 }
+int checkScale (const juce::File& props, int editorWidth)
+{
+    const auto userSettings = brenvo::readValueTreeFromGzipFile (props).getChildWithName (StateIDs::userSettings);
+    if (! userSettings.hasProperty (StateIDs::scaleFactor))
+        return fail ("scale: " + props.getFullPathName() + " holds no scale");
+
+    const auto stored = (double) userSettings.getProperty (StateIDs::scaleFactor);
+    const auto expected = (double) ((float) editorWidth / 2600.0f);
+    std::cout << "scale: " << stored << std::endl;
+
+    if (std::abs (stored - expected) > 1.0e-6)
+        return fail ("scale: " + juce::String (stored) + " is not that of an editor " + juce::String (editorWidth)
+                     + " wide (" + juce::String (expected) + ")");
+
+    return 0;
+}
+
+int storeScale (const juce::File& props, double scale)
+{
+    juce::ValueTree userSettings (StateIDs::userSettings);
+    userSettings.setProperty (StateIDs::scaleFactor, scale, nullptr);
+    juce::ValueTree tree (StateIDs::props);
+    tree.appendChild (userSettings, nullptr);
+    return brenvo::writeValueTreeToGzipFile (tree, props) ? 0 : fail ("store-scale: cannot write " + props.getFullPathName());
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -112,5 +145,12 @@ int main (int argc, char* argv[])
     if (args.size() == 3 && args[0] == "pitch")
         return checkPitch (juce::File (args[1]), args[2].getDoubleValue());
 
-    return fail ("usage: yev_e2e_check settings FILE [KEY=VALUE ...] | pitch FILE.wav HZ");
+    if (args.size() == 3 && args[0] == "scale")
+        return checkScale (juce::File (args[1]), args[2].getIntValue());
+
+    if (args.size() == 3 && args[0] == "store-scale")
+        return storeScale (juce::File (args[1]), args[2].getDoubleValue());
+
+    return fail ("usage: yev_e2e_check settings FILE [KEY=VALUE ...] | pitch FILE.wav HZ | scale PROPS EDITOR_WIDTH"
+                 " | store-scale PROPS SCALE");
 }
