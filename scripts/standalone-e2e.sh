@@ -81,7 +81,11 @@ close_and_wait() {
         kill -0 "$1" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$1" 2>/dev/null && fail "program $1 did not quit after its window was closed"
+    if kill -0 "$1" 2>/dev/null; then
+        # Where it hangs is what a developer needs to see.
+        command -v gdb >/dev/null && gdb -batch -p "$1" -ex "thread apply all bt" 2>&1 | grep -E "^(Thread|#)" | head -120
+        fail "program $1 did not quit after its window was closed"
+    fi
     wait "$1" || fail "program $1 quit with an error"
 }
 
@@ -127,11 +131,12 @@ window_height() {
     echo $(( (($1 - frame_width) * 1928 + 1300) / 2600 + frame_height ))
 }
 
-# wait_for_geometry WINDOW "X Y WIDTH HEIGHT": bounded wait until the window
-# is there at that size (the window manager and the program settle it in
-# several steps). Sets now to the last geometry seen.
+# wait_for_geometry WINDOW "X Y WIDTH HEIGHT" [TENTHS]: bounded wait (10 s
+# unless given in tenths of a second) until the window is there at that size
+# (the window manager and the program settle it in several steps). Sets now
+# to the last geometry seen.
 wait_for_geometry() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "${3:-100}"); do
         now=$(geometry "$1")
         [ "$now" = "$2" ] && return 0
         sleep 0.1
@@ -146,13 +151,24 @@ round_trip() {
     jack_lsp -c | grep -A2 "^YEV:out_1" | grep -q "system:playback" \
         || { jack_lsp -c; fail "round trip: YEV:out_1 is not connected to system:playback"; }
 
+    # A first start: centred on the screen, at the default scale (0.5).
+    local screen centred
+    screen=$(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    centred="$(( ${screen% *} / 2 - 1308 / 2 )) $(( ${screen#* } / 2 - $(window_height 1308) / 2 )) 1308 $(window_height 1308)"
+    wait_for_geometry "$window" "$centred" || fail "round trip: the first window is at $now, not at $centred"
+
     # Move and resize as a user would: the editor fills the new width at its
     # own proportions. 666 is a width whose scale, stored as width / 2600 in
-    # float precision, once came back a pixel narrower.
+    # float precision, once came back a pixel narrower. A request that
+    # reaches the window while it still settles its first size can be undone
+    # by it, as a drag in that moment would: the user drags again.
     local width=666
     local placed="140 90 $width $(window_height $width)"
-    wmctrl -i -r "$window" -e "0,140,90,$width,-1"
-    wait_for_geometry "$window" "$placed" || fail "round trip: the window is at $now after the move, not at $placed"
+    for _ in $(seq 1 5); do
+        wmctrl -i -r "$window" -e "0,140,90,$width,-1"
+        wait_for_geometry "$window" "$placed" 20 && break
+    done
+    [ "$now" = "$placed" ] || fail "round trip: the window is at $now after the move, not at $placed"
 
     close_and_wait "$first" "$window"
     "$check" settings "$settings" audioSetup=JACK windowX=140 windowY=90 || fail "round trip: settings after the first run"
