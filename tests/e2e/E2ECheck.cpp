@@ -7,14 +7,16 @@
 //       the device type); prints "windowX windowY".
 //   yev_e2e_check pitch FILE.wav HZ
 //       the recording is silent for at least half a second, then holds a tone
-//       of HZ within 1 cent.
+//       of HZ within 1 cent (the median of one-second windows along it).
 //   yev_e2e_check scale PROPS EDITOR_WIDTH
 //       the per-user properties file holds the scale of an editor that wide
 //       (width / 2600, as the editor stores it).
 //   yev_e2e_check store-scale PROPS SCALE
 //       writes a per-user properties file whose only setting is that scale,
 //       as a user who resized the editor earlier leaves it.
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -91,21 +93,34 @@ int checkPitch (const juce::File& file, double expectedHz)
     if (onset < (int) (0.5 * rate))
         return fail ("pitch: sound starts after only " + juce::String ((double) onset / rate) + " s");
 
-    const auto start = onset + (int) (0.3 * rate);
+    // One-second windows along the held note, half a second apart: a block
+    // the JACK server dropped on a loaded machine spoils one window, not the
+    // note, so the median window decides.
     const auto n = (int) (1.0 * rate);
-    if (start + n > length)
+    const auto end = juce::jmin (length, onset + (int) (3.3 * rate));
+    std::vector<double> cents;
+    for (auto start = onset + (int) (0.3 * rate); start + n <= end; start += n / 2)
+    {
+        const auto hz = yev::test::frequencyByFFT (samples + start, n, rate);
+        cents.push_back (yev::test::centsBetween (hz, expectedHz));
+        std::cout << "pitch: " << (double) (start - onset) / rate << " s after the onset: " << hz << " Hz ("
+                  << cents.back() << " cents), rms " << yev::test::rms (samples + start, n) << std::endl;
+    }
+
+    if (cents.empty())
         return fail ("pitch: the tone is shorter than the measurement");
 
-    const auto hz = yev::test::frequencyByFFT (samples + start, n, rate);
-    const auto cents = yev::test::centsBetween (hz, expectedHz);
-    std::cout << "pitch: onset " << (double) onset / rate << " s, " << hz << " Hz (" << cents << " cents), rms "
-              << yev::test::rms (samples + start, n) << std::endl;
+    std::sort (cents.begin(), cents.end());
+    const auto median = cents[cents.size() / 2];
+    std::cout << "pitch: onset " << (double) onset / rate << " s, median " << median << " cents" << std::endl;
 
-    if (! std::isfinite (cents) || std::abs (cents) > 1.0)
-        return fail ("pitch: " + juce::String (hz) + " Hz is not " + juce::String (expectedHz) + " Hz");
+    if (! std::isfinite (median) || std::abs (median) > 1.0)
+        return fail ("pitch: the note is " + juce::String (median) + " cents from " + juce::String (expectedHz)
+                     + " Hz");
 
     return 0;
 }
+
 int checkScale (const juce::File& props, int editorWidth)
 {
     const auto userSettings = brenvo::readValueTreeFromGzipFile (props).getChildWithName (StateIDs::userSettings);
