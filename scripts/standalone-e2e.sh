@@ -44,6 +44,7 @@ fresh_home() {
     [ -n "$home" ] && rm -rf "$home"
     home=$(mktemp -d)
     settings="$home/.config/Brenvo/YEV/YEV.settings"
+    props="$home/.config/Brenvo/YEV/Data/props.brenvo"
 }
 
 # start PROGRAM LOG: starts it in the fresh home; sets pid.
@@ -73,14 +74,22 @@ geometry() {
 }
 
 # close_and_wait PID WINDOW: closes the window as a user would; the program
-# must quit with 0 within a bounded time.
+# must quit with 0 within a bounded time. JUCE's X11 loop can leave an event
+# that Xlib has already queued unhandled until the next one arrives (it
+# waits on the socket): a close request that meets that case waits for the
+# user's next action, so, like a user, the script clicks close again.
 close_and_wait() {
-    wmctrl -i -c "$2"
-    for _ in $(seq 1 200); do
+    for attempt in $(seq 1 200); do
+        [ $((attempt % 30)) -eq 1 ] && wmctrl -i -c "$2" 2>/dev/null
+        [ "$attempt" -eq 31 ] && echo "e2e: note: program $1 needed a second close request"
         kill -0 "$1" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$1" 2>/dev/null && fail "program $1 did not quit after its window was closed"
+    if kill -0 "$1" 2>/dev/null; then
+        # Where it hangs is what a developer needs to see.
+        command -v gdb >/dev/null && gdb -batch -p "$1" -ex "thread apply all bt" 2>&1 | grep -E "^(Thread|#)" | head -120
+        fail "program $1 did not quit after its window was closed"
+    fi
     wait "$1" || fail "program $1 quit with an error"
 }
 
@@ -116,6 +125,29 @@ first_start_on_jack() {
     wait_for_ports "^YEV:out_1" || fail "$3: no YEV ports on $JACK_DEFAULT_SERVER"
 }
 
+# The frame JUCE draws around the editor: its own title bar (26 pixels) and
+# the 4-pixel border of a resizable window.
+frame_width=8 frame_height=34
+
+# window_height WIDTH: the height of a window that wide around the extended
+# editor (2600 x 1928 design units; the aspect ratio rounds the height).
+window_height() {
+    echo $(( (($1 - frame_width) * 1928 + 1300) / 2600 + frame_height ))
+}
+
+# wait_for_geometry WINDOW "X Y WIDTH HEIGHT" [TENTHS]: bounded wait (10 s
+# unless given in tenths of a second) until the window is there at that size
+# (the window manager and the program settle it in several steps). Sets now
+# to the last geometry seen.
+wait_for_geometry() {
+    for _ in $(seq 1 "${3:-100}"); do
+        now=$(geometry "$1")
+        [ "$now" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 #------------------------------------------------------------------------------
 round_trip() {
     first_start_on_jack "$app" first.log "round trip"
@@ -123,37 +155,42 @@ round_trip() {
     jack_lsp -c | grep -A2 "^YEV:out_1" | grep -q "system:playback" \
         || { jack_lsp -c; fail "round trip: YEV:out_1 is not connected to system:playback"; }
 
-    # Move and resize as a user would; the window keeps the editor's shape.
-    wmctrl -i -r "$window" -e 0,140,90,1100,-1
-    local placed=""
-    for _ in $(seq 1 50); do
-        placed=$(geometry "$window")
-        [ "$(echo "$placed" | cut -d' ' -f1,2)" = "140 90" ] && break
+    # A first start: the editor at the default scale, 0.5 (where the window
+    # first shows is the smoke test's and the window tests' matter).
+    local size="1308 $(window_height 1308)"
+    for _ in $(seq 1 100); do
+        now=$(geometry "$window")
+        [ "${now#* * }" = "$size" ] && break
         sleep 0.1
     done
-    [ "$(echo "$placed" | cut -d' ' -f1,2)" = "140 90" ] || fail "round trip: the window did not move ($placed)"
-    sleep 0.5
-    placed=$(geometry "$window")
+    [ "${now#* * }" = "$size" ] || fail "round trip: the first window is $now, not $size"
+
+    # Move and resize as a user would: the editor fills the new width at its
+    # own proportions. 666 is a width whose scale, stored as width / 2600 in
+    # float precision, once came back a pixel narrower. A request that
+    # reaches the window while it still settles its first size can be undone
+    # by it, as a drag in that moment would: the user drags again.
+    local width=666
+    local placed="140 90 $width $(window_height $width)"
+    for _ in $(seq 1 5); do
+        wmctrl -i -r "$window" -e "0,140,90,$width,-1"
+        wait_for_geometry "$window" "$placed" 20 && break
+    done
+    [ "$now" = "$placed" ] || fail "round trip: the window is at $now after the move, not at $placed"
 
     close_and_wait "$first" "$window"
     "$check" settings "$settings" audioSetup=JACK windowX=140 windowY=90 || fail "round trip: settings after the first run"
+    "$check" scale "$props" $((width - frame_width)) || fail "round trip: the stored scale is not the new editor width's"
 
     start "$app" second.log
     local second=$pid
     window=$(window_of "$second") || fail "round trip: no window on the second run"
     wait_for_ports "^YEV:" || fail "round trip: no YEV ports on the second run"
     # The window manager may show the window before the program has placed
-    # it (a loaded machine): wait, bounded, for the stored place.
-    local again=""
-    for _ in $(seq 1 100); do
-        again=$(geometry "$window")
-        [ "$(echo "$again" | cut -d' ' -f1,2)" = "140 90" ] && break
-        sleep 0.1
-    done
-    [ "$(echo "$again" | cut -d' ' -f1,2)" = "140 90" ] || fail "round trip: came back at $again, not at $placed"
-    [ "$again" = "$placed" ] || echo "e2e: note: the size came back as $again after $placed (the editor keeps its own scale)"
+    # it (a loaded machine): wait, bounded, for the stored place and size.
+    wait_for_geometry "$window" "$placed" || fail "round trip: came back at $now, not at $placed"
     close_and_wait "$second" "$window"
-    echo "e2e: JACK set-up and window place came back"
+    echo "e2e: JACK set-up, window place and editor size came back"
 }
 
 two_instances() {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Starts the standalone app on the current display with a fresh home and no
-# sound card, checks that its window comes up at the editor's size and stays
-# up, closes it the way a user would, and checks that it quits cleanly and
-# writes its settings file. Then once more, ended by SIGTERM instead, which
-# must quit the same way. Expects DISPLAY and a window manager (see
+# sound card, checks that its window comes up at the size of the editor's
+# stored scale and stays up, closes it the way a user would, and checks that
+# it quits cleanly and writes its settings file. Then once more in a new home,
+# at the default scale and ended by SIGTERM instead, which must quit the same
+# way. Expects DISPLAY and a window manager (see
 # with-display.sh). Without one it is skipped (exit 77), except in CI
 # (CI=true), where a missing display is a failure.
 set -uo pipefail
@@ -17,6 +18,7 @@ unset YEV_USER_DATA_DIR YEV_SHARED_DATA_DIR YEV_DOCUMENTS_DIR YEV_CACHE_DIR \
 export JACK_DEFAULT_SERVER="yev-smoke-none-$$" JACK_NO_START_SERVER=1
 
 app="${1:-build/YEV_artefacts/RelWithDebInfo/Standalone/YEV}"
+check="${2:-build/yev_e2e_check}"
 if [ -z "${DISPLAY:-}" ] || ! command -v wmctrl >/dev/null; then
     if [ "${CI:-}" = "true" ]; then
         echo "standalone: no display with a window manager in CI"
@@ -79,11 +81,27 @@ check_settings() {
     [ -f "$props" ] || fail "the properties file was not written after $1"
 }
 
-# 1. A new user: the editor at its stored scale (0.5 of 2600 wide), inside
-#    the window's thin border and our own title bar.
+# The frame JUCE draws around the editor: its own title bar (26 pixels) and
+# the 4-pixel border of a resizable window.
+frame_width=8 frame_height=34
+
+# wait_for_size WIDTH HEIGHT: bounded wait until the window has that size (the
+# window manager may show it before the program has sized it).
+wait_for_size() {
+    for _ in $(seq 1 100); do
+        size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+        [ "$size" = "$1 $2" ] && return 0
+        sleep 0.1
+    done
+    fail "the window is $size, not $1 $2 (an editor of $3 in its frame)"
+}
+
+# 1. A user who made the editor smaller before: it opens at the stored scale,
+#    0.4 of 2600 x 1928 (extended) = 1040 x 771, inside the window's frame.
+mkdir -p "$(dirname "$props")"
+"$check" store-scale "$props" 0.4 || fail "cannot store a scale"
 start_app
-width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
-[ "$width" -ge 1300 ] && [ "$width" -le 1316 ] || fail "window is $width wide, not the editor's 1300 plus its border"
+wait_for_size $((1040 + frame_width)) $((771 + frame_height)) "1040 x 771"
 
 sleep 3
 kill -0 "$pid" 2>/dev/null || fail "died while idle"
@@ -92,13 +110,15 @@ kill -0 "$pid" 2>/dev/null || fail "died while idle"
 wmctrl -i -c "$window"
 wait_for_exit "its window was closed"
 check_settings "closing"
+"$check" scale "$props" 1040 || fail "the properties file lost the scale"
 
-# 2. SIGTERM is a quit request: the same saving, the same clean exit.
+# 2. A new user: the editor at the default scale, 0.5. SIGTERM is a quit
+#    request: the same saving, the same clean exit.
 rm -f "$settings" "$props"
 start_app
-sleep 1
+wait_for_size $((1300 + frame_width)) $((964 + frame_height)) "1300 x 964"
 kill -TERM "$pid"
 wait_for_exit "SIGTERM"
 check_settings "SIGTERM"
 
-echo "standalone: started at the editor's size, stayed up, and quit cleanly with its settings on close and on SIGTERM"
+echo "standalone: started at the stored and the default editor size, stayed up, and quit cleanly with its settings on close and on SIGTERM"

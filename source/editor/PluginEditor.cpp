@@ -111,7 +111,10 @@ void PluginEditor::updateResizeLimits (bool extended)
     const auto smallest = (float) minimumWidth / (float) designWidth;
     const auto limited = juce::jlimit (smallest, juce::jmax (smallest, largest), scale);
 
-    setSize ((int) (limited * (float) designWidth), (int) (limited * designHeight));
+    // The scale was stored as width / 2600 in float precision: rounding the
+    // width gives back the width it came from, where truncating loses a pixel
+    // for many widths (658 came back as 657).
+    setSize (juce::roundToInt (limited * (float) designWidth), (int) (limited * designHeight));
 }
 
 void PluginEditor::setExtended (bool extended)

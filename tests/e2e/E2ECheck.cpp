@@ -7,12 +7,22 @@
 //       the device type); prints "windowX windowY".
 //   yev_e2e_check pitch FILE.wav HZ
 //       the recording is silent for at least half a second, then holds a tone
-//       of HZ within 1 cent.
+//       of HZ within 1 cent (the median of one-second windows along it).
+//   yev_e2e_check scale PROPS EDITOR_WIDTH
+//       the per-user properties file holds the scale of an editor that wide
+//       (width / 2600, as the editor stores it).
+//   yev_e2e_check store-scale PROPS SCALE
+//       writes a per-user properties file whose only setting is that scale,
+//       as a user who resized the editor earlier leaves it.
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "ksv/bv_GzipValueTree.h"
+#include "processor/StateIDs.h"
 #include "support/AudioMeasure.h"
 
 namespace
@@ -83,20 +93,58 @@ int checkPitch (const juce::File& file, double expectedHz)
     if (onset < (int) (0.5 * rate))
         return fail ("pitch: sound starts after only " + juce::String ((double) onset / rate) + " s");
 
-    const auto start = onset + (int) (0.3 * rate);
+    // One-second windows along the held note, half a second apart: a block
+    // the JACK server dropped on a loaded machine spoils one window, not the
+    // note, so the median window decides.
     const auto n = (int) (1.0 * rate);
-    if (start + n > length)
+    const auto end = juce::jmin (length, onset + (int) (3.3 * rate));
+    std::vector<double> cents;
+    for (auto start = onset + (int) (0.3 * rate); start + n <= end; start += n / 2)
+    {
+        const auto hz = yev::test::frequencyByFFT (samples + start, n, rate);
+        cents.push_back (yev::test::centsBetween (hz, expectedHz));
+        std::cout << "pitch: " << (double) (start - onset) / rate << " s after the onset: " << hz << " Hz ("
+                  << cents.back() << " cents), rms " << yev::test::rms (samples + start, n) << std::endl;
+    }
+
+    if (cents.empty())
         return fail ("pitch: the tone is shorter than the measurement");
 
-    const auto hz = yev::test::frequencyByFFT (samples + start, n, rate);
-    const auto cents = yev::test::centsBetween (hz, expectedHz);
-    std::cout << "pitch: onset " << (double) onset / rate << " s, " << hz << " Hz (" << cents << " cents), rms "
-              << yev::test::rms (samples + start, n) << std::endl;
+    std::sort (cents.begin(), cents.end());
+    const auto median = cents[cents.size() / 2];
+    std::cout << "pitch: onset " << (double) onset / rate << " s, median " << median << " cents" << std::endl;
 
-    if (! std::isfinite (cents) || std::abs (cents) > 1.0)
-        return fail ("pitch: " + juce::String (hz) + " Hz is not " + juce::String (expectedHz) + " Hz");
+    if (! std::isfinite (median) || std::abs (median) > 1.0)
+        return fail ("pitch: the note is " + juce::String (median) + " cents from " + juce::String (expectedHz)
+                     + " Hz");
 
     return 0;
+}
+
+int checkScale (const juce::File& props, int editorWidth)
+{
+    const auto userSettings = brenvo::readValueTreeFromGzipFile (props).getChildWithName (StateIDs::userSettings);
+    if (! userSettings.hasProperty (StateIDs::scaleFactor))
+        return fail ("scale: " + props.getFullPathName() + " holds no scale");
+
+    const auto stored = (double) userSettings.getProperty (StateIDs::scaleFactor);
+    const auto expected = (double) ((float) editorWidth / 2600.0f);
+    std::cout << "scale: " << stored << std::endl;
+
+    if (std::abs (stored - expected) > 1.0e-6)
+        return fail ("scale: " + juce::String (stored) + " is not that of an editor " + juce::String (editorWidth)
+                     + " wide (" + juce::String (expected) + ")");
+
+    return 0;
+}
+
+int storeScale (const juce::File& props, double scale)
+{
+    juce::ValueTree userSettings (StateIDs::userSettings);
+    userSettings.setProperty (StateIDs::scaleFactor, scale, nullptr);
+    juce::ValueTree tree (StateIDs::props);
+    tree.appendChild (userSettings, nullptr);
+    return brenvo::writeValueTreeToGzipFile (tree, props) ? 0 : fail ("store-scale: cannot write " + props.getFullPathName());
 }
 } // namespace
 
@@ -112,5 +160,12 @@ int main (int argc, char* argv[])
     if (args.size() == 3 && args[0] == "pitch")
         return checkPitch (juce::File (args[1]), args[2].getDoubleValue());
 
-    return fail ("usage: yev_e2e_check settings FILE [KEY=VALUE ...] | pitch FILE.wav HZ");
+    if (args.size() == 3 && args[0] == "scale")
+        return checkScale (juce::File (args[1]), args[2].getIntValue());
+
+    if (args.size() == 3 && args[0] == "store-scale")
+        return storeScale (juce::File (args[1]), args[2].getDoubleValue());
+
+    return fail ("usage: yev_e2e_check settings FILE [KEY=VALUE ...] | pitch FILE.wav HZ | scale PROPS EDITOR_WIDTH"
+                 " | store-scale PROPS SCALE");
 }

@@ -180,6 +180,21 @@ TEST_F (PluginEditorSize, CornerDragKeepsTheProportionsAndStoresTheScale)
     }
 }
 
+TEST_F (PluginEditorSize, AStoredScaleOpensAtTheWidthItWasTakenFrom)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    // Widths whose float scale times 2600 falls just below the width, and
+    // some that do not.
+    for (const int width : { 658, 669, 727, 1092, 1100, 1300 })
+    {
+        const auto scale = (float) width / 2600.0f;
+        userSettings().setProperty (StateIDs::scaleFactor, (double) scale, nullptr);
+        PluginEditor editor (processor());
+        EXPECT_EQ (sizeOf (editor), juce::Point<int> (width, (int) (scale * 1928.0f))) << width;
+    }
+}
+
 //==============================================================================
 TEST_F (PluginEditorExtendRule, ExtendedSettingAndOpenMatrixDecideTheLayout)
 {

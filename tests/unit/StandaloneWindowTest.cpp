@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/PluginEditor.h"
 #include "gui/bv_PluginSettingsDialogue.h"
 #include "platform/bv_Platform.h"
+#include "processor/PluginProcessor.h"
+#include "processor/StateIDs.h"
 #include "standalone/bv_PluginStandalone.h"
 #include "support/FileSizeLimit.h"
 #include "support/ProcessorFixture.h"
@@ -106,6 +109,80 @@ TEST (StandaloneWindow, OpensWhereItWasOrCentredAndIsSizedToTheEditor)
         EXPECT_EQ (window.getHeight(), before + 100);
         EXPECT_EQ (content.getLocalBounds(), editor->getBounds());
     }
+}
+
+TEST (StandaloneWindow, FollowsTheProductEditorsLayoutAndSize)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    yev::test::ScopedTestFolders folders;
+    auto replacements = yev::test::fakeDevicesAndProbe ({ "Fake A" });
+    replacements.createProcessor = [] { return std::make_unique<PluginProcessor>(); };
+    TestStandaloneWindow standalone (nullptr, std::move (replacements));
+
+    auto& window = standalone.window();
+    auto& content = window.getMainContent();
+    auto* editor = dynamic_cast<PluginEditor*> (content.getEditor());
+    ASSERT_NE (editor, nullptr);
+    auto& processor = dynamic_cast<PluginProcessor&> (*standalone.holder().processor);
+    auto& user = processor.getUserSettings().getTree();
+    auto& instance = processor.getInstanceSettings().getTree();
+
+    EXPECT_TRUE (window.isResizable());
+    const auto border = window.getContentComponentBorder();
+
+    // The window is the editor plus the window's own frame, nothing more.
+    const auto expectWindowIsTheEditor = [&] (const juce::String& what) {
+        EXPECT_EQ (content.getLocalBounds(), editor->getBounds()) << what;
+        EXPECT_EQ (window.getWidth(), border.getLeftAndRight() + editor->getWidth()) << what;
+        EXPECT_EQ (window.getHeight(), border.getTopAndBottom() + editor->getHeight()) << what;
+    };
+
+    // Defaults: half scale, extended.
+    EXPECT_EQ (editor->getWidth(), 1300);
+    EXPECT_EQ (editor->getHeight(), 964);
+    expectWindowIsTheEditor ("at the start");
+
+    // Each step changes one setting; the editor keeps its width and takes
+    // the height of the layout the setting leads to.
+    const struct
+    {
+        bool userTree;
+        const juce::Identifier& property;
+        bool value;
+        int designHeight;
+    } steps[] = {
+        { true, StateIDs::isExtended, false, 1204 },
+        { false, StateIDs::isModMatrixVisible, true, 1928 },
+        { false, StateIDs::isModMatrixVisible, false, 1204 },
+        { true, StateIDs::isExtended, true, 1928 },
+        { true, StateIDs::isExtended, false, 1204 },
+    };
+
+    for (const auto& step : steps)
+    {
+        const auto what = step.property.toString() + " " + (step.value ? "on" : "off");
+        (step.userTree ? user : instance).setProperty (step.property, step.value, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1300) << what;
+        EXPECT_EQ (editor->getHeight(), 1300 * step.designHeight / 2600) << what;
+        expectWindowIsTheEditor (what);
+    }
+
+    // The user makes the window wider (as a window manager does): the editor
+    // fills it at its own proportions, the window follows its height, and
+    // the stored scale is the new editor width / 2600.
+    user.setProperty (StateIDs::isExtended, true, nullptr);
+    window.setSize (border.getLeftAndRight() + 1100, window.getHeight());
+    EXPECT_EQ (editor->getWidth(), 1100);
+    EXPECT_EQ (editor->getHeight(), juce::roundToInt (1100.0 * 1928.0 / 2600.0));
+    expectWindowIsTheEditor ("after a resize");
+    EXPECT_DOUBLE_EQ ((double) user.getProperty (StateIDs::scaleFactor), (double) (1100.0f / 2600.0f));
+
+    // Collapsed at the new width: 1204/1928 of the extended height.
+    user.setProperty (StateIDs::isExtended, false, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1100);
+    EXPECT_EQ (editor->getHeight(), (int) (1100.0f / 2600.0f * 1204.0f));
+    expectWindowIsTheEditor ("collapsed after a resize");
 }
 
 TEST (StandaloneWindow, ResizableExactlyWhenTheEditorIsAndWithoutACornerResizer)

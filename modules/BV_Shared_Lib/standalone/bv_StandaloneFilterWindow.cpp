@@ -30,12 +30,14 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
     auto content = std::make_unique<MainContentComponent> (*this);
     decoratorConstrainer.setMainContentComponent (content.get());
-    setContentOwned (content.release(), true);
 
-    // Resizable before it is placed: the border a resizable window draws
-    // changes its size, and the place is worked out for the final size.
-    auto* editor = getMainContent().getEditor();
+    // Resizable before it gets its content and its place: the border a
+    // resizable window draws changes its size, and a window that first took
+    // an in-between size can, on a loaded machine, hear of that size from
+    // the X server after its final one and go back to it.
+    auto* editor = content->getEditor();
     setResizable (editor != nullptr && editor->isResizable(), false);
+    setContentOwned (content.release(), true);
 
     auto* settings = pluginHolder->settings.get();
     const auto x = settings != nullptr ? settings->getIntValue (windowXKey, unsetPosition) : unsetPosition;
