@@ -1,4 +1,5 @@
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -525,6 +526,13 @@ TEST (StandaloneSettingsFile, TwoWritersAndAReaderNeverSeeAHalfWrittenFile)
     std::atomic<int> writersDone { 0 };
     std::atomic<int> badReads { 0 }, reads { 0 };
 
+    // The two writers save alternately. Two instances are two processes, each
+    // saving from its message thread; inside one process JUCE names its
+    // temporary files from one shared, unsynchronised random generator, so two
+    // threads saving at the same instant could pick the same temporary file,
+    // which two processes never do. The reader runs freely throughout.
+    std::mutex saveTurn;
+
     auto writer = [&] (const juce::String& name) {
         juce::PropertiesFile settings (file, options);
         for (int i = 0; i < saves; ++i)
@@ -532,6 +540,8 @@ TEST (StandaloneSettingsFile, TwoWritersAndAReaderNeverSeeAHalfWrittenFile)
             // One complete set per save: every key carries the writer's name.
             for (const auto* key : { "windowX", "windowY", "shouldMuteInput", "filterState", "audioSetup" })
                 settings.setValue (key, name + ":" + juce::String (i) + ":" + juce::String::repeatedString ("x", 200));
+
+            const std::lock_guard<std::mutex> turn (saveTurn);
             settings.save();
         }
         ++writersDone;
