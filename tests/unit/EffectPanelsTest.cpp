@@ -114,7 +114,7 @@ TEST_F (EffectPanels, EveryControlLiesAtItsPageRectangleInBothTimeModes)
     for (int tap = 0; tap < 4; ++tap)
     {
         const auto t = (size_t) tap;
-        table.push_back ({ "tap pad", [t] (YEV_GUI_V2& p) -> juce::Component& { return p.timePanel.tapPads[t]; }, tapArea (1172, 1248, 120, 120, tap) });
+        table.push_back ({ "tap pad", [t] (YEV_GUI_V2& p) -> juce::Component& { return *p.timePanel.tapPads[t]; }, tapArea (1172, 1248, 120, 120, tap) });
         table.push_back ({ "tap level", [t] (YEV_GUI_V2& p) -> juce::Component& { return *p.timePanel.tapLevels[t]; }, tapArea (1144, 1244, 32, 132, tap) });
         table.push_back ({ "tap time", [t] (YEV_GUI_V2& p) -> juce::Component& { return *p.timePanel.delayTimes[t]; }, tapArea (1172, 1372, 130, 32, tap) });
         table.push_back ({ "tap pan", [t] (YEV_GUI_V2& p) -> juce::Component& { return *p.timePanel.pans[t]; }, tapArea (1180, 1400, 104, 110, tap) });

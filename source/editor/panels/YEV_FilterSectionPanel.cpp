@@ -13,16 +13,16 @@ YEV_FilterSectionPanel::YEV_FilterSectionPanel (juce::AudioProcessorValueTreeSta
       routing (state, "Filter Routing", routingStrip, 3, "ROUTING", false),
       vcaMode (state, "Vca Mode", "Env A/Gate -> VCA", vcaOffIcon, vcaOnIcon),
       gainStage (state, "Gain Stage", "Gain Pre / Post Filters", gainStageOffIcon, gainStageOnIcon),
+      pad (state, "Filter Pad X", "Filter Pad Y"),
       handleX (controls::instanceSettingsOf (state), padSlotX),
       handleY (controls::instanceSettingsOf (state), padSlotY),
       sliderX (state, "Filter Pad X"),
       sliderY (state, "Filter Pad Y"),
+      manager (state, parameters, true),
       managerButton ("Filter XY Pad Manager Button", managerIcon)
 {
     setName ("YEV_FilterSectionPanel");
     presetPicker.setName ("FilterPresetComponent");
-    pad.setName ("YEV_XYPad");
-    manager.setName ("YEV_PadMappingManagerComponent");
 
     panels::addTitle (*this, titleA, "FILTER A");
     panels::addTitle (*this, titleB, "FILTER B");

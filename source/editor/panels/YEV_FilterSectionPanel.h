@@ -7,6 +7,8 @@
 #include "editor/controls/YEV_PadAssignDraggable.h"
 #include "editor/controls/YEV_PadAssignableKnobMedium.h"
 #include "editor/controls/YEV_SliderMedium.h"
+#include "editor/modulation/YEV_PadMappingManagerComponent.h"
+#include "editor/modulation/YEV_XYPad.h"
 #include "editor/panels/YEV_FilterAPanel.h"
 #include "editor/panels/YEV_FilterBPanel.h"
 #include "editor/panels/YEV_GUIBase.h"
@@ -24,8 +26,8 @@ class Parameters;
     the gain knob left of the routing selector, post swaps the two and
     moves the VCA switch right.
 
-    The pad, the manager and the preset picker are still empty components
-    at their places; the manager starts hidden and the manager button shows
+    The preset picker is still an empty component at its place; the
+    manager starts hidden and the manager button shows
     and hides it. Rectangles are page design units. Message thread only.
 */
 class YEV_FilterSectionPanel : public YEV_GUIBase,
@@ -60,10 +62,10 @@ public:
     YEV_PadAssignableKnobMedium gain;
     YEV_FilmStripSelector routing;
     YEV_DualIconButton vcaMode, gainStage;
-    juce::Component pad;
+    YEV_XYPad pad;
     YEV_PadAssignDraggable handleX, handleY;
     YEV_SliderMedium sliderX, sliderY;
-    juce::Component manager;
+    YEV_PadMappingManagerComponent manager;
     YEV_IconButton managerButton;
 
 private:

@@ -14,12 +14,12 @@ YEV_OscillatorPanel::YEV_OscillatorPanel (juce::AudioProcessorValueTreeState& st
       handleY (controls::instanceSettingsOf (state), padSlotY),
       sliderX (state, "Osc Pad X"),
       sliderY (state, "Osc Pad Y"),
-      managerButton ("Oscillator XY Pad Manager Button", managerIcon)
+      pad (state, "Osc Pad X", "Osc Pad Y"),
+      managerButton ("Oscillator XY Pad Manager Button", managerIcon),
+      manager (state, parameters, false)
 {
     setName ("YEV_OscillatorPanel");
     presetPicker.setName ("OscPresetComponent");
-    pad.setName ("YEV_XYPad");
-    manager.setName ("YEV_PadMappingManagerComponent");
 
     panels::addChildren (*this, getLayout(), &manager);
     panels::wireManagerButton (managerButton, manager);

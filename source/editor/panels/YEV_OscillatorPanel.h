@@ -3,6 +3,8 @@
 #include "editor/controls/YEV_IconButton.h"
 #include "editor/controls/YEV_PadAssignDraggable.h"
 #include "editor/controls/YEV_SliderMedium.h"
+#include "editor/modulation/YEV_PadMappingManagerComponent.h"
+#include "editor/modulation/YEV_XYPad.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_ModOscillatorPanel.h"
 #include "editor/panels/YEV_NoisePanel.h"
@@ -17,9 +19,9 @@ class Parameters;
     noise oscillator and the oscillator pad with its axis sliders, its two
     drag handles (slots 13 and 14) and the button of its mapping manager.
 
-    The pad, the manager and the preset picker are still empty components
-    at their places (named after what will fill them); the manager starts
-    hidden and the manager button shows and hides it. Rectangles are page
+    The preset picker is still an empty component at its place (named
+    after what will fill it); the manager starts hidden and the manager
+    button shows and hides it. Rectangles are page
     design units, placed with fromPage in resized. Message thread only.
 */
 class YEV_OscillatorPanel : public YEV_GUIBase
@@ -44,9 +46,9 @@ public:
     juce::Component presetPicker;
     YEV_PadAssignDraggable handleX, handleY;
     YEV_SliderMedium sliderX, sliderY;
-    juce::Component pad;
+    YEV_XYPad pad;
     YEV_IconButton managerButton;
-    juce::Component manager;
+    YEV_PadMappingManagerComponent manager;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (YEV_OscillatorPanel)

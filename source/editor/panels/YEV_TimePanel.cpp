@@ -70,7 +70,10 @@ YEV_TimePanel::YEV_TimePanel (juce::AudioProcessorValueTreeState& state, juce::C
 
     // By kind, as the taps' parameters are laid out: pads, times, levels, pans, feedbacks.
     for (size_t tap = 0; tap < numTaps; ++tap)
-        tapPads[tap].setName (ids::tapPrefixes[tap] + "Pad");
+    {
+        tapPads[tap] = std::make_unique<YEV_XYPad> (state, tapID (tap, ids::Tap::delayTime), tapID (tap, ids::Tap::tapLevel));
+        tapPads[tap]->setName (ids::tapPrefixes[tap] + "Pad");
+    }
     for (size_t tap = 0; tap < numTaps; ++tap)
         delayTimes[tap] = std::make_unique<YEV_TextSlider> (state, tapID (tap, ids::Tap::delayTime), "TIME", true);
     for (size_t tap = 0; tap < numTaps; ++tap)
@@ -88,7 +91,7 @@ YEV_TimePanel::YEV_TimePanel (juce::AudioProcessorValueTreeState& state, juce::C
 
     for (size_t tap = 0; tap < numTaps; ++tap)
     {
-        addAndMakeVisible (tapPads[tap]);
+        addAndMakeVisible (*tapPads[tap]);
         addAndMakeVisible (*delayTimes[tap]);
         addAndMakeVisible (*tapLevels[tap]);
         addAndMakeVisible (*pans[tap]);
@@ -177,7 +180,7 @@ void YEV_TimePanel::resized()
 
     for (size_t tap = 0; tap < numTaps; ++tap)
     {
-        tapPads[tap].setBounds (fromPage (forTap (firstPadArea, tap)));
+        tapPads[tap]->setBounds (fromPage (forTap (firstPadArea, tap)));
         tapLevels[tap]->setBounds (fromPage (forTap (firstLevelArea, tap)));
         delayTimes[tap]->setBounds (fromPage (forTap (firstTimeArea, tap)));
         pans[tap]->setBounds (fromPage (forTap (firstPanArea, tap)));

@@ -8,6 +8,7 @@
 #include "editor/controls/YEV_FilmStripKnob.h"
 #include "editor/controls/YEV_Knob.h"
 #include "editor/controls/YEV_TextSlider.h"
+#include "editor/modulation/YEV_XYPad.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_LockablePanelBase.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
@@ -27,8 +28,8 @@
     sets, never the stored value, so building the panel or switching sync
     writes no parameter.
 
-    The tap pads are empty placeholders until the pads come. Rectangles are
-    page design units converted in resized. Message thread only.
+    Each tap's pad moves its delay time (across) and its level (up).
+    Rectangles are page design units converted in resized. Message thread only.
 */
 class YEV_TimePanel : public YEV_GUIBase,
                       public YEV_LockablePanelBase,
@@ -75,7 +76,7 @@ private:
 public:
     YEV_DualIconButton onOffSwitch;
     YEV_DualIconButton modeSwitch;
-    std::array<juce::Component, numTaps> tapPads;
+    std::array<std::unique_ptr<YEV_XYPad>, numTaps> tapPads;
     std::array<std::unique_ptr<YEV_TextSlider>, numTaps> delayTimes;
     std::array<std::unique_ptr<YEV_TextSlider>, numTaps> tapLevels;
     std::array<std::unique_ptr<YEV_FilmStripKnob>, numTaps> pans;
