@@ -104,6 +104,16 @@ HostWatch::~HostWatch()
     parameter.removeListener (&counter);
 }
 
+juce::StringArray mappingsOf (const juce::ValueTree& padTree)
+{
+    juce::StringArray found;
+
+    for (const auto& child : padTree)
+        found.add (child["ParameterID"].toString() + "/" + child["ModSlotID"].toString());
+
+    return found;
+}
+
 void connectMidiLearn (juce::Component& root, brenvo::MidiCCManager* manager)
 {
     if (auto* own = dynamic_cast<brenvo::gui::MidiMappable_GUI_Base*> (&root))

@@ -89,6 +89,9 @@ protected:
     std::unique_ptr<WindowHost> host;
 };
 
+/** A pad tree's children as "ParameterID/ModSlotID", in tree order. */
+juce::StringArray mappingsOf (const juce::ValueTree& padTree);
+
 /** The host's view of one parameter: gestures begun and ended, value changes. */
 class HostWatch
 {

@@ -47,16 +47,6 @@ struct DragPage : juce::Component,
     YEV_PadAssignableLinearSliderLarge fader;
 };
 
-juce::StringArray mappingsOf (const juce::ValueTree& tree)
-{
-    juce::StringArray rows;
-
-    for (const auto& child : tree)
-        rows.add (child["ParameterID"].toString() + "/" + child["ModSlotID"].toString());
-
-    return rows;
-}
-
 class PadAssignableControls : public ControlsSuite
 {
 protected:

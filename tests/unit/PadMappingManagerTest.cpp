@@ -39,16 +39,6 @@ struct ManagerPage : juce::Component
     YEV_PadMappingManagerComponent filter;
 };
 
-juce::StringArray childrenOf (const juce::ValueTree& tree)
-{
-    juce::StringArray found;
-
-    for (const auto& child : tree)
-        found.add (child["ParameterID"].toString() + "/" + child["ModSlotID"].toString());
-
-    return found;
-}
-
 /** The depth of a parameter's mapping of a pad slot, as the engine reads it. */
 float padAmount (plugin::Parameters& parameters, const juce::String& id, int slot)
 {
@@ -141,14 +131,14 @@ TEST_F (PadMappingManager, RemoveAllTakesOneAxisInOneUndoStep)
     addMapping (oscMappings(), shapeMod, 14, -0.75);
     addMapping (oscMappings(), am, 13, 1.0);
     addMapping (oscMappings(), "Osc B FM", 14, 0.125);
-    const auto before = childrenOf (oscMappings());
+    const auto before = mappingsOf (oscMappings());
 
     auto manager = makeManager();
     manager->setSize (216, 240);
     ASSERT_EQ (manager->getXMatrix().getNumRows(), 3);
 
     manager->removeAllX();
-    EXPECT_EQ (childrenOf (oscMappings()), (juce::StringArray { shapeMod + "/14", "Osc B FM/14" }));
+    EXPECT_EQ (mappingsOf (oscMappings()), (juce::StringArray { shapeMod + "/14", "Osc B FM/14" }));
     EXPECT_EQ (manager->getXMatrix().getNumRows(), 0);
     EXPECT_EQ (manager->getYMatrix().getRowIDs(), (juce::StringArray { shapeMod, "Osc B FM" }));
     EXPECT_EQ (padAmount (parameters(), fm, 13), 0.0f);
@@ -157,7 +147,7 @@ TEST_F (PadMappingManager, RemoveAllTakesOneAxisInOneUndoStep)
     EXPECT_EQ (undoTransactions(), 1);
 
     ASSERT_TRUE (undoManager().undo());
-    EXPECT_EQ (childrenOf (oscMappings()), before);
+    EXPECT_EQ (mappingsOf (oscMappings()), before);
     EXPECT_EQ (manager->getXMatrix().getRowIDs(), (juce::StringArray { fm, waveshape, am }));
     EXPECT_EQ (padAmount (parameters(), fm, 13), 0.25f);
     EXPECT_EQ (padAmount (parameters(), am, 13), 1.0f);
@@ -172,7 +162,7 @@ TEST_F (PadMappingManager, RemoveAllTakesOneAxisInOneUndoStep)
     // Y goes the same way and leaves X alone.
     ASSERT_TRUE (undoManager().undo());
     manager->removeAllY();
-    EXPECT_EQ (childrenOf (oscMappings()), (juce::StringArray { fm + "/13", waveshape + "/13", am + "/13" }));
+    EXPECT_EQ (mappingsOf (oscMappings()), (juce::StringArray { fm + "/13", waveshape + "/13", am + "/13" }));
     EXPECT_EQ (manager->getYMatrix().getNumRows(), 0);
 }
 
@@ -249,7 +239,7 @@ TEST_F (PadMappingManager, ARowDoesNothingOnceItsAssignmentIsGone)
     addMapping (oscMappings(), fm, 14, -0.25);
     row.getAmountSlider().setValue (0.75, juce::sendNotificationSync);
     row.removeMapping();
-    EXPECT_EQ (childrenOf (oscMappings()), juce::StringArray { fm + "/14" });
+    EXPECT_EQ (mappingsOf (oscMappings()), juce::StringArray { fm + "/14" });
     EXPECT_EQ ((double) oscMappings().getChild (0)["ModAmount"], -0.25);
 }
 
@@ -347,7 +337,7 @@ TEST_F (PadMappingManagerOnScreen, RemoveButtonsWorkByMouse)
     // The middle row's own button removes that row and only that one.
     host->click (matrix.getRow (1)->getRemoveButton());
     EXPECT_EQ (matrix.getRowIDs(), (juce::StringArray { fm, am }));
-    EXPECT_EQ (childrenOf (oscMappings()), (juce::StringArray { fm + "/13", shapeMod + "/14", am + "/13" }));
+    EXPECT_EQ (mappingsOf (oscMappings()), (juce::StringArray { fm + "/13", shapeMod + "/14", am + "/13" }));
     EXPECT_EQ (padAmount (parameters(), waveshape, 13), 0.0f);
     EXPECT_EQ (matrix.getRow (1)->getBounds().getY(), 36 + 4);
 
@@ -356,7 +346,7 @@ TEST_F (PadMappingManagerOnScreen, RemoveButtonsWorkByMouse)
     EXPECT_EQ (padAmount (parameters(), waveshape, 13), 0.5f);
 
     host->click (osc().getRemoveAllXButton());
-    EXPECT_EQ (childrenOf (oscMappings()), juce::StringArray { shapeMod + "/14" });
+    EXPECT_EQ (mappingsOf (oscMappings()), juce::StringArray { shapeMod + "/14" });
     EXPECT_EQ (matrix.getNumRows(), 0);
     EXPECT_FALSE (osc().getRemoveAllXButton().getToggleState());
 }
