@@ -5,6 +5,7 @@
 #include "editor/controls/YEV_PadAssignDraggable.h"
 #include "editor/controls/YEV_PadAssignableKnobMedium.h"
 #include "editor/modulation/YEV_PadMappingManagerComponent.h"
+#include "modulation/YEV_XYPadMappings.h"
 #include "parameters/ParameterBase.h"
 #include "parameters/Parameters.h"
 #include "support/ControlsFixture.h"
@@ -121,6 +122,38 @@ TEST_F (PadMappingManager, ListsAssignmentsInTreeOrderWithoutTouchingTheUndoHist
     flushMessages (100);
     EXPECT_EQ (undoTransactions(), transactions);
     EXPECT_TRUE (undoManager().canRedo());
+}
+
+TEST_F (PadMappingManager, ALoadedPadListRecordsNoMoreWithAManagerOpen)
+{
+    // A patch's pad list, loaded as the patch manager loads it.
+    juce::ValueTree loaded ("XYPadMappings");
+    juce::ValueTree oscList ("OscMappings");
+    loaded.appendChild (oscList, nullptr);
+    loaded.appendChild (juce::ValueTree ("FilterMappings"), nullptr);
+    addMapping (oscList, fm, 13, 0.25);
+    addMapping (oscList, shapeMod, 14, -0.5);
+    addMapping (oscList, "No Such Parameter", 13, 0.5);
+
+    const auto actionsOfOneLoad = [&]
+    {
+        oscMappings().removeAllChildren (nullptr);
+        undoManager().clearUndoHistory();
+        undoManager().beginNewTransaction();
+        processor().getXYPadMappings().loadFromValueTree (loaded);
+        flushMessages (100);
+        return undoManager().getNumActionsInCurrentTransaction();
+    };
+
+    const auto withoutManager = actionsOfOneLoad();
+    auto manager = makeManager();
+    const auto withManager = actionsOfOneLoad();
+
+    EXPECT_EQ (withManager, withoutManager);
+    EXPECT_EQ (undoTransactions(), 1);
+    EXPECT_EQ (manager->getXMatrix().getRowIDs(), juce::StringArray { fm });
+    EXPECT_EQ (manager->getYMatrix().getRowIDs(), juce::StringArray { shapeMod });
+    EXPECT_EQ (manager->getYMatrix().getRow (0)->getAmountSlider().getValue(), -0.5);
 }
 
 TEST_F (PadMappingManager, RemoveAllTakesOneAxisInOneUndoStep)

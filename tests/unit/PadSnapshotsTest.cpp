@@ -137,3 +137,40 @@ TEST_F (PadPictures, PadsAndManagersInTheEditorInBothThemesAndAtHalfSize)
         EXPECT_GT (padPicture.countColour (tapPad.getControlPoint().getBounds(), orange, 6), 80);
     }
 }
+
+TEST_F (PadPictures, EveryPadOfThePageFollowsItsOwnParameters)
+{
+    OpenEditor open (processor());
+    auto& page = open.editor().getPanel().getPage();
+
+    struct Case
+    {
+        YEV_XYPad& pad;
+        juce::String x, y;
+    };
+
+    std::vector<Case> cases { { page.oscillatorPanel.pad, "Osc Pad X", "Osc Pad Y" },
+                              { page.filterSectionPanel.pad, "Filter Pad X", "Filter Pad Y" } };
+
+    for (size_t tap = 0; tap < (size_t) YEV_TimePanel::numTaps; ++tap)
+    {
+        const auto prefix = "Tap " + juce::String ((int) tap + 1) + " ";
+        cases.push_back ({ *page.timePanel.tapPads[tap], prefix + "Delay Time", prefix + "Tap Level" });
+    }
+
+    for (const auto& c : cases)
+    {
+        setFromHost (c.x, 0.3f);
+        setFromHost (c.y, 0.7f);
+        const auto expectedX = parameter (c.x).convertFrom0to1 (0.3f);
+        const auto expectedY = parameter (c.y).convertFrom0to1 (0.7f);
+        EXPECT_TRUE (runMessagesUntil ([&] { return c.pad.getCurrentX() == expectedX && c.pad.getCurrentY() == expectedY; }))
+            << c.x << " " << c.y;
+
+        // The handle sits where those values put it.
+        const auto w = (float) c.pad.getWidth();
+        const auto h = (float) c.pad.getHeight();
+        EXPECT_NEAR (c.pad.getHandleCentre().x, (w - 28.0f) * 0.3f + 14.0f, 1.0e-3f) << c.x;
+        EXPECT_NEAR (c.pad.getHandleCentre().y, h - ((h - 28.0f) * 0.7f + 14.0f), 1.0e-3f) << c.y;
+    }
+}

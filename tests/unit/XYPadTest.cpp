@@ -248,3 +248,18 @@ TEST_F (XYPadOnScreen, ThemesColourTheFieldAndTheHandle)
         EXPECT_EQ (pad().getControlPoint().getColour(), ThemeColours::orangeAccent[theme]);
     }
 }
+
+TEST_F (XYPadOnScreen, APadOnUnknownParametersDoesNothing)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    YEV_XYPad stray (state(), "No Such X", "No Such Y");
+    page->addAndMakeVisible (stray);
+    stray.setBounds (10, 170, 100, 28);
+    const auto transactions = undoTransactions();
+
+    host->drag (stray, { 20.0f, 10.0f }, { 80.0f, 20.0f });
+    EXPECT_FALSE (stray.getControlPoint().isDragging());
+    EXPECT_EQ (undoTransactions(), transactions);
+    page->removeChildComponent (&stray);
+}
