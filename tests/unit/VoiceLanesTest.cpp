@@ -326,6 +326,7 @@ TEST (GainStageLanesTest, BusyLanesMatchTheirStageAloneAndIdleLanesAreLeftAlone)
         for (int l = 0; l < count; ++l)
         {
             juce::AudioBuffer<float> buffer (2, 64);
+            buffer.clear(); // a new buffer holds whatever memory it was given
 
             for (int i = 0; i < 64; ++i)
                 buffer.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * (0.2f + 0.3f * (float) l));
