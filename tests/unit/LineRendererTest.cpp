@@ -104,6 +104,14 @@ TEST (LineRenderer, DrawsTablesAsLineOverFill)
         { "outline only draws the line in the highlight colour",
           withTable (ramp, false, true),
           { { { mid, height / 2 }, Expect::highlight }, { { mid, height * 3 / 4 }, Expect::nothing }, { { mid, height / 4 }, Expect::nothing } } },
+        { "clip bounds round the fill's corners",
+          [] (LineRenderer& r)
+          {
+              const auto ones = constantTable (1.0f);
+              r.setTable (ones.data(), (int) ones.size());
+              r.setClipBounds (r.getLocalBounds());
+          },
+          { { { 1, height - 2 }, Expect::nothing }, { { width - 2, height - 2 }, Expect::nothing }, { { mid, height - 2 }, Expect::fill } } },
         { "no table draws nothing",
           [] (LineRenderer& r) { r.clearTable(); },
           { { { mid, height / 2 }, Expect::nothing }, { { mid, height - 1 }, Expect::nothing } } },

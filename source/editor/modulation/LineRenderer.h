@@ -55,8 +55,8 @@ public:
     void setOutlineOnly();
     bool isOutlineOnly() const noexcept { return outlineOnly; }
 
-    /** The fill is clipped to a rounded rectangle over this area (parent
-        coordinates of the owner, that is the editor's); an empty area clips
+    /** The fill is clipped to a rounded rectangle over this area, given in
+        the parent's coordinates (the line editor's); an empty area clips
         nothing. */
     void setClipBounds (juce::Rectangle<int> area);
 
