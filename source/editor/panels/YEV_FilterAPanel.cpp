@@ -32,11 +32,11 @@ constexpr BandKind bandKinds[] { { "Filter A Frequency ", "FREQ" }, { "Filter A 
 YEV_FilterAPanel::YEV_FilterAPanel (juce::AudioProcessorValueTreeState& state, plugin::Parameters& parameters,
                                     juce::ValueTree& instanceSettings, juce::Component* pageComponent)
     : YEV_GUIBase (state, pageComponent),
-      instanceSettingsTree (instanceSettings)
+      instanceSettingsTree (instanceSettings),
+      faderView (state, parameters, pageComponent),
+      graphView (state, instanceSettings, pageComponent)
 {
     setName ("YEV_FilterAPanel");
-    faderView.setName ("YEV_FilterAFaderView");
-    graphView.setName ("YEV_FilterAGraphView");
     addAndMakeVisible (faderView);
     addAndMakeVisible (graphView);
 
