@@ -419,8 +419,9 @@ TEST_F (FilterAHandles, TopAndBottomEdgesAreTheGainsEnds)
     EXPECT_EQ (handle (2).getBounds().getCentreY(), graphHeight);
 
     // Sideways to the right edge: the top of the frequency range.
-    const auto bottom = centreInGraph (2);
+    const auto bottom = centreInGraph (2).translated (0.0f, -4.0f); // the half inside the graph
     host->drag (graph(), bottom, { (float) graphWidth + 25.0f, bottom.y });
+    EXPECT_EQ (normalised (gainID (3)), 0.0f);
     EXPECT_EQ (normalised (frequencyID (3)), 1.0f);
     EXPECT_EQ (handle (2).getFrequencyHz(), 20000.0f);
 }

@@ -198,14 +198,17 @@ void YEV_FilterGraphControlPoint::mouseDrag (const juce::MouseEvent& e)
     if (parent == nullptr)
         return;
 
+    const auto before = getPosition();
     const auto wanted = (e.getEventRelativeTo (parent).position - grabPosition).roundToInt();
     constrainer.setBoundsForComponent (this, getBounds().withPosition (wanted), false, false, false, false);
 
-    const auto xNorm = juce::jlimit (0.0f, 1.0f, ((float) getX() + margin) / width);
-    const auto yNorm = juce::jlimit (0.0f, 1.0f, 1.0f - ((float) getY() + margin) / height);
+    // Only the axis the handle moved along is written: the handle sits on
+    // whole units, so rewriting the other would shift it by up to one.
+    if (getX() != before.x)
+        write (frequencyParameter, juce::jlimit (0.0f, 1.0f, ((float) getX() + margin) / width));
 
-    write (frequencyParameter, xNorm);
-    write (movesQ() ? qParameter : gainParameter, yNorm);
+    if (getY() != before.y)
+        write (movesQ() ? qParameter : gainParameter, juce::jlimit (0.0f, 1.0f, 1.0f - ((float) getY() + margin) / height));
 }
 
 void YEV_FilterGraphControlPoint::mouseUp (const juce::MouseEvent&)
