@@ -3,16 +3,14 @@
 #include "editor/EditorFonts.h"
 #include "editor/ThemeColours.h"
 
+const std::array<YEV_FilterAFaderView::Row, YEV_FilterAFaderView::numRows> YEV_FilterAFaderView::rows { {
+    { "Filter A Frequency ", "FREQ" },
+    { "Filter A Gain ", "GAIN" },
+    { "Filter A Q ", "Q" },
+} };
+
 namespace
 {
-struct Row
-{
-    const char* prefix;
-    const char* label;
-};
-
-constexpr Row rows[] { { "Filter A Frequency ", "FREQ" }, { "Filter A Gain ", "GAIN" }, { "Filter A Q ", "Q" } };
-
 constexpr int labelWidth = 62;
 constexpr int top = 10;
 constexpr int rowPitch = 64;
@@ -32,12 +30,12 @@ YEV_FilterAFaderView::YEV_FilterAFaderView (juce::AudioProcessorValueTreeState& 
         {
             auto& slider = sliders[(size_t) (row * numBands + band)];
             slider = std::make_unique<YEV_PadAssignableLinearSliderSmall> (state, parameters,
-                                                                           rows[row].prefix + juce::String (band + 1));
+                                                                           rows[(size_t) row].prefix + juce::String (band + 1));
             addAndMakeVisible (*slider);
         }
 
         auto& label = labels[(size_t) row];
-        label.setText (rows[row].label, juce::dontSendNotification);
+        label.setText (rows[(size_t) row].label, juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centredRight);
         label.setFont (makeHikasamiFont());
         label.setInterceptsMouseClicks (false, false);

@@ -18,6 +18,16 @@ public:
     static constexpr int numBands = 5;
     static constexpr int numRows = 3;
 
+    /** A row's parameter ID prefix (the band number follows) and label;
+        the Filter A panel's band sliders use the same table. */
+    struct Row
+    {
+        const char* prefix;
+        const char* label;
+    };
+
+    static const std::array<Row, numRows> rows; // frequency, gain, Q
+
     YEV_FilterAFaderView (juce::AudioProcessorValueTreeState& state, plugin::Parameters& parameters,
                           juce::Component* pageComponent);
 
