@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "dsp/FilterA.h"
+#include "editor/PluginEditor.h"
 #include "editor/ThemeColours.h"
+#include "editor/YEV_GUI_V2.h"
 #include "editor/modulation/YEV_FilterAFaderView.h"
 #include "editor/modulation/YEV_FilterGraph.h"
 #include "processor/StateIDs.h"
 #include "support/ControlsFixture.h"
+#include "support/EditorFixture.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
@@ -541,6 +544,40 @@ TEST_F (FilterAHandles, SelectedBandComesFromTheSettings)
 
     for (int b = 0; b < FilterA::numBands; ++b)
         EXPECT_EQ (handle (b).isSelected(), b == 4) << b;
+}
+
+//==============================================================================
+using FilterAInTheEditor = ControlsSuite;
+
+TEST_F (FilterAInTheEditor, HandleSelectsTheBandsSlidersAndTheFadersFollow)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    ShownEditor shown (processor());
+    auto& panel = shown.editor().getPanel().getPage().filterSectionPanel.filterA;
+    auto& graph = panel.getGraphView().getGraph();
+    ASSERT_TRUE (runMessagesUntil ([&] { return panel.getViewMode() == 1; }));
+
+    // Drawn at the view's place, over its whole size.
+    EXPECT_EQ (graph.getBounds(), panel.getGraphView().getLocalBounds());
+    EXPECT_GT (graph.getWidth(), 0);
+
+    auto& handle = graph.getBand (3);
+    const auto start = handle.getBounds().getCentre().toFloat();
+    shown.host().drag (graph, start, start.translated (0.0f, -graph.getHeight() / 8.0f));
+
+    EXPECT_EQ (panel.getSelectedBand(), 3);
+    EXPECT_TRUE (panel.getBandSlider (3, 1).isVisible());
+    EXPECT_FALSE (panel.getBandSlider (0, 1).isVisible());
+
+    const auto gain = parameter (gainID (4)).getValue();
+    EXPECT_GT (gain, 0.5f);
+
+    shown.host().click (panel.getViewButton());
+    ASSERT_TRUE (runMessagesUntil ([&] { return panel.getFaderView().isVisible(); }));
+    EXPECT_FALSE (panel.getGraphView().isVisible());
+    auto& fader = panel.getFaderView().getSlider (1, 3).getSlider();
+    EXPECT_TRUE (runMessagesUntil ([&] { return std::abs (fader.getValue() - fader.proportionOfLengthToValue (gain)) < 1.0e-3; }));
 }
 
 //==============================================================================
