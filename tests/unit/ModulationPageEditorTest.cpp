@@ -63,6 +63,25 @@ YEV_Slider* firstControlOf (juce::Component& panel)
                                                  });
     return found;
 }
+/** Pixels of the area that lie at least 40 % of the way from grey towards
+    the accent (red well above blue, as the orange has it and neither
+    theme's greys do). */
+int countTinted (const Snapshot& snapshot, juce::Rectangle<int> area, juce::Colour accent)
+{
+    const auto accentTint = (int) accent.getRed() - (int) accent.getBlue();
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = snapshot.colourAt (x, y);
+
+            if (((int) c.getRed() - (int) c.getBlue()) * 10 >= accentTint * 4)
+                ++count;
+        }
+
+    return count;
+}
 } // namespace
 
 TEST_F (ModulationPageInEditor, ClickingAControlShowsItsModulationAndAStripSetsTheAmount)
@@ -204,9 +223,13 @@ TEST_F (ModulationPageInEditor, SnapshotsOfEveryForm)
                 {
                     auto* row = page.getMatrix().getSelectedRow();
                     const auto rowArea = editor.getLocalArea (row, row->getLocalBounds()) - inEditor.getPosition();
-                    const auto topEdge = juce::Rectangle<int> (rowArea.getX() + 15, rowArea.getY() + 1,
-                                                               rowArea.getWidth() - 40, 2);
-                    EXPECT_GT (crop.countColour (topEdge, accent, 40), topEdge.getWidth() / 3) << what << " half size";
+                    const auto topEdge = juce::Rectangle<int> (rowArea.getX() + 15, rowArea.getY(),
+                                                               rowArea.getWidth() - 40, 4);
+
+                    // At half size the 2-unit line shares its pixels with the
+                    // background: count pixels pulled towards the orange.
+                    EXPECT_GT (countTinted (crop, topEdge, accent), topEdge.getWidth() * 2 / 3)
+                        << what << " half size at " << topEdge.toString() << ": " << toHex (crop.colourAt (topEdge.getCentre()));
                 }
             }
 }

@@ -305,8 +305,11 @@ TEST_F (ModulationPage, PressureTimesAreEditedWithoutUndoAndFollowPatchLoads)
 {
     YEV_REQUIRE_TEST_DISPLAY();
 
+    // The time knobs sit beside the curve editor, in the settings view.
     setMpe (true);
+    instanceSettings().setProperty (StateIDs::isModSettingVisible, true, nullptr);
     auto& pressure = panel().getPressureStrip();
+    ASSERT_TRUE (pressure.getFallKnob().isShowing());
     auto& times = processor().getModulators().getSlot (Modulation::PressureSlot).getPressureParameters();
 
     EXPECT_DOUBLE_EQ (pressure.getRiseKnob().getMaximum(), 1.0);

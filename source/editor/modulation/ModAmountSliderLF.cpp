@@ -26,3 +26,8 @@ void ModAmountSliderLF::drawLinearSlider (juce::Graphics& g, int x, int y, int w
     g.setColour (textColour);
     g.drawRoundedRectangle (bounds.reduced (2.0f), 4.0f, 2.0f);
 }
+
+int ModAmountSliderLF::getSliderThumbRadius (juce::Slider& slider)
+{
+    return slider.getSliderStyle() == juce::Slider::LinearVertical ? 0 : juce::LookAndFeel_V4::getSliderThumbRadius (slider);
+}

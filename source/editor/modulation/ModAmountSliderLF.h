@@ -18,6 +18,9 @@ public:
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
 
+    /** None for the vertical style: the drawing covers the whole control. */
+    int getSliderThumbRadius (juce::Slider& slider) override;
+
 private:
     juce::Colour accentColour { 0xFFE0A84D }, textColour { 0xFFA8AFB2 };
 

@@ -42,8 +42,9 @@ void ModMatrixRowSliderLF::drawLinearSlider (juce::Graphics& g, int x, int y, in
 
     g.setColour (textColour);
     g.setFont (makeHitchGroteskFont());
-    g.drawText (amountText (amount), textArea (slider.getWidth(), slider.getHeight()),
-                juce::Justification::centred, false);
+    // Squeezed rather than cut where a narrow column cannot hold the text.
+    g.drawFittedText (amountText (amount), textArea (slider.getWidth(), slider.getHeight()).toNearestInt(),
+                      juce::Justification::centred, 1, 0.5f);
 
     const auto track = trackArea (x, y, width, height);
     modulation_drawing::drawAmountBar (g, track, modulation_drawing::normalisedAmount (slider), 3.0f,
@@ -51,4 +52,9 @@ void ModMatrixRowSliderLF::drawLinearSlider (juce::Graphics& g, int x, int y, in
 
     g.setColour (amount == 0.0 ? textColour : accentColour);
     g.drawRoundedRectangle (track.reduced (3.0f), 4.0f, 3.0f);
+}
+
+int ModMatrixRowSliderLF::getSliderThumbRadius (juce::Slider& slider)
+{
+    return slider.getSliderStyle() == juce::Slider::LinearVertical ? 0 : juce::LookAndFeel_V4::getSliderThumbRadius (slider);
 }

@@ -20,6 +20,9 @@ public:
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
 
+    /** None for the vertical style: the drawing covers the whole control. */
+    int getSliderThumbRadius (juce::Slider& slider) override;
+
     /** "12.3%": amount x 100 with one decimal; exactly +1 and -1 have none
         ("100%", "-100%"). */
     static juce::String amountText (double amount);

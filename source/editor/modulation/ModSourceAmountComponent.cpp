@@ -112,6 +112,7 @@ void ModSourceAmountComponent::themeChanged (int theme)
     subLabel.setColour (juce::Label::textColourId, ThemeColours::text[theme]);
     scope->setBackgroundColour (ThemeColours::modStripBackground[theme]);
     scope->setTraceColour (ThemeColours::blueAccent[theme].withAlpha ((juce::uint8) 0x33));
+    scope->clearPicture();
     amountLookAndFeel.setColours (ThemeColours::orangeAccent[theme], ThemeColours::text[theme]);
     repaint();
 }
