@@ -29,6 +29,15 @@ protected:
         return names.joinIntoString (" | ").toStdString();
     }
 
+    /** Osc A Gain by Env B and Osc B Gain by LFO C, then the rows rebuilt as
+        after a patch load: the default row, Osc A Gain, Osc B Gain (selected). */
+    void modulateTwoParameters()
+    {
+        param ("Osc A Gain").setModAmount (Modulation::EnvBSlot, 0.5f);
+        param ("Osc B Gain").setModAmount (Modulation::LfoCSlot, -0.5f);
+        matrix().rebuildRows();
+    }
+
     /** A point on the row's own background (the label area lets clicks
         through to the row). */
     static juce::Point<float> rowBackground() { return { 90.0f, 56.0f }; }
@@ -78,9 +87,7 @@ TEST_F (ModMatrix, APatchWithoutModulationLeavesOneRowThatStillFollowsItsAmounts
     patch.removeChild (patch.getChildWithName ("parameter_data"), nullptr);
     patch.appendChild (parameters().createPatchState(), nullptr);
 
-    param ("Osc A Gain").setModAmount (Modulation::EnvBSlot, 0.5f);
-    param ("Osc B Gain").setModAmount (Modulation::LfoCSlot, -0.5f);
-    matrix().rebuildRows();
+    modulateTwoParameters();
     ASSERT_EQ (matrix().getNumRows(), 3); // the default row, then the two modulated ones
 
     processor().getPatchManager().applyPatch (patch, {});
@@ -149,9 +156,7 @@ TEST_F (ModMatrix, RemoveZerosTheSelectedRowAndRemovesAnotherAfterTheClick)
 {
     YEV_REQUIRE_TEST_DISPLAY();
 
-    param ("Osc A Gain").setModAmount (Modulation::EnvBSlot, 0.5f);
-    param ("Osc B Gain").setModAmount (Modulation::LfoCSlot, -0.5f);
-    matrix().rebuildRows();
+    modulateTwoParameters();
     ASSERT_EQ (rowNames(), "Filter B Frequency | Osc A Gain | Osc B Gain");
     ASSERT_EQ (matrix().getSelectedRow()->getName(), "Osc B Gain");
 
@@ -175,16 +180,13 @@ TEST_F (ModMatrix, ARowDeletedBeforeItsDeferredRemovalIsLeftAlone)
 {
     YEV_REQUIRE_TEST_DISPLAY();
 
-    param ("Osc A Gain").setModAmount (Modulation::EnvBSlot, 0.5f);
-    param ("Osc B Gain").setModAmount (Modulation::LfoCSlot, -0.5f);
-    matrix().rebuildRows();
+    modulateTwoParameters();
     ASSERT_EQ (matrix().getNumRows(), 3);
 
     host->click (matrix().getRow (1)->getRemoveButton());
 
     // Before the posted removal runs, a patch load takes the row away.
     param ("Osc A Gain").setModAmount (Modulation::EnvBSlot, 0.0f);
-    param ("Osc A Gain").updateModulatedState();
     matrix().rebuildRows();
     ASSERT_EQ (rowNames(), "Osc B Gain");
 
@@ -296,9 +298,7 @@ TEST_F (ModMatrix, ClickingARowSelectsItsParameter)
 {
     YEV_REQUIRE_TEST_DISPLAY();
 
-    param ("Osc A Gain").setModAmount (Modulation::EnvBSlot, 0.5f);
-    param ("Osc B Gain").setModAmount (Modulation::LfoCSlot, -0.5f);
-    matrix().rebuildRows();
+    modulateTwoParameters();
 
     host->click (*matrix().getRow (1), rowBackground());
     EXPECT_EQ (instanceSettings().getProperty (StateIDs::selectedParamId).toString(), "Osc A Gain");
@@ -315,18 +315,47 @@ TEST_F (ModMatrix, ClickingAnUnmodulatedRowThatTheSelectionRemovesIsSafe)
 {
     YEV_REQUIRE_TEST_DISPLAY();
 
-    param ("Osc A Gain").setModAmount (Modulation::EnvBSlot, 0.5f);
-    param ("Osc B Gain").setModAmount (Modulation::LfoCSlot, -0.5f);
-    matrix().rebuildRows();
+    modulateTwoParameters();
     ASSERT_EQ (rowNames(), "Filter B Frequency | Osc A Gain | Osc B Gain");
 
     // Osc A Gain loses its modulation: its row is now unmodulated and goes
     // when the selection flow tidies up, while its own click is delivered.
     param ("Osc A Gain").setModAmount (Modulation::EnvBSlot, 0.0f);
-    param ("Osc A Gain").updateModulatedState();
     host->click (*matrix().getRow (1), rowBackground());
     flushMessages();
 
     EXPECT_EQ (rowNames(), "Osc B Gain | Osc A Gain");
     EXPECT_EQ (matrix().getSelectedRow()->getName(), "Osc A Gain");
+}
+
+TEST_F (ModMatrix, SelectingARowOutOfViewScrollsItToTheTop)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    const juce::StringArray ids { "Filter A Q 1", "Filter A Q 2", "Filter A Q 3", "Filter A Q 4", "Filter A Q 5",
+                                  "Osc A Gain",   "Osc B Gain",   "Master Volume" };
+
+    for (const auto& id : ids)
+        param (id).setModAmount (Modulation::LfoASlot, 0.5f);
+
+    matrix().rebuildRows();
+    ASSERT_EQ (matrix().getNumRows(), ids.size() + 1);
+
+    // The last row is selected and shown: the view is scrolled down to it.
+    auto& viewport = matrix().getViewport();
+    const auto last = matrix().getRow (matrix().getNumRows() - 1)->getBounds();
+    EXPECT_GE (last.getY(), viewport.getViewArea().getY());
+    EXPECT_LE (last.getBottom(), viewport.getViewArea().getBottom());
+    EXPECT_GT (viewport.getViewPositionY(), 0);
+
+    // A row above the view comes to the top (the unmodulated default row
+    // goes first, as the selection tidies up).
+    const auto target = matrix().getRow (2)->getName();
+    select (target);
+    auto* chosen = matrix().getSelectedRow();
+    ASSERT_NE (chosen, nullptr);
+    EXPECT_EQ (chosen->getName(), target);
+    EXPECT_EQ (chosen->getY(), ModMatrixRow::rowHeight);
+    EXPECT_EQ (viewport.getViewPositionY(), chosen->getY());
+    EXPECT_EQ (matrix().getContent().getHeight(), ModMatrixRow::rowHeight * matrix().getNumRows() + 16);
 }

@@ -45,4 +45,14 @@ float normalisedAmount (juce::Slider& slider)
 {
     return (float) slider.valueToProportionOfLength (slider.getValue()) * 2.0f - 1.0f;
 }
+void AmountLookAndFeel::setColours (juce::Colour accent, juce::Colour text)
+{
+    accentColour = accent;
+    textColour = text;
+}
+
+int AmountLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
+{
+    return slider.getSliderStyle() == juce::Slider::LinearVertical ? 0 : juce::LookAndFeel_V4::getSliderThumbRadius (slider);
+}
 } // namespace modulation_drawing

@@ -29,4 +29,20 @@ void drawAmountBar (juce::Graphics& g, juce::Rectangle<float> track, float norma
 
 /** The slider's value as -1 ... 1 over its range. */
 float normalisedAmount (juce::Slider& slider);
+
+/** What the amount controls' look-and-feels share: the theme's accent and
+    text colours, and no thumb inset for the vertical style (the drawing
+    covers the whole control). */
+class AmountLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    void setColours (juce::Colour accent, juce::Colour text);
+    juce::Colour getAccentColour() const noexcept { return accentColour; }
+    juce::Colour getTextColour() const noexcept { return textColour; }
+
+    int getSliderThumbRadius (juce::Slider& slider) override;
+
+protected:
+    juce::Colour accentColour { 0xFFE0A84D }, textColour { 0xFFA8AFB2 };
+};
 } // namespace modulation_drawing

@@ -2,12 +2,6 @@
 
 #include "editor/modulation/ModAmountDrawing.h"
 
-void ModAmountSliderLF::setColours (juce::Colour accent, juce::Colour text)
-{
-    accentColour = accent;
-    textColour = text;
-}
-
 void ModAmountSliderLF::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                                           juce::Slider& slider)
@@ -25,9 +19,4 @@ void ModAmountSliderLF::drawLinearSlider (juce::Graphics& g, int x, int y, int w
 
     g.setColour (textColour);
     g.drawRoundedRectangle (bounds.reduced (2.0f), 4.0f, 2.0f);
-}
-
-int ModAmountSliderLF::getSliderThumbRadius (juce::Slider& slider)
-{
-    return slider.getSliderStyle() == juce::Slider::LinearVertical ? 0 : juce::LookAndFeel_V4::getSliderThumbRadius (slider);
 }

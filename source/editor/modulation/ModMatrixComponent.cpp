@@ -142,9 +142,12 @@ void ModMatrixComponent::selectRow (const juce::String& parameterID)
     // setSelected tells the listeners, who may change the rows: look again.
     if (auto* shown = selectedRow.getComponent())
     {
+        // Rows are as wide as the matrix, wider than the view beside the
+        // scroll bar: only the vertical extent counts.
         const auto rowArea = shown->getBounds();
+        const auto view = viewport.getViewArea();
 
-        if (! viewport.getViewArea().contains (rowArea))
+        if (rowArea.getY() < view.getY() || rowArea.getBottom() > view.getBottom())
             viewport.setViewPosition (rowArea.getPosition());
     }
 }

@@ -3,12 +3,6 @@
 #include "editor/EditorFonts.h"
 #include "editor/modulation/ModAmountDrawing.h"
 
-void ModMatrixRowSliderLF::setColours (juce::Colour accent, juce::Colour text)
-{
-    accentColour = accent;
-    textColour = text;
-}
-
 juce::String ModMatrixRowSliderLF::amountText (double amount)
 {
     if (amount == 1.0 || amount == -1.0)
@@ -52,9 +46,4 @@ void ModMatrixRowSliderLF::drawLinearSlider (juce::Graphics& g, int x, int y, in
 
     g.setColour (amount == 0.0 ? textColour : accentColour);
     g.drawRoundedRectangle (track.reduced (3.0f), 4.0f, 3.0f);
-}
-
-int ModMatrixRowSliderLF::getSliderThumbRadius (juce::Slider& slider)
-{
-    return slider.getSliderStyle() == juce::Slider::LinearVertical ? 0 : juce::LookAndFeel_V4::getSliderThumbRadius (slider);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/modulation/ModAmountDrawing.h"
 
 /*  How the modulation matrix draws an amount slider (linear vertical
     style; any other style is the base look's): the amount as a percentage
@@ -8,20 +8,13 @@
     in the accent colour while the amount is not zero. One per row, shared
     by its thirteen sliders; the row sets the two colours on theme changes.
     Message thread only. */
-class ModMatrixRowSliderLF : public juce::LookAndFeel_V4
+class ModMatrixRowSliderLF : public modulation_drawing::AmountLookAndFeel
 {
 public:
     ModMatrixRowSliderLF() = default;
 
-    void setColours (juce::Colour accent, juce::Colour text);
-    juce::Colour getAccentColour() const noexcept { return accentColour; }
-    juce::Colour getTextColour() const noexcept { return textColour; }
-
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
-
-    /** None for the vertical style: the drawing covers the whole control. */
-    int getSliderThumbRadius (juce::Slider& slider) override;
 
     /** "12.3%": amount x 100 with one decimal; exactly +1 and -1 have none
         ("100%", "-100%"). */
@@ -32,7 +25,5 @@ public:
     static juce::Rectangle<float> trackArea (int x, int y, int width, int height);
 
 private:
-    juce::Colour accentColour { 0xFFE0A84D }, textColour { 0xFFA8AFB2 };
-
     JUCE_DECLARE_NON_COPYABLE (ModMatrixRowSliderLF)
 };

@@ -79,12 +79,6 @@ void PressureModAmountComponent::resized()
 }
 
 //==============================================================================
-void PressureModAmountComponent::IconRotarySliderLF::setColours (juce::Colour accent, juce::Colour text)
-{
-    accentColour = accent;
-    textColour = text;
-}
-
 void PressureModAmountComponent::IconRotarySliderLF::drawRotarySlider (juce::Graphics& g, int x, int y, int width,
                                                                        int height, float sliderPos,
                                                                        float rotaryStartAngle, float rotaryEndAngle,

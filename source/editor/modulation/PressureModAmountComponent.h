@@ -34,15 +34,11 @@ public:
 
     /** The time knobs' drawing: a thin full-range arc, a thicker value arc
         in the accent colour and the knob's icon inside. */
-    class IconRotarySliderLF : public juce::LookAndFeel_V4
+    class IconRotarySliderLF : public modulation_drawing::AmountLookAndFeel
     {
     public:
-        void setColours (juce::Colour accent, juce::Colour text);
-
         void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
-
-        juce::Colour accentColour { 0xFFE0A84D }, textColour { 0xFFA8AFB2 };
     };
 
     IconRotarySliderLF& getKnobLookAndFeel() noexcept { return knobLookAndFeel; }
