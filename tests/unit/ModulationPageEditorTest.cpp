@@ -138,6 +138,11 @@ TEST_F (ModulationPageInEditor, AReopenedEditorShowsBothButtonsAsTheSettingsSay)
 
 TEST_F (ModulationPageInEditor, SnapshotsOfEveryForm)
 {
+    struct Form
+    {
+        bool matrixOpen, settingsView;
+    };
+
     // Rows to show: two modulated parameters, the second one selected.
     param ("Osc A Gain").setModAmount (Modulation::EnvBSlot, 0.5f);
     param ("Filter A Q 3").setModAmount (Modulation::LfoASlot, -0.35f);
@@ -145,14 +150,16 @@ TEST_F (ModulationPageInEditor, SnapshotsOfEveryForm)
 
     for (int theme = 0; theme < 2; ++theme)
         for (const bool mpe : { false, true })
-            for (const bool open : { false, true })
+            for (const auto form : { Form { false, false }, Form { true, false }, Form { false, true } })
             {
+                const auto open = form.matrixOpen;
                 auto& user = processor().getUserSettings();
                 user.setProperty (StateIDs::lightMode, theme);
                 user.setProperty (StateIDs::scaleFactor, 0.5);
                 user.setProperty (StateIDs::isExtended, true);
                 user.setProperty (StateIDs::mpe, mpe);
                 processor().getInstanceSettings().setProperty (StateIDs::isModMatrixVisible, open);
+                processor().getInstanceSettings().setProperty (StateIDs::isModSettingVisible, form.settingsView);
                 processor().getInstanceSettings().setProperty (StateIDs::selectedParamId, "Osc A Gain");
 
                 OpenEditor opened (processor());
@@ -160,7 +167,8 @@ TEST_F (ModulationPageInEditor, SnapshotsOfEveryForm)
                 auto& editor = opened.editor();
                 auto& page = panelOf (editor);
 
-                const auto name = juce::String ("page_") + (open ? "matrix" : "strips") + (mpe ? "_mpe" : "");
+                const auto name = juce::String ("page_") + (open ? "matrix" : form.settingsView ? "settings" : "strips")
+                                + (mpe ? "_mpe" : "");
                 const auto what = name + " " + themeName (theme);
 
                 // At design size.
@@ -172,14 +180,21 @@ TEST_F (ModulationPageInEditor, SnapshotsOfEveryForm)
                 const auto pageBounds = page.getLocalBounds();
                 EXPECT_EQ (pageBounds, juce::Rectangle<int> (0, 0, 1320, open ? 976 : 256)) << what;
 
+                // Each shown strip inside the strip band, left of the settings button.
+                const auto band = juce::Rectangle<int> (0, 24, YEV_ModulationPanel::settingsButtonArea.getX(), 152);
+                int shownStrips = 0;
+
                 for (int slot = 0; slot < 13; ++slot)
                 {
                     if (auto& strip = page.getStrip (slot); strip.isVisible())
                     {
-                        EXPECT_TRUE (juce::Rectangle<int> (0, 24, 1320, 152).contains (strip.getBounds()))
+                        ++shownStrips;
+                        EXPECT_TRUE (band.contains (strip.getBounds()))
                             << what << " strip " << slot << " at " << strip.getBounds().toString();
                     }
                 }
+
+                EXPECT_EQ (shownStrips, form.settingsView ? (mpe ? 6 : 4) : (mpe ? 13 : 11)) << what;
 
                 EXPECT_EQ (page.getMatrix().getBounds(), YEV_ModulationPanel::matrixArea) << what;
 
