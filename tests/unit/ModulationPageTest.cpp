@@ -349,3 +349,40 @@ TEST_F (ModulationPage, EveryStripFeedsItsScopeAtZoomTwo)
         EXPECT_EQ (panel().getStrip (slot).getScope()->getParentComponent(), &panel().getStrip (slot));
     }
 }
+
+TEST_F (ModulationPage, HeadingsStandOverTheMatrixColumns)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    EXPECT_EQ (panel().getNameLabel().getBounds(), juce::Rectangle<int> (28, 200, 256, 24));
+    EXPECT_EQ (panel().getModMatrixButton().getBounds(), juce::Rectangle<int> (888, 184, 400, 48));
+    EXPECT_EQ (panel().getModSettingsButton().getBounds(), juce::Rectangle<int> (1256, 24, 32, 128));
+    EXPECT_EQ (matrix().getBounds(), juce::Rectangle<int> (32, 294, 1272, 676));
+    EXPECT_EQ (panel().getHeading (0).getBounds(), juce::Rectangle<int> (32, 272, 152, 22));
+
+    auto* row = matrix().getRow (0);
+
+    for (const bool mpe : { false, true })
+    {
+        setMpe (mpe);
+
+        for (int slot = 0; slot < 13; ++slot)
+        {
+            auto& heading = panel().getHeading (slot + 1);
+            auto& slider = row->getSlider (slot);
+            EXPECT_EQ (heading.isVisible(), slider.isVisible()) << "mpe " << mpe << " slot " << slot;
+
+            if (! slider.isVisible())
+                continue;
+
+            const auto sliderInPage = panel().getLocalArea (&slider, slider.getLocalBounds());
+            EXPECT_NEAR (heading.getBounds().getCentreX(), sliderInPage.getCentreX(), 1) << "mpe " << mpe << " slot " << slot;
+            EXPECT_EQ (heading.getY(), 272);
+        }
+
+        // First and last columns as drawn: ENV A at 190, KEY at 1210 (78 wide).
+        EXPECT_EQ (panel().getHeading (7).getX(), 190);
+        EXPECT_EQ (panel().getHeading (2).getBounds(), juce::Rectangle<int> (1210, 272, 78, 22));
+        EXPECT_EQ (panel().getHeading (8).getX(), mpe ? 275 : 292);
+    }
+}
