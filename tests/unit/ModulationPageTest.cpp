@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "editor/modulation/ModTransformComponent.h"
+#include "editor/modulation/YEV_KeytrackCentreSlider.h"
 #include "editor/modulation/YEV_ModulationPanel.h"
 #include "modulation/ModulationSlot.h"
 #include "modulation/ModulatorIDs.h"
@@ -87,6 +89,10 @@ TEST_F (ModulationPage, TheTextsOfStripsHeadingsAndButtons)
     EXPECT_EQ (panel().getModMatrixButton().getTooltipText(), "Mod Matrix Button");
     EXPECT_EQ (panel().getModSettingsButton().getName(), "Mod Settings Button");
     EXPECT_EQ (panel().getModSettingsButton().getTooltipText(), "Mod Settings Button");
+
+    auto* centre = dynamic_cast<YEV_KeytrackCentreSlider*> (panel().getStrip (1).getExtraControl());
+    ASSERT_NE (centre, nullptr);
+    EXPECT_EQ (centre->getTooltip(), "Centre");
 
     auto& pressure = panel().getPressureStrip();
     EXPECT_EQ (pressure.getRiseKnob().getName(), "Rise Time");
@@ -182,12 +188,36 @@ TEST_F (ModulationPage, TheSettingsViewHidesTheTimedSourcesAndShowsTheCurveSide)
     for (int slot = 6; slot <= 12; ++slot)
         EXPECT_FALSE (panel().getStrip (slot).isVisible()) << slot;
 
-    for (const int slot : { 0, 1, 2 })
+    for (const int slot : { 0, 1, 2, 4 })
     {
         auto& strip = panel().getStrip (slot);
         EXPECT_EQ (strip.getWidth(), 184) << slot;
-        EXPECT_TRUE (strip.getSubLabel().isVisible()) << slot;
         EXPECT_EQ (strip.getSubLabel().getBounds(), juce::Rectangle<int> (80, 104, 104, 24)) << slot;
+
+        // The curve editor of the slot's transform, whole inside the strip.
+        auto* editor = strip.getTransformEditor();
+        ASSERT_NE (editor, nullptr) << slot;
+        EXPECT_TRUE (editor->isShowing()) << slot;
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (80, 0, 104, 104)) << slot;
+        EXPECT_EQ (dynamic_cast<KeytrackTransformComponent*> (editor) != nullptr, slot == 1) << slot;
+        EXPECT_NE (dynamic_cast<ModTransformComponent*> (editor), nullptr) << slot;
+    }
+
+    // The pressure strip's sub-label gives way to the time knobs in MPE mode only.
+    EXPECT_TRUE (panel().getStrip (0).getSubLabel().isVisible());
+    EXPECT_TRUE (panel().getStrip (4).getSubLabel().isVisible());
+
+    // Key tracking also shows its centre note.
+    auto* centre = dynamic_cast<YEV_KeytrackCentreSlider*> (panel().getStrip (1).getExtraControl());
+    ASSERT_NE (centre, nullptr);
+    EXPECT_TRUE (centre->isShowing());
+    EXPECT_EQ (centre->getBounds(), juce::Rectangle<int> (80, 126, 104, 26));
+
+    // Only the six note and controller sources have curves, and no other strip a centre.
+    for (int slot = 0; slot < 17; ++slot)
+    {
+        EXPECT_EQ (panel().getStrip (slot).getTransformEditor() != nullptr, slot < 6) << slot;
+        EXPECT_EQ (panel().getStrip (slot).getExtraControl() != nullptr, slot == 1) << slot;
     }
 
     host->click (panel().getModSettingsButton());
@@ -247,8 +277,12 @@ TEST_F (ModulationPage, AStripEditsTheMappingAndKeepsTheDeadZone)
     auto& strip = panel().getStrip (Modulation::EnvCSlot);
     auto& destination = param ("Osc A Gain");
 
+    destination.setModAmount (Modulation::EnvCSlot, 0.3f);
+    ASSERT_FLOAT_EQ ((float) strip.getAmountControl().getValue(), 0.3f);
     strip.getAmountControl().setValue (0.0004, juce::sendNotificationSync);
     EXPECT_EQ (destination.getModAmount (Modulation::EnvCSlot), 0.0f);
+    EXPECT_EQ (strip.getAmountControl().getValue(), 0.0);
+    undoManager().clearUndoHistory();
 
     const auto centre = WindowHost::centreOf (strip.getAmountControl());
     host->drag (strip.getAmountControl(), centre, centre + juce::Point<float> (0.0f, 20.0f));

@@ -2,6 +2,7 @@
 
 #include "editor/EditorFonts.h"
 #include "editor/ThemeColours.h"
+#include "editor/modulation/ModTransformComponent.h"
 #include "modulation/Modulators.h"
 #include "parameters/ParameterBase.h"
 
@@ -62,7 +63,11 @@ ModSourceAmountComponent::~ModSourceAmountComponent()
 
 void ModSourceAmountComponent::createTransformEditor (Modulation::Transform& transform)
 {
-    juce::ignoreUnused (transform);
+    if (slotId == Modulation::KeytrackSlot)
+        setTransformEditor (std::make_unique<KeytrackTransformComponent> (transform));
+    else
+        setTransformEditor (std::make_unique<ModTransformComponent> (transform));
+
     subLabel.setVisible (true);
     resized();
 }

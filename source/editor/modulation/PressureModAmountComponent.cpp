@@ -1,6 +1,7 @@
 #include "editor/modulation/PressureModAmountComponent.h"
 
 #include "editor/ThemeColours.h"
+#include "editor/modulation/ModTransformComponent.h"
 #include "modulation/ModulationSlot.h"
 
 PressureModAmountComponent::PressureModAmountComponent (juce::UndoManager* manager, plugin::Modulators& modulators,
@@ -52,8 +53,7 @@ void PressureModAmountComponent::pressureParametersChanged (float rise, float fa
 void PressureModAmountComponent::createTransformEditor (Modulation::Transform& transform)
 {
     // The sub-label follows the MPE mode here, not the editor.
-    juce::ignoreUnused (transform);
-    resized();
+    setTransformEditor (std::make_unique<ModTransformComponent> (transform));
 }
 
 void PressureModAmountComponent::setTimeKnobsVisible (bool shouldBeVisible)

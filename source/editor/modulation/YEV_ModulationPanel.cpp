@@ -5,6 +5,7 @@
 #include "editor/EditorFonts.h"
 #include "editor/ThemeAssets.h"
 #include "editor/ThemeColours.h"
+#include "editor/modulation/YEV_KeytrackCentreSlider.h"
 #include "modulation/Modulators.h"
 #include "parameters/Parameters.h"
 #include "processor/PluginProcessor.h"
@@ -86,6 +87,9 @@ YEV_ModulationPanel::YEV_ModulationPanel (juce::AudioProcessorValueTreeState& s,
 
     for (int slot = 0; slot < transformSlots; ++slot)
         strips[(size_t) slot]->createTransformEditor (modulators.getTransform (slot));
+
+    strips[Modulation::KeytrackSlot]->setExtraControl (
+        std::make_unique<YEV_KeytrackCentreSlider> (modulators.getKeytrackTree()));
 
     modMatrixButton.setClickingTogglesState (true);
     modMatrixButton.onClick = [this]
