@@ -1,7 +1,6 @@
 #include "ksv/browser/bv_ListComparators.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/browser/bv_BrowserIDs.h"
@@ -158,33 +157,27 @@ void sortListTree (juce::ValueTree& tree, ListOrder order)
     if (tree.getNumChildren() < 2)
         return;
 
-    // The tree's own sort hands its comparator trees, not positions: each
-    // item is told apart by the address of its own "ListData" value, which
-    // no other item shares, and mapped to its rank in the order.
     const auto indices = sortedIndices (keysOf (tree), order);
-    std::unordered_map<const juce::var*, int> rankOf;
-    rankOf.reserve (indices.size());
+    bool inOrder = true;
 
-    for (size_t rank = 0; rank < indices.size(); ++rank)
-        rankOf[tree.getChild (indices[rank]).getPropertyPointer (IDs::listData)] = (int) rank;
+    for (size_t i = 0; i < indices.size() && inOrder; ++i)
+        inOrder = indices[i] == (int) i;
 
-    struct ByRank
-    {
-        const std::unordered_map<const juce::var*, int>& ranks;
+    if (inOrder)
+        return;
 
-        int rank (const juce::ValueTree& item) const
-        {
-            const auto found = ranks.find (item.getPropertyPointer (IDs::listData));
-            return found != ranks.end() ? found->second : 0;
-        }
+    // The tree's own sort moves children one by one (quadratic in the
+    // number of items); taking them all off and putting them back in order
+    // is linear, and the items themselves stay the same objects.
+    std::vector<juce::ValueTree> items;
+    items.reserve (indices.size());
 
-        int compareElements (const juce::ValueTree& a, const juce::ValueTree& b) const
-        {
-            return rank (a) - rank (b);
-        }
-    };
+    for (auto index : indices)
+        items.push_back (tree.getChild (index));
 
-    ByRank byRank { rankOf };
-    tree.sort (byRank, nullptr, false);
+    tree.removeAllChildren (nullptr);
+
+    for (auto& item : items)
+        tree.appendChild (item, nullptr);
 }
 } // namespace brenvo::ksv

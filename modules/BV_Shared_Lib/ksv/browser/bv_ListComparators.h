@@ -53,7 +53,8 @@ int compareCollections (const ListSortKey& a, const ListSortKey& b);
 
 int compareItems (ListOrder order, const ListSortKey& a, const ListSortKey& b);
 
-/** Sorts the children of the tree (one child-order notification). */
+/** Sorts the children of the tree in place: when the order changes, the
+    tree's listeners hear every item leave and come back in its new place. */
 void sortListTree (juce::ValueTree& tree, ListOrder order);
 
 /** The children in the order, as a new list (the tree is not touched). */

@@ -62,14 +62,15 @@ PatchLibrary_PatchList::~PatchLibrary_PatchList()
 //==============================================================================
 void PatchLibrary_PatchList::addPatchItem (const juce::ValueTree& entry, int alpha)
 {
-    juce::ValueTree item (IDs::listItem);
-    item.setProperty (IDs::listData, entry[IDs::name], nullptr);
-    item.setProperty (IDs::path, entry[IDs::path], nullptr);
-    item.setProperty (IDs::favourite, entry[IDs::favourite], nullptr);
-
-    if (alpha >= 0)
-        item.setProperty (IDs::alpha, alpha, nullptr);
-
+    // Built with all its properties at once: one allocation per item, which
+    // counts when the panel refills the list with thousands of patches.
+    const auto item = alpha >= 0 ? juce::ValueTree (IDs::listItem, { { IDs::listData, entry[IDs::name] },
+                                                                     { IDs::path, entry[IDs::path] },
+                                                                     { IDs::favourite, entry[IDs::favourite] },
+                                                                     { IDs::alpha, alpha } })
+                                 : juce::ValueTree (IDs::listItem, { { IDs::listData, entry[IDs::name] },
+                                                                     { IDs::path, entry[IDs::path] },
+                                                                     { IDs::favourite, entry[IDs::favourite] } });
     listTree.appendChild (item, nullptr);
 }
 
