@@ -3,6 +3,7 @@
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/browser/bv_GUI_Base.h"
 #include "platform/bv_Platform.h"
+#include "support/AlertDriver.h"
 #include "support/PatchFixtures.h"
 
 namespace yev::test
@@ -57,6 +58,12 @@ bool BrowserListFixture::pickMenuItem (juce::PopupMenu& menu, const juce::String
     }
 
     return false;
+}
+
+bool BrowserListFixture::pressWithoutTrash (AlertDriver& driver, const juce::String& button)
+{
+    UnusableTrash noTrash (folders->root());
+    return driver.press (button);
 }
 
 BrowserListFixture::UnusableTrash::UnusableTrash (const juce::File& root)

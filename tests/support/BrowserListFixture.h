@@ -16,6 +16,8 @@
     component (answered with AlertDriver). One per test. */
 namespace yev::test
 {
+class AlertDriver;
+
 class BrowserListFixture : public ::testing::Test
 {
 protected:
@@ -34,6 +36,9 @@ protected:
 
     /** Makes the trash unusable for the object's lifetime. */
     struct UnusableTrash;
+
+    /** Presses the open alert's button while the trash cannot be used. */
+    bool pressWithoutTrash (AlertDriver& driver, const juce::String& button);
 
     brenvo::ksv::PatchManager& manager() { return *patchManager; }
     brenvo::ksv::MDL_Manager& library() { return patchManager->getLibrary(); }

@@ -353,10 +353,7 @@ TEST_F (CollectionPopup, ADeleteThatCannotUseTheTrashKeepsEverythingAndSaysSo)
     list->selectRow (rowOf ("Bass"));
     ASSERT_TRUE (pickMenuItem (list->popup.menu, "Delete"));
 
-    {
-        UnusableTrash noTrash (folders->root());
-        ASSERT_TRUE (driver.press ("Delete"));
-    }
+    ASSERT_TRUE (pressWithoutTrash (driver, "Delete"));
 
     EXPECT_TRUE (bass.existsAsFile());
     EXPECT_TRUE (entryOf (bass).isValid());

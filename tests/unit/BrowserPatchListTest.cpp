@@ -294,10 +294,7 @@ TEST_F (PatchList, ADeleteThatCannotUseTheTrashKeepsThePatchAndSaysSo)
     list->selectRow (rowOf ("Arp 1"));
     ASSERT_TRUE (pickMenuItem (list->popup.menu, "Delete Patch"));
 
-    {
-        UnusableTrash noTrash (folders->root());
-        ASSERT_TRUE (driver.press ("Delete"));
-    }
+    ASSERT_TRUE (pressWithoutTrash (driver, "Delete"));
 
     EXPECT_TRUE (files[0].existsAsFile());
     EXPECT_TRUE (entryOf (files[0]).isValid());

@@ -131,6 +131,13 @@ juce::Colour LookAndFeel::getRowColour (int row)
     return (row % 2 != 0) ? getBackgroundColour() : getDarkColour();
 }
 
+void LookAndFeel::fillRow (juce::Graphics& g, int row, int W, int H, bool selected)
+{
+    const auto rowColour = getRowColour (row);
+    g.setColour (selected ? rowColour.brighter (0.75f) : rowColour);
+    g.fillRect (-1, -1, W, H);
+}
+
 //==============================================================================
 void LookAndFeel::drawBrowserButtonBackground (juce::Graphics& g, juce::Button& button, bool highlighted, bool down)
 {
@@ -274,10 +281,7 @@ void LookAndFeel::drawTagListRow (int row, juce::Graphics& g, int w, int h, cons
 {
     const auto W = w + 2;
     const auto H = h + 2;
-    const auto rowColour = getRowColour (row);
-
-    g.setColour (selected ? rowColour.brighter (0.75f) : rowColour);
-    g.fillRect (-1, -1, W, H);
+    fillRow (g, row, W, H, selected);
 
     const auto s = juce::jmin ((int) (0.025f * (float) W), W);
     g.setColour (findColour (juce::ScrollBar::backgroundColourId));
@@ -346,10 +350,7 @@ void LookAndFeel::drawDirectoryRow (int row, juce::Graphics& g, int w, int h, co
 {
     const auto W = w + 2;
     const auto H = h + 2;
-    const auto rowColour = getRowColour (row);
-
-    g.setColour (selected ? rowColour.brighter (0.75f) : rowColour);
-    g.fillRect (-1, -1, W, H);
+    fillRow (g, row, W, H, selected);
     g.setColour (findColour (juce::ScrollBar::backgroundColourId));
     g.fillRect ((int) (0.975f * (float) W), -1, (int) (0.025f * (float) W), H);
 

@@ -103,6 +103,8 @@ protected:
     juce::Colour getMenuTickColour() override;
 
 private:
+    /** A row's plain fill from (-1, -1), W x H, brighter when selected. */
+    void fillRow (juce::Graphics&, int row, int W, int H, bool selected);
     juce::Font scaledFont (const juce::String& family, float baseHeight, const juce::String& style);
 
     JUCE_DECLARE_NON_COPYABLE (LookAndFeel)
