@@ -329,6 +329,30 @@ TEST_F (PatchList, RowButtonsFollowTheItemAndTheSelection)
     EXPECT_LE (selected->alphaBadge.getRight(), selected->favouriteButton.getX());
 }
 
+TEST_F (PatchList, AClickOnARowLoadsItsPatchAndTheHeartTakesItsOwnClicks)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    juce::Component window;
+    window.setSize (list->getWidth(), list->getHeight());
+    window.addAndMakeVisible (*list);
+    WindowHost host (window);
+    ASSERT_TRUE (host.isReady());
+
+    const auto leadRow = rowOf ("Lead");
+    host.click (*list, list->getRowPosition (leadRow, true).toFloat().withWidth (100.0f).getCentre());
+    EXPECT_EQ (loadedName(), "Lead");
+    EXPECT_EQ (counter.loads, 1);
+
+    // The heart of another row toggles the favourite without loading it.
+    auto* padRow = dynamic_cast<PatchLibrary_Patch_ListRowComponent*> (list->getComponentForRowNumber (rowOf ("Pad")));
+    ASSERT_NE (padRow, nullptr);
+    host.click (padRow->favouriteButton);
+    EXPECT_TRUE ((bool) itemOf ("Pad")[IDs::favourite]);
+    EXPECT_EQ (loadedName(), "Lead");
+    EXPECT_EQ (counter.loads, 1);
+    window.removeChildComponent (list.get());
+}
+
 TEST (PatchListSize, FiveThousandPatchesHaveComponentsOnlyForTheVisibleRows)
 {
     plugin::components::YEV_KSV_LookAndFeel lnf;
