@@ -7,6 +7,7 @@
 #include "editor/controls/YEV_PadAssignDraggable.h"
 #include "editor/controls/YEV_PadAssignableKnobMedium.h"
 #include "editor/controls/YEV_SliderMedium.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "editor/panels/YEV_FilterAPanel.h"
 #include "editor/panels/YEV_FilterBPanel.h"
 #include "editor/panels/YEV_GUIBase.h"
@@ -54,7 +55,7 @@ public:
     bool isGainPost() const noexcept { return gainPost; }
 
     juce::Label titleA, titleB;
-    juce::Component presetPicker;
+    FilterPresetComponent presetPicker;
     YEV_FilterAPanel filterA;
     YEV_FilterBPanel filterB;
     YEV_PadAssignableKnobMedium gain;

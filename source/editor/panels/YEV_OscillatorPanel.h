@@ -3,6 +3,7 @@
 #include "editor/controls/YEV_IconButton.h"
 #include "editor/controls/YEV_PadAssignDraggable.h"
 #include "editor/controls/YEV_SliderMedium.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_ModOscillatorPanel.h"
 #include "editor/panels/YEV_NoisePanel.h"
@@ -41,7 +42,7 @@ public:
     YEV_ModOscillatorPanel modOsc;
     YEV_OscillatorABPanel oscB;
     YEV_NoisePanel noise;
-    juce::Component presetPicker;
+    OscPresetComponent presetPicker;
     YEV_PadAssignDraggable handleX, handleY;
     YEV_SliderMedium sliderX, sliderY;
     juce::Component pad;

@@ -8,6 +8,7 @@
 #include "editor/controls/YEV_FilmStripKnob.h"
 #include "editor/controls/YEV_Knob.h"
 #include "editor/controls/YEV_TextSlider.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_LockablePanelBase.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
@@ -64,7 +65,7 @@ private:
     brenvo::AsyncAudioParameterListener timeModeListener;
 
 public:
-    juce::Component presetPicker;
+    EffectPresetComponent presetPicker;
     YEV_DualIconButton syncSwitch;
 
 private:
