@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 #include <cmath>
 #include <memory>
@@ -145,15 +144,16 @@ protected:
         float lowest = 2.0f, highest = -2.0f;
     };
 
-    /** The feed's range over one cycle and a little of a note held from now. */
+    /** The feed's range over one cycle of a note held from now, leaving out
+        its first quarter second (the feed's window then still holds the
+        samples from before the note). */
     static Range rangeOverOneCycle()
     {
-        display().clear();
         noteOn();
-        harness->render ((int) (1.05 * rate));
+        harness->render ((int) (1.25 * rate));
 
         // One pair per 128 samples at zoom 1: a cycle is 375 pairs.
-        constexpr int pairs = 390;
+        constexpr int pairs = 380;
         std::vector<float> maxima (pairs), minima (pairs);
         display().readSamples (maxima.data(), minima.data(), pairs);
 
@@ -219,23 +219,23 @@ TEST_F (LfoPolarityDisplay, AHostStateRestoredWithPolarityOnPlaysBipolar)
 TEST_F (LfoPolarityDisplay, AutomationTakesEffectWithinOneChunk)
 {
     // A tenth into the cycle the triangle stands at 0.2: 0.2 unipolar,
-    // -0.6 bipolar.
+    // -0.6 bipolar. The slots render before the chunk's queued parameters
+    // are taken in, so a change between host blocks reaches the LFO at the
+    // start of the chunk after the next one: 32 samples later.
+    auto& slot = harness->processor().getModulators().getSlot (Modulation::LfoASlot);
+    set (IDs::LFO::prefixA + IDs::LFO::retrigger, 1.0f); // the note starts the cycle
     noteOn();
     harness->render ((int) (0.1 * rate) - 32, {}, 32);
+    const auto voice = slot.getDisplayVoice();
 
-    display().setZoom (0.0f); // one pair per sample from here on
-    harness->render (64, {}, 32);
+    const auto before = slot.getSourceValue (voice, 0);
+    EXPECT_NEAR (before, 0.2f, 0.02f);
+
     setPolarity (1.0f);
-    constexpr int after = 64;
-    harness->render (after, {}, 32);
+    harness->render (64, {}, 32);
+    EXPECT_NEAR (slot.getSourceValue (voice, 0), 2.0f * before - 1.0f, 0.02f) << "32 samples after the change";
 
-    std::array<float, 128> maxima {}, minima {};
-    display().readSamples (maxima.data(), minima.data(), (int) maxima.size());
-
-    for (int i = 0; i < 64; ++i)
-        ASSERT_GE (minima[(size_t) i], 0.0f) << "before the change, sample " << i;
-
-    // The chunk after the change plays bipolar throughout.
-    for (int i = 64 + 32; i < 128; ++i)
-        EXPECT_LT (maxima[(size_t) i], -0.4f) << "sample " << i - 64 << " after the change";
+    setPolarity (0.0f);
+    harness->render (64, {}, 32);
+    EXPECT_NEAR (slot.getSourceValue (voice, 0), before, 0.02f) << "and back";
 }

@@ -580,7 +580,7 @@ TEST_F (LineGeneratorFiles, ValidationRejectsWhatIsNoLine)
 
     // The edges of the ranges still make a shape.
     EXPECT_TRUE (LineGenerator::isValidShapeFile (write ("edges.xml", lineXml ("LineGenerator", "name=\"Edges\"",
-        "<Point x=\"0\" y=\"1\" power=\"-20\"/><Point x=\"1.0\" y=\"0.0\" power=\"20\"/>")))));
+        "<Point x=\"0\" y=\"1\" power=\"-20\"/><Point x=\"1.0\" y=\"0.0\" power=\"20\"/>"))));
     EXPECT_TRUE (LineGenerator::isValidShapeFile (write ("full.xml", lineXml ("LineGenerator", "name=\"Full\"", manyPoints (2048)))));
 }
 

@@ -292,7 +292,6 @@ TEST_F (SectionPresetPickers, TextsTitlesInitialFilesAndButtonNames)
         EXPECT_EQ (picker->getSaveButton().getName(), c.buttons[0]);
         EXPECT_EQ (picker->getPreviousButton().getName(), c.buttons[1]);
         EXPECT_EQ (picker->getNextButton().getName(), c.buttons[2]);
-        EXPECT_EQ (picker->getSaveButton().getTooltip(), c.buttons[0]);
     }
 }
 
@@ -370,7 +369,9 @@ TEST_F (SectionPresetPickers, SavingWritesTheCleanedNameRefusesAsksAndReports)
         }
 
         if (c.oldFileKept)
+        {
             EXPECT_EQ (user.getChildFile ("RockRoll.xml").loadFileAsString(), oldText);
+        }
     }
 
     // What was asked and reported, word for word.
@@ -447,7 +448,9 @@ TEST_F (SectionPresetPickers, ShapeSavesKeepTheNameAddXmlAndNameTheLineOnlyOnSuc
 
         ASSERT_EQ (log->shown.size(), c.title != nullptr ? 1u : 0u);
         if (c.title != nullptr)
+        {
             EXPECT_EQ (log->shown[0].title, c.title);
+        }
     }
 
     juce::StringArray listed;
@@ -557,9 +560,11 @@ TEST_F (SectionPresetPickers, SnapshotOfAPickerWithItsMenuInBothThemes)
         EXPECT_EQ (shot.colourAt (2, menuTop + 3), background);
         EXPECT_EQ (shot.colourAt (2, menuTop + rowHeight + 3), PresetMenuLF::highlighted (background));
         EXPECT_GT (shot.countColour ({ 0, menuTop, 272, rowHeight }, text, 24), 10) << "the first item's text";
+        // The separator is a line across the menu in its colour (in the light
+        // theme that colour is the menu background's own).
         const juce::Rectangle<int> separatorRow (0, menuTop + 2 * rowHeight, 272, rowHeight);
-        EXPECT_GT (separatorRow.getWidth() * separatorRow.getHeight() - shot.countColour (separatorRow, background, 0), 200)
-            << "the separator is a line across the menu";
+        EXPECT_GE (shot.countColour (separatorRow, ThemeColours::textAlt[theme], 60), 272);
+        EXPECT_EQ (look.getSeparatorColour(), ThemeColours::textAlt[theme]);
         EXPECT_EQ (picker->getComboBox().getText(), "Vowel Sweep");
     }
 

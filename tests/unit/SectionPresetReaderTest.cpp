@@ -131,7 +131,9 @@ TEST_F (SectionPresetReader, EverySectionLoadsBackItsSnappedValuesAndItsPadAssig
 
         // The assignments reached the parameters' pad slots.
         if (type == SectionPresetFile::PadTree::filter)
+        {
             EXPECT_NEAR (parameters().getParameter ("Filter B Frequency")->getModAmount (16), -0.5f, 1.0e-6f);
+        }
     }
 }
 

@@ -19,8 +19,8 @@ SectionPresetPicker::Texts shapeTexts()
 }
 } // namespace
 
-ComplexModPresetComponent::ComplexModPresetComponent (LineGenerator& lineGenerator, brenvo::ksv::PatchManager& patchManager)
-    : SectionPresetPicker (shapeTexts(), patchManager, std::make_unique<PresetMenuLF>(), false),
+ComplexModPresetComponent::ComplexModPresetComponent (LineGenerator& lineGenerator, brenvo::ksv::PatchManager& manager)
+    : SectionPresetPicker (shapeTexts(), manager, std::make_unique<PresetMenuLF>(), false),
       line (lineGenerator)
 {
     line.addListener (this);

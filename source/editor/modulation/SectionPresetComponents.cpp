@@ -32,12 +32,11 @@ SectionPresetPicker::Texts effectTexts (const juce::String& effectName)
 }
 } // namespace
 
-SectionFilePresetComponent::SectionFilePresetComponent (SectionPresetFile file, Texts texts,
+SectionFilePresetComponent::SectionFilePresetComponent (SectionPresetFile file, Texts pickerTexts,
                                                         juce::AudioProcessorValueTreeState& valueTreeState,
-                                                        plugin::YEV_XYPadMappings* pads,
-                                                        brenvo::ksv::PatchManager& patchManager,
-                                                        std::unique_ptr<PresetMenuLF> menuLookAndFeel, bool effectColours)
-    : SectionPresetPicker (std::move (texts), patchManager, std::move (menuLookAndFeel), effectColours),
+                                                        plugin::YEV_XYPadMappings* pads, brenvo::ksv::PatchManager& manager,
+                                                        std::unique_ptr<PresetMenuLF> look, bool effectLook)
+    : SectionPresetPicker (std::move (pickerTexts), manager, std::move (look), effectLook),
       presetFile (std::move (file)),
       state (valueTreeState),
       padMappings (pads)
@@ -55,24 +54,23 @@ bool SectionFilePresetComponent::writePreset (const juce::File& target)
     return presetFile.write (target, state, padMappings);
 }
 
-FilterPresetComponent::FilterPresetComponent (juce::AudioProcessorValueTreeState& state,
-                                              plugin::YEV_XYPadMappings& padMappings,
-                                              brenvo::ksv::PatchManager& patchManager)
-    : SectionFilePresetComponent (SectionPresetFile::filter(), sectionTexts ("Filter Presets", "Filter"), state,
-                                  &padMappings, patchManager, std::make_unique<PresetMenuLF>(), false)
+FilterPresetComponent::FilterPresetComponent (juce::AudioProcessorValueTreeState& valueTreeState,
+                                              plugin::YEV_XYPadMappings& pads, brenvo::ksv::PatchManager& manager)
+    : SectionFilePresetComponent (SectionPresetFile::filter(), sectionTexts ("Filter Presets", "Filter"), valueTreeState,
+                                  &pads, manager, std::make_unique<PresetMenuLF>(), false)
 {
 }
 
-OscPresetComponent::OscPresetComponent (juce::AudioProcessorValueTreeState& state,
-                                        plugin::YEV_XYPadMappings& padMappings, brenvo::ksv::PatchManager& patchManager)
-    : SectionFilePresetComponent (SectionPresetFile::oscillator(), sectionTexts ("Osc Presets", "Osc"), state,
-                                  &padMappings, patchManager, std::make_unique<PresetMenuLF>(), false)
+OscPresetComponent::OscPresetComponent (juce::AudioProcessorValueTreeState& valueTreeState,
+                                        plugin::YEV_XYPadMappings& pads, brenvo::ksv::PatchManager& manager)
+    : SectionFilePresetComponent (SectionPresetFile::oscillator(), sectionTexts ("Osc Presets", "Osc"), valueTreeState,
+                                  &pads, manager, std::make_unique<PresetMenuLF>(), false)
 {
 }
 
-EffectPresetComponent::EffectPresetComponent (juce::AudioProcessorValueTreeState& state, juce::String name,
-                                              brenvo::ksv::PatchManager& patchManager)
-    : SectionFilePresetComponent (SectionPresetFile::effect (name), effectTexts (name), state, nullptr, patchManager,
+EffectPresetComponent::EffectPresetComponent (juce::AudioProcessorValueTreeState& valueTreeState, juce::String name,
+                                              brenvo::ksv::PatchManager& manager)
+    : SectionFilePresetComponent (SectionPresetFile::effect (name), effectTexts (name), valueTreeState, nullptr, manager,
                                   std::make_unique<EffectPresetMenuLF>(), true),
       effectName (std::move (name))
 {

@@ -7,14 +7,6 @@
 #include "processor/StateIDs.h"
 #include "utilities/bv_SafeNumbers.h"
 
-namespace
-{
-const juce::Identifier mappingType { "MAPPING" };
-const juce::Identifier parameterIdKey { "ParameterID" };
-const juce::Identifier modSlotIdKey { "ModSlotID" };
-const juce::Identifier modAmountKey { "ModAmount" };
-} // namespace
-
 SectionPresetFile::SectionPresetFile (juce::Identifier type, juce::String folder, std::vector<IDList> idLists, PadTree pad)
     : rootType (std::move (type)),
       folderName (std::move (folder)),
@@ -223,12 +215,12 @@ juce::ValueTree SectionPresetFile::checkedPadMappings (const juce::ValueTree& pa
 
     for (const auto& mapping : padChild)
     {
-        const auto id = mapping[parameterIdKey].toString();
-        const auto slot = brenvo::readIndex (mapping[modSlotIdKey], plugin::YEV_XYPadMappings::lastPadSlot + 1, -1);
+        const auto id = mapping[StateIDs::padParameterID].toString();
+        const auto slot = brenvo::readIndex (mapping[StateIDs::padModSlotID], plugin::YEV_XYPadMappings::lastPadSlot + 1, -1);
         const bool ownSlot = slot == firstPadSlot() || slot == firstPadSlot() + 1;
 
-        if (! mapping.hasType (mappingType) || ! ownSlot || state.getParameter (id) == nullptr
-            || ! brenvo::isFiniteNumber (mapping[modAmountKey]) || seen.contains (id))
+        if (! mapping.hasType (StateIDs::padMapping) || ! ownSlot || state.getParameter (id) == nullptr
+            || ! brenvo::isFiniteNumber (mapping[StateIDs::padModAmount]) || seen.contains (id))
             continue;
 
         seen.add (id);

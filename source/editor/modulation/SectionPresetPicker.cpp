@@ -1,5 +1,7 @@
 #include "editor/modulation/SectionPresetPicker.h"
 
+#include <algorithm>
+
 #include "editor/ThemeColours.h"
 #include "editor/modulation/SectionPresetFile.h"
 #include "platform/bv_Platform.h"
@@ -44,6 +46,12 @@ SectionPresetPicker::SectionPresetPicker (Texts pickerTexts, brenvo::ksv::PatchM
     patchManager.addListener (this);
 
     comboBox.setJustificationType (juce::Justification::centred);
+
+    // The box lies on the picker's own rounded fill and under its buttons:
+    // no box, outline or arrow of its own, in either theme.
+    for (const auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
+                           juce::ComboBox::arrowColourId, juce::ComboBox::focusedOutlineColourId })
+        comboBox.setColour (id, juce::Colours::transparentBlack);
     addAndMakeVisible (comboBox);
 
     for (auto* button : { &previousButton, &nextButton, &saveButton })
