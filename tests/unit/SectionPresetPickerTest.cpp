@@ -525,6 +525,7 @@ TEST_F (SectionPresetPickers, SnapshotOfAPickerWithItsMenuInBothThemes)
         auto& look = picker->getMenuLookAndFeel();
 
         const auto strip = yev::test::takeSnapshot (*picker);
+        EXPECT_FALSE (strip.isBlank());
         const auto height = menuTop + rowHeight * (int) rows.size();
         const auto shot = yev::test::drawToSnapshot (
             272, height,
@@ -533,6 +534,7 @@ TEST_F (SectionPresetPickers, SnapshotOfAPickerWithItsMenuInBothThemes)
                 g.drawImageAt (strip.getImage(), 0, 0);
                 g.saveState();
                 g.setOrigin (0, menuTop);
+                g.reduceClipRegion (0, 0, 272, rowHeight * (int) rows.size()); // the menu's own window
                 look.drawPopupMenuBackground (g, 272, rowHeight * (int) rows.size());
 
                 for (size_t i = 0; i < rows.size(); ++i)
