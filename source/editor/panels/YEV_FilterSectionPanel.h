@@ -7,10 +7,10 @@
 #include "editor/controls/YEV_PadAssignDraggable.h"
 #include "editor/controls/YEV_PadAssignableKnobMedium.h"
 #include "editor/controls/YEV_SliderMedium.h"
-#include "editor/modulation/SectionPresetComponents.h"
 #include "editor/panels/YEV_FilterAPanel.h"
 #include "editor/panels/YEV_FilterBPanel.h"
 #include "editor/panels/YEV_GUIBase.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
 
 namespace plugin

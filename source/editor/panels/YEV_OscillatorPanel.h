@@ -3,11 +3,11 @@
 #include "editor/controls/YEV_IconButton.h"
 #include "editor/controls/YEV_PadAssignDraggable.h"
 #include "editor/controls/YEV_SliderMedium.h"
-#include "editor/modulation/SectionPresetComponents.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_ModOscillatorPanel.h"
 #include "editor/panels/YEV_NoisePanel.h"
 #include "editor/panels/YEV_OscillatorABPanel.h"
+#include "editor/modulation/SectionPresetComponents.h"
 
 namespace plugin
 {

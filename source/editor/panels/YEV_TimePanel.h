@@ -8,9 +8,9 @@
 #include "editor/controls/YEV_FilmStripKnob.h"
 #include "editor/controls/YEV_Knob.h"
 #include "editor/controls/YEV_TextSlider.h"
-#include "editor/modulation/SectionPresetComponents.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_LockablePanelBase.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
 
 /*  The Time effect (the four-tap delay).
