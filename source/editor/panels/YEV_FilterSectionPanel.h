@@ -12,6 +12,7 @@
 #include "editor/panels/YEV_FilterAPanel.h"
 #include "editor/panels/YEV_FilterBPanel.h"
 #include "editor/panels/YEV_GUIBase.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
 
 namespace plugin
@@ -56,7 +57,7 @@ public:
     bool isGainPost() const noexcept { return gainPost; }
 
     juce::Label titleA, titleB;
-    juce::Component presetPicker;
+    FilterPresetComponent presetPicker;
     YEV_FilterAPanel filterA;
     YEV_FilterBPanel filterB;
     YEV_PadAssignableKnobMedium gain;

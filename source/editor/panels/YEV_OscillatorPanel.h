@@ -9,6 +9,7 @@
 #include "editor/panels/YEV_ModOscillatorPanel.h"
 #include "editor/panels/YEV_NoisePanel.h"
 #include "editor/panels/YEV_OscillatorABPanel.h"
+#include "editor/modulation/SectionPresetComponents.h"
 
 namespace plugin
 {
@@ -43,7 +44,7 @@ public:
     YEV_ModOscillatorPanel modOsc;
     YEV_OscillatorABPanel oscB;
     YEV_NoisePanel noise;
-    juce::Component presetPicker;
+    OscPresetComponent presetPicker;
     YEV_PadAssignDraggable handleX, handleY;
     YEV_SliderMedium sliderX, sliderY;
     YEV_XYPad pad;
