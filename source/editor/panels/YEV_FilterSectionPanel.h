@@ -27,9 +27,8 @@ class Parameters;
     the gain knob left of the routing selector, post swaps the two and
     moves the VCA switch right.
 
-    The preset picker is still an empty component at its place; the
-    manager starts hidden and the manager button shows
-    and hides it. Rectangles are page design units. Message thread only.
+    The mapping manager starts hidden and the manager button shows and
+    hides it. Rectangles are page design units. Message thread only.
 */
 class YEV_FilterSectionPanel : public YEV_GUIBase,
                                public YEV_ThemeManager::Listener

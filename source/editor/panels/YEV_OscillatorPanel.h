@@ -20,9 +20,8 @@ class Parameters;
     noise oscillator and the oscillator pad with its axis sliders, its two
     drag handles (slots 13 and 14) and the button of its mapping manager.
 
-    The preset picker is still an empty component at its place (named
-    after what will fill it); the manager starts hidden and the manager
-    button shows and hides it. Rectangles are page
+    The mapping manager starts hidden and the manager button shows and
+    hides it. Rectangles are page
     design units, placed with fromPage in resized. Message thread only.
 */
 class YEV_OscillatorPanel : public YEV_GUIBase
