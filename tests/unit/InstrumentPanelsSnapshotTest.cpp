@@ -2,7 +2,21 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/YEV_GUI_V2.h"
+#include "editor/controls/YEV_FilmStripKnob.h"
+#include "editor/controls/YEV_FilterModeKnob.h"
+#include "editor/controls/YEV_PadAssignDraggable.h"
+#include "editor/panels/YEV_ControlPanel.h"
+#include "editor/panels/YEV_FilterAPanel.h"
+#include "editor/panels/YEV_FilterBPanel.h"
+#include "editor/panels/YEV_FilterSectionPanel.h"
+#include "editor/panels/YEV_LevelMeter.h"
+#include "editor/panels/YEV_ModOscillatorPanel.h"
+#include "editor/panels/YEV_NoisePanel.h"
+#include "editor/panels/YEV_OscillatorABPanel.h"
+#include "editor/panels/YEV_OscillatorPanel.h"
+#include "editor/panels/YEV_VolumeKnob.h"
 #include "processor/StateIDs.h"
+#include "support/AssetTables.h"
 #include "support/EditorFixture.h"
 #include "support/ProcessorFixture.h"
 #include "support/Snapshots.h"
@@ -32,10 +46,10 @@ protected:
         flushMessages (100);
     }
 
-    /** The page's panels of the oscillator, mixer, filter and control sections. */
+    /** The page's panels of the oscillator, mixer, filter, control and arpeggiator sections. */
     static std::vector<juce::Component*> sections (YEV_GUI_V2& page)
     {
-        return { &page.oscillatorPanel, &page.mixerPanel, &page.filterSectionPanel, &page.controlPanel };
+        return { &page.oscillatorPanel, &page.mixerPanel, &page.filterSectionPanel, &page.controlPanel, &page.arpPanel };
     }
 
     /** Every visible control that a panel of these sections places. */
@@ -140,4 +154,42 @@ TEST_F (PanelPictures, EachControlDrawsOnlyInsideItsRectangle)
         }
 
     EXPECT_GT (checked, 0);
+}
+
+//==============================================================================
+// The strips and icons that the oscillator, filter and control sections name
+// in their tables exist in both themes, with the frames their controls cut.
+TEST (InstrumentPanelAssets, EveryStripAndIconOfTheSectionTablesExistsInBothThemes)
+{
+    std::vector<StripGeometry> strips {
+        { YEV_NoisePanel::typeStrip, 104, 80, YEV_NoisePanel::typeFrames },
+        { YEV_FilterSectionPanel::routingStrip, 112, 80, 3 },
+        { YEV_VolumeKnob::leftStrip, 24, 88, YEV_LevelMeter::numFrames },
+        { YEV_VolumeKnob::rightStrip, 24, 88, YEV_LevelMeter::numFrames },
+        { YEV_FilterModeKnob::stripName, 72, 40, YEV_FilterModeKnob::numFrames },
+    };
+
+    for (const auto& row : YEV_ControlPanel::knobRows)
+        strips.push_back ({ row.strip, 104, 80, YEV_FilmStripKnob::numFrames });
+
+    juce::StringArray icons { YEV_OscillatorABPanel::syncOnIcon,          YEV_OscillatorABPanel::syncOffIcon,
+                              YEV_ModOscillatorPanel::retriggerOnIcon,    YEV_ModOscillatorPanel::retriggerOffIcon,
+                              YEV_OscillatorPanel::managerIcon,           YEV_FilterSectionPanel::managerIcon,
+                              YEV_FilterSectionPanel::vcaOnIcon,          YEV_FilterSectionPanel::vcaOffIcon,
+                              YEV_FilterSectionPanel::gainStageOnIcon,    YEV_FilterSectionPanel::gainStageOffIcon };
+
+    for (const int slot : { 13, 14, 15, 16 })
+        icons.add (YEV_PadAssignDraggable::iconNameForSlot (slot));
+
+    for (const auto& row : YEV_FilterAPanel::buttonRows)
+        icons.addArray ({ row.onIcon, row.offIcon });
+
+    for (const auto& row : YEV_FilterBPanel::buttonRows)
+        icons.addArray ({ row.onIcon, row.offIcon });
+
+    for (const auto& strip : strips)
+        EXPECT_TRUE (isThemedStrip (strip));
+
+    for (const auto& icon : icons)
+        EXPECT_TRUE (isThemedIcon (icon));
 }
