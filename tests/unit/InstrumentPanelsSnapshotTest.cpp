@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "editor/PluginEditor.h"
 #include "editor/YEV_GUI_V2.h"
+#include "editor/YEV_Slider.h"
 #include "editor/controls/YEV_FilmStripKnob.h"
 #include "editor/controls/YEV_FilterModeKnob.h"
 #include "editor/controls/YEV_PadAssignDraggable.h"
@@ -15,9 +19,11 @@
 #include "editor/panels/YEV_OscillatorABPanel.h"
 #include "editor/panels/YEV_OscillatorPanel.h"
 #include "editor/panels/YEV_VolumeKnob.h"
+#include "gui/bv_MidiMappable_GUI_Base.h"
 #include "processor/StateIDs.h"
 #include "support/AssetTables.h"
 #include "support/EditorFixture.h"
+#include "support/PageAreas.h"
 #include "support/ProcessorFixture.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
@@ -192,4 +198,68 @@ TEST (InstrumentPanelAssets, EveryStripAndIconOfTheSectionTablesExistsInBothThem
 
     for (const auto& icon : icons)
         EXPECT_TRUE (isThemedIcon (icon));
+}
+
+//==============================================================================
+// One bound slider of every panel class: its tip shows the parameter's value
+// text, and while MIDI learn is on it draws the learn box.
+TEST_F (PanelPictures, ASliderOfEachPanelShowsItsValueTipAndTheLearnBox)
+{
+    struct Sample
+    {
+        const char* panel;
+        std::function<juce::Component& (YEV_GUI_V2&)> root;
+        const char* parameterID;
+    };
+
+    const std::vector<Sample> samples {
+        { "YEV_OscillatorABPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.oscillatorPanel.oscA; }, "Osc A Shape Mod" },
+        { "YEV_ModOscillatorPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.oscillatorPanel.modOsc; }, "Mod Osc Fine Tune" },
+        { "YEV_NoisePanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.oscillatorPanel.noise; }, "Noise Osc Rate" },
+        { "YEV_OscillatorPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.oscillatorPanel; }, "Osc Pad X" },
+        { "YEV_MixerPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.mixerPanel; }, "Osc B Gain" },
+        { "YEV_ControlPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.controlPanel; }, "Pitch Bend Range" },
+        { "YEV_FilterSectionPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.filterSectionPanel; }, "Filter Pad Y" },
+        { "YEV_FilterAPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.filterSectionPanel.filterA; }, "Filter A Frequency 1" },
+        { "YEV_FilterBPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.filterSectionPanel.filterB; }, "Filter B Resonance" },
+        { "YEV_ArpPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel; }, "Arp Swing" },
+        { "YEV_ColourPanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.colourPanel; }, "Colour Mix" },
+        { "YEV_TimePanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.timePanel; }, "Time Level" },
+        { "YEV_SpacePanel", [] (YEV_GUI_V2& p) -> juce::Component& { return p.spacePanel; }, "Space Swirl Depth" },
+    };
+
+    OpenEditor open (processor());
+    auto& page = open.editor().getPanel().getPage();
+    auto& state = processor().getParameters().getValueTreeState();
+    auto& learn = processor().getMidiCCManager();
+    flushMessages (100);
+
+    for (const auto& sample : samples)
+    {
+        SCOPED_TRACE (sample.panel);
+        auto* found = findVisible<YEV_Slider> (sample.root (page), sample.parameterID);
+        ASSERT_NE (found, nullptr) << sample.parameterID;
+        auto& slider = *found;
+        auto* parameter = state.getParameter (sample.parameterID);
+        ASSERT_NE (parameter, nullptr);
+
+        // The tip is the parameter's value text with its unit, and follows it.
+        EXPECT_EQ (slider.parameter, parameter);
+        for (const float value : { 0.25f, 0.75f })
+        {
+            parameter->setValueNotifyingHost (value);
+            EXPECT_EQ (slider.getTooltipText(), parameter->getText (parameter->getValue(), 6) + parameter->getLabel());
+        }
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+        const auto notLearning = takeSnapshot (slider);
+        learn.setLearnTarget ({});
+        learn.setLearning (true);
+        const auto learning = takeSnapshot (slider);
+        learn.setLearning (false);
+
+        const auto white = juce::Colour (brenvo::gui::MidiMappable_GUI_Base::textColour);
+        EXPECT_GT (learning.countColour (slider.getLocalBounds(), white, 48),
+                   notLearning.countColour (slider.getLocalBounds(), white, 48));
+    }
 }
