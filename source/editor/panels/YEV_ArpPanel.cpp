@@ -31,6 +31,7 @@ YEV_ArpPanel::YEV_ArpPanel (juce::AudioProcessorValueTreeState& state, juce::Com
       arpeggiator (findArpeggiator (state)),
       arpSwitch (state, ids::arpBypass, "ARP Enable", bypassOffIcon, bypassOnIcon),
       generateButton (sparkStrip),
+      generativePad (state, ids::genArpLengthRatio, ids::genArpIntensity),
       evolve (state, ids::genArpEvolveAmount, "EVOLVE"),
       modeSelector (state, ids::arpMode, YEV_ControlPanel::valueStrings (state, ids::arpMode), true, {}),
       rate (state, ids::arpRate, YEV_ControlPanel::valueStrings (state, ids::arpRate), false, "RATE"),
@@ -48,7 +49,6 @@ YEV_ArpPanel::YEV_ArpPanel (juce::AudioProcessorValueTreeState& state, juce::Com
       coverLayout { { &generativeCover, { 134, 1230, 196, 260 } }, { &arpCover, { 262, 1598, 164, 180 } } }
 {
     setName ("YEV_ArpPanel");
-    generativePad.setName ("YEV_XYPad");
     generativeCover.setName ("Generative Cover");
     arpCover.setName ("Arpeggiator Cover");
     generateButton.onClick = [this] { generateClicked(); };

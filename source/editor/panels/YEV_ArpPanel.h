@@ -7,6 +7,7 @@
 #include "editor/controls/YEV_DualIconButton.h"
 #include "editor/controls/YEV_ScaleDisplay.h"
 #include "editor/controls/YEV_SparkButton.h"
+#include "editor/modulation/YEV_XYPad.h"
 #include "editor/panels/PanelLayout.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_LockablePanelBase.h"
@@ -26,8 +27,7 @@ class Arpeggiator;
     much as the selector does. The spark button makes the generative player
     invent a new pattern and hands it to the audio thread.
 
-    The section is lockable ("ArpLock"). The generative pad is an empty
-    placeholder until the pads come. Rectangles are page design units
+    The section is lockable ("ArpLock"). Rectangles are page design units
     converted in resized; the panel keeps no state of its own.
     Message thread only.
 */
@@ -60,7 +60,7 @@ private:
 public:
     YEV_DualIconButton arpSwitch;
     YEV_SparkButton generateButton;
-    juce::Component generativePad;
+    YEV_XYPad generativePad;
     YEV_ArpLinearSlider evolve;
     YEV_ArpTextSelector modeSelector;
     YEV_ArpTextSelector rate;
