@@ -114,9 +114,12 @@ public:
         sample is read at once under its own try-lock and kept as a value. */
     struct PendingRead
     {
-        const float* frame = nullptr; // null: value is the sample
-        float phase = 0.0f;
-        float value = 0.0f;
+        // No member initialisers: a run's arrays of reads are filled before
+        // they are read, and clearing them first would cost more than the
+        // reads. PendingRead {} is the silent sample.
+        const float* frame; // null: value is the sample
+        float phase;
+        float value;
     };
 
     /** Does everything getNextSample does (look-up, phase, wrap) but the

@@ -245,10 +245,12 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
     constexpr int runLength = controlChunkSize;
     using PendingRead = WavetableOscillator::PendingRead;
     std::array<PendingRead, runLength> readsA, readsB, syncReadsA, syncReadsB;
-    std::array<bool, runLength> syncedA {}, syncedB {}, wrappedAt {};
-    std::array<float, runLength> modValues {}, noiseValues {}, amA {}, amB {}, wrapFractions {};
-    std::array<float, runLength> pitchA {}, pitchB {}, hzA {}, hzB {};
-    std::array<int, runLength> levelA {}, levelB {}, shapeA {}, shapeB {};
+    // Every entry below a run's length is written before it is read, so
+    // none is cleared first.
+    std::array<bool, runLength> syncedA, syncedB, wrappedAt;
+    std::array<float, runLength> modValues, noiseValues, amA, amB, wrapFractions;
+    std::array<float, runLength> pitchA, pitchB, hzA, hzB;
+    std::array<int, runLength> levelA, levelB, shapeA, shapeB;
 
     for (int runStart = start; runStart < start + n; runStart += runLength)
     {
