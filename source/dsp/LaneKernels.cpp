@@ -9,6 +9,7 @@
 #include <hwy/contrib/math/math-inl.h>
 
 #include "dsp/LaneKernels.h"
+#include "parameters/FastApproximations.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace plugin::dsp::lanes::HWY_NAMESPACE
@@ -305,6 +306,119 @@ void FilterBCoefficients (const float* f, float resonance, int sampleRate, doubl
         h[j] = hs[j];
     }
 }
+
+//==============================================================================
+constexpr int pitchMaxRun = 32;
+constexpr size_t pitchPadding = 16; // room for a last vector past n
+
+/** The table level of each lane's frequency: the float operations of one
+    frequency's level, in the same order. */
+template <class DF>
+HWY_INLINE hn::Vec<hn::Rebind<int32_t, DF>> levelsOf (DF df, hn::Vec<DF> hz, int maxLevel)
+{
+    const hn::Rebind<int32_t, DF> di;
+    const auto q = hn::Div (hz, hn::Set (df, 27.5f));
+    const auto bits = hn::BitCast (di, q);
+    const auto exponent = hn::And (hn::ShiftRight<23> (bits), hn::Set (di, 0xff));
+    const auto m = hn::BitCast (df, hn::Or (hn::And (bits, hn::Set (di, 0x007fffff)), hn::Set (di, 0x3f800000)));
+
+    const auto curve = hn::Sub (hn::Mul (hn::Sub (hn::Set (df, 2.0f), hn::Mul (m, hn::Set (df, 0.33333334f))), m),
+                                hn::Set (df, 0.6666667f));
+    auto level = hn::Mul (hn::Set (df, 2.0f), hn::Add (curve, hn::ConvertTo (df, hn::Sub (exponent, hn::Set (di, 128)))));
+
+    // Below 0: 0; otherwise the smaller of level and the top (a level that
+    // is not a number counts as the top).
+    const auto zero = hn::Zero (df);
+    const auto top = hn::Set (df, (float) maxLevel);
+    level = hn::IfThenElse (hn::Lt (level, zero), zero, hn::IfThenElse (hn::Lt (level, top), level, top));
+
+    // Half away from zero, for a level that is never negative.
+    const auto whole = hn::ConvertTo (di, level);
+    const auto up = hn::Ge (hn::Sub (level, hn::ConvertTo (df, whole)), hn::Set (df, 0.5f));
+    return hn::Add (whole, hn::IfThenElseZero (hn::RebindMask (di, up), hn::Set (di, 1)));
+}
+
+void OscillatorPitch (const float* semitones, float a4, int maxLevel, float* hz, int* level, int n)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype (dd)> df;
+    const hn::Rebind<int32_t, decltype (dd)> di;
+    const auto width = (int) hn::Lanes (dd);
+
+    HWY_ALIGN float in[pitchMaxRun + pitchPadding] = {};
+    HWY_ALIGN float exponents[pitchMaxRun + pitchPadding];
+    HWY_ALIGN float out[pitchMaxRun + pitchPadding];
+    HWY_ALIGN int32_t levels[pitchMaxRun + pitchPadding];
+
+    n = n < pitchMaxRun ? n : pitchMaxRun;
+
+    for (int j = 0; j < n; ++j)
+        in[j] = semitones[j];
+
+    const auto one = hn::Set (df, 1.0f);
+    const auto frequency = hn::Set (df, a4);
+    bool outOfRange = false;
+
+    for (int j = 0; j < n; j += width)
+    {
+        const auto x = hn::Div (hn::Sub (hn::Load (df, in + j), hn::Set (df, 69.0f)), hn::Set (df, 12.0f));
+        hn::Store (x, df, exponents + j);
+        outOfRange = outOfRange || ! hn::AllTrue (df, hn::And (hn::Gt (x, hn::Set (df, -31.0f)), hn::Lt (x, hn::Set (df, 31.0f))));
+
+        // 2 to the whole part (its reciprocal at or below 0), built from the
+        // exponent bits: exact, as the shifted integer is.
+        const auto whole = hn::ConvertTo (di, x);
+        const auto shift = hn::IfThenElse (hn::Lt (whole, hn::Zero (di)), hn::Neg (whole), whole);
+        const auto bound = hn::Min (shift, hn::Set (di, 31)); // lanes beyond the range are replaced below
+        const auto twoToShift = hn::BitCast (df, hn::ShiftLeft<23> (hn::Add (bound, hn::Set (di, 127))));
+        const auto power = hn::IfThenElse (hn::Gt (x, hn::Zero (df)), twoToShift, hn::Div (one, twoToShift));
+        const auto fraction = hn::Sub (x, hn::ConvertTo (df, whole));
+        const auto t = hn::DemoteTo (df, hn::Mul (hn::PromoteTo (dd, fraction), hn::Set (dd, 0.6931471805599453)));
+
+        auto a = hn::Add (hn::Mul (hn::Set (df, 0.2f), t), one);
+        a = hn::Add (hn::Mul (a, hn::Mul (hn::Set (df, 0.25f), t)), one);
+        a = hn::Add (hn::Mul (a, hn::Mul (hn::Set (df, 0.333f), t)), one);
+        a = hn::Add (hn::Mul (a, hn::Mul (hn::Set (df, 0.5f), t)), one);
+        a = hn::Add (hn::Mul (a, t), one);
+
+        hn::Store (hn::Mul (frequency, hn::Mul (a, power)), df, out + j);
+    }
+
+    if (outOfRange)
+        for (int j = 0; j < n; ++j)
+            if (! (exponents[j] > -31.0f && exponents[j] < 31.0f))
+                out[j] = a4 * fastExp2 (exponents[j]);
+
+    for (int j = 0; j < n; j += width)
+        hn::Store (levelsOf (df, hn::Load (df, out + j), maxLevel), di, levels + j);
+
+    for (int j = 0; j < n; ++j)
+    {
+        hz[j] = out[j];
+        level[j] = levels[j];
+    }
+}
+
+void TableLevels (const float* hz, int maxLevel, int* level, int n)
+{
+    const hn::ScalableTag<float> df;
+    const hn::Rebind<int32_t, decltype (df)> di;
+    const auto width = (int) hn::Lanes (df);
+
+    HWY_ALIGN float in[pitchMaxRun + pitchPadding] = {};
+    HWY_ALIGN int32_t levels[pitchMaxRun + pitchPadding];
+
+    n = n < pitchMaxRun ? n : pitchMaxRun;
+
+    for (int j = 0; j < n; ++j)
+        in[j] = hz[j];
+
+    for (int j = 0; j < n; j += width)
+        hn::Store (levelsOf (df, hn::Load (df, in + j), maxLevel), di, levels + j);
+
+    for (int j = 0; j < n; ++j)
+        level[j] = levels[j];
+}
 } // namespace plugin::dsp::lanes::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -315,6 +429,8 @@ HWY_EXPORT (MaxLaneCount);
 HWY_EXPORT (RunGainStage);
 HWY_EXPORT (RunFilterA);
 HWY_EXPORT (FilterBCoefficients);
+HWY_EXPORT (OscillatorPitch);
+HWY_EXPORT (TableLevels);
 
 int maxLaneCount() noexcept
 {
@@ -336,6 +452,16 @@ void filterBCoefficients (const float* f, float resonance, int sampleRate,
                           double* g, double* k, double* h, int n) noexcept
 {
     HWY_DYNAMIC_DISPATCH (FilterBCoefficients) (f, resonance, sampleRate, g, k, h, n);
+}
+
+void oscillatorPitch (const float* semitones, float a4, int maxLevel, float* hz, int* level, int n) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (OscillatorPitch) (semitones, a4, maxLevel, hz, level, n);
+}
+
+void tableLevels (const float* hz, int maxLevel, int* level, int n) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (TableLevels) (hz, maxLevel, level, n);
 }
 } // namespace plugin::dsp::lanes
 #endif

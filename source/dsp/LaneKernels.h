@@ -63,4 +63,16 @@ void runFilterA (float* io, float* bands, const float* on, int numLanes, int num
     from the C library's). */
 void filterBCoefficients (const float* f, float resonance, int sampleRate,
                           double* g, double* k, double* h, int n) noexcept;
+
+/** The frequencies and table levels of a table oscillator for n ≤ 32
+    samples, in lanes over the samples: hz[j] = a4 · fastExp2 ((semitones[j]
+    − 69) / 12) and level[j] as tableLevels gives it, each lane doing the
+    scalar function's operations in the same order and precision (exponents
+    outside fastExp2's range take the scalar function itself). */
+void oscillatorPitch (const float* semitones, float a4, int maxLevel, float* hz, int* level, int n) noexcept;
+
+/** The band-limited level for each of n ≤ 32 frequencies: twice an
+    approximate base-2 logarithm of hz / 27.5, clamped to 0 .. maxLevel and
+    rounded half away from zero. */
+void tableLevels (const float* hz, int maxLevel, int* level, int n) noexcept;
 } // namespace plugin::dsp::lanes

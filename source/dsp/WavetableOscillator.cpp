@@ -1,5 +1,7 @@
 #include "WavetableOscillator.h"
 
+#include "dsp/LaneKernels.h"
+
 #include "parameters/FastApproximations.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
@@ -73,13 +75,32 @@ void WavetableOscillator::setNote (int newNote)
         glide.setTargetValue ((float) newNote);
 }
 
+float WavetableOscillator::pitchSemitones() const noexcept
+{
+    const float x = glide.getCurrentValue();
+    return (float) coarse + fine + fmOffset + unisonDetune + pitchBend + ((float) transpose + x);
+}
+
 void WavetableOscillator::updatePitch (int numSamples)
 {
     glide.skip (numSamples);
-    const float x = glide.getCurrentValue();
+    const auto semis = pitchSemitones();
+    float hz = 0.0f;
+    int level = 0;
+    frequenciesFor (&semis, &hz, &level, 1);
+    setFrequency (hz, level);
+}
 
-    const float semis = (float) coarse + fine + fmOffset + unisonDetune + pitchBend + ((float) transpose + x);
-    setFrequency (a4 * fastExp2 ((semis - 69.0f) / 12.0f));
+float WavetableOscillator::stepPitch (float fm) noexcept
+{
+    fmOffset = fm;
+    glide.skip (1);
+    return pitchSemitones();
+}
+
+void WavetableOscillator::frequenciesFor (const float* semitones, float* hz, int* levels, int n) const noexcept
+{
+    plugin::dsp::lanes::oscillatorPitch (semitones, a4, ReferenceCountedMipMapTable::numLevels - 1, hz, levels, n);
 }
 
 void WavetableOscillator::setFrequency (float hz)
@@ -87,6 +108,17 @@ void WavetableOscillator::setFrequency (float hz)
     if (hz != frequency)
     {
         frequency = hz;
+        frequencyLevel = -1;
+        lookUpPending = true;
+    }
+}
+
+void WavetableOscillator::setFrequency (float hz, int level) noexcept
+{
+    if (hz != frequency)
+    {
+        frequency = hz;
+        frequencyLevel = level;
         lookUpPending = true;
     }
 }
@@ -161,20 +193,9 @@ void WavetableOscillator::setPhase (float newPhase) noexcept
 
 int WavetableOscillator::levelForFrequency (float hz) noexcept
 {
-    const float q = hz / 27.5f;
-
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &q, sizeof (bits));
-
-    const auto exponent = (int) ((bits >> 23) & 0xffu);
-    const std::uint32_t mantissaBits = (bits & 0x007fffffu) | 0x3f800000u;
-    float m = 1.0f;
-    std::memcpy (&m, &mantissaBits, sizeof (m));
-
-    float level = 2.0f * (((2.0f - m * 0.33333334f) * m - 0.6666667f) + (float) (exponent - 128));
-    level = level < 0.0f ? 0.0f : juce::jmin ((float) (ReferenceCountedMipMapTable::numLevels - 1), level);
-
-    return (int) std::round (level);
+    int level = 0;
+    plugin::dsp::lanes::tableLevels (&hz, ReferenceCountedMipMapTable::numLevels - 1, &level, 1);
+    return level;
 }
 
 void WavetableOscillator::takeHandOverFlagsWhileLocked() noexcept
@@ -193,7 +214,7 @@ void WavetableOscillator::lookUpTableWhileLocked() noexcept
     lookUpPending = false;
 
     const auto* table = request.getTableWhileLocked();
-    tableData = table != nullptr ? table->getTable (levelForFrequency (frequency), (int) position) : nullptr;
+    tableData = table != nullptr ? table->getTable (frequencyLevel >= 0 ? frequencyLevel : levelForFrequency (frequency), (int) position) : nullptr;
     updatePhaseIncrement();
 }
 

@@ -83,6 +83,19 @@ public:
     /** A new frequency takes effect at the next table look-up. */
     virtual void setFrequency (float hz);
 
+    /** setFrequency with the frequency's level (levelForFrequency (hz))
+        already known. */
+    void setFrequency (float hz, int level) noexcept;
+
+    /** One sample's step of the glide, with fm as the FM offset from now
+        on: the oscillator's pitch in semitones, before tuning. */
+    float stepPitch (float fm) noexcept;
+
+    /** For a run of n (at most 32) pitches in semitones: the frequency of
+        each at this oscillator's tuning and its table level, computed in
+        vector lanes (as updatePitch does for one). */
+    void frequenciesFor (const float* semitones, float* hz, int* levels, int n) const noexcept;
+
     virtual void resetPhase();
 
     /** 2048 / sampleRate x frequency, at most 1024 (never negative). */
@@ -101,9 +114,12 @@ public:
         sample is read at once under its own try-lock and kept as a value. */
     struct PendingRead
     {
-        const float* frame = nullptr; // null: value is the sample
-        float phase = 0.0f;
-        float value = 0.0f;
+        // No member initialisers: a run's arrays of reads are filled before
+        // they are read, and clearing them first would cost more than the
+        // reads. PendingRead {} is the silent sample.
+        const float* frame; // null: value is the sample
+        float phase;
+        float value;
     };
 
     /** Does everything getNextSample does (look-up, phase, wrap) but the
@@ -215,6 +231,9 @@ private:
     void advancePhase() noexcept;
     void restartGlide() noexcept;
 
+    /** The pitch in semitones from note, glide, offsets and transposition. */
+    float pitchSemitones() const noexcept;
+
     Wavetable& bank;
     TableRequest request;
     brenvo::AsyncAudioParameterListener waveformListener;
@@ -229,6 +248,10 @@ private:
     const float* tableData = nullptr;
     float sampleRate = -1.0f;
     float phaseIncrement = 0.0f;
+
+    // The level of the present frequency when the setter knew it; -1: the
+    // look-up computes it.
+    int frequencyLevel = -1;
 
     int note = 0;
     int transpose = 0;

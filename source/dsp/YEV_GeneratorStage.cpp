@@ -236,14 +236,21 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
     oscB.beginChunk();
     noise.beginChunk();
 
-    // Osc A's and Osc B's reads are taken sample by sample with their pitch
-    // and shape, and read in a second pass over the run, so their table
-    // misses overlap instead of stalling each sample.
+    // Per run of samples: first the Mod Osc and noise samples and what they
+    // set (positions, FM, AM, sync points) with each oscillator's glide step,
+    // then the frequencies of the whole run in vector lanes, then Osc A's
+    // and Osc B's reads taken sample by sample with their table look-ups,
+    // and read in a last pass, so their table misses overlap instead of
+    // stalling each sample.
     constexpr int runLength = controlChunkSize;
     using PendingRead = WavetableOscillator::PendingRead;
     std::array<PendingRead, runLength> readsA, readsB, syncReadsA, syncReadsB;
-    std::array<bool, runLength> syncedA {}, syncedB {};
-    std::array<float, runLength> modValues {}, noiseValues {}, amA {}, amB {};
+    // Every entry below a run's length is written before it is read, so
+    // none is cleared first.
+    std::array<bool, runLength> syncedA, syncedB, wrappedAt;
+    std::array<float, runLength> modValues, noiseValues, amA, amB, wrapFractions;
+    std::array<float, runLength> pitchA, pitchB, hzA, hzB;
+    std::array<int, runLength> levelA, levelB, shapeA, shapeB;
 
     for (int runStart = start; runStart < start + n; runStart += runLength)
     {
@@ -251,6 +258,7 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
 
         for (int j = 0; j < length; ++j)
         {
+            const auto k = (size_t) j;
             const auto i = runStart + j;
             auto m0 = modOsc.getNextSample();
 
@@ -265,43 +273,18 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
             const auto m2 = m0 + m0;
             const auto m = m2 < -1.0f ? -1.0f : juce::jmin (1.0f, m2);
 
-            positionA = clampPosition (controlsA.shapeMod * shapeModDepth * m + (float) controlsA.shapeBase);
-            positionB = clampPosition (controlsB.shapeMod * shapeModDepth * m + (float) controlsB.shapeBase);
+            shapeA[k] = clampPosition (controlsA.shapeMod * shapeModDepth * m + (float) controlsA.shapeBase);
+            shapeB[k] = clampPosition (controlsB.shapeMod * shapeModDepth * m + (float) controlsB.shapeBase);
 
-            if ((float) positionA != oscA.getPosition())
-                oscA.setPosition ((float) positionA);
+            pitchA[k] = oscA.stepPitch (m * controlsA.fmAmount * fmDepthSemitones);
+            pitchB[k] = oscB.stepPitch (m * controlsB.fmAmount * fmDepthSemitones);
 
-            if ((float) positionB != oscB.getPosition())
-                oscB.setPosition ((float) positionB);
+            amA[k] = m * controlsA.amAmount + 1.0f;
+            amB[k] = m * controlsB.amAmount + 1.0f;
 
-            const auto newFmOffsetA = m * controlsA.fmAmount * fmDepthSemitones;
-            const auto newFmOffsetB = m * controlsB.fmAmount * fmDepthSemitones;
-
-            if (newFmOffsetA != fmOffsetA)
-            {
-                fmOffsetA = newFmOffsetA;
-                oscA.setFmOffset (fmOffsetA);
-            }
-
-            if (newFmOffsetB != fmOffsetB)
-            {
-                fmOffsetB = newFmOffsetB;
-                oscB.setFmOffset (fmOffsetB);
-            }
-
-            oscA.updatePitch (1);
-            oscB.updatePitch (1);
-
-            amFactorA = m * controlsA.amAmount + 1.0f;
-            amFactorB = m * controlsB.amAmount + 1.0f;
-            amA[(size_t) j] = amFactorA;
-            amB[(size_t) j] = amFactorB;
-
-            readsA[(size_t) j] = oscA.takeNextRead();
-            readsB[(size_t) j] = oscB.takeNextRead();
             const auto z = noise.getNextSample();
-            noiseValues[(size_t) j] = z;
-            modValues[(size_t) j] = m0;
+            noiseValues[k] = z;
+            modValues[k] = m0;
 
             // A call larger than prepared still renders; only the taps lose the excess.
             if (i < tapLength)
@@ -310,26 +293,49 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
                 modOut[i] = m2;
             }
 
-            syncedA[(size_t) j] = false;
-            syncedB[(size_t) j] = false;
+            wrappedAt[k] = modOsc.hasWrapped();
 
-            if (modOsc.hasWrapped())
+            if (wrappedAt[k])
             {
-                if (controlsA.sync)
-                {
-                    oscA.setPhase (oscA.getPhaseIncrement() * modOsc.getWrapFraction());
-                    syncReadsA[(size_t) j] = oscA.takeNextRead();
-                    syncedA[(size_t) j] = true;
-                }
-
-                if (controlsB.sync)
-                {
-                    oscB.setPhase (oscB.getPhaseIncrement() * modOsc.getWrapFraction());
-                    syncReadsB[(size_t) j] = oscB.takeNextRead();
-                    syncedB[(size_t) j] = true;
-                }
-
+                wrapFractions[k] = modOsc.getWrapFraction();
                 modOsc.clearWrapped();
+            }
+        }
+
+        oscA.frequenciesFor (pitchA.data(), hzA.data(), levelA.data(), length);
+        oscB.frequenciesFor (pitchB.data(), hzB.data(), levelB.data(), length);
+
+        for (int j = 0; j < length; ++j)
+        {
+            const auto k = (size_t) j;
+            positionA = shapeA[k];
+            positionB = shapeB[k];
+
+            if ((float) positionA != oscA.getPosition())
+                oscA.setPosition ((float) positionA);
+
+            if ((float) positionB != oscB.getPosition())
+                oscB.setPosition ((float) positionB);
+
+            oscA.setFrequency (hzA[k], levelA[k]);
+            oscB.setFrequency (hzB[k], levelB[k]);
+
+            readsA[k] = oscA.takeNextRead();
+            readsB[k] = oscB.takeNextRead();
+
+            syncedA[k] = wrappedAt[k] && controlsA.sync;
+            syncedB[k] = wrappedAt[k] && controlsB.sync;
+
+            if (syncedA[k])
+            {
+                oscA.setPhase (oscA.getPhaseIncrement() * wrapFractions[k]);
+                syncReadsA[k] = oscA.takeNextRead();
+            }
+
+            if (syncedB[k])
+            {
+                oscB.setPhase (oscB.getPhaseIncrement() * wrapFractions[k]);
+                syncReadsB[k] = oscB.takeNextRead();
             }
         }
 

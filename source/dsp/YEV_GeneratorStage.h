@@ -103,8 +103,6 @@ private:
     OscillatorControls controlsA, controlsB;
     float gainMod = 1.0f, gainNoise = 1.0f;
     int positionA = 0, positionB = 0;
-    float fmOffsetA = 0.0f, fmOffsetB = 0.0f;
-    float amFactorA = 0.0f, amFactorB = 0.0f;
 
     juce::AudioBuffer<float> noiseTap;
     juce::AudioBuffer<float> modTap;

@@ -1,6 +1,7 @@
 #include "Oscilloscope.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 Oscilloscope::Oscilloscope()
@@ -57,11 +58,30 @@ void Oscilloscope::pushSamples (const float* samples, int n) noexcept
         const auto untilPair = std::max (0, samplesPerPair - counter) + 1;
         const auto length = std::min (untilPair, n - i);
 
-        for (int k = i; k < i + length; ++k)
+        // Four running extremes side by side, so the comparisons do not wait
+        // on one another; the extremes of a stretch do not depend on order.
+        std::array<float, 4> highs { runningMax, runningMax, runningMax, runningMax };
+        std::array<float, 4> lows { runningMin, runningMin, runningMin, runningMin };
+        const auto stretchEnd = i + length;
+        auto k = i;
+
+        for (; k + 4 <= stretchEnd; k += 4)
         {
-            runningMax = std::max (runningMax, samples[k]);
-            runningMin = std::min (runningMin, samples[k]);
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                highs[lane] = std::max (highs[lane], samples[k + (int) lane]);
+                lows[lane] = std::min (lows[lane], samples[k + (int) lane]);
+            }
         }
+
+        for (; k < stretchEnd; ++k)
+        {
+            highs[0] = std::max (highs[0], samples[k]);
+            lows[0] = std::min (lows[0], samples[k]);
+        }
+
+        runningMax = std::max (std::max (highs[0], highs[1]), std::max (highs[2], highs[3]));
+        runningMin = std::min (std::min (lows[0], lows[1]), std::min (lows[2], lows[3]));
 
         i += length;
 

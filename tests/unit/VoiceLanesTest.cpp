@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "dsp/FilterBSection.h"
 #include "dsp/GainStage.h"
 #include "dsp/LaneKernels.h"
+#include "dsp/WavetableOscillator.h"
+#include "parameters/FastApproximations.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "processor/StateIDs.h"
@@ -572,5 +575,44 @@ TEST (FilterBLanesTest, SectionsInStepEqualOneAfterTheOther)
 
         for (size_t i = 0; i < inStep.size(); ++i)
             ASSERT_EQ (inStep[i], oneByOne[i]) << "fm " << fmAmount << ", sample " << i;
+    }
+}
+
+/*  A table oscillator's pitch for a run of samples comes from vector lanes:
+    every frequency must be a4 · fastExp2 ((semitones − 69) / 12) to the bit,
+    including exponents outside its fast range and a pitch that is not a
+    number, and every level the one a frequency alone gets, for runs of every
+    length up to a chunk. */
+TEST (OscillatorPitchLanesTest, RunFrequenciesAndLevelsEqualOneSampleAtATime)
+{
+    std::vector<float> pitches;
+
+    for (float s = -400.0f; s < 500.0f; s += 0.37f)
+        pitches.push_back (s);
+
+    for (const auto s : { 69.0f, 81.0f, 57.0f, -303.0f, 441.0f, 440.99997f, 0.0f, -0.0f,
+                          std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        pitches.push_back (s);
+
+    for (const auto a4 : { 440.0f, 432.5f })
+    {
+        for (int length = 1; length <= 32; ++length)
+        {
+            for (size_t first = 0; first + (size_t) length <= pitches.size(); first += (size_t) length)
+            {
+                std::array<float, 32> hz {};
+                std::array<int, 32> levels {};
+                plugin::dsp::lanes::oscillatorPitch (pitches.data() + first, a4, 21, hz.data(), levels.data(), length);
+
+                for (int j = 0; j < length; ++j)
+                {
+                    const auto semitones = pitches[first + (size_t) j];
+                    const auto expected = a4 * fastExp2 ((semitones - 69.0f) / 12.0f);
+                    const auto same = hz[(size_t) j] == expected || (std::isnan (hz[(size_t) j]) && std::isnan (expected));
+                    ASSERT_TRUE (same) << semitones << " semitones: " << hz[(size_t) j] << " against " << expected;
+                    ASSERT_EQ (levels[(size_t) j], WavetableOscillator::levelForFrequency (expected)) << semitones << " semitones";
+                }
+            }
+        }
     }
 }
