@@ -6,7 +6,9 @@
 #include "ksv/browser/bv_SaveMenu.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/BrowserSnapshotLayouts.h"
 #include "support/Snapshots.h"
+#include "support/Waiting.h"
 
 /*  Pictures of the program-change slots and the save form at font scales
     1.0 and 1.5, at their size in the browser (2600-wide editor) and at half
@@ -17,24 +19,7 @@
 using namespace yev::test;
 namespace IDs = brenvo::ksv::IDs;
 
-namespace
-{
-constexpr juce::uint32 background = 0xFF2B2B2B, dark = 0xFF383838;
-const juce::Colour accent { plugin::components::YEV_KSV_LookAndFeel::accent };
-
-struct Layout
-{
-    float fontScale;
-    float scale;
-};
-
-const Layout layouts[] = { { 1.0f, 1.0f }, { 1.5f, 1.0f }, { 1.0f, 0.5f }, { 1.5f, 0.5f } };
-
-juce::String snapshotName (const juce::String& what, const Layout& layout)
-{
-    return what + "_font" + juce::String (layout.fontScale, 1) + "_scale" + juce::String (layout.scale, 1);
-}
-} // namespace
+using namespace yev::test::browser_snapshots;
 
 class SaveFormSnapshots : public BrowserListFixture
 {
@@ -92,6 +77,7 @@ TEST_F (SaveFormSnapshots, SaveFormPartsInsideTheForm)
         form.initialiseLookAndFeel (&lnf, &form);
         form.nameBar.setText ("Night Drive", true);
         form.collectionList.selectItem (2, true);
+        runMessagesUntil ([&] { return ! form.nameBar.textIsEmpty; });
 
         const auto name = snapshotName ("saveform", layout);
         const auto shot = takeSnapshot (form, layout.scale);

@@ -398,8 +398,6 @@ juce::Component* ProgramChange_List::refreshComponentForRow (int row, bool, juce
 void ProgramChange_List::resized()
 {
     juce::ListBox::resized();
-
-    const auto thickness = juce::roundToInt ((float) getWidth() * 0.025f);
-    getViewport()->setScrollBarThickness (thickness > 0 ? thickness : getLookAndFeel().getDefaultScrollbarWidth());
+    applyListScrollBarThickness (*this);
 }
 } // namespace brenvo::ksv

@@ -316,8 +316,6 @@ bool SaveMenu_List::keyPressed (const juce::KeyPress& key)
 void SaveMenu_List::resized()
 {
     juce::ListBox::resized();
-
-    const auto thickness = juce::roundToInt ((float) getWidth() * 0.025f);
-    getViewport()->setScrollBarThickness (thickness > 0 ? thickness : getLookAndFeel().getDefaultScrollbarWidth());
+    applyListScrollBarThickness (*this);
 }
 } // namespace brenvo::ksv
