@@ -6,6 +6,7 @@
 #include "ksv/browser/bv_PatchLibrary_Patch_ListRowComponent.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/BrowserSnapshotLayouts.h"
 #include "support/Snapshots.h"
 
 /*  Pictures of a tag list and the patch list at font scales 1.0 and 1.5,
@@ -18,24 +19,10 @@
 using namespace yev::test;
 namespace IDs = brenvo::ksv::IDs;
 
+using namespace yev::test::browser_snapshots;
+
 namespace
 {
-constexpr juce::uint32 background = 0xFF2B2B2B, dark = 0xFF383838;
-const juce::Colour accent { plugin::components::YEV_KSV_LookAndFeel::accent };
-
-struct Layout
-{
-    float fontScale;
-    float scale;
-};
-
-const Layout layouts[] = { { 1.0f, 1.0f }, { 1.5f, 1.0f }, { 1.0f, 0.5f }, { 1.5f, 0.5f } };
-
-juce::String snapshotName (const juce::String& what, const Layout& layout)
-{
-    return what + "_font" + juce::String (layout.fontScale, 1) + "_scale" + juce::String (layout.scale, 1);
-}
-
 /** The area of a child in the list's coordinates. */
 juce::Rectangle<int> areaIn (juce::Component& list, juce::Component& child)
 {

@@ -37,6 +37,13 @@ void GUI_Base::propagateLookAndFeel (juce::Component* component)
 }
 
 //==============================================================================
+void applyListScrollBarThickness (juce::ListBox& list)
+{
+    const auto thickness = juce::roundToInt ((float) list.getWidth() * 0.025f);
+    list.getViewport()->setScrollBarThickness (thickness > 0 ? thickness
+                                                             : list.getLookAndFeel().getDefaultScrollbarWidth());
+}
+
 juce::ValueTree createDefaultGuiProperties()
 {
     juce::ValueTree tree (IDs::guiProperties);

@@ -47,6 +47,10 @@ protected:
     juce::Component* owner = nullptr;
 };
 
+/** A browser list's scroll bar: 2.5 % of its width, or the look's default
+    while it has no width. */
+void applyListScrollBarThickness (juce::ListBox& list);
+
 /** A new "GUIProperties" tree with every key at its default. */
 juce::ValueTree createDefaultGuiProperties();
 

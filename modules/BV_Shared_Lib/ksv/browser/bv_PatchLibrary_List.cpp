@@ -486,9 +486,7 @@ bool PatchLibrary_List::keyPressed (const juce::KeyPress& key)
 void PatchLibrary_List::resized()
 {
     juce::ListBox::resized();
-    const auto thickness = juce::roundToInt ((float) getWidth() * 0.025f);
-    getViewport()->setScrollBarThickness (thickness > 0 ? thickness
-                                                        : getLookAndFeel().getDefaultScrollbarWidth());
+    applyListScrollBarThickness (*this);
 }
 
 void PatchLibrary_List::entryPropertyChanged (juce::ValueTree& entry)
