@@ -5,6 +5,7 @@
 #include <BinaryData.h>
 
 #include "editor/EditorFonts.h"
+#include "editor/ThemeColours.h"
 #include "gui/bv_EmbeddedFonts.h"
 
 namespace
@@ -310,6 +311,11 @@ void LookAndFeel::drawTipBackground (juce::Graphics& g, juce::Rectangle<float> a
     g.fillRoundedRectangle (area, cornerSize);
     g.setColour (defaultLook.findColour (juce::TooltipWindow::outlineColourId));
     g.drawRoundedRectangle (area, cornerSize, 2.0f);
+}
+
+juce::Colour LookAndFeel::getLineColour()
+{
+    return juce::Colour (ThemeColours::transparent);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include "gui/bv_TooltipHandler.h"
 #include "ksv/bv_LookAndFeel.h"
 
+#include "editor/modulation/LineRenderer.h"
+
 /*  The product's look-and-feel. While an editor is open it is the editor's
     own look and the process default, so JUCE's popup menus and tooltip
     windows are drawn by it too.
@@ -16,7 +18,8 @@
     Holds nothing that changes after construction; message thread only.
 */
 class LookAndFeel : public brenvo::ksv::LookAndFeel,
-                    public brenvo::gui::TooltipHandler::Tip::LookAndFeelMethods
+                    public brenvo::gui::TooltipHandler::Tip::LookAndFeelMethods,
+                    public LineRenderer::LookAndFeelMethods
 {
 public:
     LookAndFeel();
@@ -63,6 +66,9 @@ public:
 
     void drawTipBackground (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize) override;
     int getTipHeight() override { return tipHeight; }
+
+    /** Line renderers draw with their theme colours; this answers transparent black. */
+    juce::Colour getLineColour() override;
 
     void drawAlertComponentLargeTitle (juce::Graphics& g, juce::Rectangle<int> bounds, juce::String title,
                                        juce::String message, juce::Rectangle<int>& titleArea,

@@ -83,6 +83,18 @@ void LineGenerator::removePoint (const juce::ValueTree& point)
     tree.removeChild (point, nullptr);
 }
 
+void LineGenerator::movePoint (const juce::ValueTree& point, float x, float y)
+{
+    if (point.getParent() != tree)
+        return;
+
+    // Stored as the doubles of the floats, as addPoint stores them.
+    auto child = point;
+    child.setPropertyExcludingListener (this, LineGeneratorIDs::x, (double) x, nullptr);
+    child.setPropertyExcludingListener (this, LineGeneratorIDs::y, (double) y, nullptr);
+    render();
+}
+
 void LineGenerator::setPoints (std::initializer_list<std::pair<float, float>> points)
 {
     tree.removeAllChildren (nullptr);

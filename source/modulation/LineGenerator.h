@@ -92,6 +92,13 @@ public:
     /** Removes the point if it is a child of this line; nothing otherwise. */
     void removePoint (const juce::ValueTree& point);
 
+    /** Sets a point's "x" and "y" together and renders once (two property
+        changes would render twice, once with a half-moved point). The other
+        listeners of the tree hear both changes. Nothing happens when the
+        point is not a child of this line. Does not re-sort: the caller keeps
+        the point between its neighbours. */
+    void movePoint (const juce::ValueTree& point, float x, float y);
+
     // Preset shapes: all points are replaced by straight segments.
     void setTriangle();
     void setRamp();

@@ -225,6 +225,42 @@ TEST (LineGeneratorPoints, MovingAPointAloneDoesNotReorderButRenders)
     EXPECT_EQ (pointXs (line), (std::vector<float> { 0.0, 2.0, 1.0 }));
 }
 
+TEST (LineGeneratorPoints, MovePointSetsXAndYWithOneRender)
+{
+    LineGenerator line;
+    RecordingListener listener;
+    line.addListener (&listener);
+
+    // Another listener of the tree (an editor's ring) still hears both.
+    struct PropertyLog : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& id) override { ids.add (id.toString()); }
+        juce::StringArray ids;
+    } log;
+    auto tree = line.getValueTree();
+    tree.addListener (&log);
+
+    line.movePoint (tree.getChild (1), 0.25f, 0.5f);
+    EXPECT_EQ (listener.lineChanges, 1);
+    EXPECT_EQ (log.ids, juce::StringArray ({ "x", "y" }));
+    EXPECT_EQ (pointXs (line), (std::vector<float> { 0.0f, 0.25f, 1.0f }));
+
+    // The one render already has the point at its new place.
+    const auto table = readTable (line);
+    EXPECT_FLOAT_EQ (table[512], 0.5f);
+    EXPECT_NEAR (table[1024], 0.5f * (1.0f - 0.25f / 0.75f), 1.0e-3f);
+
+    // A point of another line is left alone.
+    LineGenerator other;
+    line.movePoint (other.getValueTree().getChild (1), 0.1f, 0.1f);
+    line.movePoint (juce::ValueTree ("Point"), 0.1f, 0.1f);
+    EXPECT_EQ (listener.lineChanges, 1);
+    EXPECT_EQ ((float) other.getValueTree().getChild (1)["x"], 0.5f);
+
+    tree.removeListener (&log);
+    line.removeListener (&listener);
+}
+
 TEST (LineGeneratorPoints, RemovePointTakesOnlyItsOwnChildren)
 {
     LineGenerator line;
