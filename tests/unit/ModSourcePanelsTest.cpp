@@ -6,6 +6,7 @@
 #include "editor/ThemeAssets.h"
 #include "editor/YEV_GUI_V2.h"
 #include "modulation/LineGenerator.h"
+#include "modulation/Modulators.h"
 #include "processor/StateIDs.h"
 #include "support/ControlsFixture.h"
 #include "support/EditorFixture.h"
@@ -222,19 +223,50 @@ TEST_F (ModSourcePanels, SyncedKnobsStepThroughTheTableTheEngineReads)
     }
 }
 
-TEST_F (ModSourcePanels, PolaritySetsTheLineBipolarForTheDrawing)
+TEST_F (ModSourcePanels, PolarityOnFillsTheShapeToTheCentreLine)
 {
-    OpenEditor open (processor());
-    auto& lfoB = pageOf (open).lfoPanel.lfoB;
     auto& line = processor().getModulators().getSlot (10).getLine();
+    const auto savedShape = line.getValueTree().createCopy();
 
-    setAndSettle ("LFO B Polarity", 1.0f);
-    EXPECT_TRUE (line.isBipolar());
-    EXPECT_FALSE (processor().getModulators().getSlot (9).getLine().isBipolar());
-    EXPECT_EQ (lfoB.line, &line);
+    // A flat line at three quarters of the height.
+    juce::ValueTree flat ("LineGenerator");
+    for (const float x : { 0.0f, 1.0f })
+        flat.appendChild (juce::ValueTree ("Point", { { "x", x }, { "y", 0.75f }, { "power", 0.0f } }), nullptr);
+    line.copyFrom (flat);
+
+    {
+        OpenEditor open (processor());
+        auto& lfoB = pageOf (open).lfoPanel.lfoB;
+        auto& editor = lfoB.lfoGraph.lineEditor;
+        EXPECT_TRUE (editor.isTransparent());
+        EXPECT_FALSE (editor.isOpaque());
+        EXPECT_EQ (editor.getGrid().getColumns(), 16);
+        EXPECT_EQ (editor.getLineGenerator(), &line);
+
+        const auto fillBottom = [&editor] { return editor.getRenderer().getFillPath().getBounds().getBottom(); };
+        const auto height = (float) editor.getRenderer().getHeight();
+        ASSERT_GT (height, 100.0f);
+
+        struct Case
+        {
+            float polarity;
+            float bottom; // where the fill ends, as a fraction of the height
+        };
+
+        for (const auto c : { Case { 1.0f, 0.5f }, Case { 0.0f, 1.0f }, Case { 1.0f, 0.5f } })
+        {
+            setAndSettle ("LFO B Polarity", c.polarity);
+            EXPECT_EQ (line.isBipolar(), c.polarity != 0.0f);
+            EXPECT_EQ (editor.getRenderer().isBipolar(), c.polarity != 0.0f);
+            EXPECT_NEAR (fillBottom() / height, c.bottom, 0.03f) << c.polarity;
+        }
+
+        // The other LFOs keep their own polarity.
+        EXPECT_FALSE (processor().getModulators().getSlot (9).getLine().isBipolar());
+    }
 
     setAndSettle ("LFO B Polarity", 0.0f);
-    EXPECT_FALSE (line.isBipolar());
+    line.copyFrom (savedShape);
 }
 
 TEST_F (ModSourcePanels, TextsAndPlaces)
@@ -281,11 +313,36 @@ TEST_F (ModSourcePanels, TextsAndPlaces)
         EXPECT_EQ (c.place, c.design) << c.text;
     }
 
-    EXPECT_EQ (envelope.syncSwitch.getName(), "Envelope Sync");
-    EXPECT_EQ (envelope.loopSwitch.getName(), "Envelope ADS Loop");
-    EXPECT_EQ (lfo.syncSwitch.getName(), "LFO Sync");
-    EXPECT_EQ (lfo.retriggerSwitch.getName(), "LFO Retrigger");
-    EXPECT_EQ (lfo.polaritySwitch.getName(), "LFO Polarity");
-    EXPECT_EQ (noise.syncSwitch.getName(), "Noise LFO Sync");
-    EXPECT_EQ (noise.retriggerSwitch.getName(), "Noise LFO Retrigger");
+    EXPECT_EQ (envelope.syncSwitch.getButtonText(), "Envelope Sync");
+    EXPECT_EQ (envelope.loopSwitch.getButtonText(), "Envelope ADS Loop");
+    EXPECT_EQ (lfo.syncSwitch.getButtonText(), "LFO Sync");
+    EXPECT_EQ (lfo.retriggerSwitch.getButtonText(), "LFO Retrigger");
+    EXPECT_EQ (lfo.polaritySwitch.getButtonText(), "LFO Polarity");
+    EXPECT_EQ (noise.syncSwitch.getButtonText(), "Noise LFO Sync");
+    EXPECT_EQ (noise.retriggerSwitch.getButtonText(), "Noise LFO Retrigger");
+}
+
+TEST_F (ModSourcePanels, EveryIconAndFilmStripIsThereInBothThemes)
+{
+    juce::StringArray icons;
+    icons.addArray (YEV_ModViewSwitch::getIconNames());
+    icons.addArray (YEV_AdsrModSource::getIconNames());
+    icons.addArray (YEV_LfoModSource::getIconNames());
+    icons.addArray (YEV_NoiseLfoPanel::getIconNames());
+    const auto strips = YEV_NoiseLfoPanel::getImageNames();
+    ASSERT_EQ (strips.size(), 3);
+
+    for (int theme = 0; theme < 2; ++theme)
+    {
+        for (const auto& name : icons)
+            EXPECT_NE (getThemedDrawable (theme, name), nullptr) << name << " " << themeName (theme);
+
+        // 104 wide, whole frames of 88, one per knob position.
+        for (const auto& name : strips)
+        {
+            const auto image = getThemedImage (theme, name);
+            EXPECT_EQ (image.getWidth(), 104) << name << " " << themeName (theme);
+            EXPECT_EQ (image.getHeight(), 88 * YEV_FilmStripKnob::numFrames) << name << " " << themeName (theme);
+        }
+    }
 }

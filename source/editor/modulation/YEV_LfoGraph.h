@@ -2,10 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class LineGenerator;
+#include "editor/modulation/LineEditor.h"
 
 /*  YEV_LfoGraph: the drawn shape of one LFO (modulation slot 9, 10 or 11),
-    edited in place. The editor fills the graph but for 2 units at either
+    edited in place. The editor is transparent (the panel shows through),
+    has a grid of 16 columns and fills the graph but for 2 units at either
     side. Message thread only.
 */
 class YEV_LfoGraph : public juce::Component
@@ -16,14 +17,12 @@ public:
 
     void resized() override;
 
-    /** Follows the line's polarity: the bipolar shape fills to the centre line. */
-    void setBipolar (bool shouldBeBipolar);
+    static constexpr int gridColumns = 16;
 
     const int slotNumber;
-    juce::Component lineEditor;
+    LineEditor lineEditor;
 
 private:
-    LineGenerator* const line;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (YEV_LfoGraph)
 };

@@ -109,12 +109,9 @@ void YEV_LfoModSource::modeChanged (float value)
 
 void YEV_LfoModSource::polarityChanged (float value)
 {
-    const auto bipolar = value != 0.0f;
-
-    if (line != nullptr)
-        line->setBipolar (bipolar);
-
-    lfoGraph.setBipolar (bipolar);
+    // The line's flag drives the drawing only: the engine follows the
+    // parameter itself, with or without an editor.
+    lfoGraph.lineEditor.setBipolar (value != 0.0f);
 }
 
 void YEV_LfoModSource::paint (juce::Graphics& g)
