@@ -71,7 +71,7 @@ TEST_F (ModSourcePictures, EnvelopeGraphAndPanelsInBothThemesAndAtHalfSize)
         for (const float scale : { 1.0f, 0.5f })
         {
             const auto what = themeName (theme) + " at " + juce::String (scale);
-            const auto suffix = themeName (theme) + (scale == 1.0f ? "" : "_half");
+            const auto suffix = themeName (theme);
 
             const auto graphPicture = takeSnapshot (graph, scale);
             graphPicture.save ("mod_sources", "envelope_graph", suffix);
