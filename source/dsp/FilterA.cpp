@@ -80,34 +80,50 @@ void FilterABand::setLowpass (bool shouldBeLowpass)
     }
 }
 
+FilterABand::Mode FilterABand::modeFor (float gain, bool isHighpass, bool isLowpass) noexcept
+{
+    if (isHighpass)
+        return highpassMode;
+
+    if (isLowpass)
+        return lowpassMode;
+
+    if (gain > 1.0f)
+        return boost;
+
+    if (brenvo::approximatelyEqual (gain, 1.0f))
+        return flat;
+
+    return cut;
+}
+
+FilterABand::Response FilterABand::responseFor (int mode, float q, float gain) noexcept
+{
+    const auto damping = 1.0f / juce::jlimit (minQ, maxQ, q);
+
+    switch (mode)
+    {
+        case boost:
+        case cut:          return { 1.0f, damping, (gain - 1.0f) * damping, 0.0f };
+        case lowpassMode:  return { 0.0f, damping, 0.0f, 1.0f };
+        case highpassMode: return { 1.0f, damping, -damping, -1.0f };
+        default:           return { 1.0f, damping, 0.0f, 0.0f };
+    }
+}
+
 void FilterABand::updateMode()
 {
     modeSet = true;
+    mode = modeFor (gain, highpass, lowpass);
 
-    if (highpass)
-    {
-        mode = highpassMode;
+    // A flat band keeps its filter type, so a later boost or cut starts
+    // from the same state.
+    if (mode == highpassMode)
         filterType = highpassType;
-    }
-    else if (lowpass)
-    {
-        mode = lowpassMode;
+    else if (mode == lowpassMode)
         filterType = lowpassType;
-    }
-    else if (gain > 1.0f)
-    {
-        mode = boost;
+    else if (mode != flat)
         filterType = bandpassType;
-    }
-    else if (brenvo::approximatelyEqual (gain, 1.0f))
-    {
-        mode = flat; // the filter keeps its type, so a later boost or cut starts from the same state
-    }
-    else
-    {
-        mode = cut;
-        filterType = bandpassType;
-    }
 }
 
 //==============================================================================

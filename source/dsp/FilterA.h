@@ -42,6 +42,26 @@ public:
     static constexpr float minQ = 0.1f;
     static constexpr float maxQ = 18.0f;
 
+    /** A band's small-signal response, as the analog prototype its filter
+        is the prewarped bilinear image of (s normalised to the cutoff):
+        H(s) = direct + (low + band·s) / (s² + damping·s + 1).
+        The state-variable band-pass is s / (s² + s/q + 1), q at the cutoff,
+        so a boost or cut that adds (gain − 1)/q times it reaches exactly the
+        gain there; the low- and high-pass outputs are the other two rows.
+        The boost's saturation is left out. The Filter A graph draws from
+        this, so the picture and the sound share one description. */
+    struct Response
+    {
+        float direct, damping, band, low;
+    };
+
+    /** The mode a band takes: the switches first, then the gain (flat when
+        it is 1 within single-precision tolerance). */
+    static Mode modeFor (float gain, bool isHighpass, bool isLowpass) noexcept;
+
+    /** The response of a mode at a Q (clamped as setQ does) and a gain. */
+    static Response responseFor (int mode, float q, float gain) noexcept;
+
     FilterABand();
 
     void prepare (float newSampleRate, int newBlockSize);

@@ -46,10 +46,43 @@ juce::String barText (juce::Slider& slider, double value)
 
 LookAndFeel::LookAndFeel()
 {
+    takeColoursFrom (brenvo::gui::GlobalLookAndFeel());
     getCurrentColourScheme().setUIColour (ColourScheme::UIColour::widgetBackground, juce::Colour (0xFF222121));
     setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xFF13121F));
     setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xFF383C3F));
     setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xFF383C3F));
+}
+
+//==============================================================================
+void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour,
+                                        bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    brenvo::gui::GlobalLookAndFeel::drawButtonBackground (g, button, colour, shouldDrawButtonAsHighlighted,
+                                                          shouldDrawButtonAsDown);
+}
+
+juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    return brenvo::gui::GlobalLookAndFeel::getTextButtonFont (button, buttonHeight);
+}
+
+void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                                    bool shouldDrawButtonAsDown)
+{
+    juce::LookAndFeel_V4::drawToggleButton (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+}
+
+void LookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,
+                                 bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
+                                 bool isMouseDown)
+{
+    juce::LookAndFeel_V4::drawScrollbar (g, bar, x, y, width, height, isScrollbarVertical, thumbStartPosition,
+                                         thumbSize, isMouseOver, isMouseDown);
+}
+
+std::unique_ptr<juce::FocusOutline> LookAndFeel::createFocusOutlineForComponent (juce::Component& component)
+{
+    return juce::LookAndFeel_V4::createFocusOutlineForComponent (component);
 }
 
 //==============================================================================

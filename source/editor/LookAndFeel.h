@@ -9,7 +9,10 @@
     own look and the process default, so JUCE's popup menus and tooltip
     windows are drawn by it too.
 
-    On top of the browser's look it draws flat, dark rotary knobs (ticks,
+    It derives from the browser's look and keeps its browser operations,
+    but the rest of the editor keeps the maker's global look for text
+    buttons, toggles, scroll bars, focus outlines and the colours the
+    browser look changes. On top of that it draws flat, dark rotary knobs (ticks,
     track, a gradient value arc, body, ring, pointer, cap), vertical-drag
     linear sliders as a bar with a number, combo boxes with the arrow in
     their upper half, popup items, the editor's tooltips and value tips, and
@@ -73,6 +76,18 @@ public:
     void drawAlertComponentLargeTitle (juce::Graphics& g, juce::Rectangle<int> bounds, juce::String title,
                                        juce::String message, juce::Rectangle<int>& titleArea,
                                        juce::Rectangle<int>& messageArea) override;
+
+    //==============================================================================
+    // Outside the browser (which has its own look) the editor keeps the
+    // maker's buttons, scroll bars, focus outlines and colours.
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
+                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
 
 private:
     juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour);

@@ -52,6 +52,13 @@ void Oscilloscope::Visualiser::resized()
     minBuffer.assign ((size_t) width, 0.0f);
 }
 
+void Oscilloscope::Visualiser::clearPicture()
+{
+    juce::Graphics g (image);
+    g.fillAll (backgroundColour);
+    repaint();
+}
+
 void Oscilloscope::Visualiser::updateFrame()
 {
     if (source == nullptr)

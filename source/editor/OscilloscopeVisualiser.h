@@ -38,6 +38,10 @@ public:
     void updateFrame();
 
     void setBackgroundColour (juce::Colour colour) noexcept { backgroundColour = colour; }
+
+    /** Fills the picture with the background colour (after a theme change:
+        the picture keeps what it shows otherwise). */
+    void clearPicture();
     void setTraceColour (juce::Colour colour) noexcept { traceColour = colour; }
     void setScale (float newScale) noexcept { scale = newScale; }
 

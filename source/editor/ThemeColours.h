@@ -47,6 +47,7 @@ inline constexpr Pair purple { 0xFF8A61B5, 0xFFBB73FF };
 inline constexpr Pair modStripBackground { 0xFF101010, 0xFFBFC9CD };
 inline constexpr Pair switchBackground { 0xFF212224, 0xFF383C3F };
 inline constexpr Pair presetMenuText { 0xFF383C3F, 0xFFCED6D9 };
+inline constexpr Pair presetMenuBackground { 0xFF383C3F, 0xFFCED6D9 };
 inline constexpr Pair fixedDark { 0xFF383C3F, 0xFF383C3F };
 
 /** The graphs' dark-theme fill and the line renderer's line colour. */

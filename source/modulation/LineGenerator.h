@@ -29,9 +29,10 @@
     wait for it. The old table is released outside the lock on the rendering
     thread, so a reader never frees anything.
 
-    The bipolar flag is atomic so that any thread may read it; it reaches the
-    audio thread through polarityChanged, which the LFO readers turn into a
-    table refresh of 2 x shape - 1.
+    The bipolar flag is atomic so that any thread may read it. It serves the
+    line's display only: the LFOs play a line bipolar from their Polarity
+    parameter, read at every chunk on the audio thread, so a bipolar LFO
+    plays bipolar whether an editor is open or not.
 */
 
 #include <atomic>
@@ -62,6 +63,11 @@ public:
 
     /** Curves with a smaller magnitude than this are drawn straight. */
     static constexpr float straightPowerLimit = 0.01f;
+
+    /** The most points a shape file may hold (one per table step) and the
+        largest curve power it may use. */
+    static constexpr int maxShapeFilePoints = tableSize;
+    static constexpr double maxShapeFilePower = 20.0;
 
     /** Told after every render and after a polarity change, on the thread
         that changed the line. Audio-side readers must only raise a flag here. */
@@ -119,7 +125,9 @@ public:
     /** Delivers pending notifications: lineChanged, then polarityChanged. */
     void notifyListeners();
 
-    /** Readers play a 0..1 line as -1..1 when set; every listener hears of it. */
+    /** Whether the line is shown as -1..1 (the LFO panel follows its Polarity
+        parameter with it); every listener hears of it. The sound does not
+        depend on it. */
     void setBipolar (bool shouldBeBipolar);
     bool isBipolar() const noexcept { return bipolar.load(); }
 
@@ -134,10 +142,10 @@ public:
     //==============================================================================
     // Shape files: one "LineGenerator" element with its "Point" children.
 
-    /** Names the line after the file (its name without extension) and writes
-        the tree as XML. The file is written beside the target and renamed over
-        it, so a failed save leaves an existing file as it was. Returns false
-        when nothing was written; callers need not report it. */
+    /** Writes the line as XML, named after the file (its name without
+        extension). The file is written beside the target and renamed over
+        it; only then does the line take the new name. On false nothing has
+        changed: neither an existing file nor the line's name. */
     bool saveToFile (const juce::File& file);
 
     /** True for an existing file that parses as XML whose root is a valid line. */
@@ -146,7 +154,10 @@ public:
     /** The picker's name for isValidShapeFile. */
     static bool isValidFile (const juce::File& file) { return isValidShapeFile (file); }
 
-    /** Type "LineGenerator", a "name" property and at least two children. */
+    /** Type "LineGenerator", a "name" property and 2 to maxShapeFilePoints
+        children, each a "Point" whose x and y are finite numbers in 0..1 and
+        whose power is one in -maxShapeFilePower..maxShapeFilePower. Shape
+        files are outside input; a line tree of a patch is read leniently. */
     static bool isValidLineTree (const juce::ValueTree& lineTree);
 
     /** The line tree of a valid shape file, or an invalid tree. Never throws. */

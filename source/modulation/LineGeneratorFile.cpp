@@ -4,6 +4,7 @@
 #include "LineGenerator.h"
 
 #include "platform/bv_Platform.h"
+#include "utilities/bv_SafeNumbers.h"
 #include "utilities/bv_SafeXml.h"
 
 bool LineGenerator::saveToFile (const juce::File& file)
@@ -13,9 +14,13 @@ bool LineGenerator::saveToFile (const juce::File& file)
     if (file == juce::File() || file.isDirectory())
         return false;
 
-    tree.setProperty (LineGeneratorIDs::name, file.getFileNameWithoutExtension(), nullptr);
+    // The file carries the new name; the line takes it only once the file is
+    // in place, so a failed save leaves the line as it was.
+    const auto newName = file.getFileNameWithoutExtension();
+    auto named = tree.createCopy();
+    named.setProperty (LineGeneratorIDs::name, newName, nullptr);
 
-    const auto xml = tree.createXml();
+    const auto xml = named.createXml();
 
     if (xml == nullptr)
         return false;
@@ -44,7 +49,11 @@ bool LineGenerator::saveToFile (const juce::File& file)
             return false;
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return false;
+
+    tree.setProperty (LineGeneratorIDs::name, newName, nullptr);
+    return true;
 }
 
 juce::ValueTree LineGenerator::readShapeFile (const juce::File& file)
@@ -71,9 +80,34 @@ bool LineGenerator::isValidShapeFile (const juce::File& file)
 
 bool LineGenerator::isValidLineTree (const juce::ValueTree& lineTree)
 {
-    return lineTree.hasType (LineGeneratorIDs::lineGenerator)
-        && lineTree.hasProperty (LineGeneratorIDs::name)
-        && lineTree.getNumChildren() >= 2;
+    if (! lineTree.hasType (LineGeneratorIDs::lineGenerator) || ! lineTree.hasProperty (LineGeneratorIDs::name))
+        return false;
+
+    const auto numPoints = lineTree.getNumChildren();
+
+    if (numPoints < 2 || numPoints > maxShapeFilePoints)
+        return false;
+
+    // A value must be there and be a finite number in its range: a missing
+    // one would silently read as 0.
+    const auto inRange = [] (const juce::ValueTree& point, const juce::Identifier& id, double low, double high)
+    {
+        const auto& stored = point[id];
+
+        if (! brenvo::isFiniteNumber (stored))
+            return false;
+
+        const auto value = stored.isString() ? brenvo::parseNumberText (stored.toString().trim()) : (double) stored;
+        return value >= low && value <= high;
+    };
+
+    for (const auto& point : lineTree)
+        if (! point.hasType (LineGeneratorIDs::point) || ! inRange (point, LineGeneratorIDs::x, 0.0, 1.0)
+            || ! inRange (point, LineGeneratorIDs::y, 0.0, 1.0)
+            || ! inRange (point, LineGeneratorIDs::power, -maxShapeFilePower, maxShapeFilePower))
+            return false;
+
+    return true;
 }
 
 juce::File LineGenerator::getShapePresetFolder()

@@ -22,26 +22,6 @@ const juce::Identifier mappingElement { "MAPPING" };
 const juce::Identifier parameterIdKey { "ParameterID" };
 const juce::Identifier modSlotIdKey { "ModSlotID" };
 const juce::Identifier modAmountKey { "ModAmount" };
-
-/** A stored number: a numeric var, or text that reads wholly as a finite number. */
-bool isFiniteNumber (const juce::var& value)
-{
-    if (value.isInt() || value.isInt64() || value.isBool())
-        return true;
-
-    if (value.isDouble())
-        return std::isfinite ((double) value);
-
-    if (! value.isString())
-        return false;
-
-    const auto text = value.toString().trim();
-
-    if (text.isEmpty() || ! text.containsOnly ("0123456789.-+eE"))
-        return false;
-
-    return std::isfinite (brenvo::parseNumberText (text));
-}
 } // namespace
 
 PatchManager::~PatchManager() = default;
@@ -125,7 +105,7 @@ juce::ValueTree PatchManager::checkedParameterData (const juce::ValueTree& param
 
     for (const auto& child : parameterData)
     {
-        if (! child.hasType (paramElement) || ! isFiniteNumber (child[valueKey]))
+        if (! child.hasType (paramElement) || ! brenvo::isFiniteNumber (child[valueKey]))
             continue;
 
         if (parameters != nullptr && parameters->getParameter (child[idKey].toString()) == nullptr)
@@ -160,13 +140,13 @@ juce::ValueTree PatchManager::checkedPadMappings (const juce::ValueTree& padTree
         for (const auto& mapping : padTree.getChildWithName (*listType))
         {
             const auto slot = mapping[modSlotIdKey];
-            const auto slotNumber = isFiniteNumber (slot) ? (double) slot : -1.0;
+            const auto slotNumber = brenvo::isFiniteNumber (slot) ? (double) slot : -1.0;
             const bool padSlot = slotNumber >= plugin::YEV_XYPadMappings::firstPadSlot
                                  && slotNumber <= plugin::YEV_XYPadMappings::lastPadSlot;
             const bool knownParameter = parameters == nullptr
                                         || parameters->getParameter (mapping[parameterIdKey].toString()) != nullptr;
 
-            if (mapping.hasType (mappingElement) && padSlot && knownParameter && isFiniteNumber (mapping[modAmountKey]))
+            if (mapping.hasType (mappingElement) && padSlot && knownParameter && brenvo::isFiniteNumber (mapping[modAmountKey]))
                 list.appendChild (mapping.createCopy(), nullptr);
         }
 

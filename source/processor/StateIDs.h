@@ -14,6 +14,11 @@ inline const juce::Identifier modulators { "MODULATORS" };
 inline const juce::Identifier xyPadMappings { "XYPadMappings" };
 inline const juce::Identifier oscMappings { "OscMappings" };
 inline const juce::Identifier filterMappings { "FilterMappings" };
+// One pad assignment of "OscMappings" or "FilterMappings".
+inline const juce::Identifier padMapping { "MAPPING" };
+inline const juce::Identifier padParameterID { "ParameterID" };
+inline const juce::Identifier padModSlotID { "ModSlotID" };
+inline const juce::Identifier padModAmount { "ModAmount" };
 inline const juce::Identifier arpState { "ArpState" };
 inline const juce::Identifier timeInfo { "TimeInfo" };
 inline const juce::Identifier bpm { "bpm" };

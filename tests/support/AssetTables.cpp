@@ -1,6 +1,7 @@
 #include "AssetTables.h"
 
 #include "editor/ResourceArchive.h"
+#include "editor/ThemeAssets.h"
 #include "editor/ThemeColours.h"
 
 namespace yev::test
@@ -56,5 +57,32 @@ juce::String iconPrefix (int theme)
 juce::Image stripFrame (const juce::Image& strip, int frameHeight, int index)
 {
     return strip.getClippedImage ({ 0, index * frameHeight, strip.getWidth(), frameHeight });
+}
+
+::testing::AssertionResult isThemedStrip (const StripGeometry& strip)
+{
+    for (int theme = 0; theme < 2; ++theme)
+    {
+        const auto image = getThemedImage (theme, strip.name);
+
+        if (! image.isValid())
+            return ::testing::AssertionFailure() << strip.name << " is missing in " << themeFolder (theme);
+
+        if (image.getWidth() != strip.width || image.getHeight() != strip.frameHeight * strip.frames)
+            return ::testing::AssertionFailure() << strip.name << " in " << themeFolder (theme) << " is " << image.getWidth()
+                                                 << " x " << image.getHeight() << ", not " << strip.frames << " frames of "
+                                                 << strip.width << " x " << strip.frameHeight;
+    }
+
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult isThemedIcon (const juce::String& iconName)
+{
+    for (int theme = 0; theme < 2; ++theme)
+        if (getThemedDrawable (theme, iconName) == nullptr)
+            return ::testing::AssertionFailure() << iconName << " is missing in " << iconPrefix (theme);
+
+    return ::testing::AssertionSuccess();
 }
 } // namespace yev::test

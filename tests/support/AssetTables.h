@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <juce_graphics/juce_graphics.h>
 
 /*  The asset manifest, the style file and the built image archive, for the
@@ -21,4 +23,19 @@ juce::String iconPrefix (int theme);
 
 /** Frame i of a vertical film strip. */
 juce::Image stripFrame (const juce::Image& strip, int frameHeight, int index);
+
+/** The geometry a control assumes of its image: a vertical strip of
+    `frames` frames, each width x frameHeight (a still image has one). */
+struct StripGeometry
+{
+    juce::String name;
+    int width, frameHeight, frames;
+};
+
+/** gtest assertion: the editor loads the image in both themes with that
+    geometry (getThemedImage, the process's image archive). */
+::testing::AssertionResult isThemedStrip (const StripGeometry& strip);
+
+/** gtest assertion: the editor loads the icon in both themes (getThemedDrawable). */
+::testing::AssertionResult isThemedIcon (const juce::String& iconName);
 } // namespace yev::test

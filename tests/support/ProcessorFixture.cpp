@@ -5,6 +5,7 @@
 
 #include "WavFixtures.h"
 #include "ParameterSetting.h"
+#include "dsp/Voice.h"
 #include "modulation/ModulationSource.h"
 #include "parameters/ParameterIDs.h"
 #include "processor/StateIDs.h"
@@ -141,6 +142,14 @@ bool ProcessorHarness::installBuiltData (const juce::File& dataFolder)
 
     rebuild();
     return true;
+}
+
+void seedNoiseAlike (PluginProcessor& processor)
+{
+    juce::int64 seed = 0x2545f491;
+
+    for (auto* voice : processor.getSynth().getVoiceList())
+        voice->getGeneratorStage().getNoise().setRandomSeed (seed++);
 }
 
 void ProcessorHarness::resetToPlainVoice() { yev::test::resetToPlainVoice (*proc); }

@@ -13,6 +13,10 @@ namespace yev::test
     Osc. Message thread, while no block runs. */
 void useSineWavetables (PluginProcessor& processor);
 
+/** Seeds every voice's noise generator from one fixed sequence, so two
+    processors prepared alike render the same noise. */
+void seedNoiseAlike (PluginProcessor& processor);
+
 /** Every parameter back to its default with no modulation, "mpe" off, then
     one plain voice: only Osc A at full level, master at 0 dB, the gate
     envelope as amplitude ("Vca Mode" on) and all sixteen voices. Render

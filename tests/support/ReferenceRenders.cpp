@@ -387,10 +387,7 @@ juce::AudioBuffer<float> Renderer::render (const Case& c, juce::String& error)
 
     // A fresh start: voices, effects and their tails cleared, the same grains.
     harness->prepare (c.rate, c.hostBlock);
-    juce::int64 seed = 0x2545f491;
-
-    for (auto* voice : harness->processor().getSynth().getVoiceList())
-        voice->getGeneratorStage().getNoise().setRandomSeed (seed++);
+    seedNoiseAlike (harness->processor());
 
     // A silent lead-in lets every parameter ramp reach the patch's values.
     const auto leadIn = samples (c.patch.isEmpty() ? 0.1 : 0.2, c.rate);

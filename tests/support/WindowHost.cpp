@@ -359,11 +359,11 @@ void WindowHost::doubleClick (juce::Component& target)
     doubleClick (target, centreOf (target));
 }
 
-void WindowHost::doubleClick (juce::Component& target, juce::Point<float> position)
+void WindowHost::doubleClick (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button)
 {
-    click (target, position);
+    click (target, position, {}, button);
     nextPressIsSecondClick = true;
-    click (target, position);
+    click (target, position, {}, button);
 }
 
 void WindowHost::drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys keys,

@@ -121,7 +121,8 @@ public:
 
     /** Two clicks close enough in time and place to count as a double click. */
     void doubleClick (juce::Component& target);
-    void doubleClick (juce::Component& target, juce::Point<float> position);
+    void doubleClick (juce::Component& target, juce::Point<float> position,
+                      juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier);
 
     /** Press, drag through the points in steps, release. */
     void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to,

@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include "editor/controls/YEV_ArpLinearSlider.h"
+#include "editor/controls/YEV_ArpTextSelector.h"
+#include "editor/controls/YEV_ArpTextSlider.h"
 #include "editor/controls/YEV_DualIconButton.h"
 #include "editor/controls/YEV_FilmStripKnob.h"
 #include "editor/controls/YEV_FilmStripSelector.h"
@@ -113,6 +116,15 @@ std::vector<Row> rows()
     table.push_back ({ "YEV_TextSlider", "Pitch Bend Range",
                        build<YEV_TextSlider> (juce::String ("Pitch Bend Range"), juce::String ("BEND"), false),
                        { 0, 0, 200, 30 }, 0.5f, 1.0f, { { 100.0f, 25.0f }, { 100.0f, 0.0f } }, true, true });
+    table.push_back ({ "YEV_ArpTextSelector", "Arp Rate",
+                       build<YEV_ArpTextSelector> (juce::String ("Arp Rate"), juce::StringArray { "1/4", "1/8", "1/16" }, false, juce::String ("RATE")),
+                       { 0, 0, 144, 72 }, 0.5f, 1.0f, { { 130.0f, 16.0f }, { 130.0f, 16.0f } }, true, false });
+    table.push_back ({ "YEV_ArpTextSlider", "Arp Swing",
+                       build<YEV_ArpTextSlider> (juce::String ("Arp Swing"), juce::String ("SWING")),
+                       { 0, 0, 144, 72 }, 0.5f, 1.0f, { { 72.0f, 18.0f }, { 72.0f, 12.0f } }, true, true });
+    table.push_back ({ "YEV_ArpLinearSlider", "Gen Arp Evolve Amount",
+                       build<YEV_ArpLinearSlider> (juce::String ("Gen Arp Evolve Amount"), juce::String ("EVOLVE")),
+                       { 0, 0, 176, 96 }, 0.5f, 1.0f, dragRight, true, true });
     return table;
 }
 

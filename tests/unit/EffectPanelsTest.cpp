@@ -10,6 +10,7 @@
 #include "parameters/ParameterIDs.h"
 #include "editor/ThemeColours.h"
 #include "processor/StateIDs.h"
+#include "support/AssetTables.h"
 #include "support/ControlsFixture.h"
 #include "support/EditorFixture.h"
 #include "support/Snapshots.h"
@@ -66,6 +67,23 @@ juce::Rectangle<int> tapArea (int x, int y, int w, int h, int tap)
 TEST_F (EffectPanels, EveryControlLiesAtItsPageRectangleInBothTimeModes)
 {
     std::vector<PlacedControl> table {
+        { "arp switch", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.arpSwitch; }, { 380, 1124, 36, 36 } },
+        { "generate", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.generateButton; }, { 288, 1184, 32, 32 } },
+        { "generative pad", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.generativePad; }, { 144, 1240, 176, 176 } },
+        { "evolve", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.evolve; }, { 144, 1432, 176, 96 } },
+        { "arp mode", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.modeSelector; }, { 144, 1184, 136, 32 } },
+        { "arp rate", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.rate; }, { 40, 1512, 144, 72 } },
+        { "arp octave", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.octave; }, { 272, 1608, 144, 72 } },
+        { "arp play mode", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.playMode; }, { 272, 1704, 144, 72 } },
+        { "swing", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.swing; }, { 40, 1608, 144, 72 } },
+        { "gate length", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.gateLength; }, { 40, 1704, 144, 72 } },
+        { "scale", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.scale; }, { 272, 1512, 144, 72 } },
+        { "arp title", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.title; }, { 44, 1124, 112, 40 } },
+        { "arp cover", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.getLockOverlay(); }, { 16, 1096, 432, 704 } },
+        { "arp lock", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.getLockSwitch(); }, { 316, 1124, 36, 36 } },
+        { "generative cover", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.generativeCover; }, { 134, 1230, 196, 260 } },
+        { "arpeggiator cover", [] (YEV_GUI_V2& p) -> juce::Component& { return p.arpPanel.arpCover; }, { 262, 1598, 164, 180 } },
+
         { "colour title", [] (YEV_GUI_V2& p) -> juce::Component& { return p.colourPanel.title; }, { 492, 1124, 216, 40 } },
         { "colour preset", [] (YEV_GUI_V2& p) -> juce::Component& { return p.colourPanel.presetPicker; }, { 720, 1128, 220, 32 } },
         { "colour routing", [] (YEV_GUI_V2& p) -> juce::Component& { return p.colourPanel.routingSwitch; }, { 700, 1184, 144, 32 } },
@@ -296,6 +314,7 @@ TEST_F (EffectPanels, EachPadlockWritesItsOwnFlag)
     auto& page = pageOf (open.editor());
 
     const std::vector<std::pair<YEV_LockablePanelBase*, juce::Identifier>> locks {
+        { &page.arpPanel, StateIDs::arpLock },
         { &page.colourPanel, StateIDs::colourLock },
         { &page.timePanel, StateIDs::timeLock },
         { &page.spacePanel, StateIDs::spaceLock },
@@ -509,41 +528,34 @@ TEST_F (EffectPanels, PicturesOfTheEffectSectionsInBothThemes)
 //==============================================================================
 TEST_F (EffectPanels, EveryImageAndIconOfThePanelsExistsInBothThemes)
 {
-    struct Strip
-    {
-        const char* name;
-        int width, frameHeight, frames;
-    };
-
-    // The geometry the controls assume: 127-frame knob strips, one still track.
-    const std::vector<Strip> geometry {
+    // The geometry the controls assume: 127-frame knob strips, one still
+    // track, the spark button's seven frames.
+    const std::vector<StripGeometry> geometry {
         { "Knobs/Xover-104x88.png", 104, 88, 127 },        { "Knobs/Pan-104x88.png", 104, 88, 127 },
         { "Knobs/HPF-104x88.png", 104, 88, 127 },          { "Knobs/LPF-104x88.png", 104, 88, 127 },
         { "Knobs/Swirl_Depth_104x96.png", 104, 96, 127 }, { "Sliders/diffusion_slider_264x32.png", 264, 32, 1 },
+        { "Buttons/button_arp_spark_32x32.png", 32, 32, YEV_SparkButton::numFrames },
     };
 
     juce::StringArray images, icons { YEV_LockSwitch::offIconName, YEV_LockSwitch::onIconName };
+    images.addArray (YEV_ArpPanel::getImageNames());
     images.addArray (YEV_ColourPanel::getImageNames());
     images.addArray (YEV_TimePanel::getImageNames());
     images.addArray (YEV_SpacePanel::getImageNames());
+    icons.addArray (YEV_ArpPanel::getIconNames());
     icons.addArray (YEV_ColourPanel::getIconNames());
     icons.addArray (YEV_TimePanel::getIconNames());
     icons.addArray (YEV_SpacePanel::getIconNames());
     ASSERT_EQ (images.size(), (int) geometry.size());
 
-    for (int theme = 0; theme < 2; ++theme)
-    {
-        for (const auto& name : icons)
-            EXPECT_NE (getThemedDrawable (theme, name), nullptr) << name << " " << themeName (theme);
+    for (const auto& name : icons)
+        EXPECT_TRUE (isThemedIcon (name));
 
-        for (const auto& name : images)
-        {
-            const auto image = getThemedImage (theme, name);
-            const auto row = std::find_if (geometry.begin(), geometry.end(), [&] (const Strip& s) { return name == s.name; });
-            ASSERT_NE (row, geometry.end()) << name;
-            EXPECT_EQ (image.getWidth(), row->width) << name << " " << themeName (theme);
-            EXPECT_EQ (image.getHeight(), row->frameHeight * row->frames) << name << " " << themeName (theme);
-        }
+    for (const auto& name : images)
+    {
+        const auto row = std::find_if (geometry.begin(), geometry.end(), [&] (const StripGeometry& s) { return name == s.name; });
+        ASSERT_NE (row, geometry.end()) << name;
+        EXPECT_TRUE (isThemedStrip (*row));
     }
 }
 

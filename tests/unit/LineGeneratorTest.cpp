@@ -474,6 +474,14 @@ protected:
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + " " + rootAttributes + ">" + points + "</" + root + ">\n";
     }
 
+    static juce::String manyPoints (int count)
+    {
+        juce::String points;
+        for (int i = 0; i < count; ++i)
+            points << "<Point x=\"" << juce::String ((double) i / (count - 1)) << "\" y=\"0.5\" power=\"0\"/>";
+        return points;
+    }
+
     static juce::String twoPoints()
     {
         return "<Point x=\"0.0\" y=\"0.0\" power=\"0.0\"/><Point x=\"1.0\" y=\"1.0\" power=\"0.0\"/>";
@@ -545,6 +553,7 @@ TEST_F (LineGeneratorFiles, FailedSaveLeavesTheExistingFileAsItWas)
     std::signal (SIGXFSZ, previousHandler);
 
     EXPECT_FALSE (saved);
+    EXPECT_EQ (big.getValueTree()["name"].toString(), LineGeneratorIDs::defaultName) << "the line keeps its name";
     EXPECT_EQ (file.loadFileAsString(), original);
     EXPECT_TRUE (LineGenerator::isValidShapeFile (file));
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "the partial temporary file is removed";
@@ -578,6 +587,13 @@ TEST_F (LineGeneratorFiles, ValidationRejectsWhatIsNoLine)
         { "not XML", "x,y,power\n0,0,0\n1,1,0\n" },
         { "broken XML", "<LineGenerator name=\"Cut\"><Point x=\"0\" y=\"0\"/><Point x=" },
         { "empty file", "" },
+        { "a point that is no number", lineXml ("LineGenerator", "name=\"NaN\"", "<Point x=\"nan\" y=\"0\" power=\"0\"/><Point x=\"1\" y=\"1\" power=\"0\"/>") },
+        { "a child that is no point", lineXml ("LineGenerator", "name=\"Foo\"", twoPoints() + "<Foo x=\"0.5\" y=\"0.5\" power=\"0\"/>") },
+        { "y above 1", lineXml ("LineGenerator", "name=\"High\"", "<Point x=\"0\" y=\"1.5\" power=\"0\"/><Point x=\"1\" y=\"1\" power=\"0\"/>") },
+        { "x below 0", lineXml ("LineGenerator", "name=\"Left\"", "<Point x=\"-0.1\" y=\"0\" power=\"0\"/><Point x=\"1\" y=\"1\" power=\"0\"/>") },
+        { "power beyond 20", lineXml ("LineGenerator", "name=\"Bent\"", "<Point x=\"0\" y=\"0\" power=\"20.5\"/><Point x=\"1\" y=\"1\" power=\"0\"/>") },
+        { "a point without y", lineXml ("LineGenerator", "name=\"NoY\"", "<Point x=\"0\" power=\"0\"/><Point x=\"1\" y=\"1\" power=\"0\"/>") },
+        { "2049 points", lineXml ("LineGenerator", "name=\"Many\"", manyPoints (2049)) },
     };
 
     for (const auto& c : cases)
@@ -597,6 +613,11 @@ TEST_F (LineGeneratorFiles, ValidationRejectsWhatIsNoLine)
     EXPECT_FALSE (LineGenerator::isValidShapeFile (folder.getChildFile ("missing.xml")));
     EXPECT_FALSE (LineGenerator::isValidShapeFile (folder)) << "a folder";
     EXPECT_FALSE (LineGenerator::isValidShapeFile (juce::File()));
+
+    // The edges of the ranges still make a shape.
+    EXPECT_TRUE (LineGenerator::isValidShapeFile (write ("edges.xml", lineXml ("LineGenerator", "name=\"Edges\"",
+        "<Point x=\"0\" y=\"1\" power=\"-20\"/><Point x=\"1.0\" y=\"0.0\" power=\"20\"/>"))));
+    EXPECT_TRUE (LineGenerator::isValidShapeFile (write ("full.xml", lineXml ("LineGenerator", "name=\"Full\"", manyPoints (2048)))));
 }
 
 TEST_F (LineGeneratorFiles, DeeplyNestedFilesAreRejectedWithoutExhaustingTheStack)
@@ -618,36 +639,41 @@ TEST_F (LineGeneratorFiles, DeeplyNestedFilesAreRejectedWithoutExhaustingTheStac
     EXPECT_FALSE (LineGenerator::isValidShapeFile (write ("deep.xml", lineXml ("LineGenerator", "name=\"Deep\"", nestedPoint (100000)))));
 }
 
-TEST_F (LineGeneratorFiles, OddPointValuesAreAcceptedAndPlayedSafely)
+TEST_F (LineGeneratorFiles, OddPointValuesMakeNoShapeFileButArePlayedSafely)
 {
-    // Only the root is checked: point values are read without range checks,
-    // and text that is no finite number reads as 0.
+    // A shape file must hold points in range; a line tree that reaches the
+    // line another way (a patch) is read without range checks, and text that
+    // is no finite number reads as 0.
     struct Case
     {
         const char* what;
         juce::String points;
         std::vector<double> sortedXs;
         float valueAtHalf;
+        bool validShapeFile;
     };
 
     const std::vector<Case> cases {
         { "points out of order",
           "<Point x=\"1.0\" y=\"1.0\" power=\"0\"/><Point x=\"0.0\" y=\"0.0\" power=\"0\"/><Point x=\"0.5\" y=\"0.2\" power=\"0\"/>",
-          { 0.0, 0.5, 1.0 }, 0.2f },
-        { "missing attributes", "<Point/><Point x=\"1.0\" y=\"1.0\"/>", { 0.0, 1.0 }, 0.5f },
-        { "text for numbers", "<Point x=\"zero\" y=\"low\" power=\"bent\"/><Point x=\"1\" y=\"1\" power=\"0\"/>", { 0.0, 1.0 }, 0.5f },
-        { "non-finite numbers", "<Point x=\"nan\" y=\"inf\" power=\"-inf\"/><Point x=\"1\" y=\"1\" power=\"nan\"/>", { 0.0, 1.0 }, 0.5f },
-        { "huge numbers", "<Point x=\"0\" y=\"-3e38\" power=\"0\"/><Point x=\"1\" y=\"3e38\" power=\"1e300\"/>", { 0.0, 1.0 }, 0.0f },
+          { 0.0, 0.5, 1.0 }, 0.2f, true },
+        { "missing attributes", "<Point/><Point x=\"1.0\" y=\"1.0\"/>", { 0.0, 1.0 }, 0.5f, false },
+        { "text for numbers", "<Point x=\"zero\" y=\"low\" power=\"bent\"/><Point x=\"1\" y=\"1\" power=\"0\"/>", { 0.0, 1.0 }, 0.5f, false },
+        { "non-finite numbers", "<Point x=\"nan\" y=\"inf\" power=\"-inf\"/><Point x=\"1\" y=\"1\" power=\"nan\"/>", { 0.0, 1.0 }, 0.5f, false },
+        { "huge numbers", "<Point x=\"0\" y=\"-3e38\" power=\"0\"/><Point x=\"1\" y=\"3e38\" power=\"1e300\"/>", { 0.0, 1.0 }, 0.0f, false },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         const auto file = write ("odd.xml", lineXml ("LineGenerator", "name=\"Odd\"", c.points));
-        ASSERT_TRUE (LineGenerator::isValidShapeFile (file));
+        EXPECT_EQ (LineGenerator::isValidShapeFile (file), c.validShapeFile);
+
+        const auto parsed = juce::parseXML (file);
+        ASSERT_NE (parsed, nullptr);
 
         LineGenerator line;
-        line.copyFrom (LineGenerator::readShapeFile (file));
+        line.copyFrom (juce::ValueTree::fromXml (*parsed));
 
         std::vector<double> xs;
         for (const auto& point : line.getValueTree())

@@ -9,7 +9,10 @@
 #include "parameters/ParameterBase.h"
 #include "parameters/Parameters.h"
 #include "processor/StateIDs.h"
+#include "editor/PluginEditor.h"
 #include "support/ControlsFixture.h"
+#include "support/EditorFixture.h"
+#include "support/PageAreas.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
 
@@ -333,3 +336,71 @@ TEST_F (PadAssignableControlsOnScreen, UnassignedRightDragMovesTheValue)
     EXPECT_EQ (oscMappings().getNumChildren(), 0);
 }
 } // namespace
+
+//==============================================================================
+// The same on the real editor: each pad's handles dragged onto a knob of the
+// panels, then the knob's amount set with the right button.
+class PadAssignmentOnThePanels : public ControlsSuite
+{
+};
+
+TEST_F (PadAssignmentOnThePanels, EachHandleDraggedOntoAPanelKnobAssignsItAndARightDragSetsTheAmount)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    yev::test::ShownEditor shown (processor());
+    ASSERT_TRUE (shown.host().isReady());
+    auto& page = shown.editor().getPanel().getPage();
+    auto& oscillators = page.oscillatorPanel;
+    auto& filters = page.filterSectionPanel;
+
+    struct Case
+    {
+        int slot;
+        YEV_PadAssignDraggable& handle;
+        juce::Component& panel;
+        const char* parameterID;
+        juce::ValueTree& mappings;
+    };
+
+    const Case cases[] = {
+        { 13, oscillators.handleX, oscillators.oscA, "Osc A Shape Mod", oscMappings() },
+        { 14, oscillators.handleY, oscillators.modOsc, "Mod Osc Waveshape", oscMappings() },
+        { 15, filters.handleX, filters.filterB, "Filter B Resonance", filterMappings() },
+        { 16, filters.handleY, filters, "Gain", filterMappings() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.slot);
+        auto* target = findVisible<YEV_PadAssignableSliderBase> (c.panel, c.parameterID);
+        ASSERT_NE (target, nullptr) << c.parameterID;
+        const juce::String id (c.parameterID);
+        auto& host = shown.host();
+        const auto mappingsBefore = c.mappings.getNumChildren();
+        undoManager().clearUndoHistory();
+
+        host.drag (c.handle, WindowHost::centreOf (c.handle),
+                   c.handle.getLocalPoint (target, WindowHost::centreOf (*target)));
+        ASSERT_TRUE (runMessagesUntil ([&] { return c.mappings.getNumChildren() == mappingsBefore + 1; }));
+        // The drag image goes on a later loop turn; the next drag starts after it.
+        ASSERT_TRUE (runMessagesUntil ([&] { return ! shown.editor().isDragAndDropActive(); }));
+        EXPECT_TRUE (mappingsOf (c.mappings).contains (id + "/" + juce::String (c.slot)));
+        EXPECT_EQ (target->getMappedSlot(), c.slot);
+        EXPECT_EQ (undoTransactions(), 1);
+
+        // 25 px up on the knob: +0.1 of amount, the value where it was, one undo step.
+        setFromHost (id, 0.5f);
+        ASSERT_TRUE (waitForStateToFollowParameters());
+        undoManager().clearUndoHistory();
+        const auto value = parameter (id).getValue();
+        const auto start = WindowHost::centreOf (*target);
+        host.mouseDown (*target, start, {}, juce::ModifierKeys::rightButtonModifier);
+        for (int step = 1; step <= 5; ++step)
+            host.mouseDrag (*target, start - juce::Point<float> (0.0f, 5.0f * (float) step));
+        host.mouseUp (*target, start - juce::Point<float> (0.0f, 25.0f));
+
+        EXPECT_NEAR (target->getMappingAmount(), 0.1f, 0.004f);
+        EXPECT_EQ (parameter (id).getValue(), value);
+        EXPECT_EQ (undoTransactions(), 1);
+    }
+}

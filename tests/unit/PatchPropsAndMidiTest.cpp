@@ -196,6 +196,28 @@ TEST_F (ProgramChanges, EmptyOrMissingSlotsAndTheCurrentPatchAreIgnored)
     manager->removeListener (&counter);
 }
 
+TEST_F (ProgramChanges, ASlotHoldsAPatchWhenItHasAPathWhateverThePatchIsCalled)
+{
+    // A patch named "Empty" is a patch like any other; a slot with a name
+    // but no file holds nothing.
+    const auto empty = writeFixturePatch (user, "Empty", "User");
+    manager->refreshLibrary (nullptr);
+    auto slots = manager->getProps()->getChildWithName (IDs::progChangeSlots);
+    assign (slots.getChild (7), empty);
+    slots.getChild (8).setProperty (IDs::assignedPatch, "Two", nullptr);
+
+    const struct { int program; juce::String loaded; } cases[] = { { 7, "Empty" }, { 8, "Empty" }, { 5, "Two" } };
+
+    for (const auto& c : cases)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
+        manager->processProgramChanges (midi);
+        manager->getProgramChanges().handlePendingProgramChange();
+        EXPECT_EQ (manager->getCurrentPatchName(), c.loaded) << c.program;
+    }
+}
+
 TEST_F (ProgramChanges, TheLibrarysDefaultPatchIsTheFirstWithAlphaOne)
 {
     auto patch = makePatchTree ("First In Order", "User");

@@ -405,9 +405,15 @@ struct HostEars : juce::AudioProcessorParameter::Listener,
 };
 } // namespace
 
-TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
+namespace
 {
-    ProcessorHarness harness;
+/** A processor with the built factory library, "Glass Bell" loaded and the
+    settings the panels show specially: UNISON inactive under POLY (the
+    stored switch stays on), the transpose switch at +1; tempo sync with
+    delay times off the divisions' grid, and a locked section: the panels
+    must neither snap the times nor touch the lock. */
+void prepareOpeningPatch (ProcessorHarness& harness)
+{
     ASSERT_TRUE (harness.installBuiltData (juce::File (YEV_BUILD_DATA_DIR)));
     auto& processor = harness.processor();
     auto& patchManager = processor.getPatchManager();
@@ -418,10 +424,6 @@ TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
     ASSERT_TRUE (runMessagesUntil ([&] { return patchManager.getCurrentPatchName() == "Glass Bell"; }))
         << patchManager.getCurrentPatchName();
 
-    // Settings the panels show specially: UNISON is inactive under POLY (the
-    // stored switch stays on), the transpose switch shows +1; tempo sync with
-    // delay times off the divisions' grid, and a locked section: the panels
-    // must neither snap the times nor touch the lock.
     auto& state = processor.getParameters().getValueTreeState();
     for (const auto& [id, value] : { std::pair { "Voice Mode", 2.0f }, std::pair { "Unison", 1.0f },
                                      std::pair { "Transpose", 1.0f } })
@@ -432,6 +434,49 @@ TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
     state.getParameter ("Tap 3 Delay Time")->setValueNotifyingHost (0.871f);
     processor.getInstanceSettings().getTree().setProperty (StateIDs::timeLock, true, nullptr);
     flushMessages (200);
+}
+
+/** A chord held for half a second and its release, after a silent lead-in
+    that lets every parameter ramp arrive, from a freshly prepared processor
+    with its noise seeded alike: twins with the same history render it the
+    same, sample for sample. */
+juce::AudioBuffer<float> renderChord (ProcessorHarness& harness)
+{
+    harness.prepare (48000.0, 256);
+    seedNoiseAlike (harness.processor());
+    juce::MidiBuffer midi;
+    for (const int note : { 57, 60, 64 })
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 9600);
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), 33600);
+    }
+    return harness.render (57600, midi);
+}
+
+/** Where two renders first differ; -1 when they are the same sample for sample. */
+int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            if (a.getSample (c, i) != b.getSample (c, i))
+                return i;
+
+    return a.getNumSamples() == b.getNumSamples() ? -1 : 0;
+}
+} // namespace
+
+TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
+{
+    // Twins: the same patch and instance settings; only one ever shows an
+    // editor. The harnesses point the process's data folders at their own,
+    // so each is built and filled before the next one exists.
+    auto first = std::make_unique<ProcessorHarness>();
+    prepareOpeningPatch (*first);
+    auto second = std::make_unique<ProcessorHarness>();
+    prepareOpeningPatch (*second);
+    auto& harness = *first;
+    auto& twin = *second;
+    auto& processor = harness.processor();
 
     const SoundRecord before (processor);
     HostEars ears (processor);
@@ -440,6 +485,9 @@ TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
 
     {
         OpenEditor open (processor);
+        // Past the Filter A view button's first click and the editor's re-sends.
+        auto& viewButton = open.editor().getPanel().getPage().filterSectionPanel.filterA.getViewButton();
+        ASSERT_TRUE (runMessagesUntil ([&] { return viewButton.getToggleState(); }));
         flushMessages (200);
         user.setProperty (StateIDs::lightMode, 1, nullptr);
         user.setProperty (StateIDs::lightMode, 0, nullptr);
@@ -469,6 +517,38 @@ TEST (PluginEditorOpening, OpeningChangesNothingOfTheSound)
     EXPECT_TRUE (ears.gestureParameters.isEmpty()) << "first gesture: " << ears.gestureParameters[0];
     EXPECT_EQ (ears.undoChanges, 0);
     EXPECT_TRUE ((bool) instance.getProperty (StateIDs::timeLock));
+    EXPECT_EQ (SoundRecord (twin.processor()).parameters, after.parameters);
+
+    // The sound: the processor that showed the editor plays a chord exactly
+    // as its twin does.
+    const auto shown = renderChord (harness);
+    const auto neverShown = renderChord (twin);
+    ASSERT_GT (shown.getMagnitude (0, shown.getNumSamples()), 0.01f) << "the chord sounds";
+    EXPECT_EQ (firstDifference (shown, neverShown), -1);
+
+    // Under POLY unison is not in effect: the twin with the switch off plays the same.
+    auto& twinState = twin.processor().getParameters().getValueTreeState();
+    auto& state = processor.getParameters().getValueTreeState();
+    ASSERT_TRUE (setPlainValue (twinState, "Unison", 0.0f));
+    EXPECT_EQ (firstDifference (renderChord (harness), renderChord (twin)), -1) << "POLY + Unison plays without unison";
+
+    // Under MONO it is, editor or not: with the editor open on one, both
+    // play alike with unison, and the twin differs once its switch is off.
+    ASSERT_TRUE (setPlainValue (twinState, "Unison", 1.0f));
+    ASSERT_TRUE (setPlainValue (state, "Voice Mode", 0.0f));
+    ASSERT_TRUE (setPlainValue (twinState, "Voice Mode", 0.0f));
+    OpenEditor open (processor);
+    flushMessages (200);
+    EXPECT_EQ (firstDifference (renderChord (harness), renderChord (twin)), -1) << "the open editor changes nothing";
+    ASSERT_TRUE (setPlainValue (twinState, "Unison", 0.0f));
+    const auto withUnison = renderChord (harness);
+    const auto withoutUnison = renderChord (twin);
+    juce::AudioBuffer<float> difference (withUnison);
+    for (int c = 0; c < difference.getNumChannels(); ++c)
+        difference.addFrom (c, 0, withoutUnison, c, 0, difference.getNumSamples(), -1.0f);
+    EXPECT_GT (difference.getMagnitude (0, difference.getNumSamples()),
+               0.1f * withUnison.getMagnitude (0, withUnison.getNumSamples()))
+        << "MONO + Unison plays with unison";
 }
 
 //==============================================================================

@@ -67,10 +67,15 @@ void AlertManager::showResult (const juce::Result& result, const juce::String& s
 }
 
 void AlertManager::showAlertWithTextbox (juce::String title, juce::String message, AlertWithButtons::Callback callback,
-                                         juce::StringArray buttonNames)
+                                         juce::StringArray buttonNames, int maximumLength)
 {
-    alerts.add (std::make_unique<AlertWithTextbox> (std::move (title), std::move (message), std::move (callback),
-                                                    std::move (buttonNames)));
+    auto alert = std::make_unique<AlertWithTextbox> (std::move (title), std::move (message), std::move (callback),
+                                                     std::move (buttonNames));
+
+    if (maximumLength > 0)
+        alert->getTextEditor().setInputRestrictions (maximumLength);
+
+    alerts.add (std::move (alert));
     showLastAlert();
 }
 

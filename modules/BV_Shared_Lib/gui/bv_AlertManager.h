@@ -56,9 +56,11 @@ public:
         or "Success" with the given message; one "Close" button. */
     void showResult (const juce::Result& result, const juce::String& successMessage);
 
-    /** The callback reads the typed text from the alert's text editor. */
+    /** The callback reads the typed text from the alert's text editor.
+        With a maximum length above 0 the field takes at most that many
+        characters, typed or pasted. */
     void showAlertWithTextbox (juce::String title, juce::String message, AlertWithButtons::Callback callback,
-                               juce::StringArray buttonNames);
+                               juce::StringArray buttonNames, int maximumLength = 0);
 
     /** The job runs on the alert's worker; onFinished on the message thread
         after it has returned, then the alert closes. */

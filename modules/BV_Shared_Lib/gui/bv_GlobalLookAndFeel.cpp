@@ -163,7 +163,7 @@ void GlobalLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     }
     else if (isTicked)
     {
-        g.setColour (accent);
+        g.setColour (getMenuTickColour());
         g.fillEllipse (iconArea.toFloat());
     }
 

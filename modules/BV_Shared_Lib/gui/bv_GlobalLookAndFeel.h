@@ -90,6 +90,9 @@ public:
     juce::Colour getWindowColour() const noexcept { return windowColour; }
 
 protected:
+    /** The disc of a ticked menu item without icon. */
+    virtual juce::Colour getMenuTickColour() { return juce::Colour (accentColour); }
+
     /** Menu pieces shared with the derived looks. */
     static void drawPopupMenuSeparator (juce::Graphics&, const juce::Rectangle<int>& area);
     /** Takes the arrow's strip off the right of r and fills the triangle in

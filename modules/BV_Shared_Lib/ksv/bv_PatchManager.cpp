@@ -378,4 +378,15 @@ bool PatchManager::refreshLibrary (JobProgress* job)
 {
     return library->refresh (job, &scanFiles, &legacyFilter);
 }
+//==============================================================================
+const BrowserIconSet& PatchManager::getIcons()
+{
+    if (! iconsRendered)
+    {
+        icons = createIcons();
+        iconsRendered = true;
+    }
+
+    return icons;
+}
 } // namespace brenvo::ksv

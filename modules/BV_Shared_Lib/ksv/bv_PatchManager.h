@@ -28,6 +28,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "bv_AuditionProcessor.h"
+#include "bv_BrowserIcons.h"
 #include "bv_JobProgress.h"
 #include "bv_MDL_Manager.h"
 #include "bv_ProgramChangeProcessor.h"
@@ -81,6 +82,17 @@ public:
         current patch then stay as they were. */
     virtual bool savePatch (const juce::ValueTree& userInput, const juce::String& folder, bool quickSave);
     virtual void setParameterValue (const juce::String& parameterID, float value);
+
+    /** Collection names in the order the collection lists show them; the
+        rest follow by name. Empty here: every collection sorts by name. */
+    virtual juce::StringArray getCollectionOrder() { return {}; }
+
+    /** The browser's five icons (hearts, alpha sign, menu dots), rendered
+        from the embedded SVGs. */
+    static BrowserIconSet createIcons() { return renderBrowserIcons(); }
+
+    /** This manager's icons, rendered on the first call. Message thread. */
+    const BrowserIconSet& getIcons();
 
     //==============================================================================
     void selectPatch (const juce::String& filePath);
@@ -165,6 +177,8 @@ protected:
     juce::File currentPatchFile;
     juce::ValueTree libraryView;
     std::function<bool (const juce::String&)> legacyFilter;
+    BrowserIconSet icons;
+    bool iconsRendered = false;
 
 private:
     void entryPropertyChanged (juce::ValueTree& entry) override;

@@ -37,7 +37,7 @@ void ProgramChangeProcessor::handlePendingProgramChange()
 
     const auto slot = props->getChildWithName (IDs::progChangeSlots).getChild (program);
 
-    if (! slot.isValid() || slot[IDs::assignedPatch].toString() == IDs::emptySlot)
+    if (! slot.isValid() || slot[IDs::path].toString().isEmpty())
         return;
 
     if (onSlotSelected)

@@ -300,4 +300,28 @@ bool copyToTrash (const juce::File& file)
 {
     return putInTrash (file, true);
 }
+//==============================================================================
+namespace
+{
+    RevealFunction& revealFunction()
+    {
+        static RevealFunction function;
+        return function;
+    }
+} // namespace
+
+void revealToUser (const juce::File& file)
+{
+    if (auto& function = revealFunction())
+        function (file);
+    else
+        file.revealToUser();
+}
+
+RevealFunction setRevealFunction (RevealFunction function)
+{
+    auto previous = std::move (revealFunction());
+    revealFunction() = std::move (function);
+    return previous;
+}
 } // namespace brenvo::platform

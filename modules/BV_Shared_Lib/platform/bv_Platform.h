@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_core/juce_core.h>
 
 /*  The places and file services the product needs from the operating system,
@@ -72,4 +74,15 @@ bool copyToTrash (const juce::File& file);
 
 /** The trash folder moveToTrash uses. */
 juce::File trashFolder();
+
+/** Opens the file manager with the file (or folder) selected. Everything
+    that reveals a file goes through here; tests replace the function so no
+    file manager starts. */
+void revealToUser (const juce::File& file);
+
+using RevealFunction = std::function<void (const juce::File&)>;
+
+/** Replaces what revealToUser does (an empty function restores the file
+    manager); returns the previous one. Message thread. */
+RevealFunction setRevealFunction (RevealFunction function);
 } // namespace brenvo::platform

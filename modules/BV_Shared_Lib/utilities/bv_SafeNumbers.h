@@ -60,6 +60,28 @@ inline double parseNumberText (const juce::String& text)
     return text.getDoubleValue();
 }
 
+/** A stored number: a numeric var, or text that reads wholly as a finite
+    number. What a patch or a preset holds as a value must pass this before
+    it is applied. */
+inline bool isFiniteNumber (const juce::var& value)
+{
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return true;
+
+    if (value.isDouble())
+        return std::isfinite ((double) value);
+
+    if (! value.isString())
+        return false;
+
+    const auto text = value.toString().trim();
+
+    if (text.isEmpty() || ! text.containsOnly ("0123456789.-+eE"))
+        return false;
+
+    return std::isfinite (parseNumberText (text));
+}
+
 /** A stored value read as a number in [low, high]; void, text that is no
     number, NaN and infinities give fallback. */
 inline double readFiniteInRange (const juce::var& stored, double low, double high, double fallback)

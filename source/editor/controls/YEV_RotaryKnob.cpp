@@ -65,3 +65,11 @@ void YEV_RotaryKnob::stepToNextChoice (const juce::MouseEvent& e)
     const juce::Slider::ScopedDragNotification gesture (slider);
     slider.setValue (nextChoice (slider, position.x), juce::sendNotificationSync);
 }
+
+void YEV_RotaryKnob::takeChoiceClick (const juce::MouseEvent& e)
+{
+    if (auto* manager = slider.getMidiCCManager(); manager != nullptr && manager->isLearning() && slider.midiOverlayEnabled)
+        return;
+
+    stepToNextChoice (e);
+}

@@ -38,6 +38,10 @@ protected:
         to the host as one gesture and one undo transaction. */
     void stepToNextChoice (const juce::MouseEvent& e);
 
+    /** The text selectors' release: nothing while MIDI learn shows this
+        slider's overlay (the click belongs to learning), else the step. */
+    void takeChoiceClick (const juce::MouseEvent& e);
+
     /** Makes the slider deaf to the mouse and listens to it instead. */
     void takeClicksFromSlider();
 

@@ -25,10 +25,7 @@ void YEV_TextSelector::resized()
 
 void YEV_TextSelector::mouseUp (const juce::MouseEvent& e)
 {
-    if (auto* manager = slider.getMidiCCManager(); manager != nullptr && manager->isLearning() && slider.midiOverlayEnabled)
-        return;
-
-    stepToNextChoice (e);
+    takeChoiceClick (e);
 }
 
 void YEV_TextSelector::themeChanged (int theme)

@@ -2,7 +2,8 @@
 
 /*  SectionPresetFile: what a section preset of the filter, the oscillators or
     one effect (Colour, Time, Space) stores, and the writer that puts the
-    section's current settings into such a file.
+    section's current settings into such a file, and the reader that applies
+    one.
 
     A section preset is one tree written as XML in JUCE's default text format:
 
@@ -19,6 +20,12 @@
     are stored as their normalised value. The mapping child is a copy of the
     live pad tree of plugin::YEV_XYPadMappings, so a preset carries its pad's
     assignments with it.
+
+    A preset file is outside input: it may come from anywhere and say
+    anything. The reader applies only parameters of the five sections (so a
+    file can set no master, voice, envelope or arpeggiator parameter), only
+    values that are finite numbers, and only those pad assignments that name
+    a parameter, use the pad's own two slots and hold a finite amount.
 
     Written for the editor's section preset pickers; the factory preset
     generator writes the factory presets with it at build time, so it
@@ -115,6 +122,10 @@ public:
     juce::ValueTree createTree (const juce::String& name, juce::AudioProcessorValueTreeState& state,
                                 plugin::YEV_XYPadMappings& padMappings) const;
 
+    /** As above; without pad mappings (null) no pad child is written. */
+    juce::ValueTree createTree (const juce::String& name, juce::AudioProcessorValueTreeState& state,
+                                plugin::YEV_XYPadMappings* padMappings) const;
+
     /** Writes the section's current settings to the file, named after it.
         The text goes to a hidden file beside the target, is read back and
         only then renamed over the target, so true means the whole file is in
@@ -123,7 +134,35 @@ public:
     bool write (const juce::File& file, juce::AudioProcessorValueTreeState& state,
                 plugin::YEV_XYPadMappings& padMappings) const;
 
+    /** As above; without pad mappings (null) no pad child is written. */
+    bool write (const juce::File& file, juce::AudioProcessorValueTreeState& state,
+                plugin::YEV_XYPadMappings* padMappings) const;
+
+    /** True for an ID of the filter, oscillator, Colour, Time or Space lists:
+        the parameters any section preset may set, whatever its folder. */
+    static bool isSectionParameter (const juce::String& parameterID);
+
+    /** Applies a parsed preset, whatever its root type: each "PARAM" of its
+        "parameter_data" that names a section parameter and holds a finite
+        number (an absent value reads as 0) is snapped into the parameter's
+        range and set without a gesture. A filter or oscillator preset then
+        begins a new transaction and replaces its pad's assignments (none when
+        the file has no such child), undoably; an effect preset touches no
+        pad and begins no transaction. */
+    void apply (const juce::ValueTree& preset, juce::AudioProcessorValueTreeState& state,
+                plugin::YEV_XYPadMappings* padMappings) const;
+
+    /** The assignments of a preset's pad child that may be applied: "MAPPING"
+        children naming an existing parameter, on one of the pad's two slots,
+        with a finite "ModAmount"; the first one per "ParameterID". */
+    juce::ValueTree checkedPadMappings (const juce::ValueTree& padChild,
+                                        juce::AudioProcessorValueTreeState& state) const;
+
 private:
+    juce::ValueTree& livePadTree (plugin::YEV_XYPadMappings& padMappings) const;
+    const juce::Identifier& padTreeType() const;
+    int firstPadSlot() const noexcept;
+
     SectionPresetFile (juce::Identifier rootType, juce::String folderName, std::vector<IDList> lists, PadTree padTree);
 
     juce::Identifier rootType;

@@ -4,6 +4,7 @@
 #include "editor/ThemeColours.h"
 #include "editor/controls/ControlBinding.h"
 #include "parameters/ParameterIDs.h"
+#include "processor/PluginProcessor.h"
 #include "processor/StateIDs.h"
 
 namespace
@@ -46,6 +47,7 @@ const std::array<BandKnob, YEV_ColourPanel::numBandKnobs> bandKnobTable { {
 YEV_ColourPanel::YEV_ColourPanel (juce::AudioProcessorValueTreeState& state, juce::Component* pageComponent)
     : YEV_GUIBase (state, pageComponent),
       YEV_LockablePanelBase (controls::instanceSettingsOf (state), StateIDs::colourLock),
+      presetPicker (state, "Colour", controls::findProcessor (state)->getPatchManager()),
       onOffSwitch (state, ids::colourOffOn, "Colour Enable", bypassOffIcon, bypassOnIcon),
       routingSwitch (state, ids::colourRouting, "Colour Pre/Post FX", prePostOffIcon, prePostOnIcon),
       crossover (state, ids::colourCrossoverFrequency, "XOVER", 2, 88, crossoverStrip, true),

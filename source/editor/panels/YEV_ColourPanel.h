@@ -8,6 +8,7 @@
 #include "editor/controls/YEV_DualIconButton.h"
 #include "editor/controls/YEV_FilmStripKnob.h"
 #include "editor/controls/YEV_Knob.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_LockablePanelBase.h"
 
@@ -18,7 +19,6 @@
     them; on/off, pre/post routing, mix, and the section lock ("ColourLock").
     Every rectangle is in page design units and converted in resized, so a
     control keeps its page place whatever bounds the page gives the panel.
-    The preset picker is an empty placeholder until the preset pickers come.
     Message thread only.
 */
 class YEV_ColourPanel : public YEV_GUIBase,
@@ -38,7 +38,7 @@ public:
     static juce::StringArray getImageNames();
     static juce::StringArray getIconNames();
 
-    juce::Component presetPicker;
+    EffectPresetComponent presetPicker;
     YEV_DualIconButton onOffSwitch;
     YEV_DualIconButton routingSwitch;
     YEV_FilmStripKnob crossover;

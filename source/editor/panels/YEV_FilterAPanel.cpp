@@ -18,25 +18,14 @@ const std::array<YEV_FilterAPanel::ButtonRow, 4> YEV_FilterAPanel::buttonRows { 
     { "Filter A Off/On", "Filter A Enable", "switch_bypass_on_svg", "switch_bypass_off_svg", { 1500, 340, 36, 36 } },
 } };
 
-namespace
-{
-struct BandKind
-{
-    const char* prefix;
-    const char* text;
-};
-
-constexpr BandKind bandKinds[] { { "Filter A Frequency ", "FREQ" }, { "Filter A Gain ", "GAIN" }, { "Filter A Q ", "Q" } };
-} // namespace
-
 YEV_FilterAPanel::YEV_FilterAPanel (juce::AudioProcessorValueTreeState& state, plugin::Parameters& parameters,
                                     juce::ValueTree& instanceSettings, juce::Component* pageComponent)
     : YEV_GUIBase (state, pageComponent),
-      instanceSettingsTree (instanceSettings)
+      instanceSettingsTree (instanceSettings),
+      faderView (state, parameters, pageComponent),
+      graphView (state, instanceSettings, pageComponent)
 {
     setName ("YEV_FilterAPanel");
-    faderView.setName ("YEV_FilterAFaderView");
-    graphView.setName ("YEV_FilterAGraphView");
     addAndMakeVisible (faderView);
     addAndMakeVisible (graphView);
 
@@ -45,8 +34,9 @@ YEV_FilterAPanel::YEV_FilterAPanel (juce::AudioProcessorValueTreeState& state, p
         {
             auto& slider = bandSliders[(size_t) (band * 3 + kind)];
             slider = std::make_unique<YEV_FilterSlider> (state, parameters,
-                                                         bandKinds[kind].prefix + juce::String (band + 1),
-                                                         bandKinds[kind].text);
+                                                         YEV_FilterAFaderView::rows[(size_t) kind].prefix
+                                                             + juce::String (band + 1),
+                                                         YEV_FilterAFaderView::rows[(size_t) kind].label);
             addAndMakeVisible (*slider);
         }
 

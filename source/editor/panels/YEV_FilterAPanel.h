@@ -5,6 +5,8 @@
 #include "editor/YEV_ThemeManager.h"
 #include "editor/controls/YEV_DualIconButton.h"
 #include "editor/controls/YEV_FilterSlider.h"
+#include "editor/modulation/YEV_FilterAFaderView.h"
+#include "editor/modulation/YEV_FilterAGraphView.h"
 #include "editor/panels/YEV_GUIBase.h"
 
 /*  Filter A: five bands, shown either as the response graph with the
@@ -13,7 +15,6 @@
     instance settings picks the band. Band sliders show only in the graph
     view and only for the selected band, whichever of the two changed last.
 
-    The graph and fader views are still empty components at their place.
     At the end of construction both views and all band sliders are visible
     and the view button is clicked, so the first pass of the message loop
     shows the graph view. Message thread only.
@@ -50,8 +51,8 @@ public:
     YEV_FilterSlider& getBandSlider (int band, int kind) noexcept { return *bandSliders[(size_t) (band * 3 + kind)]; }
     YEV_DualIconButton& getButton (int index) noexcept { return *buttons[(size_t) index]; }
     YEV_DualIconButton& getViewButton() noexcept { return *buttons[0]; }
-    juce::Component& getFaderView() noexcept { return faderView; }
-    juce::Component& getGraphView() noexcept { return graphView; }
+    YEV_FilterAFaderView& getFaderView() noexcept { return faderView; }
+    YEV_FilterAGraphView& getGraphView() noexcept { return graphView; }
     int getViewMode() const noexcept { return viewMode; }
     int getSelectedBand() const noexcept { return selectedBand; }
     juce::Colour getOutlineColour() const noexcept { return outlineColour; }
@@ -61,7 +62,8 @@ private:
     void showBandSliders();
 
     juce::ValueTree& instanceSettingsTree;
-    juce::Component faderView, graphView;
+    YEV_FilterAFaderView faderView;
+    YEV_FilterAGraphView graphView;
     std::array<std::unique_ptr<YEV_FilterSlider>, numBands * 3> bandSliders;
     std::array<std::unique_ptr<YEV_DualIconButton>, 4> buttons;
     int selectedBand = 0;

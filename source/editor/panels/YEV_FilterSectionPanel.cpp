@@ -3,10 +3,12 @@
 #include "editor/ThemeColours.h"
 #include "editor/controls/ControlBinding.h"
 #include "editor/panels/PanelLayout.h"
+#include "processor/PluginProcessor.h"
 
 YEV_FilterSectionPanel::YEV_FilterSectionPanel (juce::AudioProcessorValueTreeState& state,
                                                 plugin::Parameters& parameters, juce::Component* pageComponent)
     : YEV_GUIBase (state, pageComponent),
+      presetPicker (state, controls::padMappingsOf (state), controls::findProcessor (state)->getPatchManager()),
       filterA (state, parameters, controls::instanceSettingsOf (state), pageComponent),
       filterB (state, parameters, pageComponent),
       gain (state, parameters, "Gain", "GAIN", true, false, false, false),

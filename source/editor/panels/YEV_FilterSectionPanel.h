@@ -12,6 +12,7 @@
 #include "editor/panels/YEV_FilterAPanel.h"
 #include "editor/panels/YEV_FilterBPanel.h"
 #include "editor/panels/YEV_GUIBase.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
 
 namespace plugin
@@ -26,9 +27,8 @@ class Parameters;
     the gain knob left of the routing selector, post swaps the two and
     moves the VCA switch right.
 
-    The preset picker is still an empty component at its place; the
-    manager starts hidden and the manager button shows
-    and hides it. Rectangles are page design units. Message thread only.
+    The mapping manager starts hidden and the manager button shows and
+    hides it. Rectangles are page design units. Message thread only.
 */
 class YEV_FilterSectionPanel : public YEV_GUIBase,
                                public YEV_ThemeManager::Listener
@@ -56,7 +56,7 @@ public:
     bool isGainPost() const noexcept { return gainPost; }
 
     juce::Label titleA, titleB;
-    juce::Component presetPicker;
+    FilterPresetComponent presetPicker;
     YEV_FilterAPanel filterA;
     YEV_FilterBPanel filterB;
     YEV_PadAssignableKnobMedium gain;

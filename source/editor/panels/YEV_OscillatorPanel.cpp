@@ -2,6 +2,7 @@
 
 #include "editor/controls/ControlBinding.h"
 #include "editor/panels/PanelLayout.h"
+#include "processor/PluginProcessor.h"
 
 YEV_OscillatorPanel::YEV_OscillatorPanel (juce::AudioProcessorValueTreeState& state, plugin::Parameters& parameters,
                                           juce::Component* pageComponent)
@@ -10,6 +11,7 @@ YEV_OscillatorPanel::YEV_OscillatorPanel (juce::AudioProcessorValueTreeState& st
       modOsc (state, parameters, pageComponent),
       oscB (state, parameters, pageComponent, YEV_OscillatorABPanel::designB),
       noise (state, parameters, pageComponent),
+      presetPicker (state, controls::padMappingsOf (state), controls::findProcessor (state)->getPatchManager()),
       handleX (controls::instanceSettingsOf (state), padSlotX),
       handleY (controls::instanceSettingsOf (state), padSlotY),
       sliderX (state, "Osc Pad X"),

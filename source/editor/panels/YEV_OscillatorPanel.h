@@ -9,6 +9,7 @@
 #include "editor/panels/YEV_ModOscillatorPanel.h"
 #include "editor/panels/YEV_NoisePanel.h"
 #include "editor/panels/YEV_OscillatorABPanel.h"
+#include "editor/modulation/SectionPresetComponents.h"
 
 namespace plugin
 {
@@ -19,9 +20,8 @@ class Parameters;
     noise oscillator and the oscillator pad with its axis sliders, its two
     drag handles (slots 13 and 14) and the button of its mapping manager.
 
-    The preset picker is still an empty component at its place (named
-    after what will fill it); the manager starts hidden and the manager
-    button shows and hides it. Rectangles are page
+    The mapping manager starts hidden and the manager button shows and
+    hides it. Rectangles are page
     design units, placed with fromPage in resized. Message thread only.
 */
 class YEV_OscillatorPanel : public YEV_GUIBase
@@ -43,7 +43,7 @@ public:
     YEV_ModOscillatorPanel modOsc;
     YEV_OscillatorABPanel oscB;
     YEV_NoisePanel noise;
-    juce::Component presetPicker;
+    OscPresetComponent presetPicker;
     YEV_PadAssignDraggable handleX, handleY;
     YEV_SliderMedium sliderX, sliderY;
     YEV_XYPad pad;

@@ -4,6 +4,7 @@
 #include "editor/ThemeColours.h"
 #include "editor/controls/ControlBinding.h"
 #include "parameters/ParameterIDs.h"
+#include "processor/PluginProcessor.h"
 #include "processor/StateIDs.h"
 
 namespace
@@ -60,6 +61,7 @@ void makeLabel (juce::Component& owner, juce::Label& label, const juce::String& 
 YEV_SpacePanel::YEV_SpacePanel (juce::AudioProcessorValueTreeState& state, juce::Component* pageComponent)
     : YEV_GUIBase (state, pageComponent),
       YEV_LockablePanelBase (controls::instanceSettingsOf (state), StateIDs::spaceLock),
+      presetPicker (state, "Space", controls::findProcessor (state)->getPatchManager()),
       onOffSwitch (state, ids::spaceOffOn, "Space Enable", bypassOffIcon, bypassOnIcon),
       reverseSwitch (state, ids::spaceReverse, "Space Reverse", reverseOffIcon, reverseOnIcon),
       directionSwitch (state, ids::spaceSwirlDirection, "DIRECTION", directionOffIcon, directionOnIcon),

@@ -8,14 +8,14 @@
 #include "editor/controls/YEV_FilmStripKnob.h"
 #include "editor/controls/YEV_ImageSlider.h"
 #include "editor/controls/YEV_Knob.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_LockablePanelBase.h"
 
 /*  The Space effect (the granular reverb): on/off, reverse and swirl
     direction switches, five knobs, the swirl-depth strip knob (labelled by
     the panel), the diffusion slider, and the section lock ("SpaceLock").
-    Rectangles are page design units converted in resized. The preset picker
-    is an empty placeholder until the preset pickers come. Message thread
+    Rectangles are page design units converted in resized. Message thread
     only.
 */
 class YEV_SpacePanel : public YEV_GUIBase,
@@ -35,7 +35,7 @@ public:
     static juce::StringArray getImageNames();
     static juce::StringArray getIconNames();
 
-    juce::Component presetPicker;
+    EffectPresetComponent presetPicker;
     YEV_DualIconButton onOffSwitch;
     YEV_DualIconButton reverseSwitch;
     YEV_DualIconButton directionSwitch;

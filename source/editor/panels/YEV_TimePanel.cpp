@@ -6,6 +6,7 @@
 #include "editor/controls/ControlBinding.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/TimeRanges.h"
+#include "processor/PluginProcessor.h"
 #include "processor/StateIDs.h"
 
 namespace
@@ -57,6 +58,7 @@ const juce::Rectangle<int> YEV_TimePanel::drawingArea { 1126, 1198, 714, 334 };
 YEV_TimePanel::YEV_TimePanel (juce::AudioProcessorValueTreeState& state, juce::Component* pageComponent)
     : YEV_GUIBase (state, pageComponent),
       YEV_LockablePanelBase (controls::instanceSettingsOf (state), StateIDs::timeLock),
+      presetPicker (state, "Time", controls::findProcessor (state)->getPatchManager()),
       syncSwitch (state, ids::timeSync, "Time Sync", syncOffIcon, syncOnIcon),
       numDivisions ((int) TimeRanges::makeTimeDivisions().values.size()),
       onOffSwitch (state, ids::timeOffOn, "Time Enable", bypassOffIcon, bypassOnIcon),

@@ -11,6 +11,7 @@
 #include "editor/modulation/YEV_XYPad.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "editor/panels/YEV_LockablePanelBase.h"
+#include "editor/modulation/SectionPresetComponents.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
 
 /*  The Time effect (the four-tap delay).
@@ -65,7 +66,7 @@ private:
     brenvo::AsyncAudioParameterListener timeModeListener;
 
 public:
-    juce::Component presetPicker;
+    EffectPresetComponent presetPicker;
     YEV_DualIconButton syncSwitch;
 
 private:

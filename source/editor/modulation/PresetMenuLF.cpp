@@ -1,0 +1,56 @@
+#include "editor/modulation/PresetMenuLF.h"
+
+#include "editor/EditorFonts.h"
+
+void PresetMenuLF::setColours (juce::Colour text, juce::Colour menuBackground, juce::Colour separator)
+{
+    textColour = text;
+    menuBackgroundColour = menuBackground;
+    separatorColour = separator;
+}
+
+juce::Font PresetMenuLF::getPopupMenuFont()
+{
+    return makeHikasamiFont();
+}
+
+void PresetMenuLF::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.setColour (textColour);
+    g.setFont (getPopupMenuFont());
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
+    g.drawText (label.getText(), area, label.getJustificationType(), true);
+}
+
+void PresetMenuLF::drawPopupMenuBackground (juce::Graphics& g, int, int)
+{
+    g.fillAll (menuBackgroundColour);
+}
+
+void PresetMenuLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool,
+                                      bool isHighlighted, bool, bool, const juce::String& text, const juce::String&,
+                                      const juce::Drawable*, const juce::Colour*)
+{
+    if (isSeparator)
+    {
+        const auto y = (float) (area.getY() + area.getHeight() / 2);
+        g.setColour (separatorColour);
+        g.drawLine ((float) area.getX(), y, (float) area.getRight(), y);
+        return;
+    }
+
+    g.setColour (isHighlighted ? highlighted (menuBackgroundColour) : menuBackgroundColour);
+    g.fillRect (area);
+
+    g.setColour (textColour);
+    g.setFont (getPopupMenuFont());
+    const auto textArea = area.reduced (juce::jmin (10, area.getWidth() / 2), juce::jmin (10, area.getHeight() / 2));
+    g.drawText (text, textArea, juce::Justification::centredLeft, true);
+}
+
+juce::Colour PresetMenuLF::highlighted (juce::Colour colour) noexcept
+{
+    const auto darker = [] (juce::uint8 c) { return (juce::uint8) ((float) c * (1.0f / 1.4f)); };
+    return juce::Colour (darker (colour.getRed()), darker (colour.getGreen()), darker (colour.getBlue()),
+                         colour.getAlpha());
+}

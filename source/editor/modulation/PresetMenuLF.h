@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/*  PresetMenuLF: the look of a preset picker's combo box text and drop-down
+    menu. Three colours set by the owning picker at each theme change (all
+    transparent until the first): text, menu background, separator. The
+    combo box itself is drawn by LookAndFeel_V4; the menu draws neither tick
+    marks nor sub-menu arrows. Message thread only.
+*/
+class PresetMenuLF : public juce::LookAndFeel_V4
+{
+public:
+    void setColours (juce::Colour text, juce::Colour menuBackground, juce::Colour separator);
+
+    juce::Colour getTextColour() const noexcept { return textColour; }
+    juce::Colour getMenuBackgroundColour() const noexcept { return menuBackgroundColour; }
+    juce::Colour getSeparatorColour() const noexcept { return separatorColour; }
+
+    /** "Hikasami" at 18 points, made afresh at each call. */
+    juce::Font getPopupMenuFont() override;
+
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
+    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+
+    /** The highlighted item's fill: red, green and blue divided by 1.4 and
+        truncated, alpha unchanged. */
+    static juce::Colour highlighted (juce::Colour colour) noexcept;
+
+private:
+    juce::Colour textColour, menuBackgroundColour, separatorColour;
+};
