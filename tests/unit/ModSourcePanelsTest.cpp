@@ -313,6 +313,10 @@ TEST_F (ModSourcePanels, TextsAndPlaces)
         EXPECT_EQ (c.place, c.design) << c.text;
     }
 
+    // The shape picker of each LFO edits its own line.
+    ASSERT_NE (lfo.presetPicker, nullptr);
+    EXPECT_EQ (onPage (*lfo.presetPicker), juce::Rectangle<int> (2040, 432, 272, 32));
+
     EXPECT_EQ (envelope.syncSwitch.getButtonText(), "Envelope Sync");
     EXPECT_EQ (envelope.loopSwitch.getButtonText(), "Envelope ADS Loop");
     EXPECT_EQ (lfo.syncSwitch.getButtonText(), "LFO Sync");

@@ -63,11 +63,16 @@ YEV_LfoModSource::YEV_LfoModSource (juce::AudioProcessorValueTreeState& state, i
       depth (state, idOf (slot, depthID), "DEPTH", juce::Colour (0xFF383C3Fu))
 {
     setName ("LFO " + juce::String::charToString ((juce::juce_wchar) ('A' + slot - 9)));
-    presetPicker.setName ("LFO Shape Picker");
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {
-             &lfoGraph, &syncSwitch, &retriggerSwitch, &polaritySwitch, &phase, &rate, &depth, &presetPicker })
+             &lfoGraph, &syncSwitch, &retriggerSwitch, &polaritySwitch, &phase, &rate, &depth })
         addAndMakeVisible (c);
+
+    if (auto* processor = controls::findProcessor (state); processor != nullptr && line != nullptr)
+    {
+        presetPicker = std::make_unique<ComplexModPresetComponent> (*line, processor->getPatchManager());
+        addAndMakeVisible (*presetPicker);
+    }
 
     modeListener.setParameter (state.getParameter (idOf (slot, modeID)), [this] (float v) { modeChanged (v); }, true);
     syncListener.setParameter (state.getParameter (idOf (slot, syncID)), [this] (float v) { syncChanged (v); }, true);
@@ -128,7 +133,9 @@ void YEV_LfoModSource::resized()
     phase.setBounds (fromPage (phaseArea));
     rate.setBounds (fromPage (rateArea));
     depth.setBounds (fromPage (depthArea));
-    presetPicker.setBounds (fromPage (presetArea));
+
+    if (presetPicker != nullptr)
+        presetPicker->setBounds (fromPage (presetArea));
 }
 
 void YEV_LfoModSource::themeChanged (int theme)

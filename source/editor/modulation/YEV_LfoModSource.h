@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/YEV_ThemeManager.h"
 #include "editor/controls/YEV_DualIconButton.h"
 #include "editor/controls/YEV_Knob.h"
 #include "editor/controls/YEV_LinearSliderLarge2.h"
+#include "editor/modulation/ComplexModPresetComponent.h"
 #include "editor/modulation/YEV_LfoGraph.h"
 #include "editor/panels/YEV_GUIBase.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
@@ -49,7 +52,10 @@ public:
     YEV_DualIconButton syncSwitch, retriggerSwitch, polaritySwitch;
     YEV_Knob rate, phase;
     YEV_LinearSliderLarge2 depth;
-    juce::Component presetPicker;
+
+    /** The shape picker; absent only when the state belongs to another
+        kind of processor (no line, no library). */
+    std::unique_ptr<ComplexModPresetComponent> presetPicker;
 
     bool isSynced() const noexcept { return syncOn; }
 
