@@ -1,20 +1,18 @@
 #pragma once
 
-#include "editor/panels/YEV_GUIBase.h"
+#include "editor/modulation/YEV_LfoModSource.h"
+#include "editor/modulation/YEV_ModSourcePanelBase.h"
 
-/*  The LFOs A, B and C, shown one at a time.
-
-    Placed by the instrument page at its design rectangle; it holds no
-    controls yet and draws nothing, so the page background shows through.
-*/
-class YEV_LfoPanel : public YEV_GUIBase
+/*  The LFOs A, B and C (modulation slots 9, 10, 11), one at a time: the
+    instance settings' "currentLfoView" picks the one shown. Message thread
+    only. */
+class YEV_LfoPanel : public YEV_ModSourcePanelBase
 {
 public:
-    YEV_LfoPanel (juce::AudioProcessorValueTreeState& state, juce::Component* pageComponent)
-        : YEV_GUIBase (state, pageComponent)
-    {
-        setName ("YEV_LfoPanel");
-    }
+    YEV_LfoPanel (juce::AudioProcessorValueTreeState& state, juce::Component* pageComponent);
+    ~YEV_LfoPanel() override;
+
+    YEV_LfoModSource lfoA, lfoB, lfoC;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (YEV_LfoPanel)
