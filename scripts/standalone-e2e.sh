@@ -55,10 +55,11 @@ start() {
     pids+=("$pid")
 }
 
-# window_of PID: waits (bounded) for the program's window; prints its id.
+# window_of PID: waits (bounded, 90 s: two instances starting on a loaded
+# machine each install their data first) for the program's window; prints its id.
 window_of() {
     local w=""
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 900); do
         w=$(wmctrl -lp 2>/dev/null | awk -v pid="$1" '$3 == pid {print $1; exit}')
         [ -n "$w" ] && { echo "$w"; return 0; }
         kill -0 "$1" 2>/dev/null || return 1
