@@ -295,6 +295,32 @@ TEST (BrowserWidgetsOnScreen, ReturnAndEscapeInsertNothingAndGiveTheFocusAway)
     }
 }
 
+TEST (BrowserWidgetsOnScreen, TextTypedRightAfterTheProgramSetItIsKept)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    TextBarWindow window;
+    WindowHost host (window);
+    ASSERT_TRUE (host.isReady());
+
+    for (auto* bar : { &window.bar, static_cast<brenvo::ksv::TextBar*> (&window.searchBar) })
+    {
+        SCOPED_TRACE (bar == &window.bar ? "text bar" : "search bar");
+        juce::String heard;
+        bar->onTextChanged = [&] { heard = bar->getText(); };
+
+        // No message is handled between the program's text and the typing.
+        bar->setText ("Old", true);
+        host.click (*bar);
+        ASSERT_TRUE (bar->hasKeyboardFocus (true));
+        host.pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+        host.type ("New");
+
+        EXPECT_TRUE (runMessagesUntil ([&] { return heard == "New"; }));
+        EXPECT_EQ (bar->getText(), "New");
+        bar->onTextChanged = nullptr;
+    }
+}
+
 TEST (BrowserWidgetsOnScreen, AChosenSearchOptionIsTickedNextTimeAndADismissedMenuKeepsIt)
 {
     YEV_REQUIRE_TEST_DISPLAY();

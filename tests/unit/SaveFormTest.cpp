@@ -58,8 +58,8 @@ protected:
         form = std::make_unique<SaveMenu> (guiState, *patchManager, alerts);
         form->setSize (2320, 592);
         form->initialiseLookAndFeel (&lnf, form.get());
-        // The library's change notice from the scan in SetUp arrives
-        // asynchronously and clears the text fields; let it land first.
+        // The fields' change notices from the restore are queued; let them
+        // land first.
         flushMessages (250);
     }
 
@@ -83,7 +83,7 @@ TEST_F (SaveForm, FieldsKeepTheirLimitAndWriteTheFormTree)
         int limit;
         juce::Identifier key;
     } cases[] = {
-        { &form->authorBar, 30, IDs::author },
+        { &form->nameBar, 50, IDs::name },               { &form->authorBar, 30, IDs::author },
         { &form->notesBar, 200, IDs::notes },        { &form->macroLabelBar1, 15, IDs::macroLabel1 },
         { &form->macroLabelBar4, 15, IDs::macroLabel4 }, { &form->addTypeTag.editor, 15, {} },
     };
@@ -102,6 +102,73 @@ TEST_F (SaveForm, FieldsKeepTheirLimitAndWriteTheFormTree)
         {
             EXPECT_EQ (state (c.key), c.bar->getText());
         }
+    }
+}
+
+TEST_F (SaveForm, ANameTypedRightAfterTheFormIsBuiltIsKept)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    // What the name field showed before the typing: the name of a view
+    // state as created, a name the form came back with, an emptied name,
+    // the name of a patch selected meanwhile.
+    const struct
+    {
+        const char* start;
+        const char* restored; // none: the view state as created
+        juce::String shown;
+        bool selectLead;
+    } cases[] = {
+        { "view state as created", nullptr, "Untitled", false },
+        { "restored name", "Keep Me", "Keep Me", false },
+        { "emptied name", "", "", false },
+        { "patch selected", "", "Lead", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.start);
+
+        if (c.restored != nullptr)
+        {
+            form->nameBar.setText (c.restored, true);
+            ASSERT_TRUE (runMessagesUntil ([&] { return state (IDs::name) == c.restored; }));
+        }
+
+        form.reset();
+
+        // The window is up before the form exists, so nothing turns the
+        // message loop between building the form and the key presses.
+        juce::Component holder;
+        holder.setSize (2320, 592);
+        WindowHost window (holder);
+        ASSERT_TRUE (window.isReady());
+
+        form = std::make_unique<SaveMenu> (guiState, *patchManager, alerts);
+        form->initialiseLookAndFeel (&lnf, form.get());
+        form->setBounds (holder.getLocalBounds());
+        holder.addAndMakeVisible (*form);
+
+        if (c.selectLead)
+            library().setSelected (lead.getFullPathName(), true);
+
+        ASSERT_EQ (form->nameBar.getText(), c.shown);
+
+        window.click (form->nameBar);
+        ASSERT_TRUE (form->nameBar.hasKeyboardFocus (false));
+        window.pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+        window.type ("Bass 1");
+        EXPECT_TRUE (runMessagesUntil ([&] { return state (IDs::name) == "Bass 1"; }));
+        EXPECT_EQ (form->nameBar.getText(), "Bass 1");
+        EXPECT_EQ (state (IDs::name), "Bass 1");
+
+        // Typing on keeps the limit of 50.
+        window.type (juce::String::repeatedString ("x", 50));
+        EXPECT_TRUE (runMessagesUntil ([&] { return state (IDs::name).length() == 50; }));
+        EXPECT_EQ (form->nameBar.getText(), "Bass 1" + juce::String::repeatedString ("x", 44));
+        EXPECT_EQ (state (IDs::name), form->nameBar.getText());
+
+        holder.removeChildComponent (form.get());
     }
 }
 

@@ -11,6 +11,17 @@ TextBar::TextBar() : juce::TextEditor ({}, 0)
     onReturnKey = [this] { giveAwayKeyboardFocus(); };
     onEscapeKey = [this] { giveAwayKeyboardFocus(); };
     onTextChange = [this] { handleTextChange(); };
+
+    // juce::TextEditor keeps its text in a juce::Value. setText stores the
+    // new text there and queues the value's change notice; typed edits
+    // update that value only while something else shares it. When the
+    // queued notice arrives, the editor, seeing the value shared for the
+    // moment of the notice, puts the stored text back: an edit typed before
+    // the notice (right after the form filled or cleared a field, or right
+    // after the limit cut the text) was replaced by the older text. Sharing
+    // the value for the bar's lifetime makes every edit store its text at
+    // once, so a late notice finds the current text and changes nothing.
+    textValueShare.referTo (getTextValue());
 }
 
 void TextBar::setPlaceholder (const juce::String& text)

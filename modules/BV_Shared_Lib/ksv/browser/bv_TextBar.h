@@ -51,6 +51,10 @@ protected:
 private:
     void handleTextChange();
 
+    /** Shares the editor's text value, so that every edit updates it at
+        once (see the constructor). */
+    juce::Value textValueShare;
+
     JUCE_DECLARE_NON_COPYABLE (TextBar)
 };
 
