@@ -9,6 +9,7 @@
 #include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 
@@ -26,14 +27,9 @@ namespace
 constexpr int headerHeight = 72, footerHeight = 40;
 const juce::Colour stripGrey { brenvo::gui::PluginFooterComponent::backgroundColour };
 
-class EditorSnapshots : public ::testing::Test
+class EditorSnapshots : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
-    static PluginProcessor& processor() { return harness->processor(); }
-
     /** Opens an editor with these settings; it draws with them at once. */
     static std::unique_ptr<OpenEditor> open (int theme, double scale, bool extended, bool browserShown = false)
     {
@@ -49,7 +45,6 @@ protected:
         return editor;
     }
 
-    static inline std::unique_ptr<ProcessorHarness> harness;
 };
 
 juce::String layoutName (double scale, bool extended)

@@ -8,25 +8,22 @@
 #include "support/PageAreas.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/Waiting.h"
 
 using namespace yev::test;
 
 namespace
 {
-class FilterSection : public ::testing::Test
+class FilterSection : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override
     {
         resetToPlainVoice (processor());
         processor().getInstanceSettings().setDefaults();
     }
 
-    static PluginProcessor& processor() { return harness->processor(); }
     static juce::AudioProcessorValueTreeState& state() { return processor().getParameters().getValueTreeState(); }
     static juce::ValueTree& instance() { return processor().getInstanceSettings().getTree(); }
 
@@ -51,7 +48,6 @@ protected:
         return bands;
     }
 
-    static inline std::unique_ptr<ProcessorHarness> harness;
 };
 } // namespace
 

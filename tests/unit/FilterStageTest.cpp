@@ -13,6 +13,7 @@
 #include "support/AudioMeasure.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 
 namespace
 {
@@ -48,12 +49,9 @@ constexpr float unityDrive = 0.36787944f;
 /** A real parameter set on a processor and one voice's filter stage bound to
     it. Parameters are set through the value tree state and reach the stage
     through the update pass, as in the running instrument. */
-class FilterStageTest : public ::testing::Test
+class FilterStageTest : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override
     {
         // Every test starts from the defaults of the filter section.
@@ -172,7 +170,6 @@ protected:
     /** "Filter B Frequency" for a cutoff in hertz (40 + 21960 v⁴). */
     static float filterBControlFor (double hz) { return (float) std::pow ((hz - 40.0) / 21960.0, 0.25); }
 
-    static inline std::unique_ptr<ProcessorHarness> harness;
     std::unique_ptr<YEV_FilterStage> stage;
     double sampleRate = 48000.0;
 };

@@ -25,6 +25,7 @@
 #include "support/EditorFixture.h"
 #include "support/PageAreas.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 
@@ -32,19 +33,14 @@ using namespace yev::test;
 
 namespace
 {
-class PanelPictures : public ::testing::Test
+class PanelPictures : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override
     {
         processor().getUserSettings().setDefaults();
         processor().getInstanceSettings().setDefaults();
     }
-
-    static PluginProcessor& processor() { return harness->processor(); }
 
     static void setTheme (int theme)
     {
@@ -82,7 +78,6 @@ protected:
         return found;
     }
 
-    static inline std::unique_ptr<ProcessorHarness> harness;
 };
 } // namespace
 

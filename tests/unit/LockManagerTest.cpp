@@ -4,6 +4,7 @@
 #include "parameters/ParameterIDs.h"
 #include "processor/StateIDs.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "utilities/bv_ProcessorParameter.h"
 
 using yev::test::ProcessorHarness;
@@ -11,14 +12,9 @@ namespace ids = ParameterIDs;
 
 namespace
 {
-class LockGroups : public ::testing::Test
+class LockGroups : public yev::test::SharedProcessorSuite
 {
 protected:
-    static inline std::unique_ptr<ProcessorHarness> harness;
-
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override
     {
         for (const auto& key : { StateIDs::arpLock, StateIDs::colourLock, StateIDs::timeLock, StateIDs::spaceLock })

@@ -14,6 +14,7 @@
 #include "support/ParameterSetting.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
+#include "support/SharedProcessorSuite.h"
 
 using namespace yev::test;
 
@@ -152,22 +153,17 @@ TEST (LevelMeter, WithoutAFilmStripItDrawsNothingAndKeepsReading)
 //==============================================================================
 namespace
 {
-class InstrumentPanels : public ::testing::Test
+class InstrumentPanels : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override
     {
         resetToPlainVoice (processor());
         processor().getParameters().getUndoManager().clearUndoHistory();
     }
 
-    static PluginProcessor& processor() { return harness->processor(); }
     static juce::AudioProcessorValueTreeState& state() { return processor().getParameters().getValueTreeState(); }
 
-    static inline std::unique_ptr<ProcessorHarness> harness;
 };
 } // namespace
 

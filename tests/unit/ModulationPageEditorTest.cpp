@@ -7,6 +7,7 @@
 #include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 
@@ -21,12 +22,9 @@ using namespace yev::test;
 
 namespace
 {
-class ModulationPageInEditor : public ::testing::Test
+class ModulationPageInEditor : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override
     {
         for (auto* parameter : processor().getParameters().getParameterList())
@@ -38,8 +36,6 @@ protected:
         processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, false);
     }
 
-    static PluginProcessor& processor() { return harness->processor(); }
-
     static YEV_ModulationPanel& panelOf (PluginEditor& editor)
     {
         return editor.getPanel().getPage().modulationPanel;
@@ -47,7 +43,6 @@ protected:
 
     static ParameterBase& param (const juce::String& id) { return *processor().getParameters().getParameter (id); }
 
-    static inline std::unique_ptr<ProcessorHarness> harness;
 };
 
 /** The first visible parameter control of a section panel of the page. */

@@ -15,6 +15,7 @@
 #include "parameters/ParameterInt.h"
 #include "parameters/Parameters.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/Waiting.h"
 
 namespace
@@ -60,16 +61,10 @@ std::vector<juce::RangedAudioParameter*> hostParameters (PluginProcessor& proces
     return list;
 }
 
-class ParameterSnapping : public ::testing::Test
+class ParameterSnapping : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
-    static std::unique_ptr<ProcessorHarness> harness;
 };
-
-std::unique_ptr<ProcessorHarness> ParameterSnapping::harness;
 
 TEST_F (ParameterSnapping, ValuesBetweenStepsReadBackAsTheStepTheEnginePlays)
 {

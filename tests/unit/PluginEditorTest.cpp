@@ -11,6 +11,7 @@
 #include "support/EditorFixture.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
@@ -20,23 +21,18 @@ using namespace yev::test;
 namespace
 {
 /** One processor for the suite; every test starts from the default settings. */
-class EditorSuite : public ::testing::Test
+class EditorSuite : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override
     {
         processor().getUserSettings().setDefaults();
         processor().getInstanceSettings().setDefaults();
     }
 
-    static PluginProcessor& processor() { return harness->processor(); }
     static juce::ValueTree& userSettings() { return processor().getUserSettings().getTree(); }
     static juce::ValueTree& instanceSettings() { return processor().getInstanceSettings().getTree(); }
 
-    static inline std::unique_ptr<ProcessorHarness> harness;
 };
 
 using PluginEditorSize = EditorSuite;

@@ -7,6 +7,7 @@
 #include "support/EditorShell.h"
 #include "support/PopupChooser.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/SettingsRows.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
@@ -16,17 +17,11 @@ using plugin::components::PluginFrame;
 
 namespace
 {
-class PluginFrameTest : public ::testing::Test
+class PluginFrameTest : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override { processor().getInstanceSettings().setDefaults(); }
 
-    static PluginProcessor& processor() { return harness->processor(); }
-
-    static inline std::unique_ptr<ProcessorHarness> harness;
 };
 
 /** A strip of the template's own, to see its defaults. */

@@ -8,6 +8,7 @@
 #include "support/EditorShell.h"
 #include "support/PatchFixtures.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
@@ -22,12 +23,9 @@ namespace
 {
 /** One processor for the suite; every test starts with the browser closed,
     the default settings and an empty undo history. */
-class PluginHeaderTest : public ::testing::Test
+class PluginHeaderTest : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override
     {
         processor().getInstanceSettings().setDefaults();
@@ -36,7 +34,6 @@ protected:
         undoManager().clearUndoHistory();
     }
 
-    static PluginProcessor& processor() { return harness->processor(); }
     static brenvo::ksv::PatchManager& patchManager() { return processor().getPatchManager(); }
     static juce::ValueTree& userSettings() { return processor().getUserSettings().getTree(); }
     static juce::ValueTree& instanceSettings() { return processor().getInstanceSettings().getTree(); }
@@ -67,7 +64,6 @@ protected:
         return file;
     }
 
-    static inline std::unique_ptr<ProcessorHarness> harness;
 };
 
 enum class BrowserState

@@ -4,6 +4,7 @@
 #include "support/PitchAssertions.h"
 #include "CPT/bvlCPTWriter.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/WavFixtures.h"
 
 using yev::test::ProcessorHarness;
@@ -42,12 +43,9 @@ void setInstance (PluginProcessor& p, const juce::Identifier& key, const juce::v
 } // namespace
 
 // One processor serves the whole suite; each test leaves it as it found it.
-class ProcessorFrame : public ::testing::Test
+class ProcessorFrame : public yev::test::SharedProcessorSuite
 {
 protected:
-    static void SetUpTestSuite() { harness = std::make_unique<ProcessorHarness>(); }
-    static void TearDownTestSuite() { harness.reset(); }
-
     void SetUp() override
     {
         harness->prepare (48000.0, 512);
@@ -63,7 +61,6 @@ protected:
 
     static PluginProcessor& proc() { return harness->processor(); }
 
-    static inline std::unique_ptr<ProcessorHarness> harness;
     RecordingProbe probe;
 };
 
