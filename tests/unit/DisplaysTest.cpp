@@ -61,12 +61,12 @@ TEST_F (PatchDisplays, AnEmptyNameGreetsByKind)
 {
     for (const auto& before : { juce::String(), juce::String ("Earlier") })
     {
-        // Before any patch has a name, and after a patch without one.
+        // Before any patch has a name (when this test runs first on the
+        // suite's processor), and after a patch without one.
         if (before.isNotEmpty())
-        {
             useNamedPatch (before);
+        if (before.isNotEmpty() || pm().getCurrentPatchName().isNotEmpty())
             useNamedPatch ({});
-        }
         ASSERT_TRUE (pm().getCurrentPatchName().isEmpty());
 
         brenvo::gui::Parameter_Display plain (state(), &pm());

@@ -391,11 +391,12 @@ TEST_F (PluginFooterInPlugin, ACancelledSaveDialogShowsNothing)
     map ("Filter B Frequency", 74);
     FooterPage page (processor());
     AlertDriver driver (page);
+    const auto layoutsBefore = manager().getCCLayouts().createCopy();
 
     page.footer.saveChosen (juce::File());
 
     EXPECT_EQ (driver.getNumOpen(), 0);
-    EXPECT_EQ (manager().getCCLayouts().getNumChildren(), 0);
+    EXPECT_TRUE (manager().getCCLayouts().isEquivalentTo (layoutsBefore)) << "no layout was added or changed";
 }
 
 TEST_F (PluginFooterInPlugin, SaveWhenTheLayoutFolderCannotBeMadeSaysWhy)
