@@ -151,6 +151,65 @@ TEST_F (LinearSliders, TextSliderTurnsItsTextsWhenNarrow)
     EXPECT_GT (tallText.getHeight(), 2 * tallText.getWidth());
 }
 
+/** The runs of lines (rows when across, columns when along) that hold a
+    drawn pixel, as [first, last] pairs. */
+std::vector<std::pair<int, int>> inkRuns (const Snapshot& shot, int width, int height, bool rows)
+{
+    std::vector<std::pair<int, int>> runs;
+    const auto lines = rows ? height : width, across = rows ? width : height;
+
+    for (int i = 0; i < lines; ++i)
+    {
+        bool ink = false;
+        for (int j = 0; j < across && ! ink; ++j)
+            ink = shot.colourAt (rows ? j : i, rows ? i : j).getAlpha() > 128;
+
+        if (ink && ! runs.empty() && runs.back().second >= i - 2)
+            runs.back().second = i; // glyphs of one word
+        else if (ink)
+            runs.push_back ({ i, i });
+    }
+    return runs;
+}
+
+TEST_F (LinearSliders, TextSliderKeepsLabelAndValueApartInThePanelsSizes)
+{
+    // The sizes the Time taps and the envelope give them, with long values.
+    struct Case
+    {
+        const char* id;
+        const char* label;
+        int width, height;
+        float normalised;
+    };
+    const Case cases[] {
+        { "Tap 1 Tap Level", "LEVEL", 32, 132, 0.77f },
+        { "Tap 2 Delay Time", "TIME", 130, 32, 0.99f },
+        { "Env A Sustain", "SUS", 132, 32, 0.9f },
+        { "Env A Release", "REL", 132, 32, 1.0f },
+        { "Detune", "DETUNE", 200, 30, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        setFromHost (c.id, c.normalised);
+        YEV_TextSlider slider (state(), c.id, c.label, false);
+        slider.setBounds (0, 0, c.width, c.height);
+        slider.themeChanged (0);
+        const auto tall = c.height > c.width;
+        const auto shot = takeSnapshot (slider);
+
+        // Along the text the label and the value both show whole: neither
+        // runs off the control's ends (with our fonts "LEVEL" over a level in
+        // dB once lost its first letter).
+        const auto words = inkRuns (shot, c.width, c.height, tall);
+        ASSERT_GE (words.size(), 2u);
+        EXPECT_GT (words.front().first, 0);
+        EXPECT_LT (words.back().second, (tall ? c.height : c.width) - 1);
+    }
+}
+
 //==============================================================================
 struct FaderPage : juce::Component
 {
