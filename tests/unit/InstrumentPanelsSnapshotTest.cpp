@@ -97,6 +97,18 @@ TEST_F (PanelPictures, BothThemesAtTwoScales)
             EXPECT_FALSE (snapshot.isBlank());
             EXPECT_GT (snapshot.countDistinctColours (64), 16);
             snapshot.save ("panels", "page_scale" + juce::String (scale, 1), themeName (theme));
+
+            // The noise and Mod Osc titles keep their fixed light grey in both
+            // themes, so the ground under them is dark in both (points inside
+            // the titles' rectangles, left of their glyphs).
+            for (const auto& p : { juce::Point<int> (51, 343), juce::Point<int> (763, 343) })
+            {
+                const auto ground = snapshot.colourAt (p);
+                EXPECT_GT (juce::Colour (YEV_ModOscillatorPanel::titleColour).getPerceivedBrightness()
+                               - ground.getPerceivedBrightness(),
+                           0.45f)
+                    << p.toString() << " " << toHex (ground) << " " << themeName (theme);
+            }
         }
 
         // The Osc A display has no fill in the dark theme, a tint of the text

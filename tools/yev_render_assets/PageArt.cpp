@@ -19,6 +19,13 @@ void plate (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour fill, j
 }
 } // namespace
 
+const std::vector<juce::Rectangle<int>>& modOscRowSlabs()
+{
+    static const std::vector<juce::Rectangle<int>> slabs { { 32, 322, 244, 236 },    // noise
+                                                           { 512, 322, 512, 236 } }; // Mod Osc
+    return slabs;
+}
+
 const std::vector<PagePlate>& pagePlates()
 {
     static const std::vector<PagePlate> plates {
@@ -48,6 +55,13 @@ juce::Image drawPageBackground (const Palette& palette, const RenderStyle& style
 
     for (const auto& p : pagePlates())
         plate (g, p.area.toFloat(), palette (p.effectRow ? "effectPanel" : "panel"), palette (p.effectRow ? "effectPanelEdge" : "panelEdge"), style);
+
+    // The noise and Mod Osc sections between Osc A and Osc B draw their
+    // titles and knobs in one fixed light grey in both themes, so they sit on
+    // slabs of the effect row's dark in both (the pad between them, whose
+    // manager button is themed, stays on the plate).
+    for (const auto& slab : modOscRowSlabs())
+        plate (g, slab.toFloat(), palette ("effectPanel"), palette ("effectPanelEdge"), style);
 
     return image;
 }

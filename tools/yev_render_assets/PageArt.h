@@ -5,8 +5,8 @@
 namespace render
 {
 /** The page background: the page colour with one plate per section panel at
-    the page's design rectangles (the bottom row on the dark effect slab in
-    both themes). No text: titles and labels are drawn by the code. */
+    the page's design rectangles (the bottom row and the noise and Mod Osc
+    row on the dark effect slab in both themes). No text: titles and labels are drawn by the code. */
 juce::Image drawPageBackground (const Palette& palette, const RenderStyle& style);
 
 /** The top rows of the page background (the collapsed editor's page). */
@@ -27,4 +27,8 @@ struct PagePlate
 };
 
 const std::vector<PagePlate>& pagePlates();
+
+/** The dark slabs inside the oscillators' plate behind the noise and the
+    Mod Osc sections, in design units. */
+const std::vector<juce::Rectangle<int>>& modOscRowSlabs();
 } // namespace render
