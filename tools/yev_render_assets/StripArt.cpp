@@ -261,13 +261,14 @@ void routingFrame (const Frame& f, const juce::var& recipe, const Palette& palet
 }
 
 /** Segments lit from the bottom: frame k of n lights round (k / (n - 1) of
-    the segments); the bar sits towards the other channel's meter. */
+    the segments). The meters flank the volume knob, so each bar keeps to
+    its strip's outer edge, clear of the knob's ring and value text. */
 void meterFrame (const Frame& f, const juce::var& recipe, const Palette& palette, const RenderStyle& style)
 {
     const auto segments = (int) style.geometry ("meterSegments");
     const auto gap = (float) style.geometry ("meterGap");
-    const auto barWidth = 10.0f;
-    const auto x = recipe["side"].toString() == "left" ? f.width - barWidth - 3.0f : 3.0f;
+    const auto barWidth = 5.0f;
+    const auto x = recipe["side"].toString() == "left" ? 1.0f : f.width - barWidth - 1.0f;
     const auto top = 2.0f, bottom = f.height - 2.0f;
     const auto lit = juce::roundToInt (f.position * (float) segments);
 
