@@ -327,8 +327,12 @@ TEST_F (EffectPanels, EachPadlockWritesItsOwnFlag)
         ASSERT_TRUE (runMessagesUntil ([&] { return (bool) instanceSettings().getProperty (flag); }));
         EXPECT_TRUE (panel->getLockOverlay().isVisible());
         for (const auto& [other, otherFlag] : locks)
+        {
             if (other != panel)
+            {
                 EXPECT_FALSE ((bool) instanceSettings().getProperty (otherFlag)) << otherFlag.toString();
+            }
+        }
 
         panel->getLockSwitch().triggerClick();
         ASSERT_TRUE (runMessagesUntil ([&] { return ! (bool) instanceSettings().getProperty (flag); }));

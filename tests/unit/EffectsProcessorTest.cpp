@@ -30,8 +30,6 @@ using yev::test::TestPlayHead;
 
 constexpr int hostBlock = 256;
 
-double noteHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
-
 juce::String tap (int k, const juce::String& suffix) { return IDs::tapPrefixes[(size_t) k] + suffix; }
 
 class EffectsProcessorTest : public ::testing::Test

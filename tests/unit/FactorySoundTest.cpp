@@ -432,7 +432,9 @@ TEST_P (FactorySounds, IsLevelVelocitySensitiveCleanAndKeepsItsNotes)
     const auto noiseTexture = plain (ParameterIDs::noiseOscGain) > 0.0f;
 
     if (! noiseTexture)
+    {
         EXPECT_LT (chordDc, dcLimit);
+    }
     EXPECT_GE (tail, 0.0) << "the tail still sounds " << longestTail << " s after the release";
 
     // Sixteen notes at full velocity on all sixteen voices.
@@ -445,7 +447,9 @@ TEST_P (FactorySounds, IsLevelVelocitySensitiveCleanAndKeepsItsNotes)
     EXPECT_LT (sixteenPeak, sixteenVoicePeakLimit);
 
     if (! noiseTexture)
+    {
         EXPECT_LT (sixteenDc, dcLimit);
+    }
     load (GetParam());
 
     // What the notes promise.

@@ -33,14 +33,14 @@ juce::Array<juce::File> sortedIgnoringCase (juce::Array<juce::File> files, bool 
 } // namespace
 
 SectionPresetPicker::SectionPresetPicker (Texts pickerTexts, brenvo::ksv::PatchManager& manager,
-                                          std::unique_ptr<PresetMenuLF> lookAndFeel, bool effect)
+                                          std::unique_ptr<PresetMenuLF> menuLook, bool effectSection)
     : texts (std::move (pickerTexts)),
       patchManager (manager),
-      effectColours (effect),
+      effectColours (effectSection),
       previousButton (texts.previousButton, texts.previousIcon),
       nextButton (texts.nextButton, texts.nextIcon),
       saveButton (texts.saveButton, texts.saveIcon),
-      menuLookAndFeel (std::move (lookAndFeel))
+      menuLookAndFeel (std::move (menuLook))
 {
     patchManager.removeListener (this);
     patchManager.addListener (this);
@@ -210,10 +210,10 @@ void SectionPresetPicker::savePreset()
 
     fileChooser = std::make_unique<juce::FileChooser> (launch.title, launch.initialFile, "*.xml", true);
 
-    const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+    const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                        | juce::FileBrowserComponent::warnAboutOverwriting;
 
-    fileChooser->launchAsync (flags,
+    fileChooser->launchAsync (chooserFlags,
                               [safeThis = juce::Component::SafePointer<SectionPresetPicker> (this)] (const juce::FileChooser& chooser)
                               {
                                   if (safeThis != nullptr)
