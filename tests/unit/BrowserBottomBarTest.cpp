@@ -5,6 +5,7 @@
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
 #include "support/PopupChooser.h"
+#include "support/Snapshots.h"
 #include "support/StandaloneFixtures.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
@@ -427,4 +428,30 @@ TEST_F (BottomBarTest, AuditionEndToEndReleasesTheNoteItStartedBeforeTheNextOne)
 
     library().setSelected (second.getFullPathName(), true);
     EXPECT_TRUE (drainAudition (manager()).isEmpty());
+}
+
+TEST_F (BottomBarTest, PicturesOfTheThreeModes)
+{
+    bar->setSize (2580, 120); // the editor's design width, less the browser's frame
+
+    const std::pair<const char*, void (BottomBar::*)()> modes[] = {
+        { "browse", &BottomBar::setBrowseMode }, { "save", &BottomBar::setSaveMode }, { "alternate", &BottomBar::setAlternateMode }
+    };
+
+    for (const auto& [name, mode] : modes)
+    {
+        ((*bar).*mode)();
+        const auto picture = takeSnapshot (*bar);
+        picture.save (currentSuiteName(), name, "browser");
+
+        // The bar is the background darkened to 80 %; buttons show the accent outline.
+        EXPECT_EQ (picture.colourAt (1, 1), juce::Colour (0xFF222222)) << name;
+        EXPECT_GT (picture.countColour (bar->closeButton.getBounds(), lnf.getAccentColour(), 8), 50) << name;
+    }
+
+    // The audition label is drawn in white left of the toggle.
+    bar->setBrowseMode();
+    const auto picture = takeSnapshot (*bar);
+    const auto& audition = bar->auditionComponent;
+    EXPECT_GT (picture.countColour (audition.getBounds().withWidth (audition.getWidth() / 2), juce::Colours::white, 40), 30);
 }

@@ -5,6 +5,7 @@
 #include "ksv/browser/bv_MetadataDisplay.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/Snapshots.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
 
@@ -56,6 +57,10 @@ protected:
         strip = std::make_unique<MacroSection> (&library());
         strip->setSize (800, 210);
         strip->initialiseLookAndFeel (&lnf, strip.get());
+
+        // The browser's push of its look reaches the panels as its children.
+        display->lookAndFeelSet();
+        strip->lookAndFeelSet();
     }
 
     void TearDown() override
@@ -347,4 +352,61 @@ TEST_F (MetadataPanels, KnobsSitAtOddEighthsWithTheirCaptionsBelow)
         EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (s, s).withCentre ({ centreX, 80 })) << i;
         EXPECT_EQ (knob.label.getBounds(), juce::Rectangle<int> (s, 40).withCentre ({ centreX, 175 })) << i;
     }
+}
+
+TEST_F (MetadataPanels, ALargerFontScaleGrowsTheLabelsAndTheirBars)
+{
+    juce::ValueTree entry (IDs::patchEntry);
+    entry.setProperty (IDs::name, "Glass", nullptr);
+    entry.setProperty (IDs::category, "Pads", nullptr);
+    display->showEntry (entry);
+
+    const auto textHeight = display->nameValue.getFont().getHeight();
+    const auto titleHeight = display->nameTitle.getFont().getHeight();
+    const auto tagWidth = display->tagLabels[0].getWidth();
+    EXPECT_FLOAT_EQ (textHeight, lnf.getBaseTextHeight());
+    EXPECT_FLOAT_EQ (titleHeight, lnf.getBaseHeaderHeight());
+
+    lnf.fontScale = 1.5f;
+    display->refreshLabels();
+    lnf.fontScale = 1.0f;
+
+    EXPECT_FLOAT_EQ (display->nameValue.getFont().getHeight(), 1.5f * textHeight);
+    EXPECT_FLOAT_EQ (display->nameTitle.getFont().getHeight(), 1.5f * titleHeight);
+    EXPECT_GT (display->tagLabels[0].getWidth(), tagWidth);
+}
+
+TEST_F (MetadataPanels, PicturesShowTagBarsTitlesAndKnobs)
+{
+    juce::ValueTree entry (IDs::patchEntry);
+    entry.setProperty (IDs::name, "Glass Pad", nullptr);
+    entry.setProperty (IDs::author, "Tester", nullptr);
+    entry.setProperty (IDs::notes, "Soft and wide", nullptr);
+    entry.setProperty (IDs::category, "Pads", nullptr);
+    entry.setProperty ("types0", "Bass", nullptr);
+    entry.setProperty (IDs::selected, true, nullptr);
+    display->entryPropertyChanged (entry);
+    strip->entryPropertyChanged (entry);
+    strip->knobs[1].setValue (0.5);
+
+    const auto picture = takeSnapshot (*display);
+    picture.save (currentSuiteName(), "metadata", "browser");
+    EXPECT_FALSE (picture.isBlank());
+
+    // Each tag sits on a bar of the dark colour; the empty slot has none.
+    const auto bar = lnf.getDarkColour().brighter (0.1f);
+    const auto& pads = display->tagLabels[0];
+    const auto& empty = display->tagLabels[1];
+    EXPECT_EQ (picture.colourAt (pads.getX() + 1, pads.getBounds().getCentreY()), bar);
+    EXPECT_EQ (picture.colourAt (empty.getBounds().getCentre()), lnf.getBackgroundColour());
+
+    // The titles are underlined in white along the lower edge.
+    const auto& title = display->nameTitle;
+    EXPECT_GT (picture.countColour ({ title.getX(), title.getBottom() - 2, title.getWidth() / 2, 2 }, juce::Colours::white, 8),
+               title.getWidth() / 2);
+
+    const auto knobs = takeSnapshot (*strip);
+    knobs.save (currentSuiteName(), "macros", "browser");
+    EXPECT_GT (knobs.countColour (strip->knobs[1].getBounds(), lnf.getAccentColour(), 8), 20)
+        << "a turned knob shows its value arc and pointer in the accent";
 }
