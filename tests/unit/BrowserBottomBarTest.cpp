@@ -130,6 +130,30 @@ struct BarWindow
     std::unique_ptr<WindowHost> host;
 };
 
+/** The bar on the screen, for the tests that work it with the mouse. */
+class BottomBarOnScreen : public BottomBarTest
+{
+protected:
+    void SetUp() override
+    {
+        BottomBarTest::SetUp();
+        YEV_REQUIRE_TEST_DISPLAY();
+        window = std::make_unique<BarWindow> (*bar);
+        ASSERT_TRUE (host().isReady());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        BottomBarTest::TearDown();
+    }
+
+    WindowHost& host() { return *window->host; }
+    juce::Point<float> selectorCentre() { return WindowHost::centreOf (noteButton()); }
+
+    std::unique_ptr<BarWindow> window;
+};
+
 //==============================================================================
 TEST_F (BottomBarTest, EachModeShowsItsButtonSetAndVst3NeverShowsProgChange)
 {
@@ -182,13 +206,10 @@ TEST_F (BottomBarTest, SaveAndClearBoxesTakeThePlacesOfProgChangeAndRandomAlsoIn
     }
 }
 
-TEST_F (BottomBarTest, CtrlWhileMovingOverSaveShowsQuickSaveUntilTheMouseLeaves)
+TEST_F (BottomBarOnScreen, CtrlWhileMovingOverSaveShowsQuickSaveUntilTheMouseLeaves)
 {
-    YEV_REQUIRE_TEST_DISPLAY();
     bar->setSaveMode();
-    BarWindow window (*bar);
-    auto& host = *window.host;
-    ASSERT_TRUE (host.isReady());
+    auto& host = this->host();
     auto& save = bar->saveButton;
     const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
     const auto centre = WindowHost::centreOf (save);
@@ -282,14 +303,11 @@ TEST_F (BottomBarTest, TheSelectorStartsAtThePlayersNoteAndTicksIt)
     EXPECT_EQ (player().noteNumber, 45);
 }
 
-TEST_F (BottomBarTest, DraggingDoubleClickAndAltClickSetThePlayersNote)
+TEST_F (BottomBarOnScreen, DraggingDoubleClickAndAltClickSetThePlayersNote)
 {
-    YEV_REQUIRE_TEST_DISPLAY();
-    BarWindow window (*bar);
-    auto& host = *window.host;
-    ASSERT_TRUE (host.isReady());
+    auto& host = this->host();
     auto& selector = noteButton();
-    const auto centre = WindowHost::centreOf (selector);
+    const auto centre = selectorCentre();
 
     host.drag (selector, centre, centre.translated (0.0f, -600.0f), {}, 20);
     EXPECT_EQ (selector.getValue(), 127.0);
@@ -310,14 +328,11 @@ TEST_F (BottomBarTest, DraggingDoubleClickAndAltClickSetThePlayersNote)
     EXPECT_EQ (player().noteNumber, 60);
 }
 
-TEST_F (BottomBarTest, ChoosingFromTheOctavePopupSetsTheNoteAndItsTick)
+TEST_F (BottomBarOnScreen, ChoosingFromTheOctavePopupSetsTheNoteAndItsTick)
 {
-    YEV_REQUIRE_TEST_DISPLAY();
-    BarWindow window (*bar);
-    auto& host = *window.host;
-    ASSERT_TRUE (host.isReady());
+    auto& host = this->host();
     auto& selector = noteButton();
-    const auto centre = WindowHost::centreOf (selector);
+    const auto centre = selectorCentre();
 
     // Opened with a right click: "Octave -1" / "C" is note 0.
     ASSERT_TRUE (openOctave (host, [&] { host.rightClick (selector, centre); }, "Octave -1", "C#"));
@@ -377,16 +392,12 @@ TEST_F (BottomBarTest, TheViewStateSwitchesToggleAndPlayerWhoeverWritesIt)
     EXPECT_FALSE (player().isActive());
 }
 
-TEST_F (BottomBarTest, AuditionEndToEndReleasesTheNoteItStartedBeforeTheNextOne)
+TEST_F (BottomBarOnScreen, AuditionEndToEndReleasesTheNoteItStartedBeforeTheNextOne)
 {
-    YEV_REQUIRE_TEST_DISPLAY();
     const auto first = writeFixturePatch (userFolder, "First", "User");
     const auto second = writeFixturePatch (userFolder, "Second", "User");
     rescan();
-
-    BarWindow window (*bar);
-    auto& host = *window.host;
-    ASSERT_TRUE (host.isReady());
+    auto& host = this->host();
     drainAudition (manager());
 
     // Audition off: a load plays nothing.
@@ -399,7 +410,7 @@ TEST_F (BottomBarTest, AuditionEndToEndReleasesTheNoteItStartedBeforeTheNextOne)
 
     // The popup is opened at "Octave 4" first, so that "G" is chosen in the
     // moment between the two loads, while the first note sounds.
-    const auto centre = WindowHost::centreOf (noteButton());
+    const auto centre = selectorCentre();
     ASSERT_TRUE (openOctave (host, [&] { host.rightClick (noteButton(), centre); }, "Octave 4", "G#"));
     auto* g = findMenuItem ("G");
     ASSERT_NE (g, nullptr);
