@@ -354,6 +354,19 @@ TEST_F (MetadataPanels, TurningAKnobMovesOnlyTheKnob)
         EXPECT_EQ (k.getValue(), 0.0);
 }
 
+TEST_F (MetadataPanels, CaptionsFollowTheFontScale)
+{
+    const auto height = strip->knobs[0].label.getFont().getHeight();
+    EXPECT_FLOAT_EQ (height, lnf.getBaseHeaderHeight());
+
+    lnf.fontScale = 1.5f;
+    strip->repaintKnobs();
+    lnf.fontScale = 1.0f;
+
+    for (const auto& knob : strip->knobs)
+        EXPECT_FLOAT_EQ (knob.label.getFont().getHeight(), 1.5f * height);
+}
+
 TEST_F (MetadataPanels, KnobsSitAtOddEighthsWithTheirCaptionsBelow)
 {
     strip->setSize (800, 200);
