@@ -138,6 +138,8 @@ public:
     void resized() override;
 
 private:
+    /** Refuses a covered folder with the warning; otherwise remembers it. */
+    bool takeChosenFolder (const juce::File& folder);
     void launchFolderChooser (const juce::String& title, std::function<void (const juce::File&)> handler);
 
     JUCE_DECLARE_NON_COPYABLE (DirectoryMenu)
