@@ -6,8 +6,10 @@
 #include "platform/bv_Platform.h"
 #include "support/AlertDriver.h"
 #include "support/BrowserListFixture.h"
+#include "support/BrowserSnapshotLayouts.h"
 #include "support/PatchFixtures.h"
 #include "support/PopupChooser.h"
+#include "support/Snapshots.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
 
@@ -486,4 +488,52 @@ TEST_F (DirectoryMenuFixture, Layout)
     // The list's scroll bar is 1 % of its width.
     EXPECT_EQ (list().getViewport()->getScrollBarThickness(), 16);
     EXPECT_EQ (list().getRowHeight(), 2 * lnf.getRowHeight());
+}
+
+TEST_F (DirectoryMenuFixture, Snapshots)
+{
+    using namespace yev::test::browser_snapshots;
+    writeFixturePatch (user, "One", "Dusk");
+    writeFixturePatch (user, "Two", "Dawn");
+    rescan();
+    dirs().add (folder ("Extra"));
+    dirs().add (folders->root().getChildFile ("Gone"));
+
+    for (const auto& layout : layouts)
+    {
+        lnf.fontScale = layout.fontScale;
+        build();
+        list().refreshList();
+        list().selectRow (2);
+        menu->importExportMenu.fillCollectionList();
+        menu->setSaveLocationLabel (user.getFullPathName());
+
+        const auto name = snapshotName ("directorymenu", layout);
+        const auto shot = takeSnapshot (*menu, layout.scale);
+        shot.save (currentSuiteName(), name, "browser");
+
+        EXPECT_FALSE (shot.isBlank()) << name;
+
+        // The missing folder's row is drawn in red; the others are not.
+        const auto rowArea = [&] (int row) {
+            return list().getRowPosition (row, true) + list().getPosition();
+        };
+        EXPECT_GT (shot.countColour (rowArea (3), juce::Colour (0xFFFF0000), 40), 0) << name;
+        EXPECT_EQ (shot.countColour (rowArea (0), juce::Colour (0xFFFF0000), 40), 0) << name;
+
+        // The white separator at the right edge of the folder part.
+        const auto border = menu->whiteBorder.getBounds();
+        EXPECT_GE (shot.countColour ({ border.getRight() - 2, border.getY() + border.getHeight() / 2, 2, 20 },
+                                     juce::Colours::white, 8),
+                  juce::roundToInt (20 * layout.scale))
+            << name;
+
+        for (auto* child : menu->getChildren())
+            EXPECT_TRUE (menu->getLocalBounds().contains (child->getBounds()))
+                << name << " " << child->getName() << " " << child->getBounds().toString();
+
+        menu->setLookAndFeel (nullptr);
+    }
+
+    lnf.fontScale = 1.0f;
 }

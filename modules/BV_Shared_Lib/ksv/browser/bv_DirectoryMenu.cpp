@@ -270,6 +270,12 @@ bool DirectoryMenu::takeChosenFolder (const juce::File& folder)
 }
 
 //==============================================================================
+void DirectoryMenu::lookAndFeelSet()
+{
+    if (lnf != nullptr)
+        saveLocationLabel.setFont (lnf->getTextFont());
+}
+
 void DirectoryMenu::paint (juce::Graphics& g)
 {
     g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));

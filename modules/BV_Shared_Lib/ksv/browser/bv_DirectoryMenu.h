@@ -134,6 +134,8 @@ public:
     void setAlertManager (AlertHandle newAlertManager);
 
     //==============================================================================
+    /** The save-location label takes the browser's text font. */
+    void lookAndFeelSet() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
