@@ -36,9 +36,11 @@ public:
 
     using MDL_Manager::importBank;
 
-    int importBank (brenvo::ksv::JobProgress*, const juce::File&, ImportCounts& counts, const juce::ValueTree&) override
+    int importBank (brenvo::ksv::JobProgress*, const juce::File&, ImportCounts& counts,
+                    const juce::ValueTree& libraryCopy) override
     {
         importThread = juce::Thread::getCurrentThreadId();
+        receivedCopy = libraryCopy;
         counts = scriptedCounts;
         return scriptedResult;
     }
@@ -46,6 +48,7 @@ public:
     int scriptedResult = importDone;
     ImportCounts scriptedCounts;
     std::atomic<juce::Thread::ThreadID> importThread { nullptr };
+    juce::ValueTree receivedCopy; // read after the job has ended
 };
 
 /** Records the thread of every change of a tree. */
@@ -119,6 +122,15 @@ protected:
         const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
                                       0.0f, &list, &list, juce::Time(), {}, juce::Time(), 1, false);
         list.listBoxItemClicked (row, click);
+    }
+
+    /** One collection "Dusk" of the given patches, clicked in the list. */
+    void clickDuskOf (std::initializer_list<const char*> names)
+    {
+        for (auto* name : names)
+            writeFixturePatch (userFolder, name, "Dusk");
+        rescan();
+        clickCollection ("Dusk");
     }
 
     /** Runs an import of the file through the thread alert and waits until
@@ -237,11 +249,8 @@ TEST_F (CollectionPane, ExportWithoutASelectedRowIsRefused)
 TEST_F (CollectionPane, ExportNamesTheFileAfterTheChosenBaseNameAndReports)
 {
     AlertDriver driver (alertParent);
-    writeFixturePatch (userFolder, "One", "Dusk");
-    writeFixturePatch (userFolder, "Two", "Dusk");
     writeFixturePatch (userFolder, "Other", "Dawn");
-    rescan();
-    clickCollection ("Dusk");
+    clickDuskOf ({ "One", "Two" });
 
     pane->onExportFileChosen (out.getChildFile ("Evening.txt"));
 
@@ -266,9 +275,7 @@ TEST_F (CollectionPane, ExportNamesTheFileAfterTheChosenBaseNameAndReports)
 TEST_F (CollectionPane, AnExistingTargetIsReplacedOnlyWhenTheUserAgrees)
 {
     AlertDriver driver (alertParent);
-    writeFixturePatch (userFolder, "One", "Dusk");
-    rescan();
-    clickCollection ("Dusk");
+    clickDuskOf ({ "One" });
 
     const auto target = out.getChildFile ("Evening.BvzkCol");
     target.replaceWithText ("keep me");
@@ -310,9 +317,7 @@ TEST_F (CollectionPane, AnExistingTargetIsReplacedOnlyWhenTheUserAgrees)
 TEST_F (CollectionPane, AFailedExportIsReported)
 {
     AlertDriver driver (alertParent);
-    writeFixturePatch (userFolder, "One", "Dusk");
-    rescan();
-    clickCollection ("Dusk");
+    clickDuskOf ({ "One" });
 
     // A folder where the file should go: nothing can be written there.
     const auto blocked = out.getChildFile ("Blocked.BvzkCol");
@@ -426,6 +431,7 @@ TEST_F (CollectionPane, TheImportRunsOnTheAlertsWorkerAndPassesEveryCount)
     scripted.scriptedCounts.failed = 1;
     scripted.scriptedCounts.otherInstrument = 1;
     scripted.scriptedCounts.otherInstrumentNames = { "Theirs" };
+    scripted.library.appendChild (MDL_Manager::createLibraryEntry (makePatchTree ("Known", "Mine"), "/k.xml"), nullptr);
 
     importThroughAlert (driver, folders->root().getChildFile ("Any.BvzkCol"));
 
@@ -434,6 +440,10 @@ TEST_F (CollectionPane, TheImportRunsOnTheAlertsWorkerAndPassesEveryCount)
     EXPECT_NE (scripted.importThread.load(), nullptr);
     EXPECT_NE (scripted.importThread.load(), juce::Thread::getCurrentThreadId());
     EXPECT_EQ (driver.getNumOpen(), 0);
+
+    // The job checked a copy of the library, taken before it started.
+    EXPECT_TRUE (scripted.receivedCopy.isEquivalentTo (scripted.library));
+    EXPECT_NE (scripted.receivedCopy, scripted.library);
 }
 
 TEST_F (CollectionPane, AnImportChangesTheLibraryTreeOnlyOnTheMessageThread)
