@@ -218,6 +218,38 @@ TEST_F (CollectionPane, ListsEachCollectionOnceAndClicksSelectOne)
     EXPECT_EQ (pane->collectionList.getNumSelectedRows(), 0);
 }
 
+TEST_F (CollectionPane, OnlyClicksChooseTheCollection)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    for (const auto& [name, collection] : { std::pair { "A1", "Dusk" }, { "A2", "Dawn" }, { "A3", "Noon" } })
+        writeFixturePatch (userFolder, name, collection);
+    rescan();
+    pane->fillCollectionList();
+
+    juce::Component window;
+    window.setSize (pane->getWidth(), pane->getHeight());
+    window.addAndMakeVisible (*pane);
+    WindowHost host (window);
+    ASSERT_TRUE (host.isReady());
+
+    auto& rows = pane->collectionList;
+    const auto rowCentre = [&] (int row) { return rows.getRowPosition (row, true).toFloat().getCentre(); };
+
+    host.click (rows, rowCentre (1));
+    EXPECT_EQ (pane->selectedCollection, listedCollections()[1]);
+
+    // Arrow keys move the row but not the collection the buttons act on.
+    rows.grabKeyboardFocus();
+    host.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (rows.getSelectedRow(), 2);
+    EXPECT_EQ (pane->selectedCollection, listedCollections()[1]);
+
+    // A click below the rows deselects them and keeps the collection.
+    host.click (rows, { rows.getWidth() / 2.0f, rows.getHeight() - 5.0f });
+    EXPECT_EQ (rows.getNumSelectedRows(), 0);
+    EXPECT_EQ (pane->selectedCollection, listedCollections()[1]);
+}
+
 TEST_F (CollectionPane, ExportWithoutASelectedRowIsRefused)
 {
     AlertDriver driver (alertParent);
