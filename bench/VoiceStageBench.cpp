@@ -185,9 +185,15 @@ void filterAInLanes (benchmark::State& state)
     rig.finish (state);
 }
 
-void filterBFourPoles (benchmark::State& state)
+/** Four poles with the cutoff moved by a modulator at audio rate. */
+void filterBInLanes (benchmark::State& state)
 {
+    if (! laneCountSupported (state))
+        return;
+
     StageRig rig ((int) state.range (0));
+    std::vector<FilterBSection::Coefficients> coefficients ((size_t) rig.numVoices);
+    std::vector<FilterBSection::Lane> lanes ((size_t) rig.numVoices);
     juce::ScopedNoDenormals noDenormals;
 
     for (auto _ : state)
@@ -197,15 +203,17 @@ void filterBFourPoles (benchmark::State& state)
         for (int start = 0; start < subBlock; start += chunk)
         {
             // As the filter stage runs it: one set of coefficients (in lanes
-            // over the samples) for both sections, the sections in step.
+            // over the samples) for both sections of a voice, then the
+            // voices together.
             for (int v = 0; v < rig.numVoices; ++v)
             {
-                auto* channel = rig.buffers[(size_t) v].getWritePointer (0);
-                FilterBSection::Coefficients coefficients;
-                rig.filterB[(size_t) (2 * v)].computeCoefficients (coefficients, start, chunk);
-                FilterBSection::processInSeries (rig.filterB[(size_t) (2 * v)], rig.filterB[(size_t) (2 * v + 1)],
-                                                 channel, start, chunk, coefficients);
+                auto& first = rig.filterB[(size_t) (2 * v)];
+                first.computeCoefficients (coefficients[(size_t) v], start, chunk);
+                lanes[(size_t) v] = { &first, &rig.filterB[(size_t) (2 * v + 1)],
+                                      rig.buffers[(size_t) v].getWritePointer (0), &coefficients[(size_t) v] };
             }
+
+            FilterBSection::processLanes (lanes.data(), rig.numVoices, start, chunk);
         }
 
         benchmark::DoNotOptimize (rig.buffers.front().getReadPointer (0));
@@ -267,6 +275,6 @@ void noiseOscillator (benchmark::State& state)
 
 BENCHMARK (gainStageInLanes)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
 BENCHMARK (filterAInLanes)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
-BENCHMARK (filterBFourPoles)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
+BENCHMARK (filterBInLanes)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
 BENCHMARK (oscillators)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);
 BENCHMARK (noiseOscillator)->ArgName ("voices")->Arg (1)->Arg (4)->Arg (8);

@@ -42,6 +42,12 @@ void FilterABand::setCutoff (float normalised)
         hz = juce::jmin (hz, 0.49f * sampleRate);
 
     jassert (juce::isPositiveAndBelow (hz, (float) (filterRate * 0.5)));
+
+    // The coefficients always belong to the current cutoff, resonance and
+    // rate, so a control that stays put needs no new tangent.
+    if (hz == cutoffHz)
+        return;
+
     cutoffHz = hz;
     updateCoefficients();
 }
@@ -49,6 +55,10 @@ void FilterABand::setCutoff (float normalised)
 void FilterABand::setQ (float newQ)
 {
     q = juce::jlimit (minQ, maxQ, newQ);
+
+    if (q == resonance)
+        return;
+
     resonance = q;
     updateCoefficients();
 }

@@ -53,62 +53,130 @@ void FilterBSection::computeCoefficients (Coefficients& c, int start, int n) noe
     std::fill_n (c.h.begin(), n, h);
 }
 
-float FilterBSection::tick (float x, double gj, double kj, double hj) noexcept
-{
-    double hp = 0.0, bp = 0.0, lp = 0.0;
-
-    const auto step = [&] (double u)
-    {
-        hp = (u - kj * s1 - s2) * hj;
-        bp = hp * gj + s1;
-        s1 = 2.0 * gj * hp + s1;
-        lp = bp * gj + s2;
-        s2 = 2.0 * gj * bp + s2;
-    };
-
-    step (((double) x + (double) previousInput) * 0.5);
-    step ((double) x);
-    previousInput = x;
-
-    const auto e = mode;
-    const auto lpf = (float) lp, hpf = (float) hp, bpf = (float) bp;
-
-    if (e <= 0.5f)
-        return (1.0f - 2.0f * e) * lpf + 2.0f * e * hpf;
-
-    if (e <= 0.75f)
-    {
-        const auto v = e - 0.5f;
-        return (1.0f - 4.0f * v) * hpf + 4.0f * v * bpf;
-    }
-
-    const auto w = e - 0.75f;
-    return (1.0f - 4.0f * w) * bpf + 4.0f * w * lpf;
-}
-
 void FilterBSection::process (float* channel, int start, int n, const Coefficients& c) noexcept
 {
-    jassert (n <= maxRun);
-    n = std::min (n, maxRun);
-
-    for (int j = 0; j < n; ++j)
-    {
-        const auto i = (size_t) j;
-        channel[start + j] = tick (channel[start + j], c.g[i], c.k[i], c.h[i]);
-    }
+    const Lane lane { this, nullptr, channel, &c };
+    processLanes (&lane, 1, start, n);
 }
 
 void FilterBSection::processInSeries (FilterBSection& first, FilterBSection& second,
                                       float* channel, int start, int n, const Coefficients& c) noexcept
 {
-    jassert (n <= maxRun);
-    n = std::min (n, maxRun);
+    const Lane lane { &first, &second, channel, &c };
+    processLanes (&lane, 1, start, n);
+}
 
-    for (int j = 0; j < n; ++j)
+void FilterBSection::processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept
+{
+    namespace kernel = plugin::dsp::lanes;
+    constexpr int maxLanes = 8;
+    jassert (n <= maxRun && numLanes >= 1 && numLanes <= maxLanes);
+    n = std::clamp (n, 0, maxRun);
+    numLanes = std::clamp (numLanes, 1, maxLanes);
+
+    // Interleaved per lane; an idle lane runs on zeros (its coefficients
+    // too, which keep it at zero) and its results are dropped.
+    float io[maxRun * maxLanes] = {};
+    double g[maxRun * maxLanes] = {}, k[maxRun * maxLanes] = {}, h[maxRun * maxLanes] = {};
+    double state[2 * kernel::filterBStateSize * maxLanes] = {};
+    float mix[2 * kernel::filterBMixSize * maxLanes] = {};
+    float fourPoles[maxLanes] = {};
+    bool anyFourPoles = false;
+
+    const auto stateAt = [numLanes] (int section, int field, int lane)
     {
-        const auto i = (size_t) j;
-        const auto y = first.tick (channel[start + j], c.g[i], c.k[i], c.h[i]);
-        channel[start + j] = second.tick (y, c.g[i], c.k[i], c.h[i]);
+        return (size_t) ((section * kernel::filterBStateSize + field) * numLanes + lane);
+    };
+
+    const auto mixAt = [numLanes] (int section, int field, int lane)
+    {
+        return (size_t) ((section * kernel::filterBMixSize + field) * numLanes + lane);
+    };
+
+    for (int l = 0; l < numLanes; ++l)
+    {
+        const auto& lane = lanes[l];
+
+        if (lane.channel == nullptr)
+            continue;
+
+        for (int j = 0; j < n; ++j)
+        {
+            const auto at = (size_t) (j * numLanes + l);
+            io[at] = lane.channel[start + j];
+            g[at] = lane.coefficients->g[(size_t) j];
+            k[at] = lane.coefficients->k[(size_t) j];
+            h[at] = lane.coefficients->h[(size_t) j];
+        }
+
+        fourPoles[l] = lane.second != nullptr ? 1.0f : 0.0f;
+        anyFourPoles = anyFourPoles || lane.second != nullptr;
+
+        for (int s = 0; s < 2; ++s)
+        {
+            const auto* section = s == 0 ? lane.first : lane.second;
+
+            if (section == nullptr)
+                continue;
+
+            state[stateAt (s, 0, l)] = section->s1;
+            state[stateAt (s, 1, l)] = section->s2;
+            state[stateAt (s, 2, l)] = (double) section->previousInput;
+
+            // The mode mixes two of the outputs: low- to high-pass up to
+            // 0.5, high- to band-pass up to 0.75, band- back to low-pass.
+            const auto e = section->mode;
+            float firstWeight = 0.0f, secondWeight = 0.0f, pair = 2.0f;
+
+            if (e <= 0.5f)
+            {
+                firstWeight = 1.0f - 2.0f * e;
+                secondWeight = 2.0f * e;
+                pair = 0.0f;
+            }
+            else if (e <= 0.75f)
+            {
+                const auto v = e - 0.5f;
+                firstWeight = 1.0f - 4.0f * v;
+                secondWeight = 4.0f * v;
+                pair = 1.0f;
+            }
+            else
+            {
+                const auto w = e - 0.75f;
+                firstWeight = 1.0f - 4.0f * w;
+                secondWeight = 4.0f * w;
+            }
+
+            mix[mixAt (s, kernel::filterBFirstWeight, l)] = firstWeight;
+            mix[mixAt (s, kernel::filterBSecondWeight, l)] = secondWeight;
+            mix[mixAt (s, kernel::filterBPair, l)] = pair;
+        }
+    }
+
+    kernel::runFilterB (io, state, g, k, h, mix, fourPoles, anyFourPoles, numLanes, n);
+
+    for (int l = 0; l < numLanes; ++l)
+    {
+        const auto& lane = lanes[l];
+
+        if (lane.channel == nullptr)
+            continue;
+
+        for (int s = 0; s < 2; ++s)
+        {
+            auto* section = s == 0 ? lane.first : lane.second;
+
+            if (section == nullptr)
+                continue;
+
+            section->s1 = state[stateAt (s, 0, l)];
+            section->s2 = state[stateAt (s, 1, l)];
+            section->previousInput = (float) state[stateAt (s, 2, l)];
+        }
+
+        for (int j = 0; j < n; ++j)
+            lane.channel[start + j] = io[j * numLanes + l];
     }
 }
 

@@ -20,6 +20,10 @@
     prewarped for twice the sample rate, which keeps the top of the cutoff
     range (22 kHz) stable at 44.1 kHz.
 
+    The Filter B of a group of voices runs together, one voice per vector
+    lane (processLanes); one voice runs as a group of one, so a voice
+    sounds the same to the bit whichever group it is in.
+
     Audio thread only after prepare.
 */
 class FilterBSection
@@ -59,6 +63,23 @@ public:
     static void processInSeries (FilterBSection& first, FilterBSection& second,
                                  float* channel, int start, int n, const Coefficients& c) noexcept;
 
+    /** One lane of a group: a voice's first section, its second (nullptr
+        for two poles), the channel it filters and the coefficients of the
+        run, or an idle lane (channel nullptr), left alone. */
+    struct Lane
+    {
+        FilterBSection* first = nullptr;
+        FilterBSection* second = nullptr;
+        float* channel = nullptr;
+        const Coefficients* coefficients = nullptr;
+    };
+
+    /** Filters channel[start .. start + n) (n ≤ maxRun) of every busy lane
+        of a group of numLanes (1, 4 or 8, at most lanes::maxLaneCount()) at
+        once with its coefficients; each lane's result is the one its
+        sections would give alone. */
+    static void processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept;
+
     /** Filters channel[start .. start + n) in place, any length. */
     void process (float* channel, int start, int n) noexcept;
 
@@ -70,9 +91,6 @@ public:
     double getState2() const noexcept { return s2; }
 
 private:
-    /** One sample through the section with the given coefficients. */
-    inline float tick (float x, double gj, double kj, double hj) noexcept;
-
     double s1 = 0.0;
     double s2 = 0.0;
     float previousInput = 0.0f;

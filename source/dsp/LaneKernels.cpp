@@ -8,6 +8,8 @@
 
 #include <hwy/contrib/math/math-inl.h>
 
+#include <type_traits>
+
 #include "dsp/LaneKernels.h"
 #include "parameters/FastApproximations.h"
 
@@ -257,6 +259,126 @@ void RunFilterA (float* io, float* bands, const float* on, int numLanes, int num
 }
 
 //==============================================================================
+/** Filter B over a group of numLanes lanes held in k vectors of the double
+    tag dd (k · lanes = numLanes), the k vectors stepped together so that
+    their chains of dependent operations overlap. */
+template <int K, class DD>
+void filterBGroup (DD dd, float* io, double* state, const double* g, const double* k, const double* h,
+                   const float* mix, const float* fourPoles, bool runSecond, int numLanes, int numSamples)
+{
+    using V = hn::Vec<DD>;
+    const hn::Rebind<float, DD> df;
+    using VF = hn::Vec<decltype (df)>;
+    using MF = hn::Mask<decltype (df)>;
+    constexpr auto width = hn::MaxLanes (DD());
+    const auto stride = (size_t) numLanes;
+    const auto at = [stride] (int row, int block) { return (size_t) row * stride + (size_t) block * width; };
+
+    struct Section
+    {
+        V s1, s2, previous;
+        VF firstWeight, secondWeight;
+        MF lowHigh, highBand;
+    };
+
+    Section sections[2][K];
+    MF useSecond[K];
+
+    for (int s = 0; s < 2; ++s)
+    {
+        for (int b = 0; b < K; ++b)
+        {
+            auto& section = sections[s][b];
+            section.s1 = hn::LoadU (dd, state + at (s * filterBStateSize + 0, b));
+            section.s2 = hn::LoadU (dd, state + at (s * filterBStateSize + 1, b));
+            section.previous = hn::LoadU (dd, state + at (s * filterBStateSize + 2, b));
+            section.firstWeight = hn::LoadU (df, mix + at (s * filterBMixSize + filterBFirstWeight, b));
+            section.secondWeight = hn::LoadU (df, mix + at (s * filterBMixSize + filterBSecondWeight, b));
+            const auto pair = hn::LoadU (df, mix + at (s * filterBMixSize + filterBPair, b));
+            section.lowHigh = hn::Eq (pair, hn::Zero (df));
+            section.highBand = hn::Eq (pair, hn::Set (df, 1.0f));
+        }
+    }
+
+    for (int b = 0; b < K; ++b)
+        useSecond[b] = hn::Eq (hn::LoadU (df, fourPoles + at (0, b)), hn::Set (df, 1.0f));
+
+    const auto half = hn::Set (dd, 0.5);
+    const auto two = hn::Set (dd, 2.0);
+
+    const auto tick = [&] (Section& section, VF input, V gj, V kj, V hj, V twoG)
+    {
+        const auto x = hn::PromoteTo (dd, input);
+        V hp, bp, lp;
+
+        const auto step = [&] (V u)
+        {
+            hp = hn::Mul (hn::Sub (hn::Sub (u, hn::Mul (kj, section.s1)), section.s2), hj);
+            bp = hn::Add (hn::Mul (hp, gj), section.s1);
+            section.s1 = hn::Add (hn::Mul (twoG, hp), section.s1);
+            lp = hn::Add (hn::Mul (bp, gj), section.s2);
+            section.s2 = hn::Add (hn::Mul (twoG, bp), section.s2);
+        };
+
+        step (hn::Mul (hn::Add (x, section.previous), half));
+        step (x);
+        section.previous = x;
+
+        const auto lpf = hn::DemoteTo (df, lp);
+        const auto hpf = hn::DemoteTo (df, hp);
+        const auto bpf = hn::DemoteTo (df, bp);
+        const auto first = hn::IfThenElse (section.lowHigh, lpf, hn::IfThenElse (section.highBand, hpf, bpf));
+        const auto second = hn::IfThenElse (section.lowHigh, hpf, hn::IfThenElse (section.highBand, bpf, lpf));
+        return hn::Add (hn::Mul (section.firstWeight, first), hn::Mul (section.secondWeight, second));
+    };
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        for (int b = 0; b < K; ++b)
+        {
+            const auto gj = hn::LoadU (dd, g + at (j, b));
+            const auto kj = hn::LoadU (dd, k + at (j, b));
+            const auto hj = hn::LoadU (dd, h + at (j, b));
+            const auto twoG = hn::Mul (two, gj);
+            auto y = tick (sections[0][b], hn::LoadU (df, io + at (j, b)), gj, kj, hj, twoG);
+
+            if (runSecond)
+                y = hn::IfThenElse (useSecond[b], tick (sections[1][b], y, gj, kj, hj, twoG), y);
+
+            hn::StoreU (y, df, io + at (j, b));
+        }
+    }
+
+    for (int s = 0; s < (runSecond ? 2 : 1); ++s)
+    {
+        for (int b = 0; b < K; ++b)
+        {
+            const auto& section = sections[s][b];
+            hn::StoreU (section.s1, dd, state + at (s * filterBStateSize + 0, b));
+            hn::StoreU (section.s2, dd, state + at (s * filterBStateSize + 1, b));
+            hn::StoreU (section.previous, dd, state + at (s * filterBStateSize + 2, b));
+        }
+    }
+}
+
+void RunFilterB (float* io, double* state, const double* g, const double* k, const double* h,
+                 const float* mix, const float* fourPoles, bool runSecond, int numLanes, int numSamples)
+{
+    const auto run = [&] (auto dd, auto lanesPerGroup)
+    {
+        constexpr int blocks = decltype (lanesPerGroup)::value / (int) hn::MaxLanes (decltype (dd)());
+        filterBGroup<blocks> (dd, io, state, g, k, h, mix, fourPoles, runSecond, numLanes, numSamples);
+    };
+
+    if (numLanes == 1)
+        run (hn::CappedTag<double, 1>(), std::integral_constant<int, 1>());
+    else if (numLanes == 4)
+        run (hn::CappedTag<double, 4>(), std::integral_constant<int, 4>());
+    else
+        run (hn::CappedTag<double, 8>(), std::integral_constant<int, 8>());
+}
+
+//==============================================================================
 constexpr int filterBMaxRun = 32;
 
 void FilterBCoefficients (const float* f, float resonance, int sampleRate, double* g, double* k, double* h, int n)
@@ -428,6 +550,7 @@ namespace plugin::dsp::lanes
 HWY_EXPORT (MaxLaneCount);
 HWY_EXPORT (RunGainStage);
 HWY_EXPORT (RunFilterA);
+HWY_EXPORT (RunFilterB);
 HWY_EXPORT (FilterBCoefficients);
 HWY_EXPORT (OscillatorPitch);
 HWY_EXPORT (TableLevels);
@@ -446,6 +569,12 @@ void runGainStage (float* io, float* state, const float* coefficients, int numLa
 void runFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples) noexcept
 {
     HWY_DYNAMIC_DISPATCH (RunFilterA) (io, bands, on, numLanes, numSamples);
+}
+
+void runFilterB (float* io, double* state, const double* g, const double* k, const double* h,
+                 const float* mix, const float* fourPoles, bool runSecond, int numLanes, int numSamples) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (RunFilterB) (io, state, g, k, h, mix, fourPoles, runSecond, numLanes, numSamples);
 }
 
 void filterBCoefficients (const float* f, float resonance, int sampleRate,

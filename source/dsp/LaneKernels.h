@@ -54,6 +54,33 @@ enum FilterABandField
     states are updated and flushed to 0 below 1e-8 at the end. */
 void runFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples) noexcept;
 
+/** The fields of Filter B's mode per section and lane, laid out
+    [section][field][lane]: the weights of its two outputs and which pair it
+    mixes (0: low- and high-pass, 1: high- and band-pass, 2: band- and
+    low-pass), output = first · first output + second · second output in
+    single precision. */
+enum FilterBMixField
+{
+    filterBFirstWeight,
+    filterBSecondWeight,
+    filterBPair,
+    filterBMixSize
+};
+
+/** Doubles of Filter B state per section and lane, laid out
+    [section][s1, s2, previous input][lane]. */
+constexpr int filterBStateSize = 3;
+
+/** Filter B for a group: io holds numSamples ≤ 32 samples per lane,
+    replaced by the result; g, k and h hold each sample's coefficients per
+    lane; state holds both sections' states (updated); mix both sections'
+    output mixes; where a lane's fourPoles is 1 its second section follows
+    the first (only when runSecond; otherwise it is left alone). Each step
+    is the double-precision zero-delay state-variable filter run at the
+    midpoint with the previous input and then at the input. */
+void runFilterB (float* io, double* state, const double* g, const double* k, const double* h,
+                 const float* mix, const float* fourPoles, bool runSecond, int numLanes, int numSamples) noexcept;
+
 /** Filter B's coefficients for n ≤ 32 samples, in lanes over the samples:
     for each cutoff control f (0..1) g = tan (π · (f² · 21960 + 40) / (2 ·
     sampleRate)), Q = resonance³ · (0.7 f + 0.3) · 21.55 + 0.45 (single

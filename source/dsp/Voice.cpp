@@ -18,6 +18,10 @@ namespace plugin::dsp
 {
 namespace
 {
+bool isBusy (const GainStage::Lane& lane) noexcept { return lane.buffer != nullptr; }
+bool isBusy (const FilterA::Lane& lane) noexcept { return lane.buffer != nullptr; }
+bool isBusy (const FilterBSection::Lane& lane) noexcept { return lane.channel != nullptr; }
+
 enum PanStream
 {
     panModeStream = 0,
@@ -482,9 +486,10 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
         return;
 
     // Chunk by chunk, every voice runs its generator and reads its filter
-    // controls; the gain stages placed before the filters run in groups,
-    // then whatever the routing puts before Filter A, Filter A in groups,
-    // what comes after it, and the gain stages placed after the filters.
+    // controls; then in groups: the gain stages placed before the filters,
+    // Filter B where the routing puts it before Filter A, Filter A, Filter
+    // B where it comes after Filter A, and the gain stages placed after the
+    // filters.
     YEV_ProcessorBase::forEachChunk (startSample, numSamples, [&] (int chunkStart, int chunkLength)
     {
         for (int v = 0; v < numRendering; ++v)
@@ -507,10 +512,14 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
                 filterALanes[voice.laneSlot()] = { &voice.filterStage.getFilterA(), target, voice.filterStage.isFilterAOn() };
         }
 
+        runFilterBs (rendering.data(), numRendering, laneCount, false, chunkStart, chunkLength);
+
         runInGroups (filterALanes, laneCount, [&] (const FilterA::Lane* group, int width)
         {
             FilterA::processLanes (group, width, chunkStart, chunkLength);
         });
+
+        runFilterBs (rendering.data(), numRendering, laneCount, true, chunkStart, chunkLength);
 
         for (int v = 0; v < numRendering; ++v)
         {
@@ -540,7 +549,7 @@ void Voice::runInGroups (const std::array<Lane, maxLaneVoices>& slots, int laneC
     int numBusy = 0;
 
     for (const auto& lane : slots)
-        if (lane.buffer != nullptr)
+        if (isBusy (lane))
             packed[(size_t) numBusy++] = lane;
 
     for (int first = 0; first < numBusy; first += laneCount)
@@ -567,6 +576,25 @@ void Voice::runGainStages (Voice* const* voices, int numVoices, int laneCount, i
     runInGroups (slots, laneCount, [&] (const GainStage::Lane* group, int width)
     {
         GainStage::processLanes (group, width, startSample, numSamples);
+    });
+}
+
+void Voice::runFilterBs (Voice* const* voices, int numVoices, int laneCount, bool afterFilterA,
+                         int startSample, int numSamples) noexcept
+{
+    std::array<FilterBSection::Lane, maxLaneVoices> slots {};
+    std::array<FilterBSection::Coefficients, maxLaneVoices> coefficients;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = *voices[v];
+        const auto slot = voice.laneSlot();
+        slots[slot] = voice.filterStage.filterBLane (voice.voiceBuffer, afterFilterA, coefficients[slot], startSample, numSamples);
+    }
+
+    runInGroups (slots, laneCount, [&] (const FilterBSection::Lane* group, int width)
+    {
+        FilterBSection::processLanes (group, width, startSample, numSamples);
     });
 }
 

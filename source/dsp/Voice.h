@@ -174,6 +174,8 @@ private:
     void finishRender (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
     static void runGainStages (Voice* const* voices, int numVoices, int laneCount, int position,
                                int startSample, int numSamples) noexcept;
+    static void runFilterBs (Voice* const* voices, int numVoices, int laneCount, bool afterFilterA,
+                             int startSample, int numSamples) noexcept;
 
     /** Packs the busy slots (those with a buffer) into groups of laneCount
         and calls process (firstLane, groupWidth) for each group. */

@@ -115,25 +115,43 @@ void YEV_FilterStage::updateControls (int sampleIndex)
     filterBOn = value (filterBOnStream) != 0.0f;
 }
 
-void YEV_FilterStage::processFilterB (juce::AudioBuffer<float>& target, int start, int n) noexcept
+FilterBSection::Lane YEV_FilterStage::filterBLane (juce::AudioBuffer<float>& buffer, bool afterFilterA,
+                                                   FilterBSection::Coefficients& c, int start, int n) noexcept
 {
     if (! filterBOn)
-        return; // the sections keep their states
+        return {}; // the sections keep their states
 
-    auto* channel = target.getWritePointer (0);
-    FilterBSection::Coefficients coefficients;
+    juce::AudioBuffer<float>* target = nullptr;
+
+    if (routing == aThenB && afterFilterA)
+        target = &buffer;
+    else if (routing == bThenA && ! afterFilterA)
+        target = &buffer;
+    else if (routing == parallel && ! afterFilterA && start + n <= copyB.getNumSamples())
+        target = &copyB;
+
+    if (target == nullptr)
+        return {};
 
     // Both sections follow the same controls, so one set of coefficients
     // serves the two.
+    filterB1.computeCoefficients (c, start, n);
+    return { &filterB1, fourPoles ? &filterB2 : nullptr, target->getWritePointer (0), &c };
+}
+
+void YEV_FilterStage::processFilterB (juce::AudioBuffer<float>& buffer, bool afterFilterA, int start, int n) noexcept
+{
+    FilterBSection::Coefficients coefficients;
+
     for (int run = start; run < start + n; run += FilterBSection::maxRun)
     {
         const auto length = std::min (FilterBSection::maxRun, start + n - run);
-        filterB1.computeCoefficients (coefficients, run, length);
+        const auto lane = filterBLane (buffer, afterFilterA, coefficients, run, length);
 
-        if (fourPoles)
-            FilterBSection::processInSeries (filterB1, filterB2, channel, run, length, coefficients);
-        else
-            filterB1.process (channel, run, length, coefficients);
+        if (lane.channel == nullptr)
+            return;
+
+        FilterBSection::processLanes (&lane, 1, run, length);
     }
 }
 
@@ -150,9 +168,13 @@ void YEV_FilterStage::processChunk (juce::AudioBuffer<float>& buffer, int numCha
 
 void YEV_FilterStage::processFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
 {
-    if (auto* target = beginFilters (buffer, start, n))
+    auto* target = beginFilters (buffer, start, n);
+    processFilterB (buffer, false, start, n);
+
+    if (target != nullptr)
         filterA.process (*target, start, n, filterAOn);
 
+    processFilterB (buffer, true, start, n);
     endFilters (buffer, start, n);
 }
 
@@ -164,7 +186,6 @@ juce::AudioBuffer<float>* YEV_FilterStage::beginFilters (juce::AudioBuffer<float
             return &buffer;
 
         case bThenA:
-            processFilterB (buffer, start, n);
             return &buffer;
 
         case parallel:
@@ -175,7 +196,6 @@ juce::AudioBuffer<float>* YEV_FilterStage::beginFilters (juce::AudioBuffer<float
 
             copyA.copyFrom (0, start, buffer, 0, start, n);
             copyB.copyFrom (0, start, buffer, 0, start, n);
-            processFilterB (copyB, start, n);
             return &copyA;
 
         default:
@@ -185,11 +205,7 @@ juce::AudioBuffer<float>* YEV_FilterStage::beginFilters (juce::AudioBuffer<float
 
 void YEV_FilterStage::endFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
 {
-    if (routing == aThenB)
-    {
-        processFilterB (buffer, start, n);
-    }
-    else if (routing == parallel && start + n <= copyA.getNumSamples())
+    if (routing == parallel && start + n <= copyA.getNumSamples())
     {
         auto* out = buffer.getWritePointer (0);
         const auto* a = copyA.getReadPointer (0);

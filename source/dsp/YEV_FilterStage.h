@@ -51,14 +51,23 @@ public:
         (a group of voices runs its gain stages together around this). */
     void processFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
 
-    /** processFilters in three steps, so that a group of voices runs Filter
-        A together: beginFilters runs what comes before Filter A in the
-        routing and returns the buffer Filter A works on (nullptr: the
-        routing has none), Filter A runs on it (isFilterAOn), and endFilters
-        runs what comes after. */
+    /** processFilters in steps, so that a group of voices runs each filter
+        together: beginFilters makes the parallel routing's copies and
+        returns the buffer Filter A works on (nullptr: the routing has
+        none); Filter B runs where filterBLane (afterFilterA false) puts it,
+        then Filter A on its buffer (isFilterAOn), then Filter B where
+        filterBLane (afterFilterA true) puts it; endFilters mixes the
+        parallel copies back. */
     juce::AudioBuffer<float>* beginFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
     void endFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
     bool isFilterAOn() const noexcept { return filterAOn; }
+
+    /** Filter B's lane at one place of the routing for samples start ..
+        start + n (n ≤ FilterBSection::maxRun), its coefficients worked out
+        into c; an idle lane where Filter B is off or runs at the other
+        place. */
+    FilterBSection::Lane filterBLane (juce::AudioBuffer<float>& buffer, bool afterFilterA,
+                                      FilterBSection::Coefficients& c, int start, int n) noexcept;
 
     /** The voice's Mod Osc tap, which moves Filter B's cutoff. */
     void setFilterBModSource (const float* source) noexcept;
@@ -67,7 +76,7 @@ public:
     GainStage& getGainStage() noexcept { return gainStage; }
 
 private:
-    void processFilterB (juce::AudioBuffer<float>& target, int start, int n) noexcept;
+    void processFilterB (juce::AudioBuffer<float>& buffer, bool afterFilterA, int start, int n) noexcept;
 
     juce::AudioBuffer<float> copyA, copyB;
     GainStage gainStage;

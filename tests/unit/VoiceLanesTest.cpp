@@ -205,6 +205,13 @@ TEST_F (VoiceLanesTest, EveryLaneCountRendersTheSameSamples)
               set (IDs::gainStage, 1.0f);
               set (IDs::filterRouting, 2.0f);
           }, sixteen },
+        { "busy voices, two-pole Filter B before Filter A", [busyVoice]
+          {
+              busyVoice();
+              set (IDs::filterRouting, 1.0f);
+              set (IDs::filterBPoles, 0.0f);
+              set (IDs::filterBMode, 0.6f);
+          }, sixteen },
         { "seventeen notes with stealing", [] { set (IDs::gain, 1.5f); }, seventeen },
         { "mono", [] { set (IDs::voiceMode, 0.0f); }, monoLine },
         { "legato with glide", []
@@ -455,6 +462,100 @@ TEST (FilterALanesTest, BusyLanesMatchTheirFilterAloneAndIdleLanesAreLeftAlone)
             for (int i = 0; i < 32; ++i)
                 ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "lane " << l << ", " << i;
         }
+    }
+}
+
+TEST (FilterBLanesTest, BusyLanesMatchTheirSectionsAloneAndIdleLanesAreLeftAlone)
+{
+    constexpr int length = 96;
+    constexpr int run = FilterBSection::maxRun;
+    juce::Random random (11);
+    std::vector<float> modTap ((size_t) length);
+
+    for (auto& m : modTap)
+        m = random.nextFloat() * 2.0f - 1.0f;
+
+    for (auto count : laneCountsToCompare())
+    {
+        SCOPED_TRACE (testing::Message() << count << " lanes");
+
+        // Lane 3 is idle; the busy lanes differ in their mode (every mix of
+        // outputs), poles, cutoff, resonance and modulation.
+        const auto busy = [count] (int l) { return count == 1 || l != 3; };
+        std::vector<FilterBSection> grouped ((size_t) (2 * count)), alone ((size_t) (2 * count));
+        std::vector<std::vector<float>> groupedData, aloneData;
+
+        for (int l = 0; l < count; ++l)
+        {
+            std::vector<float> data ((size_t) length);
+
+            for (auto& x : data)
+                x = random.nextFloat() * 2.0f - 1.0f;
+
+            groupedData.push_back (data);
+            aloneData.push_back (data);
+
+            for (auto* sections : { &grouped, &alone })
+            {
+                for (int s = 0; s < 2; ++s)
+                {
+                    auto& section = (*sections)[(size_t) (2 * l + s)];
+                    section.prepare (l % 2 == 0 ? 48000.0f : 44100.0f);
+                    section.setFrequency (0.2f + 0.1f * (float) l);
+                    section.setResonance (0.15f * (float) (l % 7));
+                    section.setMode (std::array { 0.0f, 0.3f, 0.5f, 0.6f, 0.75f, 0.9f, 1.0f, 0.2f }[(size_t) l]);
+                    section.setFmAmount (l % 3 == 0 ? 0.0f : 0.6f);
+                    section.setModSource (modTap.data());
+                }
+            }
+        }
+
+        const auto fourPoles = [] (int l) { return l % 2 == 1 || l == 4; };
+
+        for (int start = 0; start < length; start += run)
+        {
+            std::vector<FilterBSection::Coefficients> coefficients ((size_t) count);
+            std::vector<FilterBSection::Lane> lanes ((size_t) count);
+
+            for (int l = 0; l < count; ++l)
+            {
+                if (! busy (l))
+                    continue;
+
+                auto& first = grouped[(size_t) (2 * l)];
+                first.computeCoefficients (coefficients[(size_t) l], start, run);
+                lanes[(size_t) l] = { &first, fourPoles (l) ? &grouped[(size_t) (2 * l + 1)] : nullptr,
+                                      groupedData[(size_t) l].data(), &coefficients[(size_t) l] };
+
+                auto& firstAlone = alone[(size_t) (2 * l)];
+                firstAlone.process (aloneData[(size_t) l].data(), start, run);
+
+                if (fourPoles (l))
+                    alone[(size_t) (2 * l + 1)].process (aloneData[(size_t) l].data(), start, run);
+            }
+
+            FilterBSection::processLanes (lanes.data(), count, start, run);
+        }
+
+        for (int l = 0; l < count; ++l)
+        {
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (groupedData[(size_t) l][(size_t) i], aloneData[(size_t) l][(size_t) i]) << "lane " << l << ", " << i;
+
+            for (int s = 0; s < 2; ++s)
+            {
+                const auto& a = grouped[(size_t) (2 * l + s)];
+                const auto& b = alone[(size_t) (2 * l + s)];
+                EXPECT_EQ (a.getState1(), b.getState1()) << "lane " << l << ", section " << s;
+                EXPECT_EQ (a.getState2(), b.getState2()) << "lane " << l << ", section " << s;
+            }
+        }
+
+        // The idle lane's sections never moved, nor did an unused second section.
+        if (count > 3)
+            EXPECT_EQ (grouped[6].getState1(), 0.0);
+
+        EXPECT_EQ (grouped[1].getState1(), 0.0);
     }
 }
 
