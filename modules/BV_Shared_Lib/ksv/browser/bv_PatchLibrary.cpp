@@ -413,7 +413,9 @@ void PatchLibrary::applyTagFilter (bool andMode, FilterStage sourceStage, Filter
     if (andMode && tags.isEmpty())
         return;
 
-    std::unordered_set<juce::String> wanted (tags.begin(), tags.end());
+    const std::unordered_set<juce::String> wanted (tags.begin(), tags.end());
+    std::vector<juce::String> carried; // reused: no allocation per entry
+    carried.reserve (16);
     dest.clear();
 
     for (const auto& entry : source)
@@ -422,12 +424,16 @@ void PatchLibrary::applyTagFilter (bool andMode, FilterStage sourceStage, Filter
 
         if (andMode)
         {
-            std::unordered_set<juce::String> carried;
+            carried.clear();
 
             for (int j = 0; j < n; ++j)
-                carried.insert (entry[ids[j]].toString());
+                carried.push_back (entry[ids[j]].toString());
 
-            if (std::all_of (wanted.begin(), wanted.end(), [&] (const juce::String& t) { return carried.count (t) > 0; }))
+            const auto carries = [&carried] (const juce::String& tag) {
+                return std::find (carried.begin(), carried.end(), tag) != carried.end();
+            };
+
+            if (std::all_of (tags.begin(), tags.end(), carries))
                 dest.push_back (entry);
         }
         else
@@ -645,8 +651,19 @@ void PatchLibrary::setAndOrState (juce::TextButton& button, const juce::Identifi
     browserProps->getOrCreateChildWithName (IDs::andOrStates, nullptr)
         .setProperty (key, flag ? "and" : "or", nullptr);
 
-    // Selecting the rows again runs the cascade in the new mode.
+    // Selecting "ALL" and then the rows again would run the cascade in the
+    // new mode once per row. When that leaves the selection as it is (every
+    // case but "ALL" selected together with tags, which it drops), one run
+    // over the selection as it stands ends in the same state.
     const auto rows = list.getSelectedRows();
+
+    if (rows.size() > 0 && (rows.size() == 1 || ! rows.contains (0)))
+    {
+        const auto item = list.listTree.getChild (rows[0]);
+        onTagSelectionChanged (list.listTree.getType(), PatchLibrary_List::getItemText (item), true);
+        return;
+    }
+
     list.selectRow (0);
 
     for (int i = 0; i < rows.size(); ++i)
