@@ -755,13 +755,18 @@ void PatchLibrary::refreshFromPatchFiles()
     if (! alertManager)
         return;
 
+    // The worker scans from copies and builds a result nobody else sees;
+    // the library takes it over here, on the message thread, when the scan
+    // has completed. A stopped scan leaves the library as it was.
     juce::Component::SafePointer<PatchLibrary> self (this);
-    auto* manager = &patchManager;
+    auto request = std::make_shared<const MDL_Manager::ScanRequest> (patchManager.createLibraryScanRequest());
+    auto result = std::make_shared<MDL_Manager::ScanResult>();
 
     alertManager->showAlertWithThread (
-        "REFRESHING...", [manager] (brenvo::gui::AlertWithThread* alert) { manager->refreshLibrary (alert); },
-        [self] {
-            if (self != nullptr)
+        "REFRESHING...",
+        [request, result] (brenvo::gui::AlertWithThread* alert) { *result = MDL_Manager::scan (*request, alert); },
+        [self, result] {
+            if (self != nullptr && self->patchManager.adoptLibraryScan (std::move (*result)))
                 self->finishLibraryScan (true);
         });
 }
