@@ -312,8 +312,12 @@ TEST (GlobalLookAndFeel, AlertAreasFontsAndLogoOf400By300)
                                 titleArea, messageArea);
     }
     for (const auto& f : recorder.fonts)
+    {
         if (f.getHeight() == 22.5f)
+        {
             EXPECT_FLOAT_EQ (f.getHorizontalScale(), 1.0f);
+        }
+    }
 
     // Without texts: the surface, the logo stretched into (15, 15, 150, 60)
     // and the 2 px accent outline, nothing else.

@@ -153,7 +153,7 @@ TEST_F (ModSourcePanels, TheStoredViewIsTheOnlySourceShown)
     settings().setProperty (StateIDs::currentLfoView, 1, nullptr);
     EXPECT_EQ (lfo.getVisibleSource(), 1);
 
-    for (const juce::var bad : { juce::var (3), juce::var (-1), juce::var ("x") })
+    for (const juce::var& bad : { juce::var (3), juce::var (-1), juce::var ("x") })
     {
         settings().setProperty (StateIDs::currentLfoView, bad, nullptr);
         EXPECT_EQ (lfo.getVisibleSource(), 1) << bad.toString();

@@ -238,5 +238,5 @@ const Case cases[] {
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, ModulationIdle, ::testing::ValuesIn (cases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace

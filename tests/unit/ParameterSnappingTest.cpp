@@ -157,9 +157,13 @@ TEST_F (ParameterSnapping, EveryParameterReadsBackNotifiesAndRestoresTheValueInE
         EXPECT_FLOAT_EQ (state.getRawParameterValue (id)->load(), plain);
 
         if (auto* integer = dynamic_cast<ParameterInt*> (parameter))
+        {
             EXPECT_EQ (integer->getCurrentInt(), juce::roundToInt (plain));
+        }
         else if (auto* floating = dynamic_cast<ParameterFloat*> (parameter))
+        {
             EXPECT_FLOAT_EQ (floating->getDenormalisedValue(), plain);
+        }
     }
 
     // Random values fall between the steps of nearly every stepped parameter.

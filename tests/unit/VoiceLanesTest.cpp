@@ -553,7 +553,9 @@ TEST (FilterBLanesTest, BusyLanesMatchTheirSectionsAloneAndIdleLanesAreLeftAlone
 
         // The idle lane's sections never moved, nor did an unused second section.
         if (count > 3)
+        {
             EXPECT_EQ (grouped[6].getState1(), 0.0);
+        }
 
         EXPECT_EQ (grouped[1].getState1(), 0.0);
     }

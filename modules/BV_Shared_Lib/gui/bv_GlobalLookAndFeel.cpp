@@ -294,7 +294,6 @@ void GlobalLookAndFeel::drawAlertComponent (juce::Graphics& g, juce::Rectangle<i
 {
     const auto x = (float) bounds.getX();
     const auto y = (float) bounds.getY();
-    const auto w = (float) bounds.getWidth();
     const auto h = (float) bounds.getHeight();
 
     g.setColour (background);

@@ -415,8 +415,8 @@ void PatchLibrary::applyTagFilter (bool andMode, FilterStage sourceStage, Filter
             for (int j = 0; j < n; ++j)
                 carried.push_back (entry[ids[j]].toString());
 
-            const auto carries = [&carried] (const juce::String& tag) {
-                return std::find (carried.begin(), carried.end(), tag) != carried.end();
+            const auto carries = [&carried] (const juce::String& tagText) {
+                return std::find (carried.begin(), carried.end(), tagText) != carried.end();
             };
 
             if (std::all_of (tags.begin(), tags.end(), carries))
