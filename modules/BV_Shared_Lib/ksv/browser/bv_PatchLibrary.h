@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "gui/bv_AlertManager.h"
@@ -14,6 +15,7 @@
 #include "ksv/browser/bv_PatchLibrary_List.h"
 #include "ksv/browser/bv_PatchLibrary_PatchList.h"
 #include "ksv/browser/bv_ProgramChange_List.h"
+#include "ksv/browser/bv_TagIndex.h"
 #include "ksv/browser/bv_TransformablePopup.h"
 #include "utilities/bv_SharedPointerHandle.h"
 #include "utilities/bv_ValueTreeListener.h"
@@ -199,18 +201,29 @@ private:
     //==============================================================================
     void onTagSelectionChanged (const juce::Identifier& listType, const juce::String& text, bool selected);
     void collectEntryTags (const juce::ValueTree& entry);
-    void collectTagsOf (const EntryList& entries);
+    template <typename Entries>
+    void collectTagsOf (const Entries& entries);
     void clearCollectedTags();
     void applyCollectionFilter (const juce::String& tag, bool add);
     void applyCategoryFilter (const juce::String& tag, bool add);
     void applyTagFilter (bool andMode, FilterStage sourceStage, FilterStage destStage, const juce::String& tag,
-                         bool add, const juce::Identifier& property, const PatchLibrary_List& list);
+                         bool add, const TagIndex& ids, const PatchLibrary_List& list);
+    void updateAndOrButton (juce::TextButton& button, bool& flag);
     void setAndOrState (juce::TextButton& button, const juce::Identifier& key, bool& flag, PatchLibrary_List& list);
     void onPropsChanged (juce::ValueTree& tree, const juce::Identifier& property);
     void initSortTypesPopup();
     void selectAllInCollectionList();
-    void finishLibraryScan();
+    /** The completion of a rescan (and of a conversion, without asking about
+        legacy files again). */
+    void finishLibraryScan (bool askAboutLegacy);
+    void moveFilesToTrash (const juce::Array<juce::File>& files, const juce::Array<juce::File>& folders);
     void addList (ListHeader& header, PatchLibrary_List& list, int focusPosition);
+
+    /** The tag texts already collected, for constant-time checks. */
+    struct TagSets
+    {
+        std::unordered_set<juce::String> categories, types, timbres;
+    };
 
     //==============================================================================
     juce::Array<juce::File>& directories;
@@ -235,6 +248,7 @@ private:
     std::array<EntryList, 4> filtered;
     juce::String currentCollection, currentCategory, currentType, currentTimbre;
     juce::StringArray allCategories, allTypes, allTimbres;
+    TagSets tagSets;
 
     juce::String searchText;
     bool isSearching = false;
