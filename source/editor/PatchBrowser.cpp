@@ -1,5 +1,9 @@
 #include "editor/PatchBrowser.h"
 
+template class brenvo::ksv::PatchBrowser<brenvo::ksv::PatchLibrary, brenvo::ksv::BottomBar,
+                                         brenvo::ksv::MetadataDisplay, brenvo::ksv::DirectoryMenu,
+                                         brenvo::ksv::SaveMenu>;
+
 namespace plugin::components
 {
 PatchBrowser::PatchBrowser (brenvo::ksv::PatchManager& manager, int unused) : PatchBrowserBase (manager, unused)

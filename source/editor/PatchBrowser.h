@@ -27,6 +27,15 @@ namespace plugin::components
 using PatchBrowserBase = brenvo::ksv::PatchBrowser<brenvo::ksv::PatchLibrary, brenvo::ksv::BottomBar,
                                                    brenvo::ksv::MetadataDisplay, brenvo::ksv::DirectoryMenu,
                                                    brenvo::ksv::SaveMenu>;
+} // namespace plugin::components
+
+// Built once, in PatchBrowser.cpp.
+extern template class brenvo::ksv::PatchBrowser<brenvo::ksv::PatchLibrary, brenvo::ksv::BottomBar,
+                                                brenvo::ksv::MetadataDisplay, brenvo::ksv::DirectoryMenu,
+                                                brenvo::ksv::SaveMenu>;
+
+namespace plugin::components
+{
 
 class PatchBrowser : public PatchBrowserBase
 {
