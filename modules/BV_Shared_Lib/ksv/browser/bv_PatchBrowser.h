@@ -178,6 +178,9 @@ protected:
     void showAlert (const juce::String& title, const juce::String& message);
     /** The patch list's item for the path set back from its library entry. */
     void restorePatchListItem (const juce::String& path);
+    /** Edits the patch list's item for the path without the library panel
+        forwarding the edit to the writers again. */
+    void changePatchListItem (const juce::String& path, const std::function<void (juce::ValueTree&)>& edit);
 
 private:
     void wireLibraryPanel();

@@ -39,9 +39,9 @@ PatchBrowser<PL, BB, MD, DM, SM>::PatchBrowser (PatchManager& manager, int)
     patchManager.addListener (this);
 
     addAndMakeVisible (libraryPanel);
-    libraryPanel.saveMenu = &saveMenu;
-    libraryPanel.directoryMenu = &directoryMenu;
-    libraryPanel.metadataDisplay = &metadataDisplay;
+    libraryPanel.setSaveMenu (&saveMenu);
+    libraryPanel.setDirectoryMenu (&directoryMenu);
+    libraryPanel.setMetadataDisplay (&metadataDisplay);
     wireLibraryPanel();
 
     addAndMakeVisible (bottomBar);
@@ -90,19 +90,19 @@ void PatchBrowser<PL, BB, MD, DM, SM>::wireLibraryPanel()
     };
     libraryPanel.onAlphaChanged = [this] (int alpha, juce::ValueTree& item) { setPatchAlphaState (alpha, item); };
 
-    libraryPanel.collectionList.onRenameCollection = [this] (juce::String newName, juce::String oldName) {
+    libraryPanel.getCollectionList().onRenameCollection = [this] (juce::String newName, juce::String oldName) {
         renameCollection (newName, oldName);
     };
-    libraryPanel.collectionList.onExportCollection = [this] (juce::String name) {
+    libraryPanel.getCollectionList().onExportCollection = [this] (juce::String name) {
         directoryMenu.importExportMenu.selectedCollection = name;
         directoryMenu.importExportMenu.exportCollection (true);
     };
-    libraryPanel.patchList.onRenamePatch = [this] (juce::String newPath, juce::String oldPath) {
+    libraryPanel.getPatchList().onRenamePatch = [this] (juce::String newPath, juce::String oldPath) {
         renamePatch (oldPath, newPath);
     };
     // A double click loads the row, then does whatever "Close" does, the
     // header's replacement included.
-    libraryPanel.patchList.onDoubleClick = [this] { bottomBar.closeButton.triggerClick(); };
+    libraryPanel.getPatchList().onDoubleClick = [this] { bottomBar.closeButton.triggerClick(); };
     libraryPanel.refreshButton.onClick = [this] { libraryPanel.refreshFromPatchFiles(); };
 }
 
@@ -133,7 +133,8 @@ void PatchBrowser<PL, BB, MD, DM, SM>::wireSaveMenu()
 template <typename PL, typename BB, typename MD, typename DM, typename SM>
 void PatchBrowser<PL, BB, MD, DM, SM>::wireDirectoryMenu()
 {
-    libraryPanel.collectionMenuButton.onClick = [this] { onOpenCollectionMenu(); };
+    libraryPanel.onOpenCollectionMenu = [this] { onOpenCollectionMenu(); };
+    libraryPanel.onCollectionsChanged = [this] { directoryMenu.importExportMenu.fillCollectionList(); };
     directoryMenu.closeButton.onClick = [this] { onDirectoryMenuClosed(); };
     directoryMenu.importExportMenu.onImportFinished = [this] (int imported, int invalid, int duplicates, int failed) {
         showImportAlert (imported, invalid, duplicates, failed);
@@ -214,7 +215,8 @@ void PatchBrowser<PL, BB, MD, DM, SM>::showCurrentPatch()
     entry.setProperty (IDs::selected, true, nullptr);
 
     for (auto* listener : std::initializer_list<MDL_Manager::Listener*> {
-             &libraryPanel.patchList, &libraryPanel.collectionList, &saveMenu, &macroSection, &metadataDisplay })
+             &libraryPanel.getPatchList(), &libraryPanel.getCollectionList(), &saveMenu, &macroSection,
+             &metadataDisplay })
         listener->entryPropertyChanged (entry);
 }
 
@@ -246,7 +248,7 @@ void PatchBrowser<PL, BB, MD, DM, SM>::onDirectoryMenuClosed()
 template <typename PL, typename BB, typename MD, typename DM, typename SM>
 void PatchBrowser<PL, BB, MD, DM, SM>::onToggleProgramChange()
 {
-    const auto shown = libraryPanel.showProgChange;
+    const auto shown = libraryPanel.isShowingProgramChangeList();
     libraryPanel.showProgramChangeList (! shown);
     setGuiFlag (IDs::showProgChange, ! shown);
 }
@@ -281,10 +283,10 @@ template <typename PL, typename BB, typename MD, typename DM, typename SM>
 void PatchBrowser<PL, BB, MD, DM, SM>::setBrowserTransform (juce::AffineTransform transform)
 {
     browserTransform = transform;
-    libraryPanel.programChangeList.setBrowserTransform (transform);
+    libraryPanel.getProgramChangeList().setBrowserTransform (transform);
 
-    for (auto* popup : { &directoryMenu.directoryList.popup, &libraryPanel.collectionList.popup,
-                         &libraryPanel.patchList.popup, &libraryPanel.patchHeader.searchBar.optionsPopup,
+    for (auto* popup : { &directoryMenu.directoryList.popup, &libraryPanel.getCollectionList().popup,
+                         &libraryPanel.getPatchList().popup, &libraryPanel.getSearchBar().optionsPopup,
                          &libraryPanel.sortPopup, &saveMenu.authorAutoFill.popup,
                          &bottomBar.auditionComponent.noteButton.popup })
         applyBrowserTransform (*popup, transform);
@@ -311,11 +313,11 @@ void PatchBrowser<PL, BB, MD, DM, SM>::setFontScale (float scale)
              &saveMenu.nameBar, &saveMenu.authorBar, &saveMenu.notesBar, &saveMenu.macroLabelBar1,
              &saveMenu.macroLabelBar2, &saveMenu.macroLabelBar3, &saveMenu.macroLabelBar4,
              &saveMenu.addCollectionTag.editor, &saveMenu.addCategoryTag.editor, &saveMenu.addTypeTag.editor,
-             &saveMenu.addTimbreTag.editor, &libraryPanel.patchHeader.searchBar })
+             &saveMenu.addTimbreTag.editor, &libraryPanel.getSearchBar() })
         editor->applyFontToAllText (font);
 
     libraryPanel.updateFonts();
-    libraryPanel.programChangeList.refreshList();
+    libraryPanel.getProgramChangeList().refreshList();
     metadataDisplay.lookAndFeelSet();
 
     setBrowserTransform (browserTransform);
@@ -343,8 +345,8 @@ bool PatchBrowser<PL, BB, MD, DM, SM>::loadInitPatch()
         saveMenu.formState.removeProperty (IDs::alpha, nullptr);
         saveMenu.formState.setProperty (IDs::favourite, "0", nullptr);
 
-        for (auto* list : { static_cast<PatchLibrary_List*> (&libraryPanel.collectionList), &libraryPanel.categoryList,
-                            &libraryPanel.typesList, &libraryPanel.timbresList })
+        for (auto* list : { &libraryPanel.getCollectionList(), &libraryPanel.getCategoryList(),
+                            &libraryPanel.getTypesList(), &libraryPanel.getTimbresList() })
             list->selectRow (0);
 
         if (metadataLibrary->findEntry (file.getFullPathName()).isValid())
@@ -384,23 +386,36 @@ void PatchBrowser<PL, BB, MD, DM, SM>::setPatchAlphaState (int alpha, juce::Valu
 }
 
 template <typename PL, typename BB, typename MD, typename DM, typename SM>
-void PatchBrowser<PL, BB, MD, DM, SM>::restorePatchListItem (const juce::String& path)
+void PatchBrowser<PL, BB, MD, DM, SM>::changePatchListItem (const juce::String& path,
+                                                            const std::function<void (juce::ValueTree&)>& edit)
 {
-    auto item = libraryPanel.patchList.listTree.getChildWithProperty (IDs::path, path);
-    const auto entry = metadataLibrary->findEntry (path);
+    auto& items = libraryPanel.getPatchList().listTree;
+    auto item = items.getChildWithProperty (IDs::path, path);
 
     if (! item.isValid())
         return;
 
-    // The library panel forwards item edits to the writers: it does not
-    // hear this one, which would only try the write again.
-    for (const auto& key : { IDs::favourite, IDs::alpha })
-    {
-        if (entry.isValid() && entry.hasProperty (key))
-            item.setPropertyExcludingListener (&libraryPanel, key, entry[key], nullptr);
-        else if (item.hasProperty (key))
-            item.removeProperty (key, nullptr);
-    }
+    // The library panel hands every edit of an item to the writers; this
+    // one comes from them, so the panel does not hear it.
+    items.removeListener (&libraryPanel);
+    edit (item);
+    items.addListener (&libraryPanel);
+}
+
+template <typename PL, typename BB, typename MD, typename DM, typename SM>
+void PatchBrowser<PL, BB, MD, DM, SM>::restorePatchListItem (const juce::String& path)
+{
+    const auto entry = metadataLibrary->findEntry (path);
+
+    changePatchListItem (path, [&entry] (juce::ValueTree& item) {
+        for (const auto& key : { IDs::favourite, IDs::alpha })
+        {
+            if (entry.isValid() && entry.hasProperty (key))
+                item.setProperty (key, entry[key], nullptr);
+            else
+                item.removeProperty (key, nullptr);
+        }
+    });
 }
 
 template <typename PL, typename BB, typename MD, typename DM, typename SM>
@@ -431,14 +446,10 @@ void PatchBrowser<PL, BB, MD, DM, SM>::modifyPatchMetadata (juce::ValueTree entr
     if (auto libraryEntry = metadataLibrary->findEntry (path); libraryEntry.isValid())
         change (libraryEntry);
 
-    for (auto* filtered : libraryPanel.getFilteredTrees())
-        if (auto copy = filtered->getChildWithProperty (IDs::path, path); copy.isValid())
-            change (copy);
-
+    // The library panel's filtered views share the library's entries: they
+    // changed with it.
     change (saveMenu.formState);
-
-    if (auto item = libraryPanel.patchList.listTree.getChildWithProperty (IDs::path, path); item.isValid())
-        change (item);
+    changePatchListItem (path, change);
 
     if (juce::File (path) == patchManager.getCurrentPatchFile())
     {
