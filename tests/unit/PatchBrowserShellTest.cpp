@@ -147,6 +147,7 @@ TEST_F (PatchBrowserShellTest, PanelSwitchingWritesTheViewStateAndTheNextBrowser
         EXPECT_FALSE ((bool) guiState->getProperty (IDs::saveMenuVisible));
 
         browser->getPatchLibrary().getSearchBar().setText ("pad", true);
+        ASSERT_TRUE (runMessagesUntil ([this] { return guiState->getProperty (IDs::searchBarText) == "pad"; }));
         browser->showSaveMenu();
     }
 
@@ -444,8 +445,9 @@ TEST_F (PatchBrowserShellTest, EveryPanelAlertsThroughTheManagerTheEditorGives)
     EXPECT_EQ (editorAlerts.getMessages()[0], "Careful");
     EXPECT_EQ (browser->getSaveMenu().alertManager, alerts);
 
+    // The question is answered with its last button, which changes nothing.
     while (editorAlerts.getNumOpen() > 0)
-        ASSERT_TRUE (editorAlerts.press (editorAlerts.getButtonTexts().contains ("No") ? "No" : "Close"));
+        ASSERT_TRUE (editorAlerts.press (editorAlerts.getButtonTexts().strings.getLast())) << editorAlerts.getButtonTexts().joinIntoString (",");
 
     alertParent.removeChildComponent (browser.get());
 }
