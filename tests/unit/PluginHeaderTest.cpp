@@ -223,6 +223,7 @@ TEST_F (PluginHeaderTest, HeartFollowsTheCurrentPatchAndHandsItsEntryToTheBrowse
     patchManager().applyPatch (makePatchTree ("Unlisted", "User"), unlistedFile.getFullPathName());
     shown.host.click (heart);
     EXPECT_FALSE (unlistedFile.exists());
+    EXPECT_FALSE (heart.getToggleState()); // shows what the patch still has
     EXPECT_EQ (favouriteOf (readPatchTree (file).getChildWithName (IDs::metadata)), "1");
 }
 
