@@ -468,13 +468,22 @@ TEST (AlertWithThread, ARealLibraryRefreshRunsThroughTheAlert)
     std::atomic<bool> refreshed { false }, release { false };
     bool completed = false, result = false;
 
+    // The scan runs on the worker; the library takes its result on the
+    // message thread when the job has ended.
+    const auto request = patchManager.createLibraryScanRequest();
+    brenvo::ksv::MDL_Manager::ScanResult scan;
+
     manager.showAlertWithThread ("REFRESHING...", [&] (AlertWithThread* alert)
     {
-        result = patchManager.refreshLibrary (alert);
+        scan = brenvo::ksv::MDL_Manager::scan (request, alert);
         refreshed = true;
         while (! release && ! alert->shouldExit())
             juce::Thread::sleep (1);
-    }, [&] { completed = true; });
+    }, [&]
+    {
+        result = patchManager.adoptLibraryScan (std::move (scan));
+        completed = true;
+    });
 
     auto* alert = dynamic_cast<AlertWithThread*> (newest (editor));
     ASSERT_TRUE (waitUntil ([&] { return refreshed.load(); }));
