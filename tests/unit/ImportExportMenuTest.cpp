@@ -3,6 +3,7 @@
 #include "gui/bv_AlertManager.h"
 #include "ksv/bv_GzipValueTree.h"
 #include "ksv/bv_KsvIDs.h"
+#include "ksv/bv_PluginCode.h"
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "ksv/browser/bv_ImportExportMenu.h"
 #include "ksv/browser/bv_PatchLibrary_List.h"
@@ -33,7 +34,9 @@ class ScriptedLibrary : public MDL_Manager
 public:
     explicit ScriptedLibrary (const juce::File& cache) : MDL_Manager (cache.getFullPathName(), nullptr) {}
 
-    int importBank (brenvo::ksv::JobProgress*, const juce::File&, ImportCounts& counts) override
+    using MDL_Manager::importBank;
+
+    int importBank (brenvo::ksv::JobProgress*, const juce::File&, ImportCounts& counts, const juce::ValueTree&) override
     {
         importThread = juce::Thread::getCurrentThreadId();
         counts = scriptedCounts;
@@ -161,6 +164,7 @@ TEST (CollectionExtension, IsBuiltFromThePluginCode)
 {
     EXPECT_EQ (ImportExportMenu::makeCollectionExtension (0x42767a6b), ".BvzkCol");
     EXPECT_EQ (ImportExportMenu::makeCollectionExtension (0x41424344), ".ABCDCol");
+    EXPECT_EQ (ImportExportMenu::makeCollectionExtension (brenvo::ksv::getPluginCode()), ".BvzkCol");
     EXPECT_EQ (ImportExportMenu::quoteFromFile (juce::String::repeatedString ("x", 100)),
                juce::String::repeatedString ("x", 100));
     EXPECT_EQ (ImportExportMenu::quoteFromFile (juce::String::repeatedString ("x", 101)),
