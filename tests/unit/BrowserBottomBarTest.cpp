@@ -144,6 +144,11 @@ protected:
 
     void TearDown() override
     {
+        // The display's last pointer and focus events are let through before
+        // the window goes, so none of them reaches the next test's window.
+        if (window != nullptr)
+            flushMessages (100);
+
         window.reset();
         BottomBarTest::TearDown();
     }

@@ -255,6 +255,20 @@ TEST_F (MetadataPanels, HoveringTheNotesShowsThemWholeOnlyWhenTheFirstLineIsWide
     display->showEntry (entry);
     EXPECT_TRUE (display->notesPopup.isVisible());
     host.moveOutside();
+
+    // At a larger font scale a first line that still fits needs no popup.
+    lnf.fontScale = 1.5f;
+    display->refreshLabels();
+    const auto available = 0.8f * (float) display->notesValue.getWidth();
+    juce::String fitting = "Warm";
+    while (lnf.getTextFont().getStringWidthFloat (fitting + " pad") < available)
+        fitting << " pad";
+    entry.setProperty (IDs::notes, fitting + "\nSecond", nullptr);
+    display->showEntry (entry);
+    host.moveTo (display->notesValue);
+    EXPECT_FALSE (display->notesPopup.isVisible()) << fitting;
+    host.moveOutside();
+    lnf.fontScale = 1.0f;
     window.removeChildComponent (display.get());
 }
 
@@ -340,6 +354,19 @@ TEST_F (MetadataPanels, TurningAKnobMovesOnlyTheKnob)
         EXPECT_EQ (k.getValue(), 0.0);
 }
 
+TEST_F (MetadataPanels, CaptionsFollowTheFontScale)
+{
+    const auto height = strip->knobs[0].label.getFont().getHeight();
+    EXPECT_FLOAT_EQ (height, lnf.getBaseHeaderHeight());
+
+    lnf.fontScale = 1.5f;
+    strip->repaintKnobs();
+    lnf.fontScale = 1.0f;
+
+    for (const auto& knob : strip->knobs)
+        EXPECT_FLOAT_EQ (knob.label.getFont().getHeight(), 1.5f * height);
+}
+
 TEST_F (MetadataPanels, KnobsSitAtOddEighthsWithTheirCaptionsBelow)
 {
     strip->setSize (800, 200);
@@ -369,11 +396,15 @@ TEST_F (MetadataPanels, ALargerFontScaleGrowsTheLabelsAndTheirBars)
 
     lnf.fontScale = 1.5f;
     display->refreshLabels();
-    lnf.fontScale = 1.0f;
 
     EXPECT_FLOAT_EQ (display->nameValue.getFont().getHeight(), 1.5f * textHeight);
     EXPECT_FLOAT_EQ (display->nameTitle.getFont().getHeight(), 1.5f * titleHeight);
     EXPECT_GT (display->tagLabels[0].getWidth(), tagWidth);
+
+    // The bar fits the text as drawn, the scale counted once.
+    const auto drawn = lnf.getTextFont().getStringWidthFloat ("Pads");
+    EXPECT_EQ (display->tagLabels[0].getBarWidth(), (int) (lnf.getBaseSpacing() + drawn));
+    lnf.fontScale = 1.0f;
 }
 
 TEST_F (MetadataPanels, PicturesShowTagBarsTitlesAndKnobs)
