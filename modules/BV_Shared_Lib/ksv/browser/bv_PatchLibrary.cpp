@@ -291,57 +291,43 @@ void PatchLibrary::valueTreePropertyChanged (juce::ValueTree& item, const juce::
 
 void PatchLibrary::onTagSelectionChanged (const juce::Identifier& listType, const juce::String& text, bool selected)
 {
-    // Each branch filters its own view and those below it, then refills the
-    // lists below; their "ALL" selection comes back through here before
-    // this call goes on, and the last one rebuilds the patch list.
-    if (listType == IDs::colVT)
-    {
-        currentCollection = text;
+    // The list that changed filters its own view and those below it, then
+    // refills the lists below; their "ALL" selection comes back through
+    // here before this call goes on, and the timbres list, last, rebuilds
+    // the patch list.
+    const juce::Identifier listTypes[] = { IDs::colVT, IDs::catVT, IDs::typeVT, IDs::timbreVT };
+    juce::String* currentTexts[] = { &currentCollection, &currentCategory, &currentType, &currentTimbre };
+    const auto first = (int) (std::find (std::begin (listTypes), std::end (listTypes), listType) - std::begin (listTypes));
+
+    if (first > timbresStage)
+        return;
+
+    *currentTexts[first] = text;
+
+    if (first <= collectionStage)
         applyCollectionFilter (currentCollection, selected);
+    if (first <= categoryStage)
         applyCategoryFilter (currentCategory, selected);
+    if (first <= typesStage)
         applyTagFilter (typeAnd, categoryStage, typesStage, currentType, selected, TagIndex::types(), typesList);
-        applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
 
-        clearCollectedTags();
-        collectTagsOf (filtered[collectionStage]);
-        categoryList.setItems (allCategories);
-        typesList.setItems (allTypes);
-        timbresList.setItems (allTimbres);
-    }
-    else if (listType == IDs::catVT)
+    applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
+
+    if (first == timbresStage)
     {
-        currentCategory = text;
-        applyCategoryFilter (currentCategory, selected);
-        applyTagFilter (typeAnd, categoryStage, typesStage, currentType, selected, TagIndex::types(), typesList);
-        applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
-
-        clearCollectedTags();
-
-        for (const auto& entry : filtered[categoryStage])
-            collectEntryTags (entry);
-
-        typesList.setItems (allTypes);
-        timbresList.setItems (allTimbres);
-    }
-    else if (listType == IDs::typeVT)
-    {
-        currentType = text;
-        applyTagFilter (typeAnd, categoryStage, typesStage, currentType, selected, TagIndex::types(), typesList);
-        applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
-
-        clearCollectedTags();
-
-        for (const auto& entry : filtered[typesStage])
-            collectEntryTags (entry);
-
-        timbresList.setItems (allTimbres);
-    }
-    else if (listType == IDs::timbreVT)
-    {
-        currentTimbre = text;
-        applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
         rebuildPatchList (true);
+        return;
     }
+
+    clearCollectedTags();
+    collectTagsOf (filtered[(size_t) first]);
+
+    if (first <= collectionStage)
+        categoryList.setItems (allCategories);
+    if (first <= categoryStage)
+        typesList.setItems (allTypes);
+
+    timbresList.setItems (allTimbres);
 }
 
 namespace
@@ -755,13 +741,18 @@ void PatchLibrary::refreshFromPatchFiles()
     if (! alertManager)
         return;
 
+    // The worker scans from copies and builds a result nobody else sees;
+    // the library takes it over here, on the message thread, when the scan
+    // has completed. A stopped scan leaves the library as it was.
     juce::Component::SafePointer<PatchLibrary> self (this);
-    auto* manager = &patchManager;
+    auto request = std::make_shared<const MDL_Manager::ScanRequest> (patchManager.createLibraryScanRequest());
+    auto result = std::make_shared<MDL_Manager::ScanResult>();
 
     alertManager->showAlertWithThread (
-        "REFRESHING...", [manager] (brenvo::gui::AlertWithThread* alert) { manager->refreshLibrary (alert); },
-        [self] {
-            if (self != nullptr)
+        "REFRESHING...",
+        [request, result] (brenvo::gui::AlertWithThread* alert) { *result = MDL_Manager::scan (*request, alert); },
+        [self, result] {
+            if (self != nullptr && self->patchManager.adoptLibraryScan (std::move (*result)))
                 self->finishLibraryScan (true);
         });
 }
