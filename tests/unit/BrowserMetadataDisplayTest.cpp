@@ -8,6 +8,7 @@
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
+#include "support/WindowedContent.h"
 
 /*  The panels above the browser's lists over a real library: the metadata
     display (name, author, first line of the notes with its hover popup, the
@@ -202,10 +203,8 @@ TEST_F (MetadataPanels, RemovingPatchesClearsNameAuthorNotesAndTags)
 TEST_F (MetadataPanels, HoveringTheNotesShowsThemWholeOnlyWhenTheFirstLineIsWider)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    juce::Component window;
-    window.setSize (display->getWidth(), display->getHeight());
-    window.addAndMakeVisible (*display);
-    WindowHost host (window);
+    ShownChild window (*display);
+    auto& host = *window.host;
     ASSERT_TRUE (host.isReady());
 
     const auto tagsVisible = [this]
@@ -269,7 +268,6 @@ TEST_F (MetadataPanels, HoveringTheNotesShowsThemWholeOnlyWhenTheFirstLineIsWide
     EXPECT_FALSE (display->notesPopup.isVisible()) << fitting;
     host.moveOutside();
     lnf.fontScale = 1.0f;
-    window.removeChildComponent (display.get());
 }
 
 //==============================================================================
@@ -329,10 +327,8 @@ TEST_F (MetadataPanels, TurningAKnobMovesOnlyTheKnob)
     const auto propsBefore = manager().getProps()->createCopy();
     const auto patchBefore = manager().getCurrentPatch().createCopy();
 
-    juce::Component window;
-    window.setSize (strip->getWidth(), strip->getHeight());
-    window.addAndMakeVisible (*strip);
-    WindowHost host (window);
+    auto window = std::make_unique<ShownChild> (*strip);
+    auto& host = *window->host;
     ASSERT_TRUE (host.isReady());
 
     auto& knob = strip->knobs[0];
@@ -346,7 +342,7 @@ TEST_F (MetadataPanels, TurningAKnobMovesOnlyTheKnob)
     EXPECT_TRUE (manager().getProps()->isEquivalentTo (propsBefore));
     EXPECT_TRUE (manager().getCurrentPatch().isEquivalentTo (patchBefore));
     EXPECT_EQ (knob.attachment, nullptr);
-    window.removeChildComponent (strip.get());
+    window.reset();
 
     // A strip built again (editor reopened) starts at 0.
     MacroSection again (&library());
