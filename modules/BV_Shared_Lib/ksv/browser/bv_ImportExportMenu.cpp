@@ -350,8 +350,7 @@ void ImportExportMenu::showError (const juce::String& message)
 //==============================================================================
 void ImportExportMenu::paint (juce::Graphics& g)
 {
-    g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-    g.fillRect (getLocalBounds().expanded (1));
+    fillPanelBackground (g, *this);
 }
 
 void ImportExportMenu::resized()
