@@ -1,0 +1,64 @@
+#include "bv_CollectionRenameJob.h"
+
+#include <unordered_set>
+
+#include "ksv/bv_KsvIDs.h"
+
+namespace brenvo::ksv
+{
+CollectionRenameJob::CollectionRenameJob (const juce::ValueTree& library, const juce::String& oldCollection,
+                                          const juce::String& newCollection, Rewriter rewriter)
+    : oldName (oldCollection), newName (newCollection), rewrite (std::move (rewriter))
+{
+    for (const auto& entry : library)
+    {
+        if (entry[IDs::collection].toString() != oldName)
+            continue;
+
+        auto copy = entry.createCopy();
+        copy.setProperty (IDs::collection, newName, nullptr);
+        copies.push_back (copy);
+    }
+}
+
+void CollectionRenameJob::run (JobProgress* job)
+{
+    const auto total = copies.size();
+
+    for (size_t i = 0; i < total; ++i)
+    {
+        const auto& copy = copies[i];
+        const auto filePath = copy[IDs::path].toString();
+        const auto folder = juce::File::isAbsolutePath (filePath)
+                                ? juce::File (filePath).getParentDirectory().getFullPathName()
+                                : juce::String();
+
+        if (rewrite && folder.isNotEmpty() && rewrite (copy, folder))
+            rewritten.add (filePath);
+        else
+            failed.add (filePath);
+
+        if (job == nullptr)
+            continue;
+
+        if (job->shouldExit())
+        {
+            stopped = i + 1 < total;
+            break;
+        }
+
+        job->setProgress ((double) (i + 1) / (double) total);
+    }
+}
+
+int CollectionRenameJob::apply (juce::ValueTree& library) const
+{
+    std::unordered_set<juce::String> done (rewritten.begin(), rewritten.end());
+
+    for (auto entry : library)
+        if (done.count (entry[IDs::path].toString()) > 0)
+            entry.setProperty (IDs::collection, newName, nullptr);
+
+    return failed.size();
+}
+} // namespace brenvo::ksv

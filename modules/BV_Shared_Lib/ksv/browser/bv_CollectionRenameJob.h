@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "ksv/bv_JobProgress.h"
+
+/*  brenvo::ksv::CollectionRenameJob: giving a collection a new name, split
+    by thread so that no worker touches the library tree.
+
+    1. Message thread (constructor): copies of the collection's entries,
+       already carrying the new name.
+    2. Worker thread (run): each copy's own patch file is rewritten with its
+       new collection. Files only; it stops between two files when asked.
+    3. Message thread (apply, after run has returned): the entries whose file
+       was rewritten get the new "collection"; the others keep the old one,
+       so the library always says what the files say.
+
+    The object is handed from the message thread to the worker and back; the
+    thread alert that runs it starts the worker after step 1 and calls the
+    completion only after the worker has returned. */
+namespace brenvo::ksv
+{
+class CollectionRenameJob
+{
+public:
+    /** Rewrites the patch file of an entry (its "path") in the folder with
+        the entry's "collection"; false when the file stays as it was. */
+    using Rewriter = std::function<bool (const juce::ValueTree& entry, const juce::String& folder)>;
+
+    CollectionRenameJob (const juce::ValueTree& library, const juce::String& oldName, const juce::String& newName,
+                         Rewriter rewriter);
+
+    /** Worker thread. With no job it runs to its end. */
+    void run (JobProgress* job);
+
+    /** Message thread, after run. Returns the number of entries whose file
+        could not be rewritten. */
+    int apply (juce::ValueTree& library) const;
+
+    int getNumEntries() const noexcept { return (int) copies.size(); }
+    const juce::StringArray& getRewritten() const noexcept { return rewritten; }
+    const juce::StringArray& getFailed() const noexcept { return failed; }
+    bool wasStopped() const noexcept { return stopped; }
+
+    const juce::String oldName, newName;
+
+private:
+    std::vector<juce::ValueTree> copies;
+    Rewriter rewrite;
+    juce::StringArray rewritten, failed;
+    bool stopped = false;
+};
+} // namespace brenvo::ksv
