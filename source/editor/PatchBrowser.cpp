@@ -1,109 +1,67 @@
 #include "editor/PatchBrowser.h"
 
-#include "gui/bv_AlertManager.h"
-#include "ksv/bv_PatchManager.h"
+template class brenvo::ksv::PatchBrowser<brenvo::ksv::PatchLibrary, brenvo::ksv::BottomBar,
+                                         brenvo::ksv::MetadataDisplay, brenvo::ksv::DirectoryMenu,
+                                         brenvo::ksv::SaveMenu>;
 
 namespace plugin::components
 {
-namespace
+PatchBrowser::PatchBrowser (brenvo::ksv::PatchManager& manager, int unused) : PatchBrowserBase (manager, unused)
 {
-    constexpr int bottomBarHeight = 60;
-    const juce::Colour surface { 0xFF1F201F };
-    const juce::Colour barColour { 0xFF2B2B2B };
-    const juce::Colour textColour { 0xFFE8E2D8 };
-} // namespace
-
-PatchBrowser::BottomBar::BottomBar()
-{
-    addAndMakeVisible (initPatchButton);
-    addAndMakeVisible (closeButton);
+    productLookAndFeel.applyColours();
+    initialiseLookAndFeel (&productLookAndFeel, this);
 }
 
-void PatchBrowser::BottomBar::resized()
+PatchBrowser::~PatchBrowser()
 {
-    auto area = getLocalBounds().reduced (12, 10);
-    closeButton.setBounds (area.removeFromRight (120));
-    area.removeFromRight (12);
-    initPatchButton.setBounds (area.removeFromRight (120));
-}
-
-PatchBrowser::PatchBrowser (brenvo::ksv::PatchManager& manager, int) : patchManager (manager)
-{
-    setOpaque (true);
-    addAndMakeVisible (library);
-    addAndMakeVisible (bottomBar);
-
-    // Left alone by the header, the bar's buttons act as the browser's own.
-    bottomBar.closeButton.onClick = [this] { setVisible (false); };
-}
-
-PatchBrowser::~PatchBrowser() = default;
-
-void PatchBrowser::showSaveMenu()
-{
-    ++calls.showSaveMenu;
-    saveMenuVisible = true;
-    repaint();
-}
-
-void PatchBrowser::hideSaveMenu()
-{
-    ++calls.hideSaveMenu;
-    saveMenuVisible = false;
-    repaint();
-}
-
-void PatchBrowser::doQuickSave()
-{
-    ++calls.quickSave;
-}
-
-bool PatchBrowser::loadInitPatch()
-{
-    ++calls.loadInitPatch;
-    return initPatchResult;
-}
-
-void PatchBrowser::setPatchFavState (bool favourite, juce::ValueTree entry)
-{
-    ++calls.setPatchFavState;
-    calls.lastFavourite = favourite;
-    calls.lastFavouriteEntry = entry;
-}
-
-void PatchBrowser::setFontScale (float scale)
-{
-    ++calls.setFontScale;
-    fontScale = scale;
-    repaint();
-}
-
-void PatchBrowser::setBrowserTransform (juce::AffineTransform transform)
-{
-    ++calls.setBrowserTransform;
-    browserTransform = transform;
-}
-
-void PatchBrowser::setAlertManager (std::shared_ptr<brenvo::gui::AlertManager> manager)
-{
-    alertManager = std::move (manager);
+    // The panels go back to the shell's own look before ours is destroyed,
+    // so none of them points at a deleted look while the shell goes.
+    initialiseLookAndFeel (&lookAndFeel, this);
+    setLookAndFeel (nullptr);
 }
 
 void PatchBrowser::paint (juce::Graphics& g)
 {
-    g.fillAll (surface);
-    g.setColour (barColour);
-    g.fillRect (bottomBar.getBounds());
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto frame = (float) frameWidth;
 
-    g.setColour (textColour.withAlpha (0.5f));
-    g.setFont (juce::Font (28.0f * fontScale));
-    g.drawText (saveMenuVisible ? "Save Patch" : "Patches", library.getBounds(), juce::Justification::centred);
+    g.fillAll (juce::Colours::black.withAlpha (0.4f));
+
+    g.setColour (productLookAndFeel.getAccentColour());
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
+
+    g.setColour (juce::Colours::black);
+    g.fillRoundedRectangle (frame, frame, juce::jmax (w - 2.0f * frame, 0.0f), juce::jmax (h - 2.0f * frame, 0.0f),
+                            3.0f);
+
+    g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillRect (2 * frameWidth, 2 * frameWidth, juce::jmax (getWidth() - 4 * frameWidth, 0),
+                juce::jmax (getHeight() - 4 * frameWidth, 0));
 }
 
 void PatchBrowser::resized()
 {
-    auto area = getLocalBounds();
-    bottomBar.setBounds (area.removeFromBottom (bottomBarHeight));
-    library.setBounds (area);
+    const auto inset = 2 * frameWidth;
+    const auto a = juce::jmax (getWidth() - 2 * inset, 0);
+    const auto b = juce::jmax (getHeight() - 2 * inset, 0);
+    const auto top = juce::jmin (b, 250);
+    const auto rest = b - top;
+    const auto barHeight = juce::jmin (rest, 120);
+
+    libraryPanel.setBounds (inset, top + inset, a, rest - barHeight);
+    bottomBar.setBounds (inset, top + inset + rest - barHeight, a, barHeight);
+
+    const auto left = juce::jmin (a, 320);
+    logo.setBounds (70, 70, juce::jmax (left - 120, 0), juce::jmax (top - 120, 0));
+
+    const auto macroWidth = juce::jmin (a - left, 800);
+    macroSection.setBounds (left + 10, 30, juce::jmax (macroWidth, 0), juce::jmax (top - 40, 0));
+    metadataDisplay.setBounds (left + macroWidth + 30, 30, juce::jmax (a - left - macroWidth - 40, 0),
+                               juce::jmax (top - 40, 0));
+
+    saveMenu.setBounds (libraryPanel.getBounds());
+    directoryMenu.setBounds (libraryPanel.getBounds());
+    border.setBounds ({});
 }
 } // namespace plugin::components

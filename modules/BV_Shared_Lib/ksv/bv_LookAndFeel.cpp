@@ -141,8 +141,13 @@ void LookAndFeel::fillRow (juce::Graphics& g, int row, int W, int H, bool select
 //==============================================================================
 void LookAndFeel::drawBrowserButtonBackground (juce::Graphics& g, juce::Button& button, bool highlighted, bool down)
 {
-    const auto e = (float) juce::jmax (button.getWidth() - 4, 0);
-    const auto f = (float) juce::jmax (button.getHeight() - 4, 0);
+    drawBrowserButtonBackground (g, button.getWidth(), button.getHeight(), highlighted, down);
+}
+
+void LookAndFeel::drawBrowserButtonBackground (juce::Graphics& g, int width, int height, bool highlighted, bool down)
+{
+    const auto e = (float) juce::jmax (width - 4, 0);
+    const auto f = (float) juce::jmax (height - 4, 0);
     const auto dark = getDarkColour();
 
     if (down)

@@ -54,6 +54,8 @@ public:
     virtual float getBaseHeaderHeight() { return 40.0f; }
     virtual float getCornerSize() { return 8.0f; }
     virtual void drawBrowserButtonBackground (juce::Graphics&, juce::Button&, bool highlighted, bool down);
+    /** The same face for a component of that size that is not a button. */
+    void drawBrowserButtonBackground (juce::Graphics&, int width, int height, bool highlighted, bool down);
     virtual float getBaseSpacing() { return 15.0f; }
     virtual void drawInfoLabel (juce::Graphics&, juce::Label&, int barWidth, bool multiLine, bool backgroundOnly);
     virtual void drawTagListRow (int row, juce::Graphics&, int width, int height, const juce::String& text,

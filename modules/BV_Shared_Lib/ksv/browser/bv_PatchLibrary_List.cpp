@@ -356,8 +356,7 @@ void PatchLibrary_List::deleteCollection (const juce::String& collection)
         return;
 
     alertManager->showAlertWithButtons (
-        "ERROR", "Some patch files of this collection could not be moved to the trash. They stay in the library.", {},
-        { closeText });
+        "ERROR", collectionTrashErrorText, {}, { closeText });
 }
 
 //==============================================================================

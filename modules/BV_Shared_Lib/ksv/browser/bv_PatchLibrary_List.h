@@ -70,6 +70,11 @@ public:
         limit for a collection). */
     static constexpr int collectionNameLimit = 15;
 
+    /** A collection delete whose files did not all reach the trash. */
+    static inline const juce::String collectionTrashErrorText {
+        "Some patch files of this collection could not be moved to the trash. They stay in the library."
+    };
+
     PatchLibrary_List (const juce::Identifier& treeType, std::shared_ptr<juce::ValueTree> guiState,
                        const juce::Identifier& stateKey, PatchManager* patchManager, MDL_Manager* library,
                        AlertHandle alertManager);
