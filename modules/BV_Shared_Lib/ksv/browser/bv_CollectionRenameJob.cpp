@@ -1,11 +1,57 @@
 #include "bv_CollectionRenameJob.h"
 
+#include <map>
+#include <mutex>
 #include <unordered_set>
 
 #include "ksv/bv_KsvIDs.h"
 
 namespace brenvo::ksv
 {
+namespace
+{
+    struct HeldJobs
+    {
+        std::mutex lock;
+        std::map<const void*, std::shared_ptr<CollectionRenameJob>> jobs;
+    };
+
+    HeldJobs& heldJobs()
+    {
+        static HeldJobs held;
+        return held;
+    }
+} // namespace
+
+void CollectionRenameJob::hold (const void* owner, std::shared_ptr<CollectionRenameJob> job)
+{
+    auto& held = heldJobs();
+    const std::lock_guard<std::mutex> guard (held.lock);
+    held.jobs[owner] = std::move (job);
+}
+
+std::shared_ptr<CollectionRenameJob> CollectionRenameJob::heldBy (const void* owner)
+{
+    auto& held = heldJobs();
+    const std::lock_guard<std::mutex> guard (held.lock);
+    const auto found = held.jobs.find (owner);
+    return found != held.jobs.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<CollectionRenameJob> CollectionRenameJob::release (const void* owner)
+{
+    auto& held = heldJobs();
+    const std::lock_guard<std::mutex> guard (held.lock);
+    const auto found = held.jobs.find (owner);
+
+    if (found == held.jobs.end())
+        return nullptr;
+
+    auto job = std::move (found->second);
+    held.jobs.erase (found);
+    return job;
+}
+
 CollectionRenameJob::CollectionRenameJob (const juce::ValueTree& library, const juce::String& oldCollection,
                                           const juce::String& newCollection, Rewriter rewriter)
     : oldName (oldCollection), newName (newCollection), rewrite (std::move (rewriter))

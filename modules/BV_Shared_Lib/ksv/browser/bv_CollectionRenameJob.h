@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -46,6 +47,14 @@ public:
     bool wasStopped() const noexcept { return stopped; }
 
     const juce::String oldName, newName;
+
+    //==============================================================================
+    /** The job a browser has started, kept for its worker and its completion
+        by the browser's address: put by the message thread before the
+        worker starts, found by the worker, taken by the completion. */
+    static void hold (const void* owner, std::shared_ptr<CollectionRenameJob> job);
+    static std::shared_ptr<CollectionRenameJob> heldBy (const void* owner);
+    static std::shared_ptr<CollectionRenameJob> release (const void* owner);
 
 private:
     std::vector<juce::ValueTree> copies;
