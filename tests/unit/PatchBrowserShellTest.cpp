@@ -207,7 +207,7 @@ TEST_F (PatchBrowserShellTest, FontScaleReachesRowsPopupsAndProgramChangeRows)
         // the popup belongs to a browser component.
         const auto expected = 50.0f * row.transformScale * row.fontScale;
 
-        for (auto* popup : { &browser->getDirectoryMenu().directoryList.popup, &panel.getCollectionList().popup,
+        for (auto* popup : { &browser->getDirectoryMenu().directoryListBox.popup, &panel.getCollectionList().popup,
                              &panel.getPatchList().popup, &panel.getSearchBar().optionsPopup, &panel.sortPopup,
                              &browser->getSaveMenu().authorAutoFill.popup,
                              &browser->getBottomBar().auditionComponent.noteButton.popup })

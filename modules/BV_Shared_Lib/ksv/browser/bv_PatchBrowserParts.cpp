@@ -40,18 +40,6 @@ void applyBrowserTransform (TransformablePopup& popup, const juce::AffineTransfo
     popup.itemHeight = getPopupItemHeight (transform, popup);
 }
 
-bool directoryListsDiffer (const juce::Array<juce::File>& a, const juce::Array<juce::File>& b)
-{
-    if (a.size() != b.size())
-        return true;
-
-    for (int i = 0; i < a.size(); ++i)
-        if (a.getReference (i).getFullPathName() != b.getReference (i).getFullPathName())
-            return true;
-
-    return false;
-}
-
 PatchMetadataWriter::Result PatchMetadataWriter::write (const juce::File& file, const Change& change,
                                                         const Writer& writer)
 {

@@ -48,10 +48,6 @@ float getPopupItemHeight (const juce::AffineTransform& transform, const Transfor
 /** Sets the popup's item height from the transform (see above). */
 void applyBrowserTransform (TransformablePopup& popup, const juce::AffineTransform& transform);
 
-/** Whether two folder lists differ: another count, or any path other as
-    text. */
-bool directoryListsDiffer (const juce::Array<juce::File>& a, const juce::Array<juce::File>& b);
-
 /** Writes one metadata change into a patch file: the file is read, the
     change applied to the "metadata" of that copy, and the copy written by
     the writer (which writes beside the file and renames over it). The file

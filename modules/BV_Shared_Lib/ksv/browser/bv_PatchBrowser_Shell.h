@@ -224,7 +224,7 @@ template <typename PL, typename BB, typename MD, typename DM, typename SM>
 void PatchBrowser<PL, BB, MD, DM, SM>::onOpenCollectionMenu()
 {
     directoryMenu.setVisible (true);
-    directoryMenu.directorySnapshot = *directories;
+    directoryMenu.takeDirectorySnapshot();
     setGuiFlag (IDs::addCollectionVisible, true);
     bottomBar.setAlternateMode();
     directoryMenu.importExportMenu.fillCollectionList();
@@ -241,7 +241,7 @@ void PatchBrowser<PL, BB, MD, DM, SM>::onDirectoryMenuClosed()
     else
         bottomBar.setBrowseMode();
 
-    if (directoryListsDiffer (*directories, directoryMenu.directorySnapshot))
+    if (directoryMenu.directoriesDifferFromSnapshot())
         libraryPanel.refreshFromPatchFiles();
 }
 
@@ -285,7 +285,7 @@ void PatchBrowser<PL, BB, MD, DM, SM>::setBrowserTransform (juce::AffineTransfor
     browserTransform = transform;
     libraryPanel.getProgramChangeList().setBrowserTransform (transform);
 
-    for (auto* popup : { &directoryMenu.directoryList.popup, &libraryPanel.getCollectionList().popup,
+    for (auto* popup : { &directoryMenu.directoryListBox.popup, &libraryPanel.getCollectionList().popup,
                          &libraryPanel.getPatchList().popup, &libraryPanel.getSearchBar().optionsPopup,
                          &libraryPanel.sortPopup, &saveMenu.authorAutoFill.popup,
                          &bottomBar.auditionComponent.noteButton.popup })
@@ -303,8 +303,7 @@ void PatchBrowser<PL, BB, MD, DM, SM>::setFontScale (float scale)
     look->fontScale = scale;
     const auto font = look->getTextFont();
 
-    directoryMenu.directoryList.refreshList();
-    directoryMenu.importExportMenu.updateRowHeight();
+    directoryMenu.refreshListsForFontScale();
 
     for (auto* list : { &saveMenu.collectionList, &saveMenu.categoryList, &saveMenu.typesList, &saveMenu.timbresList })
         list->lookAndFeelSet();
@@ -322,8 +321,7 @@ void PatchBrowser<PL, BB, MD, DM, SM>::setFontScale (float scale)
 
     setBrowserTransform (browserTransform);
 
-    for (auto& knob : macroSection.knobs)
-        knob.repaint();
+    macroSection.repaintKnobs();
 
     repaint();
 }
