@@ -108,6 +108,9 @@ protected:
         browser = std::make_unique<PatchBrowser> (manager(), 4);
         browser->setSize (1600, 900);
         driver = std::make_unique<AlertDriver> (*browser);
+        // The form's fields report their restored texts from the message
+        // loop; let that happen before any test looks at the form.
+        flushMessages (250);
 
         // Saves and renames go through to the library, counted.
         browser->patchSaver = [this] (const juce::ValueTree& form, const juce::String& folder, bool quick) {
