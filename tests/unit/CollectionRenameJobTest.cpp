@@ -1,4 +1,3 @@
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -8,6 +7,7 @@
 #include "ksv/browser/bv_CollectionRenameJob.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/TreeChangeThreads.h"
 
 /*  The collection rename on copies: the worker rewrites files only, and the
     library changes afterwards, on the calling thread, for exactly the files
@@ -19,29 +19,6 @@ using brenvo::ksv::CollectionRenameJob;
 
 namespace
 {
-/** Records every change of a tree with the thread that made it. */
-struct TreeChangeThreads : juce::ValueTree::Listener
-{
-    explicit TreeChangeThreads (juce::ValueTree t) : tree (t) { tree.addListener (this); }
-    ~TreeChangeThreads() override { tree.removeListener (this); }
-
-    void record()
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        threads.insert (std::this_thread::get_id());
-        ++changes;
-    }
-
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { record(); }
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { record(); }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { record(); }
-
-    juce::ValueTree tree;
-    std::mutex mutex;
-    std::set<std::thread::id> threads;
-    int changes = 0;
-};
-
 class CollectionRename : public BrowserListFixture
 {
 protected:
@@ -85,7 +62,7 @@ TEST_F (CollectionRename, TheWorkerRewritesFilesOnlyAndTheLibraryFollowsOnApply)
     std::thread worker ([&] { job.run (&progress); });
     worker.join();
 
-    EXPECT_EQ (changes.changes, 0) << "the job never touches the library";
+    EXPECT_EQ (changes.getNumChanges(), 0) << "the job never touches the library";
     EXPECT_DOUBLE_EQ (progress.last, 1.0);
 
     for (const auto& f : files)
@@ -95,7 +72,7 @@ TEST_F (CollectionRename, TheWorkerRewritesFilesOnlyAndTheLibraryFollowsOnApply)
     }
 
     EXPECT_EQ (job.apply (library().library), 0);
-    EXPECT_EQ (changes.threads, std::set<std::thread::id> { std::this_thread::get_id() });
+    EXPECT_EQ (changes.getThreads(), std::set<std::thread::id> { std::this_thread::get_id() });
 
     for (const auto& f : files)
         EXPECT_EQ (collectionInLibrary (f), "New");

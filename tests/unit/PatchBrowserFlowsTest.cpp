@@ -1,4 +1,3 @@
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -12,6 +11,7 @@
 #include "support/AlertDriver.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/TreeChangeThreads.h"
 #include "support/Waiting.h"
 
 /*  The browser's save, rename and import flows over a real patch manager on
@@ -54,29 +54,6 @@ void expectAlert (AlertDriver& driver, const juce::String& title, const juce::St
     EXPECT_EQ (shown.message, message);
     EXPECT_EQ (shown.buttons, buttons);
 }
-
-/** Records every change of a tree with the thread that made it. */
-struct TreeChangeThreads : juce::ValueTree::Listener
-{
-    explicit TreeChangeThreads (juce::ValueTree t) : tree (t) { tree.addListener (this); }
-    ~TreeChangeThreads() override { tree.removeListener (this); }
-
-    void record()
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        threads.insert (std::this_thread::get_id());
-        ++changes;
-    }
-
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { record(); }
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { record(); }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { record(); }
-
-    juce::ValueTree tree;
-    std::mutex mutex;
-    std::set<std::thread::id> threads;
-    int changes = 0;
-};
 
 /** The chooser requests, answered by nobody. */
 struct RecordedChoosers
@@ -634,6 +611,7 @@ TEST_F (PatchBrowserFlows, CollectionRenameTexts)
     writeFixturePatch (userFolder, "Lead Two", "Strings");
     writeFixturePatch (userFolder.getChildFile ("more"), "Pad", "Clash");
     rescan();
+    const juce::String invalidName ("Invalid tag name. Please do not use commas or exclusively whitespace characters");
 
     const struct
     {
@@ -643,10 +621,9 @@ TEST_F (PatchBrowserFlows, CollectionRenameTexts)
         juce::StringArray buttons;
         juce::String press;
     } rows[] = {
-        { "an empty name", "", "User", Texts::warning,
-          "Invalid tag name. Please do not use commas or exclusively whitespace characters", { "Close" }, "Close" },
-        { "a blank name", "   ", "User", Texts::warning, Texts::invalidCollectionName, { "Close" }, "Close" },
-        { "a comma", "Dark, Pads", "User", Texts::warning, Texts::invalidCollectionName, { "Close" }, "Close" },
+        { "an empty name", "", "User", Texts::warning, invalidName, { "Close" }, "Close" },
+        { "a blank name", "   ", "User", Texts::warning, invalidName, { "Close" }, "Close" },
+        { "a comma", "Dark, Pads", "User", Texts::warning, invalidName, { "Close" }, "Close" },
         { "an existing collection without clashes", "Other", "User", Texts::warning,
           "A collection named 'Other' already exists.\nRenaming will merge both collections. Do you want to continue?",
           { "Yes", "No" }, "No" },
@@ -693,8 +670,8 @@ TEST_F (PatchBrowserFlows, ANewCollectionNameRewritesEveryFileAndEntryOnTheMessa
     }
 
     EXPECT_EQ (collectionOnDisk (pad), "Strings");
-    EXPECT_GT (changes.changes, 0);
-    EXPECT_EQ (changes.threads, std::set<std::thread::id> { std::this_thread::get_id() })
+    EXPECT_GT (changes.getNumChanges(), 0);
+    EXPECT_EQ (changes.getThreads(), std::set<std::thread::id> { std::this_thread::get_id() })
         << "no worker changes the library tree";
 
     // The collection list selects the new name; the cache holds it.

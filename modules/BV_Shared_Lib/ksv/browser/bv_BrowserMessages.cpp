@@ -1,5 +1,7 @@
 #include "bv_BrowserMessages.h"
 
+#include "ksv/bv_KsvIDs.h"
+
 namespace brenvo::ksv
 {
 juce::String BrowserMessages::duplicateInCollection (const juce::String& name, const juce::String& collection)
@@ -12,6 +14,18 @@ juce::String BrowserMessages::alreadyExistsUseQuickSave (const juce::String& mod
 {
     return "This patch already exists. To overwrite a patch, please " + modifierKey
            + "-click on the save button/icon to Quick Save";
+}
+
+juce::String BrowserMessages::saveAsDuplicate (const juce::ValueTree& duplicate, const juce::ValueTree& form,
+                                               const juce::String& currentPath, const juce::String& modifierKey)
+{
+    if (! duplicate.isValid())
+        return {};
+
+    if (duplicate[IDs::path].toString() != currentPath)
+        return duplicateInCollection (form[IDs::name].toString(), form[IDs::collection].toString());
+
+    return alreadyExistsUseQuickSave (modifierKey);
 }
 
 juce::String BrowserMessages::quickSaveNameMismatch (const juce::String& currentName, const juce::String& formName,

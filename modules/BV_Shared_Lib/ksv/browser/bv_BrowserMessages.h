@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 /*  brenvo::ksv::BrowserMessages: the texts of the browser's save, rename and
     import alerts, written once. Users and tests read them exactly, so every
@@ -46,16 +46,18 @@ struct BrowserMessages
     static inline const juce::String saveFailed { "Could not save the patch file. Nothing was changed." };
     static inline const juce::String renameFailed { "Could not rename the patch file. The patch was not changed." };
 
-    /** Collection names follow the rule of tags. */
-    static inline const juce::String invalidCollectionName {
-        "Invalid tag name. Please do not use commas or exclusively whitespace characters"
-    };
-
     /** Another entry has this name in this collection. */
     static juce::String duplicateInCollection (const juce::String& name, const juce::String& collection);
 
     /** Save-as of the loaded patch under its own name and collection. */
     static juce::String alreadyExistsUseQuickSave (const juce::String& modifierKey);
+
+    /** Why a save-as of the form is refused when the library already holds
+        an entry of its name and collection (duplicate; invalid for none):
+        another patch, or the loaded one (currentPath), which only a quick
+        save may overwrite. Empty without a duplicate. */
+    static juce::String saveAsDuplicate (const juce::ValueTree& duplicate, const juce::ValueTree& form,
+                                         const juce::String& currentPath, const juce::String& modifierKey);
 
     /** Quick save when the form's name is not the loaded patch's. An empty
         form name shows as one blank. */

@@ -122,13 +122,12 @@ void PatchBrowser<PL, BB, MD, DM, SM>::doSaveAs()
         return;
     }
 
-    if (const auto duplicate = metadataLibrary->findDuplicate (form); duplicate.isValid())
+    if (const auto refusal = Texts::saveAsDuplicate (metadataLibrary->findDuplicate (form), form,
+                                                     patchManager.getCurrentPatchFile().getFullPathName(),
+                                                     modifierKeyName);
+        refusal.isNotEmpty())
     {
-        if (duplicate[IDs::path].toString() != patchManager.getCurrentPatchFile().getFullPathName())
-            showAlert (Texts::warning, Texts::duplicateInCollection (formName, form[IDs::collection].toString()));
-        else
-            showAlert (Texts::warning, Texts::alreadyExistsUseQuickSave (modifierKeyName));
-
+        showAlert (Texts::warning, refusal);
         return;
     }
 
@@ -167,13 +166,12 @@ void PatchBrowser<PL, BB, MD, DM, SM>::onSaveAsFileChosen (juce::File chosen)
     auto form = saveMenu.formState.createCopy();
     form.setProperty (IDs::name, baseName, nullptr);
 
-    if (const auto duplicate = metadataLibrary->findDuplicate (form); duplicate.isValid())
+    if (const auto refusal = Texts::saveAsDuplicate (metadataLibrary->findDuplicate (form), form,
+                                                     patchManager.getCurrentPatchFile().getFullPathName(),
+                                                     modifierKeyName);
+        refusal.isNotEmpty())
     {
-        if (duplicate[IDs::path].toString() != patchManager.getCurrentPatchFile().getFullPathName())
-            showAlert (Texts::warning, Texts::duplicateInCollection (baseName, form[IDs::collection].toString()));
-        else
-            showAlert (Texts::warning, Texts::alreadyExistsUseQuickSave (modifierKeyName));
-
+        showAlert (Texts::warning, refusal);
         return;
     }
 
@@ -325,7 +323,7 @@ void PatchBrowser<PL, BB, MD, DM, SM>::renameCollection (const juce::String& new
 
     if (! PatchNameRules::isValidCollectionName (newName))
     {
-        showAlert (Texts::warning, Texts::invalidCollectionName);
+        showAlert (Texts::warning, SM::invalidTagText);
         return;
     }
 
