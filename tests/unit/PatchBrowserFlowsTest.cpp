@@ -766,3 +766,16 @@ TEST_F (PatchBrowserFlows, ClosingTheImportSummaryRescansTheFolders)
 
     EXPECT_TRUE (library().findEntry (imported.getFullPathName()).isValid());
 }
+
+TEST_F (PatchBrowserFlows, AQuickSaveAfterRenamingTheLoadedPatchsCollectionKeepsTheNewName)
+{
+    load (lead);
+    browser->renameCollection ("Fresh", "User");
+    waitForAlertsToClose();
+    EXPECT_EQ (form()[IDs::collection].toString(), "Fresh");
+
+    browser->doQuickSave();
+    press ("OK");
+    EXPECT_EQ (collectionOnDisk (lead), "Fresh");
+    EXPECT_EQ (library().findEntry (lead.getFullPathName())[IDs::collection].toString(), "Fresh");
+}

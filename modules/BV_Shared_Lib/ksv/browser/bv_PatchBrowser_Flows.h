@@ -395,6 +395,21 @@ void PatchBrowser<PL, BB, MD, DM, SM>::onCollectionRenamed()
     libraryPanel.reloadFromCache();
     saveMenu.updateTags();
 
+    // The loaded patch's file now names the new collection: the form
+    // follows, so a quick save does not write the old name back.
+    const auto currentPath = patchManager.getCurrentPatchFile().getFullPathName();
+
+    if (job != nullptr && job->getRewritten().contains (currentPath)
+        && saveMenu.formState[IDs::collection].toString() == oldCollectionName)
+    {
+        auto& formCollections = saveMenu.collectionList;
+
+        if (const auto item = formCollections.findItemWithText (newCollectionName); item.isValid())
+            formCollections.selectItem (formCollections.listTree.indexOf (item), true);
+
+        saveMenu.formState.setProperty (IDs::collection, newCollectionName, nullptr);
+    }
+
     auto& collections = libraryPanel.getCollectionList();
     const auto renamedItem = collections.findItemWithText (newCollectionName);
 
