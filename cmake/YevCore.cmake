@@ -51,3 +51,14 @@ endforeach()
 set(YEV_MANUAL_HOST "" CACHE STRING "Web address (scheme and host) of the user manual; empty for the installed copy")
 set_source_files_properties("${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/gui/bv_PluginSettingsDialogue.cpp"
     PROPERTIES COMPILE_DEFINITIONS "YEV_MANUAL_HOST=\"${YEV_MANUAL_HOST}\"")
+
+# The four-character plug-in code. The plug-in target gets it through
+# juce_add_plugin (YevPlugin.cmake); the core library builds the collection
+# file extension (".BvzkCol") from the same value, so the two cannot disagree.
+set(YEV_PLUGIN_CODE Bvzk)
+string(LENGTH "${YEV_PLUGIN_CODE}" yev_plugin_code_length)
+if(NOT yev_plugin_code_length EQUAL 4)
+    message(FATAL_ERROR "YEV_PLUGIN_CODE must have four characters: ${YEV_PLUGIN_CODE}")
+endif()
+set_source_files_properties("${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/ksv/bv_PluginCode.cpp"
+    PROPERTIES COMPILE_DEFINITIONS "YEV_PLUGIN_CODE=\"${YEV_PLUGIN_CODE}\"")

@@ -13,7 +13,7 @@ namespace yev::test
 {
 /** The editor's shell without the instrument page, wired as the editor's
     panel wires it: an area standing for the page (it counts the clicks that
-    reach it), the frame over it, the browser stand-in at 90 % of the area
+    reach it), the frame over it, the patch browser at 90 % of the area
     between the strips, the alert manager shared by frame, footer and
     browser, and the settings trees re-sent as the editor does once its
     panels are built. In real pixels, unscaled. Message thread only. */

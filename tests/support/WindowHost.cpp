@@ -297,6 +297,15 @@ void WindowHost::moveTo (juce::Component& target, juce::Point<float> position)
     send (locate (target, position), 20);
 }
 
+void WindowHost::moveTo (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys)
+{
+    const auto previousKeys = keysHeld;
+    keysHeld = keys.withoutMouseButtons();
+    send (locate (target, position), 20);
+    keysHeld = previousKeys;
+    juce::ModifierKeys::currentModifiers = keysHeld.withFlags (buttonsHeld.getRawFlags());
+}
+
 void WindowHost::moveOutside()
 {
     send ({ lastWindow != nullptr ? lastWindow.getComponent() : &getWindow(), { -5000.0f, -5000.0f } }, 20);

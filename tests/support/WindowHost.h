@@ -101,6 +101,8 @@ public:
     /** Hover: moves the mouse, no button held. */
     void moveTo (juce::Component& target);
     void moveTo (juce::Component& target, juce::Point<float> position);
+    /** Hover with keyboard modifiers held during this move only. */
+    void moveTo (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys);
 
     /** Moves the mouse off the window (mouse exit for everything in it). */
     void moveOutside();

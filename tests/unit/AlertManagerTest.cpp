@@ -196,11 +196,37 @@ TEST (AlertManager, TheHandleSharesOneManager)
     EXPECT_EQ ((*handle).getNumAlerts(), 1);
     EXPECT_EQ (copy.get(), shared.get());
     EXPECT_TRUE (copy == handle);
-    EXPECT_EQ (shared.use_count(), 3);
+    EXPECT_EQ (shared.use_count(), 2); // the caller and the copies' one slot
 
     std::shared_ptr<AlertManager> back = copy;
     EXPECT_EQ (back, shared);
     EXPECT_FALSE (brenvo::SharedPointerHandle<AlertManager>());
+}
+
+TEST (AlertManager, EveryCopyOfAHandleFollowsAReplacement)
+{
+    Editor editor, other;
+    std::weak_ptr<AlertManager> first;
+    brenvo::SharedPointerHandle<AlertManager> handle;
+    {
+        auto own = std::make_shared<AlertManager> (&editor);
+        first = own;
+        handle = brenvo::SharedPointerHandle<AlertManager> (own);
+    }
+    const auto copy = handle;
+    auto replacement = std::make_shared<AlertManager> (&other);
+
+    handle.reset (replacement);
+    EXPECT_EQ (copy.get(), replacement.get());
+    EXPECT_TRUE (first.expired()); // nobody holds the first one any more
+
+    copy->showAlertWithButtons ("WARNING", "x", {}, { "OK" });
+    EXPECT_EQ (replacement->getNumAlerts(), 1);
+
+    // A handle made from the shared pointer again starts its own slot.
+    brenvo::SharedPointerHandle<AlertManager> separate (replacement);
+    separate.reset (nullptr);
+    EXPECT_EQ (copy.get(), replacement.get());
 }
 
 //==============================================================================
@@ -442,13 +468,22 @@ TEST (AlertWithThread, ARealLibraryRefreshRunsThroughTheAlert)
     std::atomic<bool> refreshed { false }, release { false };
     bool completed = false, result = false;
 
+    // The scan runs on the worker; the library takes its result on the
+    // message thread when the job has ended.
+    const auto request = patchManager.createLibraryScanRequest();
+    brenvo::ksv::MDL_Manager::ScanResult scan;
+
     manager.showAlertWithThread ("REFRESHING...", [&] (AlertWithThread* alert)
     {
-        result = patchManager.refreshLibrary (alert);
+        scan = brenvo::ksv::MDL_Manager::scan (request, alert);
         refreshed = true;
         while (! release && ! alert->shouldExit())
             juce::Thread::sleep (1);
-    }, [&] { completed = true; });
+    }, [&]
+    {
+        result = patchManager.adoptLibraryScan (std::move (scan));
+        completed = true;
+    });
 
     auto* alert = dynamic_cast<AlertWithThread*> (newest (editor));
     ASSERT_TRUE (waitUntil ([&] { return refreshed.load(); }));

@@ -147,6 +147,7 @@ TEST_F (PatchBrowserShellTest, PanelSwitchingWritesTheViewStateAndTheNextBrowser
         EXPECT_FALSE ((bool) guiState->getProperty (IDs::saveMenuVisible));
 
         browser->getPatchLibrary().getSearchBar().setText ("pad", true);
+        ASSERT_TRUE (runMessagesUntil ([this] { return guiState->getProperty (IDs::searchBarText) == "pad"; }));
         browser->showSaveMenu();
     }
 
@@ -444,8 +445,9 @@ TEST_F (PatchBrowserShellTest, EveryPanelAlertsThroughTheManagerTheEditorGives)
     EXPECT_EQ (editorAlerts.getMessages()[0], "Careful");
     EXPECT_EQ (browser->getSaveMenu().alertManager, alerts);
 
+    // The question is answered with its last button, which changes nothing.
     while (editorAlerts.getNumOpen() > 0)
-        ASSERT_TRUE (editorAlerts.press (editorAlerts.getButtonTexts().contains ("No") ? "No" : "Close"));
+        ASSERT_TRUE (editorAlerts.press (editorAlerts.getButtonTexts().strings.getLast())) << editorAlerts.getButtonTexts().joinIntoString (",");
 
     alertParent.removeChildComponent (browser.get());
 }
@@ -482,4 +484,54 @@ TEST_F (PatchBrowserShellTest, ClosingTheBrowserEndsASoundingAuditionNote)
     EXPECT_FALSE (audition.isActive());
     EXPECT_FALSE (audition.isNoteSounding());
     EXPECT_FALSE (audition.keyboardState.isNoteOn (brenvo::ksv::AuditionProcessor::channel, 60));
+}
+
+//==============================================================================
+TEST_F (PatchBrowserShellTest, ExactTextsOfTheInitPatchAndMetadataAlerts)
+{
+    const auto file = addListedPatch ("Texts", "User");
+    auto browser = makeBrowser();
+    AlertDriver alerts (*browser);
+    initPatchFile().deleteFile();
+
+    struct Row
+    {
+        const char* action;
+        std::function<void()> run;
+        juce::String title, message;
+        juce::StringArray buttons;
+        juce::String press;
+    };
+
+    const Row rows[] = {
+        { "Init Patch without Init.xml", [&] { browser->loadInitPatch(); }, "WARNING",
+          "Could not find Init patch in the factory directory. Please make sure your chosen factory directory "
+          "includes the Init patch. If you are unsure, please contact support.",
+          { "Close" }, "Close" },
+        { "favourite of an unreadable file",
+          [&] {
+              file.replaceWithText ("not a patch");
+              browser->setPatchFavState (true, entryOf (file));
+          },
+          "ERROR", "Could not load patch file. Please contact support.", { "Close" }, "Close" },
+        { "favourite that cannot be written",
+          [&] {
+              writePatchTree (makePatchTree ("Texts", "User"), file);
+              browser->patchWriter = [] (const juce::ValueTree&, const juce::File&) { return false; };
+              browser->setPatchFavState (true, entryOf (file));
+          },
+          "ERROR", "Could not write the patch file. The patch was not changed.", { "Close" }, "Close" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.action);
+        row.run();
+        ASSERT_EQ (alerts.getNumOpen(), 1);
+        EXPECT_EQ (alerts.getTitles()[0], row.title);
+        EXPECT_EQ (alerts.getMessages()[0], row.message);
+        EXPECT_EQ (alerts.getButtonTexts(), row.buttons);
+        EXPECT_TRUE (alerts.press (row.press));
+        EXPECT_EQ (alerts.getNumOpen(), 0);
+    }
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ksv/bv_GzipValueTree.h"
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_MDL_Manager.h"
 #include "ksv/bv_PatchFormat.h"
 #include "ksv/bv_PatchManager.h"
+#include "ksv/bv_PluginCode.h"
 #include "platform/bv_Platform.h"
 #include "support/PatchFixtures.h"
 #include "support/TestFolders.h"
@@ -329,6 +332,133 @@ TEST_F (LibraryRefresh, ACancelledRefreshKeepsThePreviousLibraryAndCache)
     EXPECT_EQ (library->duplicateFiles, std::vector<juce::String> { twin.getFullPathName() });
 }
 
+TEST_F (LibraryRefresh, AScanChangesNothingUntilItsResultIsAdopted)
+{
+    ASSERT_TRUE (library->refresh (nullptr, nullptr, nullptr));
+    const auto libraryHandle = library->library;
+    const auto libraryBefore = library->library.createCopy();
+    const auto cacheBefore = bytesOf (cacheFile());
+
+    // The request is a copy: the folder list may change before the scan runs.
+    const auto request = library->createScanRequest (nullptr);
+    const auto newcomer = writeFixturePatch (second, "Newcomer", "User");
+    directories.clear();
+
+    auto result = MDL_Manager::scan (request, nullptr);
+
+    EXPECT_TRUE (result.completed);
+    EXPECT_TRUE (library->library.isEquivalentTo (libraryBefore)) << "the scan wrote to the library";
+    EXPECT_EQ (bytesOf (cacheFile()), cacheBefore);
+    EXPECT_EQ (result.entries.getNumChildren(), libraryBefore.getNumChildren() + 1);
+    EXPECT_EQ (result.invalidFiles, std::vector<juce::String> { invalid.getFullPathName() });
+    EXPECT_EQ (result.duplicateFiles, std::vector<juce::String> { twin.getFullPathName() });
+
+    EXPECT_TRUE (library->adoptScan (std::move (result)));
+    EXPECT_TRUE (library->library == libraryHandle) << "holders of the library tree keep it";
+    EXPECT_TRUE (library->findEntry (newcomer.getFullPathName()).isValid());
+    EXPECT_EQ (library->invalidFiles, std::vector<juce::String> { invalid.getFullPathName() });
+    EXPECT_EQ (brenvo::readValueTreeFromGzipFile (cacheFile()).getNumChildren(), library->library.getNumChildren());
+}
+
+TEST_F (LibraryRefresh, AStoppedScanIsDropped)
+{
+    ASSERT_TRUE (library->refresh (nullptr, nullptr, nullptr));
+    const auto libraryBefore = library->library.createCopy();
+    const auto cacheBefore = bytesOf (cacheFile());
+    writeFixturePatch (second, "Newcomer", "User");
+    TestJob job (2);
+
+    auto result = MDL_Manager::scan (library->createScanRequest (nullptr), &job);
+
+    EXPECT_FALSE (result.completed);
+    EXPECT_FALSE (library->adoptScan (std::move (result)));
+    EXPECT_TRUE (library->library.isEquivalentTo (libraryBefore));
+    EXPECT_EQ (library->invalidFiles, std::vector<juce::String> { invalid.getFullPathName() });
+    EXPECT_EQ (bytesOf (cacheFile()), cacheBefore);
+}
+
+TEST_F (LibraryRefresh, OnlyOurOwnOrUnclaimedBrokenPatchesAreListedAsInvalid)
+{
+    struct Case { const char* name; const char* instrument; bool listed; };
+    const Case cases[] = {
+        { "OursBroken", "YEV", true },
+        { "NobodysBroken", nullptr, true },
+        { "BlankBroken", "", true },
+        { "TheirsBroken", "OtherSynth", false },
+        { "LowerCaseBroken", "yev", false },
+    };
+
+    std::vector<juce::String> expected { invalid.getFullPathName() };
+    const auto added = folders.root().getChildFile ("Added");
+    directories.add (added);
+
+    for (const auto& c : cases)
+    {
+        // No collection: incomplete whoever made it.
+        auto patch = makePatchTree (c.name, "");
+        auto metadata = patch.getChildWithName (IDs::metadata);
+        if (c.instrument == nullptr)
+            metadata.removeProperty (IDs::instrument, nullptr);
+        else
+            metadata.setProperty (IDs::instrument, c.instrument, nullptr);
+
+        const auto file = added.getChildFile (juce::String (c.name) + ".xml");
+        writePatchTree (patch, file);
+        if (c.listed)
+            expected.push_back (file.getFullPathName());
+    }
+
+    added.getChildFile ("Settings.xml").replaceWithText ("<settings><metadata name=\"x\"/></settings>");
+
+    ASSERT_TRUE (library->refresh (nullptr, nullptr, nullptr));
+
+    auto listed = library->invalidFiles;
+    std::sort (listed.begin() + 1, listed.end());
+    std::sort (expected.begin() + 1, expected.end());
+    EXPECT_EQ (listed, expected);
+}
+
+TEST_F (LibraryRefresh, MovingInvalidFilesToTheTrashTellsWhichStayed)
+{
+    const auto alsoLoose = second.getChildFile ("AlsoLoose.xml"), gone = second.getChildFile ("Gone.xml");
+    writePatchTree (makePatchTree ("AlsoLoose", ""), alsoLoose);
+    writePatchTree (makePatchTree ("Gone", ""), gone);
+    ASSERT_TRUE (library->refresh (nullptr, nullptr, nullptr));
+    ASSERT_EQ (library->invalidFiles.size(), 3u);
+    gone.deleteFile(); // removed by the user meanwhile: it did not stay
+
+    {
+        // A trash folder that cannot be made (a file in the way) fails as a
+        // full disk or a read-only home would, also for root.
+        const auto blocker = folders.root().getChildFile ("not-a-folder");
+        blocker.replaceWithText ("x");
+        ScopedEnvironmentVariable noTrash ("XDG_DATA_HOME", blocker.getFullPathName().toRawUTF8());
+        juce::StringArray stayed;
+
+        EXPECT_EQ (library->moveInvalidFilesToTrash (1, &stayed), 0);
+        stayed.sort (false);
+        EXPECT_EQ (stayed, (juce::StringArray { alsoLoose.getFullPathName(), invalid.getFullPathName() }));
+        EXPECT_TRUE (invalid.existsAsFile());
+    }
+
+    juce::StringArray stayed;
+    EXPECT_EQ (library->moveInvalidFilesToTrash (1, &stayed), 2);
+    EXPECT_TRUE (stayed.isEmpty());
+    EXPECT_FALSE (invalid.exists());
+    EXPECT_EQ (library->invalidFiles.size(), 3u) << "the list stays until the next scan";
+}
+
+TEST_F (LibraryRefresh, AFolderLinkedBackIntoItselfIsScannedOnce)
+{
+    const auto link = first.getChildFile ("Sub/BackUp");
+    ASSERT_TRUE (first.createSymbolicLink (link, true));
+
+    ASSERT_TRUE (library->refresh (nullptr, nullptr, nullptr));
+
+    EXPECT_EQ (libraryNames(), (juce::StringArray { "Good", "Nested", "Old", "Vintage" }));
+    EXPECT_EQ (library->duplicateFiles, std::vector<juce::String> { twin.getFullPathName() }) << "the loop was followed";
+}
+
 //==============================================================================
 /** Export and import of collection files against a user folder. */
 class CollectionFiles : public ::testing::Test
@@ -483,4 +613,51 @@ TEST_F (CollectionFiles, ImportCountsDuplicatesOfTheLibraryAndStopsWhenAsked)
     EXPECT_EQ (counts.duplicates, 1);
     EXPECT_EQ (counts.imported, 1);
     EXPECT_FALSE (user.getChildFile ("Later.xml").exists());
+}
+
+TEST_F (CollectionFiles, ImportChecksAgainstTheLibraryCopyItIsGiven)
+{
+    // The copy, taken before the job, is what counts: the live library may
+    // not even be read from the job's thread.
+    juce::ValueTree copy (IDs::mdLib);
+    copy.appendChild (MDL_Manager::createLibraryEntry (makePatchTree ("Known", "Shared"), "/nowhere/Known.xml"), nullptr);
+    juce::ValueTree takenCopy (IDs::mdLib);
+    takenCopy.appendChild (MDL_Manager::createLibraryEntry (makePatchTree ("Any", "Taken"), "/nowhere/Any.xml"), nullptr);
+
+    const auto shared = writeBank ("Shared Sounds", "YEV", { makePatchTree ("Known", "Shared"), makePatchTree ("Fresh", "Shared") });
+    const auto taken = writeBank ("Taken", "YEV", { makePatchTree ("Other", "Taken") });
+    const auto libraryBefore = library->library.createCopy();
+
+    MDL_Manager::ImportCounts counts;
+    EXPECT_EQ (library->importBank (nullptr, taken, counts, takenCopy), MDL_Manager::importCollectionExists);
+    EXPECT_EQ (library->importBank (nullptr, taken, counts, copy), MDL_Manager::importDone);
+    EXPECT_EQ (library->importBank (nullptr, shared, counts, copy), MDL_Manager::importDone);
+
+    EXPECT_EQ (counts.imported, 2);
+    EXPECT_EQ (counts.duplicates, 1);
+    EXPECT_FALSE (user.getChildFile ("Known.xml").exists());
+    EXPECT_TRUE (library->library.isEquivalentTo (libraryBefore)) << "an import writes files only";
+}
+
+TEST_F (CollectionFiles, APatchThatCannotBeWrittenCountsAsFailed)
+{
+    // A name that just fits the file system, already taken in the user
+    // folder: every numbered alternative is too long.
+    const auto longName = juce::String::repeatedString ("n", 251);
+    const auto existing = writeFixturePatch (user, longName, "Mine");
+    const auto before = existing.loadFileAsString();
+
+    const auto bank = writeBank ("Long", "YEV", { makePatchTree (longName, "Long"), makePatchTree ("Short", "Long") });
+    MDL_Manager::ImportCounts counts;
+
+    EXPECT_EQ (library->importBank (nullptr, bank, counts), MDL_Manager::importDone);
+    EXPECT_EQ (counts.failed, 1);
+    EXPECT_EQ (counts.imported, 1);
+    EXPECT_EQ (existing.loadFileAsString(), before);
+}
+
+TEST (CollectionFileExtension, IsBuiltFromThePluginCode)
+{
+    EXPECT_EQ (brenvo::ksv::getPluginCode(), "Bvzk");
+    EXPECT_EQ (MDL_Manager::getCollectionFileExtension(), ".BvzkCol");
 }

@@ -5,6 +5,7 @@
 #include "gui/bv_PluginHeaderComponent.h"
 #include "ksv/bv_KsvIDs.h"
 #include "processor/StateIDs.h"
+#include "support/AlertDriver.h"
 #include "support/EditorShell.h"
 #include "support/PatchFixtures.h"
 #include "support/ProcessorFixture.h"
@@ -126,18 +127,16 @@ TEST_F (PluginHeaderTest, BrowseAndSaveMoveBetweenClosedListAndSaveForm)
             shown.host.click (row.from == BrowserState::saving ? header.getSaveButton() : header.getBrowseButton());
         ASSERT_EQ (stateOf (browser), row.from);
 
-        const auto quickSaves = browser.getCalls().quickSave;
         shown.host.click (row.clickSave ? header.getSaveButton() : header.getBrowseButton());
 
         EXPECT_EQ (stateOf (browser), row.to) << toString (stateOf (browser));
         EXPECT_EQ (browserVisibleSetting(), row.to != BrowserState::closed);
         EXPECT_EQ (header.getBrowseButton().getToggleState(), row.to == BrowserState::browsing);
         EXPECT_EQ (header.getSaveButton().getToggleState(), row.to == BrowserState::saving);
-        EXPECT_EQ (browser.getCalls().quickSave, quickSaves);
     }
 }
 
-TEST_F (PluginHeaderTest, CtrlClickOnSaveOnlyQuickSaves)
+TEST_F (PluginHeaderTest, CtrlClickOnSaveNeitherOpensNorSwitchesTheBrowser)
 {
     YEV_REQUIRE_TEST_DISPLAY();
     Shown shown (processor());
@@ -150,14 +149,11 @@ TEST_F (PluginHeaderTest, CtrlClickOnSaveOnlyQuickSaves)
         instanceSettings().setProperty (StateIDs::isBrowserVisible, from == BrowserState::browsing, nullptr);
         browser.hideSaveMenu();
 
-        const auto before = browser.getCalls();
         shown.host.click (header.getSaveButton(), WindowHost::centreOf (header.getSaveButton()),
                           juce::ModifierKeys::ctrlModifier);
 
-        EXPECT_EQ (browser.getCalls().quickSave, before.quickSave + 1);
-        EXPECT_EQ (browser.getCalls().showSaveMenu, before.showSaveMenu);
-        EXPECT_EQ (browser.getCalls().hideSaveMenu, before.hideSaveMenu);
         EXPECT_EQ (stateOf (browser), from);
+        EXPECT_FALSE (browser.getSaveMenu().isVisible());
         EXPECT_EQ (browserVisibleSetting(), from == BrowserState::browsing);
     }
 }
@@ -206,25 +202,29 @@ TEST_F (PluginHeaderTest, HeartFollowsTheCurrentPatchAndHandsItsEntryToTheBrowse
     metadata.setProperty (IDs::favourite, "1", nullptr);
     EXPECT_TRUE (heart.getToggleState());
 
+    // The click writes the flag into the patch file, its entry and the
+    // current patch.
+    const auto favouriteOf = [] (const juce::ValueTree& tree) { return tree[IDs::favourite].toString(); };
     shown.host.click (heart);
-    EXPECT_EQ (browser.getCalls().setPatchFavState, 1);
-    EXPECT_FALSE (browser.getCalls().lastFavourite);
-    ASSERT_TRUE (browser.getCalls().lastFavouriteEntry.isValid());
-    EXPECT_EQ (browser.getCalls().lastFavouriteEntry[IDs::path].toString(), file.getFullPathName());
+    EXPECT_FALSE (heart.getToggleState());
+    EXPECT_EQ (favouriteOf (readPatchTree (file).getChildWithName (IDs::metadata)), "0");
+    EXPECT_EQ (favouriteOf (patchManager().getLibrary().findEntry (file.getFullPathName())), "0");
+    EXPECT_EQ (favouriteOf (patchManager().getCurrentPatch().getChildWithName (IDs::metadata)), "0");
+
+    shown.host.click (heart);
+    EXPECT_TRUE (heart.getToggleState());
+    EXPECT_EQ (favouriteOf (readPatchTree (file).getChildWithName (IDs::metadata)), "1");
 
     loadLibraryPatch ("Plain Pad", false);
     EXPECT_FALSE (heart.getToggleState());
 
-    // A current patch the library does not list: the browser gets an
-    // invalid entry and decides.
-    auto unlisted = makePatchTree ("Unlisted", "User");
-    patchManager().applyPatch (unlisted, juce::File (patchManager().getUserPatchFolder())
-                                             .getChildFile ("Unlisted.xml")
-                                             .getFullPathName());
+    // A current patch the library does not list: nothing is written.
+    const auto unlistedFile = juce::File (patchManager().getUserPatchFolder()).getChildFile ("Unlisted.xml");
+    patchManager().applyPatch (makePatchTree ("Unlisted", "User"), unlistedFile.getFullPathName());
     shown.host.click (heart);
-    EXPECT_EQ (browser.getCalls().setPatchFavState, 2);
-    EXPECT_TRUE (browser.getCalls().lastFavourite);
-    EXPECT_FALSE (browser.getCalls().lastFavouriteEntry.isValid());
+    EXPECT_FALSE (unlistedFile.exists());
+    EXPECT_FALSE (heart.getToggleState()); // shows what the patch still has
+    EXPECT_EQ (favouriteOf (readPatchTree (file).getChildWithName (IDs::metadata)), "1");
 }
 
 TEST_F (PluginHeaderTest, FontSizeSettingScalesTheBrowser)
@@ -232,14 +232,15 @@ TEST_F (PluginHeaderTest, FontSizeSettingScalesTheBrowser)
     EditorShell shell (processor());
 
     // At start the header hands over the stored setting.
-    EXPECT_FLOAT_EQ (shell.browser.getFontScale(), 1.1f);
+    const auto fontScale = [&shell] { return shell.browser.getBrowserLookAndFeel()->fontScale; };
+    EXPECT_FLOAT_EQ (fontScale(), 1.1f);
 
     const std::pair<int, float> rows[] = { { 5, 1.5f }, { 0, 1.0f }, { 3, 1.3f } };
 
     for (const auto& [setting, scale] : rows)
     {
         userSettings().setProperty (StateIDs::ksvFontSize, setting, nullptr);
-        EXPECT_FLOAT_EQ (shell.browser.getFontScale(), scale) << "ksvFontSize " << setting;
+        EXPECT_FLOAT_EQ (fontScale(), scale) << "ksvFontSize " << setting;
     }
 }
 
@@ -249,6 +250,9 @@ TEST_F (PluginHeaderTest, InitPatchClosesOnlyOnSuccessAndCloseAlwaysCloses)
     Shown shown (processor());
     auto& browser = shown.browser;
     auto& bar = browser.getBottomBar();
+    AlertDriver alerts (shown.shell);
+    const auto init = juce::File (patchManager().getInitPatchPath());
+    const auto lead = loadLibraryPatch ("Init Test Lead", false);
 
     struct Row
     {
@@ -268,33 +272,53 @@ TEST_F (PluginHeaderTest, InitPatchClosesOnlyOnSuccessAndCloseAlwaysCloses)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
-        instanceSettings().setProperty (StateIDs::isBrowserVisible, true, nullptr);
-        browser.setInitPatchResult (row.initFound);
-        const auto loads = browser.getCalls().loadInitPatch;
+        patchManager().selectPatch (lead.getFullPathName());
+        init.deleteFile();
+        if (row.initFound)
+            writePatchTree (makePatchTree ("Init", "Factory"), init);
 
+        instanceSettings().setProperty (StateIDs::isBrowserVisible, true, nullptr);
         shown.host.click (*row.button);
 
         EXPECT_EQ (browser.isVisible(), row.staysOpen);
         EXPECT_EQ (browserVisibleSetting(), row.staysOpen);
-        EXPECT_EQ (browser.getCalls().loadInitPatch, loads + (row.button == &bar.initPatchButton ? 1 : 0));
+
+        const auto initLoaded = row.button == &bar.initPatchButton && row.initFound;
+        EXPECT_EQ (patchManager().getCurrentPatchFile(), initLoaded ? init : lead);
+
+        if (row.staysOpen)
+        {
+            ASSERT_EQ (alerts.getTitles(), juce::StringArray { "WARNING" });
+            EXPECT_TRUE (alerts.press ("Close"));
+        }
+        EXPECT_EQ (alerts.getNumOpen(), 0);
     }
+    init.deleteFile();
 }
 
 TEST_F (PluginHeaderTest, PreviousAndNextStepThroughTheBrowsersList)
 {
     YEV_REQUIRE_TEST_DISPLAY();
+    loadLibraryPatch ("Step A", false);
+    loadLibraryPatch ("Step B", false);
     Shown shown (processor());
-    auto& library = shown.browser.getPatchLibrary();
+    auto& list = shown.browser.getPatchLibrary().getPatchList();
+    shown.browser.getPatchLibrary().getCollectionList().selectRow (0); // every patch listed
+    ASSERT_GE (list.getNumRows(), 2);
+
+    const auto pathOfRow = [&list] (int row) {
+        return juce::File (list.listTree.getChild (row)[IDs::path].toString());
+    };
 
     EXPECT_EQ (shown.header.getPreviousButton().getName(), "PrevPatch");
     EXPECT_EQ (shown.header.getNextButton().getName(), "NextPatch");
 
+    list.selectRow (0);
+    ASSERT_EQ (patchManager().getCurrentPatchFile(), pathOfRow (0));
+    shown.host.click (shown.header.getNextButton());
+    EXPECT_EQ (patchManager().getCurrentPatchFile(), pathOfRow (1));
     shown.host.click (shown.header.getPreviousButton());
-    shown.host.click (shown.header.getNextButton());
-    shown.host.click (shown.header.getNextButton());
-
-    EXPECT_EQ (library.previousSelections, 1);
-    EXPECT_EQ (library.nextSelections, 2);
+    EXPECT_EQ (patchManager().getCurrentPatchFile(), pathOfRow (0));
 }
 
 TEST_F (PluginHeaderTest, ExtendButtonTogglesTheSettingAndTheFootersUndoRevertsIt)

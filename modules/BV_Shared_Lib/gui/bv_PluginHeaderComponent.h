@@ -212,6 +212,12 @@ public:
                 entry = patchManager->getLibrary().findEntry (file.getFullPathName());
 
         browser->setPatchFavState (favourite, entry);
+
+        // A flag that could not be written (no file, or the write failed)
+        // shows as the current patch still has it.
+        const auto metadata = currentPatchTree.getChildWithName (brenvo::ksv::IDs::metadata);
+        favouriteButton.setToggleState ((bool) metadata.getProperty (brenvo::ksv::IDs::favourite),
+                                        juce::dontSendNotification);
     }
 
     /** The Browse button: from the save form back to the list, else opens

@@ -1,10 +1,12 @@
 #include "bv_MDL_Manager.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "bv_GzipValueTree.h"
 #include "bv_KsvIDs.h"
 #include "bv_PatchManager.h"
+#include "bv_PluginCode.h"
 #include "platform/bv_Platform.h"
 #include "utilities/bv_SafeXml.h"
 
@@ -111,10 +113,15 @@ juce::ValueTree MDL_Manager::getSelectedEntry() const
 
 juce::ValueTree MDL_Manager::findDuplicate (const juce::ValueTree& metadata) const
 {
+    return findDuplicateIn (library, metadata);
+}
+
+juce::ValueTree MDL_Manager::findDuplicateIn (const juce::ValueTree& libraryTree, const juce::ValueTree& metadata)
+{
     const auto nameValue = metadata[IDs::name];
     const auto collectionValue = metadata[IDs::collection];
 
-    for (const auto& entry : library)
+    for (const auto& entry : libraryTree)
         if (entry[IDs::name].toString() == nameValue.toString()
             && entry[IDs::collection].toString() == collectionValue.toString())
             return entry;
@@ -382,7 +389,7 @@ bool MDL_Manager::isValidFileName (const juce::String& name)
     return ! name.containsAnyOf ("\\/:*?\"<>|");
 }
 
-int MDL_Manager::moveInvalidFilesToTrash (int answer)
+int MDL_Manager::moveInvalidFilesToTrash (int answer, juce::StringArray* filesThatStayed)
 {
     if (answer <= 0)
         return 0;
@@ -390,64 +397,121 @@ int MDL_Manager::moveInvalidFilesToTrash (int answer)
     int moved = 0;
 
     for (const auto& p : invalidFiles)
-        if (juce::File::isAbsolutePath (p) && brenvo::platform::moveToTrash (juce::File (p)))
+    {
+        if (! juce::File::isAbsolutePath (p))
+            continue;
+
+        const juce::File file (p);
+
+        if (brenvo::platform::moveToTrash (file))
             ++moved;
+        else if (filesThatStayed != nullptr && file.exists()) // a file removed meanwhile did not stay
+            filesThatStayed->add (p);
+    }
 
     return moved;
 }
 
-//==============================================================================
-bool MDL_Manager::refresh (JobProgress* job, juce::Array<juce::File>* workingList,
-                           const std::function<bool (const juce::String&)>* legacyFilter)
+bool MDL_Manager::isOwnOrUnclaimed (const juce::ValueTree& metadata)
 {
-    // A job told to stop must not leave a half-built library behind: the
-    // previous entries and lists come back and the cache stays untouched.
-    const auto previousLibrary = library.createCopy();
-    const auto previousInvalid = invalidFiles;
-    const auto previousLegacy = legacyFiles;
-    const auto previousDuplicates = duplicateFiles;
+    const auto instrument = metadata[IDs::instrument].toString();
+    return instrument.trim().isEmpty() || instrument == IDs::instrumentName;
+}
 
-    library.removeAllChildren (nullptr);
-    invalidFiles.clear();
-    legacyFiles.clear();
-    duplicateFiles.clear();
+juce::String MDL_Manager::getCollectionFileExtension()
+{
+    return "." + getPluginCode() + "Col";
+}
 
-    juce::Array<juce::File> scratch;
-    auto& files = workingList != nullptr ? *workingList : scratch;
+//==============================================================================
+bool MDL_Manager::refresh (JobProgress* job, juce::Array<juce::File>* workingList, const LegacyFilter* legacyFilter)
+{
+    auto result = scan (createScanRequest (legacyFilter), job);
 
-    auto usableFolders = [this]
+    if (workingList != nullptr)
+        *workingList = result.lastFolderFiles;
+
+    return adoptScan (std::move (result));
+}
+
+MDL_Manager::ScanRequest MDL_Manager::createScanRequest (const LegacyFilter* legacyFilter) const
+{
+    ScanRequest request;
+
+    if (directories != nullptr)
+        request.folders = *directories;
+
+    if (legacyFilter != nullptr)
+        request.legacyFilter = *legacyFilter;
+
+    return request;
+}
+
+namespace
+{
+    /** Name and collection of entries already taken, looked up by hash: a
+        scan of thousands of files must not search its library per file. */
+    class NameAndCollectionSet
     {
-        juce::Array<juce::File> folders;
+    public:
+        bool contains (const juce::ValueTree& metadata) const { return keys.count (keyOf (metadata)) > 0; }
+        void add (const juce::ValueTree& metadata) { keys.insert (keyOf (metadata)); }
 
-        if (directories != nullptr)
-            for (const auto& folder : *directories)
-                if (folder != juce::File() && folder.isDirectory())
-                    folders.add (folder);
+    private:
+        struct Hash
+        {
+            size_t operator() (const std::pair<juce::String, juce::String>& key) const noexcept
+            {
+                return (size_t) (key.first.hashCode64() * 31 + key.second.hashCode64());
+            }
+        };
 
-        return folders;
-    }();
+        static std::pair<juce::String, juce::String> keyOf (const juce::ValueTree& metadata)
+        {
+            return { metadata[IDs::name].toString(), metadata[IDs::collection].toString() };
+        }
+
+        std::unordered_set<std::pair<juce::String, juce::String>, Hash> keys;
+    };
+} // namespace
+
+MDL_Manager::ScanResult MDL_Manager::scan (const ScanRequest& request, JobProgress* job)
+{
+    ScanResult result;
+    result.entries = juce::ValueTree (IDs::mdLib);
+
+    juce::Array<juce::File> folders;
+
+    for (const auto& folder : request.folders)
+        if (folder != juce::File() && folder.isDirectory())
+            folders.add (folder);
+
+    // A link back up the tree would make the search endless.
+    const auto findPatchFiles = [] (const juce::File& folder)
+    {
+        return folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, filePattern,
+                                      juce::File::FollowSymlinks::noCycles);
+    };
 
     int total = 0;
 
-    for (const auto& folder : usableFolders)
-        total += folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, filePattern).size();
+    if (job != nullptr)
+        for (const auto& folder : folders)
+            total += findPatchFiles (folder).size();
 
     int counter = 0;
-    bool stopped = false;
+    NameAndCollectionSet taken;
 
-    for (const auto& folder : usableFolders)
+    for (const auto& folder : folders)
     {
-        files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, filePattern);
+        result.lastFolderFiles = findPatchFiles (folder);
 
-        for (const auto& file : files)
+        for (const auto& file : result.lastFolderFiles)
         {
             if (job != nullptr)
             {
                 if (job->shouldExit())
-                {
-                    stopped = true;
-                    break;
-                }
+                    return result;
 
                 if (counter < total)
                     ++counter;
@@ -457,9 +521,9 @@ bool MDL_Manager::refresh (JobProgress* job, juce::Array<juce::File>* workingLis
 
             const auto filePath = file.getFullPathName();
 
-            if (legacyFilter != nullptr && *legacyFilter && (*legacyFilter) (filePath))
+            if (request.legacyFilter && request.legacyFilter (filePath))
             {
-                legacyFiles.push_back (filePath);
+                result.legacyFiles.push_back (filePath);
                 continue;
             }
 
@@ -476,38 +540,53 @@ bool MDL_Manager::refresh (JobProgress* job, juce::Array<juce::File>* workingLis
 
             if (isInvalidPatch (patch, filePath))
             {
-                invalidFiles.push_back (filePath);
+                // Another product's file is none of ours to offer for the trash.
+                if (isOwnOrUnclaimed (metadata))
+                    result.invalidFiles.push_back (filePath);
+
                 continue;
             }
 
-            if (findDuplicate (metadata).isValid())
+            if (taken.contains (metadata))
             {
-                duplicateFiles.push_back (filePath);
+                result.duplicateFiles.push_back (filePath);
                 continue;
             }
 
             if (metadata[IDs::instrument].toString() != IDs::instrumentName)
                 continue;
 
-            library.appendChild (createLibraryEntry (patch, filePath), nullptr);
+            taken.add (metadata);
+            result.entries.appendChild (createLibraryEntry (patch, filePath), nullptr);
         }
-
-        if (stopped)
-            break;
     }
 
-    if (stopped)
-    {
-        library.removeAllChildren (nullptr);
+    result.completed = true;
+    return result;
+}
 
-        for (const auto& entry : previousLibrary)
-            library.appendChild (entry.createCopy(), nullptr);
-
-        invalidFiles = previousInvalid;
-        legacyFiles = previousLegacy;
-        duplicateFiles = previousDuplicates;
+bool MDL_Manager::adoptScan (ScanResult result)
+{
+    if (! result.completed || ! result.entries.isValid())
         return false;
-    }
+
+    // The library stays the same tree (the browser and the patch manager
+    // hold it); only its entries are replaced.
+    std::vector<juce::ValueTree> entries;
+    entries.reserve ((size_t) result.entries.getNumChildren());
+
+    for (const auto& entry : result.entries)
+        entries.push_back (entry);
+
+    result.entries.removeAllChildren (nullptr);
+    library.removeAllChildren (nullptr);
+
+    for (auto& entry : entries)
+        library.appendChild (entry, nullptr);
+
+    invalidFiles = std::move (result.invalidFiles);
+    legacyFiles = std::move (result.legacyFiles);
+    duplicateFiles = std::move (result.duplicateFiles);
 
     saveCache();
     return true;
@@ -515,6 +594,11 @@ bool MDL_Manager::refresh (JobProgress* job, juce::Array<juce::File>* workingLis
 
 //==============================================================================
 int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCounts& counts)
+{
+    return importBank (job, bank, counts, library.createCopy());
+}
+
+int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCounts& counts, const juce::ValueTree& libraryCopy)
 {
     const auto collection = readValueTreeFromGzipFile (bank);
 
@@ -526,7 +610,7 @@ int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCou
 
     const auto collectionName = collection[IDs::name].toString();
 
-    for (const auto& entry : library)
+    for (const auto& entry : libraryCopy)
         if (entry[IDs::collection].toString() == collectionName)
             return importCollectionExists;
 
@@ -570,7 +654,7 @@ int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCou
             continue;
         }
 
-        if (findDuplicate (metadata).isValid())
+        if (findDuplicateIn (libraryCopy, metadata).isValid())
         {
             ++counts.duplicates;
             continue;

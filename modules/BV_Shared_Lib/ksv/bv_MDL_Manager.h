@@ -11,17 +11,24 @@
     becoming true is reported as a selection; no other property loads a patch.
 
     The library also keeps the cache file (a compressed ValueTree of the
-    entries without "selected"), scans the folders (refresh) and reads and
-    writes collection files.
+    entries without "selected"), scans the folders and reads and writes
+    collection files.
 
-    Threads: selection, additions and removals run on the message thread;
-    refresh and importBank run on a job's worker thread while the GUI keeps
-    the user out of the browser. The library takes no lock; its listener calls
-    and tree notifications arrive on the thread that made the change.
+    Threads: the "MD_LIB" tree and the three path lists belong to the message
+    thread; every change to them, and so every tree notification, happens
+    there. A rescan is split in two for that: scan runs on a job's worker
+    thread from copies taken on the message thread (createScanRequest) and
+    returns what it found without touching the library; adoptScan, back on
+    the message thread, installs a completed result and saves the cache.
+    importBank likewise runs on a worker against a copy of the library and
+    writes only patch files; the rescan after it brings them in. refresh is
+    scan plus adoption in one call, for the message thread. The library takes
+    no lock; its listener calls arrive on the thread that made the change.
 */
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -41,6 +48,35 @@ public:
         virtual void entryPropertyChanged (juce::ValueTree& entry) { juce::ignoreUnused (entry); }
         virtual void entryAdded (juce::ValueTree& entry) { juce::ignoreUnused (entry); }
         virtual void libraryChanged (juce::ValueTree& entry) { juce::ignoreUnused (entry); }
+    };
+
+    /** Claims files that an earlier format left behind: they are listed,
+        never read. Takes a full path. */
+    using LegacyFilter = std::function<bool (const juce::String&)>;
+
+    /** What a scan works from: copies taken on the message thread, so the
+        worker never reads what the message thread may change meanwhile. */
+    struct ScanRequest
+    {
+        /** The folders in list order; empty and missing ones are skipped. */
+        juce::Array<juce::File> folders;
+        LegacyFilter legacyFilter;
+    };
+
+    /** What a scan found, built on the worker and owned by nobody else until
+        adoptScan takes it on the message thread. */
+    struct ScanResult
+    {
+        /** An "MD_LIB" tree holding one entry per good patch of this instrument. */
+        juce::ValueTree entries;
+        std::vector<juce::String> invalidFiles;
+        std::vector<juce::String> legacyFiles;
+        std::vector<juce::String> duplicateFiles;
+        /** The files found in the last folder scanned. */
+        juce::Array<juce::File> lastFolderFiles;
+        /** False when the job was told to stop: the result is partial and
+            adoptScan drops it. */
+        bool completed = false;
     };
 
     /** Counters of one collection import. */
@@ -83,10 +119,27 @@ public:
     virtual void saveCache();
     virtual void loadCache();
 
-    /** Rebuilds the library from the folders. Returns false when the job was
-        told to stop: the library and the cache then stay as they were. */
-    virtual bool refresh (JobProgress* job, juce::Array<juce::File>* workingList,
-                          const std::function<bool (const juce::String&)>* legacyFilter);
+    /** Rebuilds the library from the folders: scan and adoption in one call,
+        on the message thread (or the thread that owns the library while
+        nothing else can see it). workingList, when given, receives the files
+        of the last folder scanned. Returns false when the job was told to
+        stop: the library, the lists and the cache then stay as they were. */
+    virtual bool refresh (JobProgress* job, juce::Array<juce::File>* workingList, const LegacyFilter* legacyFilter);
+
+    /** Message thread: the folder list and legacy filter as a scan will use
+        them, copied now. */
+    ScanRequest createScanRequest (const LegacyFilter* legacyFilter) const;
+
+    /** Any thread, typically a job's worker: reads the request and the files
+        on disk and writes nothing but its result. The job (may be null)
+        gets progress and can stop the scan. */
+    static ScanResult scan (const ScanRequest& request, JobProgress* job);
+
+    /** Message thread: a completed scan becomes the library (same tree, new
+        entries, no library listener called) and its lists, and the cache is
+        saved. A stopped scan is dropped and false returned: the previous
+        library, lists and cache stay. */
+    virtual bool adoptScan (ScanResult result);
 
     /** Adds the entry of a patch file and selects it (which loads it). */
     virtual void addPatchFile (const juce::String& filePath);
@@ -102,13 +155,25 @@ public:
     bool removePatchFile (const juce::String& filePath, bool notify, bool moveToTrash);
     bool deleteCollection (const juce::String& collectionName);
 
-    virtual int importBank (JobProgress* job, const juce::File& bank, ImportCounts& counts);
+    /** Writes the collection's acceptable patches into the user folder, never
+        over an existing file. The collection name and the duplicates are
+        checked against libraryCopy, a copy of the library the caller took on
+        the message thread (library.createCopy()), so a worker thread can run
+        it: it reads only that copy, the folder list and files, and writes
+        only patch files and the counts. The entries come with the next scan. */
+    virtual int importBank (JobProgress* job, const juce::File& bank, ImportCounts& counts, const juce::ValueTree& libraryCopy);
+
+    /** Message thread only: importBank against a copy of the library taken now. */
+    int importBank (JobProgress* job, const juce::File& bank, ImportCounts& counts);
+
     /** Writes the export list's patches; false when the file was not written. */
     virtual bool exportBank (const juce::File& bank);
     void collectCollectionForExport (const juce::String& collectionName);
 
     //==============================================================================
     juce::ValueTree findDuplicate (const juce::ValueTree& metadata) const;
+    /** The first entry of `libraryTree` with the metadata's "name" and "collection". */
+    static juce::ValueTree findDuplicateIn (const juce::ValueTree& libraryTree, const juce::ValueTree& metadata);
     juce::ValueTree findEntry (const juce::String& filePath) const;
     juce::ValueTree getSelectedEntry() const;
 
@@ -117,8 +182,11 @@ public:
     void notifyLibraryChanged (juce::ValueTree& entry);
 
     /** Moves every file of the invalid list to the trash when the answer is
-        positive. Returns the number of files moved. */
-    int moveInvalidFilesToTrash (int answer);
+        positive. Returns the number of files moved; the full paths of files
+        that are still there because they could not be moved are appended
+        to `filesThatStayed` when given. Neither the list nor the library
+        change. */
+    int moveInvalidFilesToTrash (int answer, juce::StringArray* filesThatStayed = nullptr);
 
     //==============================================================================
     static std::unique_ptr<juce::XmlElement> readPatchFile (const juce::File& file);
@@ -138,6 +206,12 @@ public:
     static juce::ValueTree createLibraryEntry (const juce::ValueTree& patch, const juce::String& filePath);
     static void splitTagProperty (juce::ValueTree& entry, const juce::String& list, const juce::Identifier& id);
     static bool isInvalidPatch (const juce::ValueTree& patch, const juce::String& filePath);
+    /** True when the metadata's "instrument" is this product's or missing or
+        empty: only such files can be this product's own broken patches. */
+    static bool isOwnOrUnclaimed (const juce::ValueTree& metadata);
+
+    /** The collection file extension: "." + the plug-in code + "Col". */
+    static juce::String getCollectionFileExtension();
     static bool isValidFileName (const juce::String& name);
 
     //==============================================================================
@@ -152,7 +226,8 @@ private:
 
     juce::UndoManager* undoManager = nullptr;
     const juce::Array<juce::File>* directories = nullptr;
-    const juce::String filePattern { "*.xml" };
+    /** The patch files a scan looks for. */
+    static constexpr const char* filePattern = "*.xml";
     juce::ListenerList<Listener> listeners;
     juce::String cacheFile;
 

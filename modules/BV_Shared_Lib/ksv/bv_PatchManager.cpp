@@ -378,6 +378,20 @@ bool PatchManager::refreshLibrary (JobProgress* job)
 {
     return library->refresh (job, &scanFiles, &legacyFilter);
 }
+
+MDL_Manager::ScanRequest PatchManager::createLibraryScanRequest() const
+{
+    return library->createScanRequest (&legacyFilter);
+}
+
+bool PatchManager::adoptLibraryScan (MDL_Manager::ScanResult result)
+{
+    if (! result.completed)
+        return false;
+
+    scanFiles = result.lastFolderFiles;
+    return library->adoptScan (std::move (result));
+}
 //==============================================================================
 const BrowserIconSet& PatchManager::getIcons()
 {

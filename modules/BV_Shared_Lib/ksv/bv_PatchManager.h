@@ -102,9 +102,20 @@ public:
     const juce::ValueTree& getCurrentPatch() const noexcept { return currentPatch; }
     juce::File getCurrentPatchFile() const;
 
-    /** Rescans the folders; false when the job was stopped (the previous
-        library then stays). Worker thread. */
+    /** Rescans the folders and adopts the result in one call (message
+        thread); false when the job was stopped (the previous library then
+        stays). A rescan behind a progress alert is split instead: the
+        request is taken here, MDL_Manager::scan runs on the worker, and
+        adoptLibraryScan installs its result in the completion. */
     bool refreshLibrary (JobProgress* job);
+
+    /** Message thread: copies of the folder list and the legacy filter for a
+        scan on another thread. */
+    MDL_Manager::ScanRequest createLibraryScanRequest() const;
+
+    /** Message thread: a completed scan becomes the library and the cache is
+        saved; a stopped one is dropped (false). */
+    bool adoptLibraryScan (MDL_Manager::ScanResult result);
 
     /** Rewrites the file at oldPath under the new "name". The original is
         removed only once the new file is complete. False when nothing
@@ -176,7 +187,7 @@ protected:
     juce::ValueTree currentPatch;
     juce::File currentPatchFile;
     juce::ValueTree libraryView;
-    std::function<bool (const juce::String&)> legacyFilter;
+    MDL_Manager::LegacyFilter legacyFilter;
     BrowserIconSet icons;
     bool iconsRendered = false;
 

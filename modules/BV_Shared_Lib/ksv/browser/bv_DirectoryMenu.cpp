@@ -236,16 +236,9 @@ void DirectoryMenu::addDirectory (const juce::File& folder)
     if (directoryList.contains (folder))
         return;
 
-    if (isDirectoryCovered (folder))
-    {
-        if (alertManager)
-            alertManager->showAlertWithButtons ("WARNING", coveredText, {}, { closeText });
+    if (takeChosenFolder (folder))
+        directoryList.add (folder);
 
-        return;
-    }
-
-    lastChosenPath = folder;
-    directoryList.add (folder);
     directoryListBox.refreshList();
 }
 
@@ -256,21 +249,33 @@ void DirectoryMenu::replaceSelectedDirectory (const juce::File& folder)
     if (selected < 0 || selected >= directoryList.size())
         return;
 
+    if (takeChosenFolder (folder))
+        directoryList.set (selected, folder);
+
+    directoryListBox.refreshList();
+}
+
+bool DirectoryMenu::takeChosenFolder (const juce::File& folder)
+{
     if (isDirectoryCovered (folder))
     {
         if (alertManager)
             alertManager->showAlertWithButtons ("WARNING", coveredText, {}, { closeText });
 
-        return;
+        return false;
     }
 
     lastChosenPath = folder;
-    directoryList.remove (selected);
-    directoryList.insert (selected, folder);
-    directoryListBox.refreshList();
+    return true;
 }
 
 //==============================================================================
+void DirectoryMenu::lookAndFeelSet()
+{
+    if (lnf != nullptr)
+        saveLocationLabel.setFont (lnf->getTextFont());
+}
+
 void DirectoryMenu::paint (juce::Graphics& g)
 {
     g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));

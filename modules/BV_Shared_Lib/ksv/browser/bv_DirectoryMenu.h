@@ -134,10 +134,14 @@ public:
     void setAlertManager (AlertHandle newAlertManager);
 
     //==============================================================================
+    /** The save-location label takes the browser's text font. */
+    void lookAndFeelSet() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
+    /** Refuses a covered folder with the warning; otherwise remembers it. */
+    bool takeChosenFolder (const juce::File& folder);
     void launchFolderChooser (const juce::String& title, std::function<void (const juce::File&)> handler);
 
     JUCE_DECLARE_NON_COPYABLE (DirectoryMenu)

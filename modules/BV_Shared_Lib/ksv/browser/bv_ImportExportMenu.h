@@ -137,6 +137,9 @@ public:
         selected collection is emptied. */
     void fillCollectionList();
 
+    /** The list takes the look's current row height (after a font change). */
+    void updateRowHeight() { collectionList.updateRowHeight(); }
+
     /** Checks the selection and opens the save chooser. */
     void exportCollection (bool fromCollectionPopup);
     /** The save chooser's result: an empty file does nothing. */

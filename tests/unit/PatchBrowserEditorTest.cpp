@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "editor/PluginEditor.h"
+#include "ksv/bv_KsvIDs.h"
+#include "ksv/browser/bv_BrowserIDs.h"
+#include "processor/StateIDs.h"
+#include "support/AlertDriver.h"
+#include "support/EditorFixture.h"
+#include "support/PatchFixtures.h"
+#include "support/SharedProcessorSuite.h"
+#include "support/Waiting.h"
+#include "support/WindowHost.h"
+
+/*  The patch browser inside the real editor on the private display, worked
+    through the window: the header opens it, a row click loads, a double
+    click closes it as "Close" does (the header's action), "Init Patch"
+    loads and closes, the heart writes the file, the view state survives
+    closing the editor, and the browser's alerts come up over the editor. */
+
+using namespace yev::test;
+namespace IDs = brenvo::ksv::IDs;
+using plugin::components::PatchBrowser;
+
+namespace
+{
+class PatchBrowserEditorTest : public SharedProcessorSuite
+{
+protected:
+    void SetUp() override
+    {
+        processor().getInstanceSettings().setDefaults();
+        processor().getUserSettings().setProperty (StateIDs::ksvFontSize, 0);
+        processor().getUserSettings().setProperty (StateIDs::scaleFactor, 0.5);
+    }
+
+    static brenvo::ksv::PatchManager& patchManager() { return processor().getPatchManager(); }
+    static bool browserVisibleSetting() { return processor().getInstanceSettings().getTree()[StateIDs::isBrowserVisible]; }
+
+    /** A user patch listed by the library. */
+    static juce::File addPatch (const juce::String& name)
+    {
+        const auto file = juce::File (patchManager().getUserPatchFolder()).getChildFile (name + ".xml");
+        if (! file.existsAsFile())
+            writePatchTree (makePatchTree (name, "User"), file);
+        patchManager().refreshLibrary (nullptr);
+        return file;
+    }
+
+    static PatchBrowser& browserOf (ShownEditor& shown) { return shown.editor().getPanel().getBrowser(); }
+
+    /** Lists every patch and returns the row of the file. */
+    static int rowOf (PatchBrowser& browser, const juce::File& file)
+    {
+        auto& library = browser.getPatchLibrary();
+        library.getCollectionList().selectRow (0);
+        const auto& items = library.getPatchList().listTree;
+
+        for (int i = 0; i < items.getNumChildren(); ++i)
+            if (juce::File (items.getChild (i)[IDs::path].toString()) == file)
+                return i;
+
+        return -1;
+    }
+
+    static juce::Point<float> rowCentre (PatchBrowser& browser, int row)
+    {
+        auto& list = browser.getPatchLibrary().getPatchList();
+        list.scrollToEnsureRowIsOnscreen (row);
+        return list.getRowPosition (row, true).getCentre().toFloat();
+    }
+};
+} // namespace
+
+TEST_F (PatchBrowserEditorTest, BrowseOpensTheBrowserAndARowClickLoadsThePatch)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    addPatch ("Editor Row A");
+    const auto second = addPatch ("Editor Row B");
+    ShownEditor shown (processor());
+    auto& browser = browserOf (shown);
+    auto& header = shown.editor().getPanel().getFrame().getHeader();
+
+    ASSERT_FALSE (browser.isVisible());
+    shown.host().click (header.getBrowseButton());
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_TRUE (browserVisibleSetting());
+    EXPECT_FALSE (browser.isSaveMenuVisible());
+
+    const auto row = rowOf (browser, second);
+    ASSERT_GE (row, 0);
+    shown.host().click (browser.getPatchLibrary().getPatchList(), rowCentre (browser, row));
+    EXPECT_TRUE (runMessagesUntil ([&] { return patchManager().getCurrentPatchFile() == second; }));
+    EXPECT_TRUE (browser.isVisible());
+}
+
+TEST_F (PatchBrowserEditorTest, DoubleClickLoadsAndClosesLikeClose)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    const auto file = addPatch ("Editor Double");
+    addPatch ("Editor Row A");
+    processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, true);
+    ShownEditor shown (processor());
+    auto& browser = browserOf (shown);
+    ASSERT_TRUE (browser.isVisible());
+
+    const auto row = rowOf (browser, file);
+    ASSERT_GE (row, 0);
+    shown.host().doubleClick (browser.getPatchLibrary().getPatchList(), rowCentre (browser, row));
+
+    EXPECT_EQ (patchManager().getCurrentPatchFile(), file);
+    // "Close" is clicked as a button is (from the message loop).
+    EXPECT_TRUE (runMessagesUntil ([&] { return ! browser.isVisible(); }));
+    EXPECT_FALSE (browserVisibleSetting()); // the header's action, not only a hidden component
+}
+
+TEST_F (PatchBrowserEditorTest, InitPatchLoadsTheInitPatchAndHidesTheBrowser)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    const auto init = juce::File (patchManager().getInitPatchPath());
+    writePatchTree (makePatchTree ("Init", "Factory"), init);
+    patchManager().refreshLibrary (nullptr);
+    const auto other = addPatch ("Editor Before Init");
+    patchManager().selectPatch (other.getFullPathName());
+
+    processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, true);
+    ShownEditor shown (processor());
+    auto& browser = browserOf (shown);
+    shown.host().click (browser.getBottomBar().initPatchButton);
+
+    EXPECT_EQ (patchManager().getCurrentPatchFile(), init);
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_FALSE (browserVisibleSetting());
+}
+
+TEST_F (PatchBrowserEditorTest, HeartWritesTheLoadedPatchsFile)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    const auto file = addPatch ("Editor Heart");
+    patchManager().selectPatch (file.getFullPathName());
+    ShownEditor shown (processor());
+    auto& heart = shown.editor().getPanel().getFrame().getHeader().getFavouriteButton();
+    const auto favouriteInFile = [&file] {
+        return readPatchTree (file).getChildWithName (IDs::metadata)[IDs::favourite].toString();
+    };
+
+    const auto before = favouriteInFile();
+    shown.host().click (heart);
+    EXPECT_NE (favouriteInFile(), before);
+    EXPECT_EQ (favouriteInFile(), heart.getToggleState() ? "1" : "0");
+}
+
+TEST_F (PatchBrowserEditorTest, ClosingAndReopeningTheEditorKeepsSearchSelectionsAndPanel)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    addPatch ("Reopen Pad");
+    processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, true);
+    {
+        ShownEditor shown (processor());
+        auto& browser = browserOf (shown);
+        auto& library = browser.getPatchLibrary();
+        library.getCollectionList().selectRow (0);
+        shown.host().click (library.getSearchBar());
+        shown.host().type ("pad");
+        ASSERT_EQ (library.getSearchBar().getText(), "pad");
+        const auto& viewState = *browser.getGuiProperties();
+        ASSERT_TRUE (runMessagesUntil ([&] { return viewState[IDs::searchBarText] == "pad"; }));
+        browser.showSaveMenu();
+    }
+
+    ShownEditor shown (processor());
+    auto& browser = browserOf (shown);
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_TRUE (browser.isSaveMenuVisible());
+    EXPECT_TRUE (browser.getSaveMenu().isVisible());
+    EXPECT_EQ (browser.getPatchLibrary().getSearchBar().getText(), "pad");
+    EXPECT_EQ (browser.getPatchLibrary().getCollectionList().getSelectedRow(), 0);
+    browser.hideSaveMenu();
+    browser.getPatchLibrary().getSearchBar().setText ({}, true);
+}
+
+TEST_F (PatchBrowserEditorTest, BrowserAlertsShowOverTheEditorThroughItsOneManager)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    ShownEditor shown (processor());
+    auto& panel = shown.editor().getPanel();
+    auto& browser = panel.getBrowser();
+    EXPECT_EQ (browser.getAlertManager(), panel.getAlertManager());
+
+    AlertDriver alerts (panel, &shown.host());
+    browser.showWarning ("Over the editor");
+    ASSERT_EQ (alerts.getNumOpen(), 1);
+    EXPECT_EQ (alerts.getMessages()[0], "Over the editor");
+    EXPECT_TRUE (alerts.press ("Close"));
+    EXPECT_EQ (alerts.getNumOpen(), 0);
+}
