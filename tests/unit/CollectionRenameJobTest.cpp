@@ -103,29 +103,32 @@ TEST_F (CollectionRename, AFileThatCannotBeRewrittenKeepsItsCollectionEverywhere
     }
 }
 
-TEST_F (CollectionRename, AStoppedJobKeepsWhatItRewroteAndLeavesTheRest)
+TEST_F (CollectionRename, AStoppedJobBringsLibraryAndCacheInLineWithWhatItRewrote)
 {
-    CollectionRenameJob job (library().library, "Old", "New", libraryRewriter());
+    auto job = std::make_shared<CollectionRenameJob> (library().library, "Old", "New", libraryRewriter(),
+                                                      library().getCacheFile());
     TestJob progress (1);
+    TreeChangeThreads changes (library().library);
 
-    job.run (&progress);
+    std::thread worker ([&] { job->run (&progress); });
+    worker.join();
 
-    EXPECT_TRUE (job.wasStopped());
-    ASSERT_EQ (job.getRewritten().size(), 2);
-    EXPECT_TRUE (job.getFailed().isEmpty()) << "files never reached are not failures";
-    EXPECT_EQ (job.apply (library().library), 0);
+    EXPECT_TRUE (job->wasStopped());
+    ASSERT_EQ (job->getRewritten().size(), 2);
+    EXPECT_TRUE (job->getFailed().isEmpty()) << "files never reached are not failures";
 
-    int renamed = 0;
+    // No completion is run: the job posts its own step to the message thread.
+    ASSERT_TRUE (runMessagesUntil ([&] { return collectionInLibrary (files[0]) == "New"; }));
+    EXPECT_EQ (changes.getThreads(), std::set<std::thread::id> { std::this_thread::get_id() });
+
+    library().loadCache();
 
     for (const auto& f : files)
     {
-        const bool rewritten = job.getRewritten().contains (f.getFullPathName());
+        const bool rewritten = job->getRewritten().contains (f.getFullPathName());
         EXPECT_EQ (collectionOnDisk (f), rewritten ? "New" : "Old");
-        EXPECT_EQ (collectionInLibrary (f), rewritten ? "New" : "Old");
-        renamed += rewritten ? 1 : 0;
+        EXPECT_EQ (collectionInLibrary (f), rewritten ? "New" : "Old") << "as the saved cache says";
     }
-
-    EXPECT_EQ (renamed, 2);
 }
 
 TEST_F (CollectionRename, ACollectionWithoutPatchesGivesAnEmptyJob)

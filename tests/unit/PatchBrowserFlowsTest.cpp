@@ -1,3 +1,4 @@
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -714,6 +715,51 @@ TEST_F (PatchBrowserFlows, AFileThatCannotBeRewrittenKeepsItsCollectionAndIsRepo
     EXPECT_EQ (library().findEntry (lead.getFullPathName())[IDs::collection].toString(), "Fresh");
     EXPECT_EQ (collectionOnDisk (second), "User");
     EXPECT_EQ (library().findEntry (second.getFullPathName())[IDs::collection].toString(), "User");
+}
+
+TEST_F (PatchBrowserFlows, ARenameStoppedPartWayKeepsWhatWasRewrittenInFilesLibraryAndCache)
+{
+    for (auto name : { "Two", "Three", "Four" })
+        writeFixturePatch (userFolder, name, "User");
+
+    rescan();
+    std::atomic<int> calls { 0 };
+
+    // The first file is rewritten, then the editor goes away while the job
+    // is still at it.
+    browser->collectionRewriter = [this, &calls] (const juce::ValueTree& entry, const juce::String& folder) {
+        const bool written = manager().updatePatchCollection (entry, folder);
+
+        if (++calls == 1)
+            waitUntil ([] { return juce::Thread::currentThreadShouldExit(); });
+
+        return written;
+    };
+
+    browser->renameCollection ("Fresh", "User");
+    ASSERT_TRUE (waitUntil ([&] { return calls.load() >= 1; }));
+    driver.reset();
+    browser.reset();
+    EXPECT_EQ (calls.load(), 1);
+
+    juce::Array<juce::File> renamed;
+
+    for (const auto& f : userFolder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+        if (collectionOnDisk (f) == "Fresh")
+            renamed.add (f);
+
+    ASSERT_EQ (renamed.size(), 1);
+    ASSERT_TRUE (runMessagesUntil ([&] {
+        return library().findEntry (renamed[0].getFullPathName())[IDs::collection].toString() == "Fresh";
+    }));
+
+    library().loadCache();
+    EXPECT_EQ (library().findEntry (renamed[0].getFullPathName())[IDs::collection].toString(), "Fresh");
+
+    for (const auto& entry : library().library)
+        if (entry[IDs::path].toString() != renamed[0].getFullPathName() && entry[IDs::name].toString() != "Pad"
+            && entry[IDs::name].toString() != "Keys")
+            EXPECT_EQ (entry[IDs::collection].toString(), "User") << entry[IDs::name].toString();
 }
 
 TEST_F (PatchBrowserFlows, RenamingAnEmptyCollectionStillShowsTheProgressAlert)

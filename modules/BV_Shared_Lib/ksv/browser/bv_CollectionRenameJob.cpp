@@ -4,6 +4,9 @@
 #include <mutex>
 #include <unordered_set>
 
+#include <juce_events/juce_events.h>
+
+#include "ksv/bv_GzipValueTree.h"
 #include "ksv/bv_KsvIDs.h"
 
 namespace brenvo::ksv
@@ -53,8 +56,9 @@ std::shared_ptr<CollectionRenameJob> CollectionRenameJob::release (const void* o
 }
 
 CollectionRenameJob::CollectionRenameJob (const juce::ValueTree& library, const juce::String& oldCollection,
-                                          const juce::String& newCollection, Rewriter rewriter)
-    : oldName (oldCollection), newName (newCollection), rewrite (std::move (rewriter))
+                                          const juce::String& newCollection, Rewriter rewriter, juce::File cache)
+    : oldName (oldCollection), newName (newCollection), libraryTree (library), cacheFile (cache),
+      rewrite (std::move (rewriter))
 {
     for (const auto& entry : library)
     {
@@ -95,6 +99,38 @@ void CollectionRenameJob::run (JobProgress* job)
 
         job->setProgress ((double) (i + 1) / (double) total);
     }
+
+    // The completion does not run after a stop; the library still learns
+    // what was rewritten, on its own thread.
+    if (stopped && ! rewritten.isEmpty())
+        if (auto self = weak_from_this().lock())
+            juce::MessageManager::callAsync ([self] { self->applyAfterStop(); });
+}
+
+void CollectionRenameJob::applyAfterStop() const
+{
+    // Its browser is gone or never runs the completion: nobody takes the
+    // job back, so it lets go of itself.
+    {
+        auto& held = heldJobs();
+        const std::lock_guard<std::mutex> guard (held.lock);
+
+        for (auto it = held.jobs.begin(); it != held.jobs.end();)
+            it = it->second.get() == this ? held.jobs.erase (it) : std::next (it);
+    }
+
+    auto tree = libraryTree;
+    apply (tree);
+
+    if (cacheFile == juce::File())
+        return;
+
+    auto cache = tree.createCopy();
+
+    for (auto entry : cache)
+        entry.removeProperty (IDs::selected, nullptr);
+
+    writeValueTreeToGzipFile (cache, cacheFile);
 }
 
 int CollectionRenameJob::apply (juce::ValueTree& library) const

@@ -342,7 +342,8 @@ void PatchBrowser<PL, BB, MD, DM, SM>::renameCollection (const juce::String& new
         oldCollectionName = oldName;
         savedGuiState = guiProperties->createCopy();
         CollectionRenameJob::hold (this, std::make_shared<CollectionRenameJob> (metadataLibrary->library, oldName,
-                                                                                newName, collectionRewriter));
+                                                                                newName, collectionRewriter,
+                                                                                metadataLibrary->getCacheFile()));
 
         alertManager->showAlertWithThread (
             Texts::renamingTitle, [this] (brenvo::gui::AlertWithThread* alert) { renameCollectionTask (alert); },
