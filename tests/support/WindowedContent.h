@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowHost.h"
+#include "Waiting.h"
 
 namespace yev::test
 {
@@ -57,5 +58,34 @@ protected:
     std::unique_ptr<WindowedContent<Content>> shown;
     Content* content = nullptr;
     WindowHost* host = nullptr;
+};
+} // namespace yev::test
+
+namespace yev::test
+{
+/** A component the test owns, shown on the screen inside a plain window of
+    its size. On destruction the display's last pointer and focus events are
+    let through first, so none of them reaches the next test's window, then
+    the window goes and the component is taken out of it. Make one only
+    after YEV_REQUIRE_TEST_DISPLAY(). */
+struct ShownChild
+{
+    explicit ShownChild (juce::Component& child) : shown (child)
+    {
+        frame.setSize (child.getWidth(), child.getHeight());
+        frame.addAndMakeVisible (child);
+        host = std::make_unique<WindowHost> (frame);
+    }
+
+    ~ShownChild()
+    {
+        flushMessages (100);
+        host.reset();
+        frame.removeChildComponent (&shown);
+    }
+
+    juce::Component& shown;
+    juce::Component frame;
+    std::unique_ptr<WindowHost> host;
 };
 } // namespace yev::test

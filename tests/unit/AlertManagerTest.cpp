@@ -592,3 +592,38 @@ TEST (AlertSnapshots, EachKindInTheGlobalLook)
     bar.setAlertLookAndFeel (nullptr);
     job.release = true;
 }
+
+TEST (AlertManager, AMessageLongerThanTheAlertScrolls)
+{
+    Editor editor;
+    AlertManager manager (&editor);
+
+    juce::StringArray lines;
+    for (int i = 0; i < 40; ++i)
+        lines.add ("Folder/invalid patch " + juce::String (i) + ".xml");
+    const auto longMessage = "40 invalid patch(es) detected.\n\n" + lines.joinIntoString (",\n");
+
+    manager.showAlertWithButtons ("WARNING", "A short message.", {}, { "Close" });
+    manager.showAlertWithButtons ("WARNING", longMessage, {}, { "Yes", "No" });
+
+    AlertDriver driver (editor);
+    ASSERT_EQ (driver.getNumOpen(), 2);
+    auto* shortAlert = dynamic_cast<AlertWithButtons*> (driver.getOpenAlerts()[0]);
+    auto* longAlert = dynamic_cast<AlertWithButtons*> (driver.getOpenAlerts()[1]);
+    ASSERT_NE (shortAlert, nullptr);
+    ASSERT_NE (longAlert, nullptr);
+
+    EXPECT_TRUE (shortAlert->getMessageView() == nullptr || ! shortAlert->getMessageView()->isVisible());
+
+    // Every line is there to scroll to, inside the message area, and the
+    // view scrolls: its content is taller than it.
+    auto* view = longAlert->getMessageView();
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (view->isVisible());
+    EXPECT_TRUE (view->isReadOnly());
+    EXPECT_EQ (view->getText(), longMessage);
+    EXPECT_EQ (view->getBounds(), brenvo::gui::GlobalLookAndFeel::getAlertMessageArea (longAlert->getLocalBounds()));
+    EXPECT_GT (view->getTextHeight(), view->getHeight());
+    EXPECT_EQ (longAlert->getMessage(), longMessage);
+    EXPECT_EQ (driver.getButtonTexts(), juce::StringArray ({ "Yes", "No" }));
+}

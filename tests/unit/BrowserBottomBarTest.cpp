@@ -9,6 +9,7 @@
 #include "support/StandaloneFixtures.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
+#include "support/WindowedContent.h"
 
 /*  The browser's bottom bar over a real patch manager: its three button
     sets in the standalone and VST3 builds, the save button's quick-save
@@ -111,25 +112,6 @@ protected:
     std::unique_ptr<BottomBar> bar;
 };
 
-/** The bar in a window of its own size. */
-struct BarWindow
-{
-    explicit BarWindow (juce::Component& bar)
-    {
-        window.setSize (bar.getWidth(), bar.getHeight());
-        window.addAndMakeVisible (bar);
-        host = std::make_unique<WindowHost> (window);
-    }
-    ~BarWindow()
-    {
-        host.reset();
-        window.removeAllChildren();
-    }
-
-    juce::Component window;
-    std::unique_ptr<WindowHost> host;
-};
-
 /** The bar on the screen, for the tests that work it with the mouse. */
 class BottomBarOnScreen : public BottomBarTest
 {
@@ -138,7 +120,7 @@ protected:
     {
         BottomBarTest::SetUp();
         YEV_REQUIRE_TEST_DISPLAY();
-        window = std::make_unique<BarWindow> (*bar);
+        window = std::make_unique<ShownChild> (*bar);
         ASSERT_TRUE (host().isReady());
     }
 
@@ -151,7 +133,7 @@ protected:
     WindowHost& host() { return *window->host; }
     juce::Point<float> selectorCentre() { return WindowHost::centreOf (noteButton()); }
 
-    std::unique_ptr<BarWindow> window;
+    std::unique_ptr<ShownChild> window;
 };
 
 //==============================================================================

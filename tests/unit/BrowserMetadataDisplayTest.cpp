@@ -8,6 +8,7 @@
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
+#include "support/WindowedContent.h"
 
 /*  The panels above the browser's lists over a real library: the metadata
     display (name, author, first line of the notes with its hover popup, the
@@ -202,10 +203,8 @@ TEST_F (MetadataPanels, RemovingPatchesClearsNameAuthorNotesAndTags)
 TEST_F (MetadataPanels, HoveringTheNotesShowsThemWholeOnlyWhenTheFirstLineIsWider)
 {
     YEV_REQUIRE_TEST_DISPLAY();
-    juce::Component window;
-    window.setSize (display->getWidth(), display->getHeight());
-    window.addAndMakeVisible (*display);
-    WindowHost host (window);
+    ShownChild window (*display);
+    auto& host = *window.host;
     ASSERT_TRUE (host.isReady());
 
     const auto tagsVisible = [this]
@@ -255,7 +254,20 @@ TEST_F (MetadataPanels, HoveringTheNotesShowsThemWholeOnlyWhenTheFirstLineIsWide
     display->showEntry (entry);
     EXPECT_TRUE (display->notesPopup.isVisible());
     host.moveOutside();
-    window.removeChildComponent (display.get());
+
+    // At a larger font scale a first line that still fits needs no popup.
+    lnf.fontScale = 1.5f;
+    display->refreshLabels();
+    const auto available = 0.8f * (float) display->notesValue.getWidth();
+    juce::String fitting = "Warm";
+    while (lnf.getTextFont().getStringWidthFloat (fitting + " pad") < available)
+        fitting << " pad";
+    entry.setProperty (IDs::notes, fitting + "\nSecond", nullptr);
+    display->showEntry (entry);
+    host.moveTo (display->notesValue);
+    EXPECT_FALSE (display->notesPopup.isVisible()) << fitting;
+    host.moveOutside();
+    lnf.fontScale = 1.0f;
 }
 
 //==============================================================================
@@ -315,10 +327,8 @@ TEST_F (MetadataPanels, TurningAKnobMovesOnlyTheKnob)
     const auto propsBefore = manager().getProps()->createCopy();
     const auto patchBefore = manager().getCurrentPatch().createCopy();
 
-    juce::Component window;
-    window.setSize (strip->getWidth(), strip->getHeight());
-    window.addAndMakeVisible (*strip);
-    WindowHost host (window);
+    auto window = std::make_unique<ShownChild> (*strip);
+    auto& host = *window->host;
     ASSERT_TRUE (host.isReady());
 
     auto& knob = strip->knobs[0];
@@ -332,12 +342,25 @@ TEST_F (MetadataPanels, TurningAKnobMovesOnlyTheKnob)
     EXPECT_TRUE (manager().getProps()->isEquivalentTo (propsBefore));
     EXPECT_TRUE (manager().getCurrentPatch().isEquivalentTo (patchBefore));
     EXPECT_EQ (knob.attachment, nullptr);
-    window.removeChildComponent (strip.get());
+    window.reset();
 
     // A strip built again (editor reopened) starts at 0.
     MacroSection again (&library());
     for (const auto& k : again.knobs)
         EXPECT_EQ (k.getValue(), 0.0);
+}
+
+TEST_F (MetadataPanels, CaptionsFollowTheFontScale)
+{
+    const auto height = strip->knobs[0].label.getFont().getHeight();
+    EXPECT_FLOAT_EQ (height, lnf.getBaseHeaderHeight());
+
+    lnf.fontScale = 1.5f;
+    strip->repaintKnobs();
+    lnf.fontScale = 1.0f;
+
+    for (const auto& knob : strip->knobs)
+        EXPECT_FLOAT_EQ (knob.label.getFont().getHeight(), 1.5f * height);
 }
 
 TEST_F (MetadataPanels, KnobsSitAtOddEighthsWithTheirCaptionsBelow)
@@ -369,11 +392,15 @@ TEST_F (MetadataPanels, ALargerFontScaleGrowsTheLabelsAndTheirBars)
 
     lnf.fontScale = 1.5f;
     display->refreshLabels();
-    lnf.fontScale = 1.0f;
 
     EXPECT_FLOAT_EQ (display->nameValue.getFont().getHeight(), 1.5f * textHeight);
     EXPECT_FLOAT_EQ (display->nameTitle.getFont().getHeight(), 1.5f * titleHeight);
     EXPECT_GT (display->tagLabels[0].getWidth(), tagWidth);
+
+    // The bar fits the text as drawn, the scale counted once.
+    const auto drawn = lnf.getTextFont().getStringWidthFloat ("Pads");
+    EXPECT_EQ (display->tagLabels[0].getBarWidth(), (int) (lnf.getBaseSpacing() + drawn));
+    lnf.fontScale = 1.0f;
 }
 
 TEST_F (MetadataPanels, PicturesShowTagBarsTitlesAndKnobs)

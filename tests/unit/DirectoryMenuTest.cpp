@@ -435,7 +435,13 @@ TEST_F (DirectoryMenuFixture, ClicksSelectRowsShowTheMenuButtonAndOpenThePopup)
     EXPECT_TRUE (chooseFromMenu (host, [&] { host.rightClick (rows, rowCentre (0)); }, "Show Folder"));
     EXPECT_TRUE (runMessagesUntil ([&] { return recorder.revealed.size() == 1; }));
 
-    // So does the menu button of the selected row.
+    // So does a Ctrl-click.
+    EXPECT_TRUE (chooseFromMenu (host, [&] { host.click (rows, rowCentre (0), juce::ModifierKeys::ctrlModifier); },
+                                 "Show Folder"));
+    EXPECT_TRUE (runMessagesUntil ([&] { return recorder.revealed.size() == 2; }));
+    recorder.revealed.removeLast();
+
+    // And the menu button of the selected row.
     host.click (rows, rowCentre (1));
     auto* row1 = dynamic_cast<brenvo::ksv::DirectoryMenu_ListRowComponent*> (rows.getComponentForRowNumber (1));
     ASSERT_NE (row1, nullptr);

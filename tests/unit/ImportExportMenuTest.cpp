@@ -3,6 +3,7 @@
 #include "gui/bv_AlertManager.h"
 #include "ksv/bv_GzipValueTree.h"
 #include "ksv/bv_KsvIDs.h"
+#include "ksv/bv_PluginCode.h"
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "ksv/browser/bv_ImportExportMenu.h"
 #include "ksv/browser/bv_PatchLibrary_List.h"
@@ -33,9 +34,13 @@ class ScriptedLibrary : public MDL_Manager
 public:
     explicit ScriptedLibrary (const juce::File& cache) : MDL_Manager (cache.getFullPathName(), nullptr) {}
 
-    int importBank (brenvo::ksv::JobProgress*, const juce::File&, ImportCounts& counts) override
+    using MDL_Manager::importBank;
+
+    int importBank (brenvo::ksv::JobProgress*, const juce::File&, ImportCounts& counts,
+                    const juce::ValueTree& libraryCopy) override
     {
         importThread = juce::Thread::getCurrentThreadId();
+        receivedCopy = libraryCopy;
         counts = scriptedCounts;
         return scriptedResult;
     }
@@ -43,6 +48,7 @@ public:
     int scriptedResult = importDone;
     ImportCounts scriptedCounts;
     std::atomic<juce::Thread::ThreadID> importThread { nullptr };
+    juce::ValueTree receivedCopy; // read after the job has ended
 };
 
 /** Records the thread of every change of a tree. */
@@ -118,6 +124,15 @@ protected:
         list.listBoxItemClicked (row, click);
     }
 
+    /** One collection "Dusk" of the given patches, clicked in the list. */
+    void clickDuskOf (std::initializer_list<const char*> names)
+    {
+        for (auto* name : names)
+            writeFixturePatch (userFolder, name, "Dusk");
+        rescan();
+        clickCollection ("Dusk");
+    }
+
     /** Runs an import of the file through the thread alert and waits until
         it has been reported. */
     void importThroughAlert (AlertDriver& driver, const juce::File& bank)
@@ -161,6 +176,7 @@ TEST (CollectionExtension, IsBuiltFromThePluginCode)
 {
     EXPECT_EQ (ImportExportMenu::makeCollectionExtension (0x42767a6b), ".BvzkCol");
     EXPECT_EQ (ImportExportMenu::makeCollectionExtension (0x41424344), ".ABCDCol");
+    EXPECT_EQ (ImportExportMenu::makeCollectionExtension (brenvo::ksv::getPluginCode()), ".BvzkCol");
     EXPECT_EQ (ImportExportMenu::quoteFromFile (juce::String::repeatedString ("x", 100)),
                juce::String::repeatedString ("x", 100));
     EXPECT_EQ (ImportExportMenu::quoteFromFile (juce::String::repeatedString ("x", 101)),
@@ -202,6 +218,38 @@ TEST_F (CollectionPane, ListsEachCollectionOnceAndClicksSelectOne)
     EXPECT_EQ (pane->collectionList.getNumSelectedRows(), 0);
 }
 
+TEST_F (CollectionPane, OnlyClicksChooseTheCollection)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    for (const auto& [name, collection] : { std::pair { "A1", "Dusk" }, { "A2", "Dawn" }, { "A3", "Noon" } })
+        writeFixturePatch (userFolder, name, collection);
+    rescan();
+    pane->fillCollectionList();
+
+    juce::Component window;
+    window.setSize (pane->getWidth(), pane->getHeight());
+    window.addAndMakeVisible (*pane);
+    WindowHost host (window);
+    ASSERT_TRUE (host.isReady());
+
+    auto& rows = pane->collectionList;
+    const auto rowCentre = [&] (int row) { return rows.getRowPosition (row, true).toFloat().getCentre(); };
+
+    host.click (rows, rowCentre (1));
+    EXPECT_EQ (pane->selectedCollection, listedCollections()[1]);
+
+    // Arrow keys move the row but not the collection the buttons act on.
+    rows.grabKeyboardFocus();
+    host.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (rows.getSelectedRow(), 2);
+    EXPECT_EQ (pane->selectedCollection, listedCollections()[1]);
+
+    // A click below the rows deselects them and keeps the collection.
+    host.click (rows, { rows.getWidth() / 2.0f, rows.getHeight() - 5.0f });
+    EXPECT_EQ (rows.getNumSelectedRows(), 0);
+    EXPECT_EQ (pane->selectedCollection, listedCollections()[1]);
+}
+
 TEST_F (CollectionPane, ExportWithoutASelectedRowIsRefused)
 {
     AlertDriver driver (alertParent);
@@ -233,11 +281,8 @@ TEST_F (CollectionPane, ExportWithoutASelectedRowIsRefused)
 TEST_F (CollectionPane, ExportNamesTheFileAfterTheChosenBaseNameAndReports)
 {
     AlertDriver driver (alertParent);
-    writeFixturePatch (userFolder, "One", "Dusk");
-    writeFixturePatch (userFolder, "Two", "Dusk");
     writeFixturePatch (userFolder, "Other", "Dawn");
-    rescan();
-    clickCollection ("Dusk");
+    clickDuskOf ({ "One", "Two" });
 
     pane->onExportFileChosen (out.getChildFile ("Evening.txt"));
 
@@ -262,9 +307,7 @@ TEST_F (CollectionPane, ExportNamesTheFileAfterTheChosenBaseNameAndReports)
 TEST_F (CollectionPane, AnExistingTargetIsReplacedOnlyWhenTheUserAgrees)
 {
     AlertDriver driver (alertParent);
-    writeFixturePatch (userFolder, "One", "Dusk");
-    rescan();
-    clickCollection ("Dusk");
+    clickDuskOf ({ "One" });
 
     const auto target = out.getChildFile ("Evening.BvzkCol");
     target.replaceWithText ("keep me");
@@ -306,9 +349,7 @@ TEST_F (CollectionPane, AnExistingTargetIsReplacedOnlyWhenTheUserAgrees)
 TEST_F (CollectionPane, AFailedExportIsReported)
 {
     AlertDriver driver (alertParent);
-    writeFixturePatch (userFolder, "One", "Dusk");
-    rescan();
-    clickCollection ("Dusk");
+    clickDuskOf ({ "One" });
 
     // A folder where the file should go: nothing can be written there.
     const auto blocked = out.getChildFile ("Blocked.BvzkCol");
@@ -422,6 +463,7 @@ TEST_F (CollectionPane, TheImportRunsOnTheAlertsWorkerAndPassesEveryCount)
     scripted.scriptedCounts.failed = 1;
     scripted.scriptedCounts.otherInstrument = 1;
     scripted.scriptedCounts.otherInstrumentNames = { "Theirs" };
+    scripted.library.appendChild (MDL_Manager::createLibraryEntry (makePatchTree ("Known", "Mine"), "/k.xml"), nullptr);
 
     importThroughAlert (driver, folders->root().getChildFile ("Any.BvzkCol"));
 
@@ -430,6 +472,10 @@ TEST_F (CollectionPane, TheImportRunsOnTheAlertsWorkerAndPassesEveryCount)
     EXPECT_NE (scripted.importThread.load(), nullptr);
     EXPECT_NE (scripted.importThread.load(), juce::Thread::getCurrentThreadId());
     EXPECT_EQ (driver.getNumOpen(), 0);
+
+    // The job checked a copy of the library, taken before it started.
+    EXPECT_TRUE (scripted.receivedCopy.isEquivalentTo (scripted.library));
+    EXPECT_NE (scripted.receivedCopy, scripted.library);
 }
 
 TEST_F (CollectionPane, AnImportChangesTheLibraryTreeOnlyOnTheMessageThread)

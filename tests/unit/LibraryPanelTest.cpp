@@ -690,3 +690,57 @@ TEST (LibraryDialogueTexts, ShownNamesAndRelativePaths)
     paths.pop_back();
     EXPECT_TRUE (Texts::duplicatesReport (paths).endsWith ("p9, p10, "));
 }
+
+TEST_F (LibraryRescan, OnlyOurOwnBrokenPatchesAreOfferedForTheTrash)
+{
+    auto panel = makePanel();
+    AlertDriver driver (alertParent);
+
+    const auto extra = folders->root().getChildFile ("Extra Patches");
+    extra.createDirectory();
+    manager().getDirectories().add (extra);
+    const auto notAPatch = extra.getChildFile ("notes.xml");
+    notAPatch.replaceWithText ("<settings volume=\"3\"/>");
+    const auto foreign = extra.getChildFile ("foreign.xml");
+    writePatchTree (makePatchTree ("Foreign", {}, "OtherSynth"), foreign);
+    const auto ours = extra.getChildFile ("ours.xml");
+    writePatchTree (makePatchTree ("Ours", {}), ours);
+    writeTagged ("Good", "Extra", { "Keys", "Piano", "Warm" }, extra);
+
+    rescanThroughThePanel (*panel, driver, 1);
+    EXPECT_GE (rowOf (panel->getCollectionList(), "Extra"), 0);
+    EXPECT_EQ (driver.getMessages()[0],
+               "1 invalid patch(es) detected.\nWould you like to move these files to trash?\n\nours.xml, ");
+    ASSERT_TRUE (driver.press ("No"));
+    EXPECT_TRUE (notAPatch.existsAsFile());
+    EXPECT_TRUE (foreign.existsAsFile());
+}
+
+TEST_F (LibraryRescan, TheLibraryChangesOnlyOnTheMessageThread)
+{
+    writeSmallLibrary();
+    auto panel = makePanel();
+    AlertDriver driver (alertParent);
+
+    struct ThreadRecorder : juce::ValueTree::Listener
+    {
+        void note() { onMessageThread.add (juce::MessageManager::existsAndIsCurrentThread()); }
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { note(); }
+        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { note(); }
+        void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { note(); }
+        juce::Array<bool> onMessageThread;
+    } recorder;
+
+    library().library.addListener (&recorder);
+    writeTagged ("Fresh", "New", { "Keys", "Piano", "Warm" });
+    userFolder.getChildFile ("Reese.xml").deleteFile();
+
+    panel->refreshFromPatchFiles();
+    ASSERT_TRUE (runMessagesUntil ([&] { return rowOf (panel->getCollectionList(), "New") >= 0; }, 20000));
+    library().library.removeListener (&recorder);
+
+    EXPECT_GT (recorder.onMessageThread.size(), 0);
+    EXPECT_FALSE (recorder.onMessageThread.contains (false));
+    EXPECT_EQ (shownPatches (*panel), juce::StringArray ({ "Deep Sub", "Fresh", "Saw Lead", "Soft pad", "Wobble" }));
+    EXPECT_EQ (driver.getNumOpen(), 0);
+}

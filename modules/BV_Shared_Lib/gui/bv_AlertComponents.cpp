@@ -16,7 +16,8 @@ void AlertComponentBase::paint (juce::Graphics& g)
         return;
 
     juce::Rectangle<int> titleArea, messageArea;
-    lookAndFeel->drawAlertComponent (g, getLocalBounds(), title, message, titleArea, messageArea);
+    lookAndFeel->drawAlertComponent (g, getLocalBounds(), title, messageInView ? juce::String() : message, titleArea,
+                                     messageArea);
 }
 
 void AlertComponentBase::setAlertLookAndFeel (GlobalLookAndFeel* newLookAndFeel)
@@ -55,6 +56,52 @@ AlertWithButtons::AlertWithButtons (juce::String alertTitle, juce::String alertM
 void AlertWithButtons::resized()
 {
     layoutButtons();
+    updateMessageView();
+}
+
+void AlertWithButtons::updateMessageView()
+{
+    const auto bounds = getLocalBounds();
+    const auto area = GlobalLookAndFeel::getAlertMessageArea (bounds);
+    const auto font = GlobalLookAndFeel::getAlertMessageFont (bounds);
+
+    // The drawn message takes at most six lines; a longer one scrolls.
+    juce::AttributedString text (message);
+    text.setFont (font);
+    text.setJustification (juce::Justification::centred);
+    juce::TextLayout layout;
+    layout.createLayout (text, (float) juce::jmax (1, area.getWidth()));
+    const auto fits = layout.getNumLines() <= 6 && layout.getHeight() <= (float) area.getHeight();
+
+    if (fits || area.isEmpty())
+    {
+        if (messageView != nullptr)
+            messageView->setVisible (false);
+
+        messageInView = false;
+        return;
+    }
+
+    if (messageView == nullptr)
+    {
+        messageView = std::make_unique<juce::TextEditor>();
+        messageView->setMultiLine (true, true);
+        messageView->setReadOnly (true);
+        messageView->setCaretVisible (false);
+        messageView->setScrollbarsShown (true);
+        messageView->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+        messageView->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+        messageView->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+        messageView->setColour (juce::TextEditor::textColourId, juce::Colours::white);
+        messageView->setJustification (juce::Justification::centredTop);
+        addChildComponent (*messageView);
+    }
+
+    messageView->setFont (font);
+    messageView->setText (message, false);
+    messageView->setBounds (area);
+    messageView->setVisible (true);
+    messageInView = true;
 }
 
 void AlertWithButtons::layoutButtons()

@@ -51,6 +51,8 @@ protected:
     GlobalLookAndFeel* lookAndFeel = nullptr;
     juce::String title;
     juce::String message;
+    /** True while a scrolling view shows the message (it is then not drawn). */
+    bool messageInView = false;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (AlertComponentBase)
@@ -73,9 +75,19 @@ public:
     const juce::OwnedArray<juce::TextButton>& getButtons() const noexcept { return buttons; }
     const juce::StringArray& getButtonNames() const noexcept { return buttonNames; }
 
+    /** The read-only, scrolling view of a message longer than the alert's
+        message area; null while the message fits. */
+    juce::TextEditor* getMessageView() const noexcept { return messageView.get(); }
+
 protected:
     /** The centred row along the bottom: 0.175 of the width per button. */
     void layoutButtons();
+
+    /** Shows a message that does not fit the message area in a scrolling
+        view over that area, and hides the view when it fits again. */
+    void updateMessageView();
+
+    std::unique_ptr<juce::TextEditor> messageView;
 
 private:
     juce::OwnedArray<juce::TextButton> buttons;

@@ -325,11 +325,22 @@ void GlobalLookAndFeel::drawAlertComponent (juce::Graphics& g, juce::Rectangle<i
     g.drawFittedText (title, titleArea, juce::Justification::centred, 1);
 
     if (isEmptyArea (messageArea))
-        messageArea = shareOf (bounds, 0.2f, 0.3f, 0.6f, 0.35f);
+        messageArea = getAlertMessageArea (bounds);
 
     // Sized by the title area, wrapped onto up to six lines, never squeezed.
     g.setFont (makeFont ("Sintony", juce::jlimit (0.1f, 10000.0f, 0.5f * (float) titleArea.getHeight())));
     g.drawFittedText (message, messageArea, juce::Justification::centred, 6, 1.0f);
+}
+
+juce::Rectangle<int> GlobalLookAndFeel::getAlertMessageArea (juce::Rectangle<int> bounds)
+{
+    return shareOf (bounds, 0.2f, 0.3f, 0.6f, 0.35f);
+}
+
+juce::Font GlobalLookAndFeel::getAlertMessageFont (juce::Rectangle<int> bounds)
+{
+    const auto titleArea = shareOf (bounds, 0.25f, 0.05f, 0.5f, 0.15f);
+    return makeFont ("Sintony", juce::jlimit (0.1f, 10000.0f, 0.5f * (float) titleArea.getHeight()));
 }
 
 void GlobalLookAndFeel::drawAlertComponentWithTextbox (juce::Graphics& g, juce::Rectangle<int> bounds,

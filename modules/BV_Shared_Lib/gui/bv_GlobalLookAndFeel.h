@@ -68,6 +68,12 @@ public:
                                      juce::String message, juce::Rectangle<int>& titleArea,
                                      juce::Rectangle<int>& messageArea);
 
+    /** The message area and font drawAlertComponent uses when it is given
+        no areas. An alert whose message needs more room shows it in a
+        scrolling view there instead. */
+    static juce::Rectangle<int> getAlertMessageArea (juce::Rectangle<int> bounds);
+    static juce::Font getAlertMessageFont (juce::Rectangle<int> bounds);
+
     /** As drawAlertComponent with a shorter message area, leaving the lower
         half free for a text box; the passed areas are not used. */
     virtual void drawAlertComponentWithTextbox (juce::Graphics& g, juce::Rectangle<int> bounds, juce::String title,

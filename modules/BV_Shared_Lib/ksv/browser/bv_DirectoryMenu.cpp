@@ -278,8 +278,7 @@ void DirectoryMenu::lookAndFeelSet()
 
 void DirectoryMenu::paint (juce::Graphics& g)
 {
-    g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-    g.fillRect (getLocalBounds().expanded (1));
+    fillPanelBackground (g, *this);
 }
 
 void DirectoryMenu::resized()

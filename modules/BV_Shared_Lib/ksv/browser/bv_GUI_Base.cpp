@@ -44,6 +44,12 @@ void applyListScrollBarThickness (juce::ListBox& list)
                                                              : list.getLookAndFeel().getDefaultScrollbarWidth());
 }
 
+void fillPanelBackground (juce::Graphics& g, const juce::Component& panel)
+{
+    g.setColour (panel.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillRect (panel.getLocalBounds().expanded (1));
+}
+
 juce::ValueTree createDefaultGuiProperties()
 {
     juce::ValueTree tree (IDs::guiProperties);

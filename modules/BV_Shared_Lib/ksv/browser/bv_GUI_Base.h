@@ -51,6 +51,10 @@ protected:
     while it has no width. */
 void applyListScrollBarThickness (juce::ListBox& list);
 
+/** Fills the component (one pixel beyond each edge) with its look's
+    window background: the ground of every browser panel. */
+void fillPanelBackground (juce::Graphics& g, const juce::Component& panel);
+
 /** A new "GUIProperties" tree with every key at its default. */
 juce::ValueTree createDefaultGuiProperties();
 

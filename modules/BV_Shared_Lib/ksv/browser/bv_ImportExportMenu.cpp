@@ -4,6 +4,7 @@
 
 #include "ksv/bv_GzipValueTree.h"
 #include "ksv/bv_KsvIDs.h"
+#include "ksv/bv_PluginCode.h"
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "ksv/browser/bv_PatchLibrary_List.h"
 #include "platform/bv_Platform.h"
@@ -14,9 +15,6 @@ namespace
 {
     const juce::String closeText { "Close" }, yesText { "Yes" }, noText { "No" }, deleteText { "Delete" },
         cancelText { "Cancel" };
-
-    /** The product's plug-in code, 'Bvzk'. */
-    constexpr juce::uint32 productPluginCode = 0x42767a6b;
 } // namespace
 
 //==============================================================================
@@ -81,7 +79,7 @@ ImportExportMenu::ImportExportMenu (MDL_Manager* lib, const juce::String& text, 
     : alertManager (std::move (alerts)),
       library (lib),
       cacheFilePath (text),
-      exportExtension (makeCollectionExtension (productPluginCode)),
+      exportExtension (makeCollectionExtension (getPluginCode())),
       importPatternSuffix (exportExtension)
 {
     collectionList.onItemClicked = [this] (juce::String name) { selectedCollection = name; };
@@ -106,7 +104,12 @@ juce::String ImportExportMenu::makeCollectionExtension (juce::uint32 pluginCode)
     for (int shift = 24; shift >= 0; shift -= 8)
         code += (juce::juce_wchar) ((pluginCode >> shift) & 0xff);
 
-    return "." + code + "Col";
+    return makeCollectionExtension (code);
+}
+
+juce::String ImportExportMenu::makeCollectionExtension (const juce::String& pluginCode)
+{
+    return "." + pluginCode + "Col";
 }
 
 juce::String ImportExportMenu::quoteFromFile (const juce::String& text)
@@ -242,12 +245,14 @@ void ImportExportMenu::onImportFileChosen (const juce::File& chosen)
     struct Import
     {
         juce::File file;
+        juce::ValueTree libraryCopy;
         MDL_Manager::ImportCounts counts;
         int result = 0;
     };
 
     auto run = std::make_shared<Import>();
     run->file = chosen;
+    run->libraryCopy = library->library.createCopy();
     auto* lib = library;
     juce::Component::SafePointer<ImportExportMenu> self (this);
 
@@ -255,7 +260,7 @@ void ImportExportMenu::onImportFileChosen (const juce::File& chosen)
         importingTitle,
         [run, lib] (brenvo::gui::AlertWithThread* alert) {
             run->counts = {};
-            run->result = lib->importBank (alert, run->file, run->counts);
+            run->result = lib->importBank (alert, run->file, run->counts, run->libraryCopy);
         },
         [run, self] {
             if (self == nullptr)
@@ -345,8 +350,7 @@ void ImportExportMenu::showError (const juce::String& message)
 //==============================================================================
 void ImportExportMenu::paint (juce::Graphics& g)
 {
-    g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-    g.fillRect (getLocalBounds().expanded (1));
+    fillPanelBackground (g, *this);
 }
 
 void ImportExportMenu::resized()

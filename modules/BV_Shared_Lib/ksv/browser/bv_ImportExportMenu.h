@@ -132,6 +132,7 @@ public:
     //==============================================================================
     /** "." + the plug-in code's four characters + "Col". */
     static juce::String makeCollectionExtension (juce::uint32 pluginCode);
+    static juce::String makeCollectionExtension (const juce::String& pluginCode);
 
     /** The library's collections, each once, in the library's order; the
         selected collection is emptied. */

@@ -9,7 +9,15 @@ int InfoLabel::getBarWidth() const
     if (text.isEmpty() || lnf == nullptr)
         return 0;
 
-    return (int) (lnf->getBaseSpacing() + getFont().getStringWidthFloat (text) * lnf->fontScale);
+    return (int) (lnf->getBaseSpacing() + getDrawnTextWidth());
+}
+
+float InfoLabel::getDrawnTextWidth() const
+{
+    // drawInfoLabel draws in the look's text font, which already carries the
+    // font scale: measuring the label's own font and scaling it again would
+    // count the scale twice once the fonts were refreshed after a change.
+    return lnf != nullptr ? lnf->getTextFont().getStringWidthFloat (getText()) : 0.0f;
 }
 
 void InfoLabel::paint (juce::Graphics& g)

@@ -34,9 +34,13 @@ public:
     bool backgroundOnly = false;
 
     /** The width of the bar behind the text: 0 for an empty text or without
-        the browser look, else the look's base spacing plus the text's width
-        in the label's font grown by the look's font scale. */
+        the browser look, else the look's base spacing plus the drawn text's
+        width. */
     int getBarWidth() const;
+
+    /** The text's width in the font it is drawn with (the browser look's
+        text font, at the current font scale); 0 without the look. */
+    float getDrawnTextWidth() const;
 
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override;

@@ -13,10 +13,11 @@
     before those without, by ascending position; collections with a place
     in the collection order before the rest, by that place.
 
-    A sort works on keys taken from each item once (the lower-cased name and
-    the flags and numbers), never re-read per comparison, so a list of
-    thousands of patches sorts within a frame. Sorting reorders the tree's
-    children in place; items that compare equal may change places.
+    A sort works on keys taken from each item once (the name prepared for
+    natural comparison, the flags and numbers), never re-read per
+    comparison, so a list of thousands of patches sorts within a frame.
+    Sorting reorders the tree's children in place; items that compare equal
+    may change places.
 */
 namespace brenvo::ksv
 {
@@ -29,11 +30,32 @@ enum class ListOrder
     byCollection
 };
 
+/** A name prepared once for comparing names naturally: each character of
+    the lower-cased name with what the comparison asks of it (its upper case,
+    whether it is a digit, a blank, a letter or digit). Two names then
+    compare in the order juce::String::compareNatural gives their lower-cased
+    texts (case ignored), without decoding or classifying characters per
+    comparison. */
+class NaturalName
+{
+public:
+    NaturalName() = default;
+    explicit NaturalName (const juce::String& name);
+
+    /** Negative when a goes before b, 0 when equivalent, else positive. */
+    static int compare (const NaturalName& a, const NaturalName& b) noexcept;
+
+private:
+    /** Per character: raw code (lower-cased), upper-cased code and flags;
+        the last one is the terminating 0. */
+    std::vector<juce::uint64> units;
+};
+
 /** What an item is compared by. */
 struct ListSortKey
 {
     bool isAll = false;
-    juce::String lowerName;
+    NaturalName name;
     bool favourite = false;
     bool hasAlpha = false;
     double alpha = 0.0;

@@ -56,6 +56,9 @@ void MacroSection::updateLabels (const juce::ValueTree& entry)
 
 void MacroSection::repaintKnobs()
 {
+    // The captions take the header font again, so they follow a new scale.
+    lookAndFeelSet();
+
     for (auto& knob : knobs)
         knob.repaint();
 }

@@ -52,7 +52,8 @@ public:
     void entryPropertyChanged (juce::ValueTree& entry) override;
     void updateLabels (const juce::ValueTree& entry);
 
-    /** After a font-scale change. */
+    /** After a font-scale change: captions in the scaled header font, knobs
+        repainted. */
     void repaintKnobs();
 
     void lookAndFeelSet() override;

@@ -122,7 +122,7 @@ void MetadataDisplay::showNotesPopup (bool hovering)
     if (lnf == nullptr)
         return;
 
-    const auto textWidth = notesValue.getFont().getStringWidthFloat (notesValue.getText()) * lnf->fontScale;
+    const auto textWidth = notesValue.getDrawnTextWidth();
     const auto available = (float) (notesValue.getWidth() - notesValue.getBorderSize().getRight());
     const auto show = hovering && textWidth > available;
 

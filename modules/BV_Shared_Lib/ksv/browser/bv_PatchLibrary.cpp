@@ -3,6 +3,7 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 #include "ksv/bv_KsvIDs.h"
@@ -272,6 +273,8 @@ void PatchLibrary::valueTreePropertyChanged (juce::ValueTree& item, const juce::
 
     if (property == IDs::selected)
     {
+        const RebuildBatch batch (*this);
+
         if (listType != IDs::patchVT)
             onTagSelectionChanged (listType, PatchLibrary_List::getItemText (item), (bool) item[IDs::selected]);
         return;
@@ -288,57 +291,43 @@ void PatchLibrary::valueTreePropertyChanged (juce::ValueTree& item, const juce::
 
 void PatchLibrary::onTagSelectionChanged (const juce::Identifier& listType, const juce::String& text, bool selected)
 {
-    // Each branch filters its own view and those below it, then refills the
-    // lists below; their "ALL" selection comes back through here before
-    // this call goes on, and the last one rebuilds the patch list.
-    if (listType == IDs::colVT)
-    {
-        currentCollection = text;
+    // The list that changed filters its own view and those below it, then
+    // refills the lists below; their "ALL" selection comes back through
+    // here before this call goes on, and the timbres list, last, rebuilds
+    // the patch list.
+    const juce::Identifier listTypes[] = { IDs::colVT, IDs::catVT, IDs::typeVT, IDs::timbreVT };
+    juce::String* currentTexts[] = { &currentCollection, &currentCategory, &currentType, &currentTimbre };
+    const auto first = (int) (std::find (std::begin (listTypes), std::end (listTypes), listType) - std::begin (listTypes));
+
+    if (first > timbresStage)
+        return;
+
+    *currentTexts[first] = text;
+
+    if (first <= collectionStage)
         applyCollectionFilter (currentCollection, selected);
+    if (first <= categoryStage)
         applyCategoryFilter (currentCategory, selected);
+    if (first <= typesStage)
         applyTagFilter (typeAnd, categoryStage, typesStage, currentType, selected, TagIndex::types(), typesList);
-        applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
 
-        clearCollectedTags();
-        collectTagsOf (filtered[collectionStage]);
-        categoryList.setItems (allCategories);
-        typesList.setItems (allTypes);
-        timbresList.setItems (allTimbres);
-    }
-    else if (listType == IDs::catVT)
+    applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
+
+    if (first == timbresStage)
     {
-        currentCategory = text;
-        applyCategoryFilter (currentCategory, selected);
-        applyTagFilter (typeAnd, categoryStage, typesStage, currentType, selected, TagIndex::types(), typesList);
-        applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
-
-        clearCollectedTags();
-
-        for (const auto& entry : filtered[categoryStage])
-            collectEntryTags (entry);
-
-        typesList.setItems (allTypes);
-        timbresList.setItems (allTimbres);
-    }
-    else if (listType == IDs::typeVT)
-    {
-        currentType = text;
-        applyTagFilter (typeAnd, categoryStage, typesStage, currentType, selected, TagIndex::types(), typesList);
-        applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
-
-        clearCollectedTags();
-
-        for (const auto& entry : filtered[typesStage])
-            collectEntryTags (entry);
-
-        timbresList.setItems (allTimbres);
-    }
-    else if (listType == IDs::timbreVT)
-    {
-        currentTimbre = text;
-        applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
         rebuildPatchList (true);
+        return;
     }
+
+    clearCollectedTags();
+    collectTagsOf (filtered[(size_t) first]);
+
+    if (first <= collectionStage)
+        categoryList.setItems (allCategories);
+    if (first <= categoryStage)
+        typesList.setItems (allTypes);
+
+    timbresList.setItems (allTimbres);
 }
 
 namespace
@@ -410,7 +399,9 @@ void PatchLibrary::applyTagFilter (bool andMode, FilterStage sourceStage, Filter
     if (andMode && tags.isEmpty())
         return;
 
-    std::unordered_set<juce::String> wanted (tags.begin(), tags.end());
+    const std::unordered_set<juce::String> wanted (tags.begin(), tags.end());
+    std::vector<juce::String> carried; // reused: no allocation per entry
+    carried.reserve (16);
     dest.clear();
 
     for (const auto& entry : source)
@@ -419,12 +410,16 @@ void PatchLibrary::applyTagFilter (bool andMode, FilterStage sourceStage, Filter
 
         if (andMode)
         {
-            std::unordered_set<juce::String> carried;
+            carried.clear();
 
             for (int j = 0; j < n; ++j)
-                carried.insert (entry[ids[j]].toString());
+                carried.push_back (entry[ids[j]].toString());
 
-            if (std::all_of (wanted.begin(), wanted.end(), [&] (const juce::String& t) { return carried.count (t) > 0; }))
+            const auto carries = [&carried] (const juce::String& tag) {
+                return std::find (carried.begin(), carried.end(), tag) != carried.end();
+            };
+
+            if (std::all_of (tags.begin(), tags.end(), carries))
                 dest.push_back (entry);
         }
         else
@@ -442,7 +437,28 @@ void PatchLibrary::applyTagFilter (bool andMode, FilterStage sourceStage, Filter
 }
 
 //==============================================================================
+PatchLibrary::RebuildBatch::~RebuildBatch()
+{
+    if (--owner.batchDepth == 0 && owner.rebuildPending)
+    {
+        owner.rebuildPending = false;
+        owner.rebuildPatchListNow (owner.pendingUseFilteredTree);
+    }
+}
+
 void PatchLibrary::rebuildPatchList (bool useFilteredTree)
+{
+    if (batchDepth > 0)
+    {
+        rebuildPending = true;
+        pendingUseFilteredTree = useFilteredTree;
+        return;
+    }
+
+    rebuildPatchListNow (useFilteredTree);
+}
+
+void PatchLibrary::rebuildPatchListNow (bool useFilteredTree)
 {
     patchList.clearItems();
 
@@ -452,23 +468,108 @@ void PatchLibrary::rebuildPatchList (bool useFilteredTree)
     const auto searching = isSearching && effectiveText.isNotEmpty();
     const auto property = getSearchProperty();
 
+    EntryList shown;
     const auto addEntry = [&] (const juce::ValueTree& entry) {
-        if (searching && entry[property].toString().indexOfIgnoreCase (effectiveText) < 0)
-            return;
-
-        patchList.addPatchItem (entry, entry.hasProperty (IDs::alpha) ? (int) entry[IDs::alpha] : -1);
+        if (! searching || entry[property].toString().indexOfIgnoreCase (effectiveText) >= 0)
+            shown.push_back (entry);
     };
 
     if (useFilteredTree)
+    {
+        shown.reserve (filtered[timbresStage].size());
+
         for (const auto& entry : filtered[timbresStage])
             addEntry (entry);
+    }
     else
+    {
         for (const auto& entry : metadataLibrary->library)
             addEntry (entry);
+    }
 
-    patchList.sortPatchList (patchList.sortId);
+    if (! addInLibraryOrder (shown, patchList.sortId))
+        patchList.sortPatchList (patchList.sortId);
+
     patchManager.getLibraryView() = patchList.listTree;
     patchList.updateRowHeight();
+}
+
+bool PatchLibrary::addInLibraryOrder (const EntryList& entries, int sortId)
+{
+    const auto alphaOf = [] (const juce::ValueTree& entry) {
+        return entry.hasProperty (IDs::alpha) ? (int) entry[IDs::alpha] : -1;
+    };
+
+    ListOrder order;
+
+    if (! PatchLibrary_PatchList::getItemOrder (sortId, order))
+    {
+        for (const auto& entry : entries)
+            patchList.addPatchItem (entry, alphaOf (entry));
+
+        return false;
+    }
+
+    if (! libraryOrder.valid || libraryOrder.sortId != sortId)
+    {
+        // The whole library sorted once, as the list would sort it.
+        juce::ValueTree items (IDs::patchVT);
+
+        for (const auto& entry : metadataLibrary->library)
+            items.appendChild (PatchLibrary_PatchList::makePatchItem (entry, alphaOf (entry)), nullptr);
+
+        const auto sortedLibrary = sortedItems (items, order);
+        libraryOrder.rankByPath.clear();
+        libraryOrder.rankByPath.reserve (sortedLibrary.size());
+
+        for (size_t i = 0; i < sortedLibrary.size(); ++i)
+            libraryOrder.rankByPath.emplace (PatchLibrary_List::getItemPath (sortedLibrary[i]), (int) i);
+
+        libraryOrder.sortId = sortId;
+        libraryOrder.valid = true;
+    }
+
+    std::vector<std::pair<int, size_t>> ranked;
+    ranked.reserve (entries.size());
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto found = libraryOrder.rankByPath.find (entries[i][IDs::path].toString());
+
+        if (found == libraryOrder.rankByPath.end())
+            libraryOrder.valid = false; // a patch the order has not seen: take it again next time
+
+        ranked.emplace_back (found != libraryOrder.rankByPath.end() ? found->second : std::numeric_limits<int>::max(), i);
+    }
+
+    std::sort (ranked.begin(), ranked.end());
+
+    for (const auto& r : ranked)
+        patchList.addPatchItem (entries[r.second], alphaOf (entries[r.second]));
+
+    // The order was taken from the library as it was; an entry added or
+    // edited since (a new name, a favourite) shows as a pair out of order.
+    // Then the list sorts itself and the library's order is taken again
+    // next time.
+    const auto& tree = patchList.listTree;
+    auto previous = ListSortKey::fromItem (tree.getChild (0));
+
+    for (int i = 1; i < tree.getNumChildren(); ++i)
+    {
+        auto key = ListSortKey::fromItem (tree.getChild (i));
+
+        if (compareItems (order, previous, key) > 0)
+        {
+            libraryOrder.valid = false;
+            return false;
+        }
+
+        previous = std::move (key);
+    }
+
+    patchList.sortId = sortId;
+    patchList.showCurrentEntry();
+    return true;
 }
 
 juce::Identifier PatchLibrary::getSearchProperty() const
@@ -531,12 +632,24 @@ void PatchLibrary::updateAndOrButton (juce::TextButton& button, bool& flag)
 void PatchLibrary::setAndOrState (juce::TextButton& button, const juce::Identifier& key, bool& flag,
                                   PatchLibrary_List& list)
 {
+    const RebuildBatch batch (*this);
     updateAndOrButton (button, flag);
     browserProps->getOrCreateChildWithName (IDs::andOrStates, nullptr)
         .setProperty (key, flag ? "and" : "or", nullptr);
 
-    // Selecting the rows again runs the cascade in the new mode.
+    // Selecting "ALL" and then the rows again would run the cascade in the
+    // new mode once per row. When that leaves the selection as it is (every
+    // case but "ALL" selected together with tags, which it drops), one run
+    // over the selection as it stands ends in the same state.
     const auto rows = list.getSelectedRows();
+
+    if (rows.size() > 0 && (rows.size() == 1 || ! rows.contains (0)))
+    {
+        const auto item = list.listTree.getChild (rows[0]);
+        onTagSelectionChanged (list.listTree.getType(), PatchLibrary_List::getItemText (item), true);
+        return;
+    }
+
     list.selectRow (0);
 
     for (int i = 0; i < rows.size(); ++i)
@@ -555,6 +668,7 @@ void PatchLibrary::selectAllInCollectionList()
 
 void PatchLibrary::restoreListStates()
 {
+    const RebuildBatch batch (*this);
     rebuildTagLists();
 
     PatchLibrary_List* lists[] = { &collectionList, &categoryList, &typesList, &timbresList };
@@ -579,6 +693,7 @@ void PatchLibrary::restoreListStates()
 
 void PatchLibrary::updateListboxesAfterSave (juce::ValueTree guiCopy)
 {
+    const RebuildBatch batch (*this);
     PatchLibrary_List* lists[] = { &collectionList, &categoryList, &typesList, &timbresList };
     const juce::Identifier keys[] = { IDs::colLBState, IDs::catLBState, IDs::typLBState, IDs::timLBState };
 
@@ -589,6 +704,7 @@ void PatchLibrary::updateListboxesAfterSave (juce::ValueTree guiCopy)
 
 void PatchLibrary::reloadFromCache()
 {
+    const RebuildBatch batch (*this);
     metadataLibrary->loadCache();
     rebuildTagLists();
     selectAllInCollectionList();
@@ -609,9 +725,12 @@ void PatchLibrary::libraryChanged (juce::ValueTree&)
 
     metadataLibrary->saveCache();
     metadataLibrary->loadCache();
-    rebuildTagLists();
-    selectAllInCollectionList();
-    updateListboxesAfterSave (guiCopy);
+    {
+        const RebuildBatch batch (*this);
+        rebuildTagLists();
+        selectAllInCollectionList();
+        updateListboxesAfterSave (guiCopy);
+    }
 
     viewport->setViewPosition (viewport->getViewPositionX(), juce::jmax (0, juce::roundToInt (scrollRange() * fraction)));
 }
@@ -622,19 +741,25 @@ void PatchLibrary::refreshFromPatchFiles()
     if (! alertManager)
         return;
 
+    // The worker scans from copies and builds a result nobody else sees;
+    // the library takes it over here, on the message thread, when the scan
+    // has completed. A stopped scan leaves the library as it was.
     juce::Component::SafePointer<PatchLibrary> self (this);
-    auto* manager = &patchManager;
+    auto request = std::make_shared<const MDL_Manager::ScanRequest> (patchManager.createLibraryScanRequest());
+    auto result = std::make_shared<MDL_Manager::ScanResult>();
 
     alertManager->showAlertWithThread (
-        "REFRESHING...", [manager] (brenvo::gui::AlertWithThread* alert) { manager->refreshLibrary (alert); },
-        [self] {
-            if (self != nullptr)
+        "REFRESHING...",
+        [request, result] (brenvo::gui::AlertWithThread* alert) { *result = MDL_Manager::scan (*request, alert); },
+        [self, result] {
+            if (self != nullptr && self->patchManager.adoptLibraryScan (std::move (*result)))
                 self->finishLibraryScan (true);
         });
 }
 
 void PatchLibrary::finishLibraryScan (bool askAboutLegacy)
 {
+    const RebuildBatch batch (*this);
     rebuildTagLists();
     selectAllInCollectionList();
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -219,6 +220,34 @@ private:
     void moveFilesToTrash (const juce::Array<juce::File>& files, const juce::Array<juce::File>& folders);
     void addList (ListHeader& header, PatchLibrary_List& list, int focusPosition);
 
+    /** Holds back patch-list rebuilds while one action runs its cascade
+        (a selection refills the lists below, each of which rebuilds the
+        patch list); the outermost batch rebuilds it once at its end. */
+    class RebuildBatch
+    {
+    public:
+        explicit RebuildBatch (PatchLibrary& panel) : owner (panel) { ++owner.batchDepth; }
+        ~RebuildBatch();
+
+    private:
+        PatchLibrary& owner;
+        JUCE_DECLARE_NON_COPYABLE (RebuildBatch)
+    };
+
+    void rebuildPatchListNow (bool useFilteredTree);
+    /** Fills the patch list with the entries in the library's sorted order;
+        false when the list still needs a sort. */
+    bool addInLibraryOrder (const EntryList& entries, int sortId);
+
+    /** The whole library's order for one sort ID, as a rank per patch path:
+        a rebuild then places the entries it shows without comparing names. */
+    struct LibraryOrder
+    {
+        int sortId = 0;
+        bool valid = false;
+        std::unordered_map<juce::String, int> rankByPath;
+    };
+
     /** The tag texts already collected, for constant-time checks. */
     struct TagSets
     {
@@ -257,6 +286,11 @@ private:
     bool typeAnd = false;
     bool timbreAnd = false;
     WhiteBorder whiteBorder;
+
+    LibraryOrder libraryOrder;
+    int batchDepth = 0;
+    bool rebuildPending = false;
+    bool pendingUseFilteredTree = true;
 
     JUCE_DECLARE_NON_COPYABLE (PatchLibrary)
 };

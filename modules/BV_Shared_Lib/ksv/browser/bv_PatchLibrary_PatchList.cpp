@@ -62,16 +62,29 @@ PatchLibrary_PatchList::~PatchLibrary_PatchList()
 //==============================================================================
 void PatchLibrary_PatchList::addPatchItem (const juce::ValueTree& entry, int alpha)
 {
+    listTree.appendChild (makePatchItem (entry, alpha), nullptr);
+}
+
+juce::ValueTree PatchLibrary_PatchList::makePatchItem (const juce::ValueTree& entry, int alpha)
+{
     // Built with all its properties at once: one allocation per item, which
     // counts when the panel refills the list with thousands of patches.
-    const auto item = alpha >= 0 ? juce::ValueTree (IDs::listItem, { { IDs::listData, entry[IDs::name] },
-                                                                     { IDs::path, entry[IDs::path] },
-                                                                     { IDs::favourite, entry[IDs::favourite] },
-                                                                     { IDs::alpha, alpha } })
-                                 : juce::ValueTree (IDs::listItem, { { IDs::listData, entry[IDs::name] },
-                                                                     { IDs::path, entry[IDs::path] },
-                                                                     { IDs::favourite, entry[IDs::favourite] } });
-    listTree.appendChild (item, nullptr);
+    return alpha >= 0 ? juce::ValueTree (IDs::listItem, { { IDs::listData, entry[IDs::name] },
+                                                          { IDs::path, entry[IDs::path] },
+                                                          { IDs::favourite, entry[IDs::favourite] },
+                                                          { IDs::alpha, alpha } })
+                      : juce::ValueTree (IDs::listItem, { { IDs::listData, entry[IDs::name] },
+                                                          { IDs::path, entry[IDs::path] },
+                                                          { IDs::favourite, entry[IDs::favourite] } });
+}
+
+bool PatchLibrary_PatchList::getItemOrder (int id, ListOrder& order)
+{
+    if (! sortsByKnownOrder (id))
+        return false;
+
+    order = orderFor (id);
+    return true;
 }
 
 void PatchLibrary_PatchList::sortPatchList (int newSortId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ksv/browser/bv_ListComparators.h"
 #include "ksv/browser/bv_PatchLibrary_List.h"
 
 /*  brenvo::ksv::PatchLibrary_PatchList: the library panel's patch list.
@@ -42,6 +43,10 @@ public:
 
     //==============================================================================
     void addPatchItem (const juce::ValueTree& entry, int alpha);
+    /** The row item addPatchItem appends for a library entry. */
+    static juce::ValueTree makePatchItem (const juce::ValueTree& entry, int alpha);
+    /** The item order of a sort ID; false for an ID that leaves the order as it is. */
+    static bool getItemOrder (int sortId, ListOrder& order);
     void sortPatchList (int newSortId);
 
     void updateRowHeight() override;
