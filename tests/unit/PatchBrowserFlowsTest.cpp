@@ -757,9 +757,13 @@ TEST_F (PatchBrowserFlows, ARenameStoppedPartWayKeepsWhatWasRewrittenInFilesLibr
     EXPECT_EQ (library().findEntry (renamed[0].getFullPathName())[IDs::collection].toString(), "Fresh");
 
     for (const auto& entry : library().library)
+    {
         if (entry[IDs::path].toString() != renamed[0].getFullPathName() && entry[IDs::name].toString() != "Pad"
             && entry[IDs::name].toString() != "Keys")
+        {
             EXPECT_EQ (entry[IDs::collection].toString(), "User") << entry[IDs::name].toString();
+        }
+    }
 }
 
 TEST_F (PatchBrowserFlows, RenamingAnEmptyCollectionStillShowsTheProgressAlert)

@@ -283,7 +283,7 @@ TEST_F (PatchBrowserShellTest, ClickedHeartThatCannotBeWrittenShowsTheErrorAndCo
     const auto before = file.loadFileAsString();
     auto browser = makeBrowser();
     listEverything (*browser);
-    AlertDriver alerts (*browser);
+    AlertDriver driver (*browser);
 
     int writes = 0;
     browser->patchWriter = [&writes] (const juce::ValueTree&, const juce::File&) {
@@ -297,16 +297,16 @@ TEST_F (PatchBrowserShellTest, ClickedHeartThatCannotBeWrittenShowsTheErrorAndCo
     item.setProperty (IDs::favourite, "1", nullptr);
 
     EXPECT_EQ (writes, 1);
-    ASSERT_EQ (alerts.getNumOpen(), 1);
-    EXPECT_EQ (alerts.getTitles()[0], "ERROR");
-    EXPECT_EQ (alerts.getMessages()[0], "Could not write the patch file. The patch was not changed.");
-    EXPECT_EQ (alerts.getButtonTexts(), juce::StringArray { "Close" });
+    ASSERT_EQ (driver.getNumOpen(), 1);
+    EXPECT_EQ (driver.getTitles()[0], "ERROR");
+    EXPECT_EQ (driver.getMessages()[0], "Could not write the patch file. The patch was not changed.");
+    EXPECT_EQ (driver.getButtonTexts(), juce::StringArray { "Close" });
 
     EXPECT_EQ (item[IDs::favourite].toString(), "0");
     EXPECT_EQ (entryOf (file)[IDs::favourite].toString(), "0");
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_EQ (file.loadFileAsString(), before);
-    EXPECT_TRUE (alerts.press ("Close"));
+    EXPECT_TRUE (driver.press ("Close"));
 }
 
 TEST_F (PatchBrowserShellTest, MissingOrUnreadablePatchFilesChangeNothing)
@@ -315,22 +315,22 @@ TEST_F (PatchBrowserShellTest, MissingOrUnreadablePatchFilesChangeNothing)
     const auto broken = addListedPatch ("Broken", "User");
     auto browser = makeBrowser();
     listEverything (*browser);
-    AlertDriver alerts (*browser);
+    AlertDriver driver (*browser);
 
     gone.deleteFile();
     browser->setPatchFavState (true, entryOf (gone));
-    EXPECT_EQ (alerts.getNumOpen(), 0);
+    EXPECT_EQ (driver.getNumOpen(), 0);
     EXPECT_EQ (entryOf (gone)[IDs::favourite].toString(), "0");
     EXPECT_FALSE (gone.exists());
 
     broken.replaceWithText ("<patch><metadata");
     browser->setPatchFavState (true, entryOf (broken));
-    ASSERT_EQ (alerts.getNumOpen(), 1);
-    EXPECT_EQ (alerts.getTitles()[0], "ERROR");
-    EXPECT_EQ (alerts.getMessages()[0], "Could not load patch file. Please contact support.");
+    ASSERT_EQ (driver.getNumOpen(), 1);
+    EXPECT_EQ (driver.getTitles()[0], "ERROR");
+    EXPECT_EQ (driver.getMessages()[0], "Could not load patch file. Please contact support.");
     EXPECT_EQ (entryOf (broken)[IDs::favourite].toString(), "0");
     EXPECT_EQ (broken.loadFileAsString(), "<patch><metadata");
-    EXPECT_TRUE (alerts.press ("Close"));
+    EXPECT_TRUE (driver.press ("Close"));
 }
 
 //==============================================================================
@@ -369,7 +369,7 @@ TEST_F (PatchBrowserShellTest, InitPatchLoadsFromTheLibraryOrDirectlyAndWarnsWhe
         ASSERT_EQ (entryOf (init).isValid(), row.writeInit && row.factoryListed);
 
         auto browser = makeBrowser();
-        AlertDriver alerts (*browser);
+        AlertDriver driver (*browser);
         browser->getSaveMenu().formState.setProperty (IDs::alpha, 2, nullptr);
 
         EXPECT_EQ (browser->loadInitPatch(), row.loads);
@@ -377,19 +377,19 @@ TEST_F (PatchBrowserShellTest, InitPatchLoadsFromTheLibraryOrDirectlyAndWarnsWhe
 
         if (row.loads)
         {
-            EXPECT_EQ (alerts.getNumOpen(), 0);
+            EXPECT_EQ (driver.getNumOpen(), 0);
             EXPECT_FALSE (browser->getSaveMenu().formState.hasProperty (IDs::alpha));
             EXPECT_EQ (browser->getPatchLibrary().getCollectionList().getSelectedRow(), 0);
         }
         else
         {
-            ASSERT_EQ (alerts.getNumOpen(), 1);
-            EXPECT_EQ (alerts.getTitles()[0], "WARNING");
-            EXPECT_EQ (alerts.getMessages()[0],
+            ASSERT_EQ (driver.getNumOpen(), 1);
+            EXPECT_EQ (driver.getTitles()[0], "WARNING");
+            EXPECT_EQ (driver.getMessages()[0],
                        "Could not find Init patch in the factory directory. Please make sure your chosen factory "
                        "directory includes the Init patch. If you are unsure, please contact support.");
-            EXPECT_EQ (alerts.getButtonTexts(), juce::StringArray { "Close" });
-            EXPECT_TRUE (alerts.press ("Close"));
+            EXPECT_EQ (driver.getButtonTexts(), juce::StringArray { "Close" });
+            EXPECT_TRUE (driver.press ("Close"));
         }
     }
 }
@@ -398,17 +398,17 @@ TEST_F (PatchBrowserShellTest, ClosingTheDirectoryMenuRescansOnlyWhenTheFoldersC
 {
     addListedPatch ("Kept", "User");
     auto browser = makeBrowser();
-    AlertDriver alerts (*browser);
-    auto& folders = manager().getDirectories();
+    AlertDriver driver (*browser);
+    auto& directories = manager().getDirectories();
     const auto extra = userFolder.getSiblingFile ("Extra");
     extra.createDirectory();
-    folders.add (extra);
-    const auto original = folders;
+    directories.add (extra);
+    const auto original = directories;
 
     // A changed folder list is rescanned behind the "REFRESHING..." alert.
     const auto rescans = [&] {
-        const auto shown = alerts.getTitles().contains ("REFRESHING...");
-        runMessagesUntil ([&] { return alerts.getNumOpen() == 0; });
+        const auto shown = driver.getTitles().contains ("REFRESHING...");
+        runMessagesUntil ([&] { return driver.getNumOpen() == 0; });
         return shown;
     };
 
@@ -418,13 +418,13 @@ TEST_F (PatchBrowserShellTest, ClosingTheDirectoryMenuRescansOnlyWhenTheFoldersC
 
     // Removed and added back in another place: a rescan.
     browser->onOpenCollectionMenu();
-    folders.remove (2);
-    folders.insert (1, extra);
+    directories.remove (2);
+    directories.insert (1, extra);
     browser->onDirectoryMenuClosed();
     EXPECT_TRUE (rescans());
 
     browser->onOpenCollectionMenu();
-    folders = original;
+    directories = original;
     browser->onDirectoryMenuClosed();
     EXPECT_TRUE (rescans());
 }
@@ -491,7 +491,7 @@ TEST_F (PatchBrowserShellTest, ExactTextsOfTheInitPatchAndMetadataAlerts)
 {
     const auto file = addListedPatch ("Texts", "User");
     auto browser = makeBrowser();
-    AlertDriver alerts (*browser);
+    AlertDriver driver (*browser);
     initPatchFile().deleteFile();
 
     struct Row
@@ -527,11 +527,11 @@ TEST_F (PatchBrowserShellTest, ExactTextsOfTheInitPatchAndMetadataAlerts)
     {
         SCOPED_TRACE (row.action);
         row.run();
-        ASSERT_EQ (alerts.getNumOpen(), 1);
-        EXPECT_EQ (alerts.getTitles()[0], row.title);
-        EXPECT_EQ (alerts.getMessages()[0], row.message);
-        EXPECT_EQ (alerts.getButtonTexts(), row.buttons);
-        EXPECT_TRUE (alerts.press (row.press));
-        EXPECT_EQ (alerts.getNumOpen(), 0);
+        ASSERT_EQ (driver.getNumOpen(), 1);
+        EXPECT_EQ (driver.getTitles()[0], row.title);
+        EXPECT_EQ (driver.getMessages()[0], row.message);
+        EXPECT_EQ (driver.getButtonTexts(), row.buttons);
+        EXPECT_TRUE (driver.press (row.press));
+        EXPECT_EQ (driver.getNumOpen(), 0);
     }
 }

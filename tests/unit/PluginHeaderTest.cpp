@@ -189,7 +189,6 @@ TEST_F (PluginHeaderTest, HeartFollowsTheCurrentPatchAndHandsItsEntryToTheBrowse
     YEV_REQUIRE_TEST_DISPLAY();
     Shown shown (processor());
     auto& heart = shown.header.getFavouriteButton();
-    auto& browser = shown.browser;
 
     const auto file = loadLibraryPatch ("Loved Lead", true);
     EXPECT_TRUE (heart.getToggleState());
