@@ -285,9 +285,16 @@ TEST (BrowserWidgetsOnScreen, ReturnAndEscapeInsertNothingAndGiveTheFocusAway)
     {
         host.click (window.bar);
         ASSERT_TRUE (runMessagesUntil ([&] { return window.bar.hasKeyboardFocus (true); }));
+
+        // The click asked the display for the window's input focus; its
+        // focus-in event hands the focus back to the last focused component.
+        // A user types long after it has come: so does the test.
+        runMessagesUntil ([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }, 2000);
+        flushMessages (50);
+
         host.type ("Lead");
         host.pressKey (key);
-        flushMessages (20);
+        runMessagesUntil ([&] { return ! window.bar.hasKeyboardFocus (true); }, 2000);
 
         EXPECT_EQ (window.bar.getText(), "Lead") << key.getTextDescription();
         EXPECT_FALSE (window.bar.hasKeyboardFocus (true)) << key.getTextDescription();
