@@ -423,6 +423,32 @@ TEST_F (BottomBarOnScreen, AuditionEndToEndReleasesTheNoteItStartedBeforeTheNext
     EXPECT_TRUE (drainAudition (manager()).isEmpty());
 }
 
+TEST_F (BottomBarTest, EveryButtonTextFitsItsButtonAtBothWidthsAndFontScales)
+{
+    // Our header face is wider than the layout's widths allow for at full
+    // size: "Prev" and "Next" once showed "P..." and "...". A text shows
+    // whole when, squeezed to 70 % as fitted text may be, it fits.
+    for (const int width : { 1290, 2580 })
+    {
+        for (const float scale : { 1.0f, 1.5f })
+        {
+            lnf.fontScale = scale;
+            bar->setSize (width, width / 21);
+
+            for (auto* button : { &bar->prevButton, &bar->nextButton, &bar->initPatchButton, &bar->closeButton,
+                                  &bar->randomButton, &bar->progChangeButton })
+            {
+                const auto font = lnf.getTextButtonFont (*button, button->getHeight());
+                const auto indent = juce::jmin (juce::roundToInt (0.6f * font.getHeight()),
+                                                2 + juce::jmin (button->getWidth(), button->getHeight()) / 4);
+                EXPECT_LE (0.7f * font.getStringWidthFloat (button->getButtonText()), (float) (button->getWidth() - 2 * indent))
+                    << button->getButtonText() << " at " << width << " and " << scale;
+            }
+        }
+    }
+    lnf.fontScale = 1.0f;
+}
+
 TEST_F (BottomBarTest, PicturesOfTheThreeModes)
 {
     bar->setSize (2580, 120); // the editor's design width, less the browser's frame

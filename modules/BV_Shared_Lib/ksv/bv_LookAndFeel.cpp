@@ -169,10 +169,26 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
     drawBrowserButtonBackground (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 }
 
+juce::Font LookAndFeel::fitToWidth (juce::Font font, const juce::String& text, float room)
+{
+    const auto wide = font.getStringWidthFloat (text);
+
+    if (room <= 0.0f || wide <= room)
+        return font;
+
+    return font.withHeight (juce::jmax (0.4f * font.getHeight(), font.getHeight() * room / wide));
+}
+
 juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
     const auto height = juce::jmin ((float) button.getHeight(), (float) nint (0.8f * (float) buttonHeight) * fontScale);
-    return getHeaderFont().withHeight (limitFontHeight (height));
+    const auto font = getHeaderFont().withHeight (limitFontHeight (height));
+
+    // Our header face runs wider than the buttons' widths allow for ("Prev"
+    // and "Next" showed only their first letter): the text button's indents
+    // are taken off and the font shrinks as far as its text needs.
+    const auto indent = juce::jmin (nint (0.6f * font.getHeight()), 2 + juce::jmin (button.getWidth(), button.getHeight()) / 4);
+    return fitToWidth (font, button.getButtonText(), (float) (button.getWidth() - 2 * indent));
 }
 
 void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,

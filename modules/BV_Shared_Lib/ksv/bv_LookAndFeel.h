@@ -78,6 +78,10 @@ public:
         on even ones. */
     juce::Colour getRowColour (int row);
 
+    /** The font made smaller, to at most 40 % of its height, as far as the
+        text needs to fit the room on one line; as it is when it fits. */
+    static juce::Font fitToWidth (juce::Font font, const juce::String& text, float room);
+
     /** The colour ids applyColours sets, with their colours. */
     std::vector<std::pair<int, juce::Colour>> getColourTable();
 

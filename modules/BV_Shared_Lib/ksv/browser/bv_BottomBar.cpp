@@ -100,8 +100,10 @@ void BottomBar::AuditionComponent::paint (juce::Graphics& g)
     const auto height = juce::jmin ((float) H, (float) nearest (0.8 * H) * lnf->fontScale);
 
     g.setColour (juce::Colours::white);
-    g.setFont (lnf->getHeaderFont().withHeight (juce::jlimit (0.1f, 10000.0f, height)));
-    g.drawText ("Audition", 0, 0, L, H, juce::Justification::centredRight, true);
+    const juce::String text ("Audition");
+    g.setFont (LookAndFeel::fitToWidth (lnf->getHeaderFont().withHeight (juce::jlimit (0.1f, 10000.0f, height)), text,
+                                        (float) L));
+    g.drawText (text, 0, 0, L, H, juce::Justification::centredRight, true);
 }
 
 void BottomBar::AuditionComponent::resized()
