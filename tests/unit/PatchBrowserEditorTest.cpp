@@ -193,3 +193,45 @@ TEST_F (PatchBrowserEditorTest, BrowserAlertsShowOverTheEditorThroughItsOneManag
     EXPECT_TRUE (alerts.press ("Close"));
     EXPECT_EQ (alerts.getNumOpen(), 0);
 }
+
+TEST_F (PatchBrowserEditorTest, CtrlClickOnTheHeadersSaveAsksTheQuickSaveQuestion)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    const auto file = addPatch ("Editor Quick Save");
+    patchManager().loadPatch (file.getFullPathName());
+    ASSERT_TRUE (runMessagesUntil ([&] { return patchManager().getCurrentPatchFile() == file; }));
+    const auto before = file.loadFileAsString();
+
+    ShownEditor shown (processor());
+    auto& panel = shown.editor().getPanel();
+    auto& header = panel.getFrame().getHeader();
+    AlertDriver alerts (panel, &shown.host());
+
+    // "Cancel" writes nothing; "OK" saves over the loaded patch's file.
+    for (const juce::String answer : { "Cancel", "OK" })
+    {
+        SCOPED_TRACE (answer);
+        shown.host().click (header.getSaveButton(), WindowHost::centreOf (header.getSaveButton()),
+                            juce::ModifierKeys::ctrlModifier);
+        ASSERT_TRUE (runMessagesUntil ([&] { return alerts.getNumOpen() == 1; }));
+        EXPECT_EQ (alerts.getTitles()[0], "WARNING");
+        EXPECT_TRUE (alerts.getMessages()[0].startsWith ("This action will overwrite the currently selected patch."));
+        EXPECT_EQ (alerts.getButtonTexts(), (juce::StringArray { "OK", "OK & Hide", "Cancel" }));
+
+        const auto modified = file.getLastModificationTime();
+        EXPECT_TRUE (alerts.press (answer));
+        runMessagesUntil ([&] { return alerts.getNumOpen() == 0; });
+
+        if (answer == "Cancel")
+        {
+            EXPECT_EQ (file.loadFileAsString(), before);
+            EXPECT_EQ (file.getLastModificationTime(), modified);
+        }
+        else
+        {
+            EXPECT_TRUE (file.existsAsFile());
+            EXPECT_EQ (patchManager().getCurrentPatchFile(), file);
+            EXPECT_TRUE (juce::XmlDocument::parse (file) != nullptr) << "the saved file reads back";
+        }
+    }
+}
