@@ -10,6 +10,7 @@
 #include "support/AlertDriver.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/TreeChangeThreads.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
 
@@ -49,22 +50,6 @@ public:
     ImportCounts scriptedCounts;
     std::atomic<juce::Thread::ThreadID> importThread { nullptr };
     juce::ValueTree receivedCopy; // read after the job has ended
-};
-
-/** Records the thread of every change of a tree. */
-struct TreeChangeThreads : juce::ValueTree::Listener
-{
-    explicit TreeChangeThreads (juce::ValueTree t) : tree (t) { tree.addListener (this); }
-    ~TreeChangeThreads() override { tree.removeListener (this); }
-
-    void record() { threads.add (juce::Thread::getCurrentThreadId()); }
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { record(); }
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { record(); }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { record(); }
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { record(); }
-
-    juce::ValueTree tree;
-    juce::Array<juce::Thread::ThreadID> threads;
 };
 
 class CollectionPane : public BrowserListFixture
@@ -489,8 +474,7 @@ TEST_F (CollectionPane, AnImportChangesTheLibraryTreeOnlyOnTheMessageThread)
     ASSERT_EQ (finished, juce::StringArray ("2,0,0,0"));
     EXPECT_TRUE (userFolder.getChildFile ("N2.xml").existsAsFile());
 
-    for (auto thread : changes.threads)
-        EXPECT_EQ (thread, juce::Thread::getCurrentThreadId());
+    EXPECT_EQ (changes.getNumChangesOffTheMessageThread(), 0);
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 #include "ksv/bv_KsvIDs.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/TreeChangeThreads.h"
 #include "support/Waiting.h"
 
 /*  The library's long jobs behind their thread alerts, run as the browser
@@ -23,45 +24,6 @@ using brenvo::ksv::MDL_Manager;
 
 namespace
 {
-/** Notes the thread of every change of a tree. */
-class ThreadRecorder : private juce::ValueTree::Listener
-{
-public:
-    explicit ThreadRecorder (juce::ValueTree t) : tree (std::move (t)) { tree.addListener (this); }
-    ~ThreadRecorder() override { tree.removeListener (this); }
-
-    int changes() const
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        return total;
-    }
-
-    int changesOffTheMessageThread() const
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        return offMessageThread;
-    }
-
-private:
-    void record()
-    {
-        const auto onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-        const std::lock_guard<std::mutex> lock (mutex);
-        ++total;
-        offMessageThread += onMessageThread ? 0 : 1;
-    }
-
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { record(); }
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { record(); }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { record(); }
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { record(); }
-
-    juce::ValueTree tree;
-    mutable std::mutex mutex;
-    int total = 0;
-    int offMessageThread = 0;
-};
-
 class LibraryJobThreads : public BrowserListFixture
 {
 protected:
@@ -95,11 +57,11 @@ TEST_F (LibraryJobThreads, ARescanChangesTheLibraryOnTheMessageThreadOnly)
     gone.deleteFile();
     const auto added = writeFixturePatch (userFolder, "Lead", "Evening");
 
-    ThreadRecorder recorder (library().library);
+    TreeChangeThreads recorder (library().library);
     rescanThroughAlert();
 
-    EXPECT_GT (recorder.changes(), 0);
-    EXPECT_EQ (recorder.changesOffTheMessageThread(), 0);
+    EXPECT_GT (recorder.getNumChanges(), 0);
+    EXPECT_EQ (recorder.getNumChangesOffTheMessageThread(), 0);
     EXPECT_TRUE (entryOf (added).isValid());
     EXPECT_FALSE (entryOf (gone).isValid());
 }
@@ -122,7 +84,7 @@ TEST_F (LibraryJobThreads, AnImportReachesTheLibraryThroughTheRescanOnTheMessage
     const auto renamedFile = folders->root().getChildFile ("Night Two.BvzkCol");
     ASSERT_TRUE (brenvo::writeValueTreeToGzipFile (bank, renamedFile));
 
-    ThreadRecorder recorder (library().library);
+    TreeChangeThreads recorder (library().library);
 
     for (const auto& [file, expectedCode] : { std::pair { bankFile, (int) MDL_Manager::importCollectionExists },
                                               std::pair { renamedFile, (int) MDL_Manager::importDone } })
@@ -147,13 +109,13 @@ TEST_F (LibraryJobThreads, AnImportReachesTheLibraryThroughTheRescanOnTheMessage
         }
     }
 
-    EXPECT_EQ (recorder.changes(), 0) << "an import writes files only";
+    EXPECT_EQ (recorder.getNumChanges(), 0) << "an import writes files only";
     EXPECT_FALSE (entryOf (userFolder.getChildFile ("Dark.xml")).isValid());
 
     rescanThroughAlert();
 
     EXPECT_TRUE (entryOf (userFolder.getChildFile ("Dark.xml")).isValid());
     EXPECT_TRUE (entryOf (userFolder.getChildFile ("Deep.xml")).isValid());
-    EXPECT_GT (recorder.changes(), 0);
-    EXPECT_EQ (recorder.changesOffTheMessageThread(), 0);
+    EXPECT_GT (recorder.getNumChanges(), 0);
+    EXPECT_EQ (recorder.getNumChangesOffTheMessageThread(), 0);
 }

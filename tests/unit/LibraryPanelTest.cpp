@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "ksv/browser/bv_LibraryDialogueTexts.h"
@@ -8,6 +10,7 @@
 #include "support/AlertDriver.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/TreeChangeThreads.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
 
@@ -722,25 +725,17 @@ TEST_F (LibraryRescan, TheLibraryChangesOnlyOnTheMessageThread)
     auto panel = makePanel();
     AlertDriver driver (alertParent);
 
-    struct ThreadRecorder : juce::ValueTree::Listener
-    {
-        void note() { onMessageThread.add (juce::MessageManager::existsAndIsCurrentThread()); }
-        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { note(); }
-        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { note(); }
-        void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { note(); }
-        juce::Array<bool> onMessageThread;
-    } recorder;
-
-    library().library.addListener (&recorder);
+    std::optional<TreeChangeThreads> recorder (std::in_place, library().library);
     writeTagged ("Fresh", "New", { "Keys", "Piano", "Warm" });
     userFolder.getChildFile ("Reese.xml").deleteFile();
 
     panel->refreshFromPatchFiles();
     ASSERT_TRUE (runMessagesUntil ([&] { return rowOf (panel->getCollectionList(), "New") >= 0; }, 20000));
-    library().library.removeListener (&recorder);
+    const auto changes = recorder->getNumChanges(), offMessageThread = recorder->getNumChangesOffTheMessageThread();
+    recorder.reset();
 
-    EXPECT_GT (recorder.onMessageThread.size(), 0);
-    EXPECT_FALSE (recorder.onMessageThread.contains (false));
+    EXPECT_GT (changes, 0);
+    EXPECT_EQ (offMessageThread, 0);
     EXPECT_EQ (shownPatches (*panel), juce::StringArray ({ "Deep Sub", "Fresh", "Saw Lead", "Soft pad", "Wobble" }));
     EXPECT_EQ (driver.getNumOpen(), 0);
 }
