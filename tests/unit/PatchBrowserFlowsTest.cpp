@@ -557,6 +557,14 @@ TEST_F (PatchBrowserFlows, ARenameMovesFileEntryListsAndSelectionAndLoadsThePatc
     browser->getPatchLibrary().getCollectionList().selectRow (0);
     flushMessages (10);
 
+    // Program changes 3 and 8 play the pad, 5 the lead.
+    auto slots = manager().getProps()->getChildWithName (IDs::progChangeSlots);
+    for (const auto& [slot, file] : { std::pair (2, pad), std::pair (7, pad), std::pair (4, lead) })
+    {
+        slots.getChild (slot).setProperty (IDs::path, file.getFullPathName(), nullptr);
+        slots.getChild (slot).setProperty (IDs::assignedPatch, file.getFileNameWithoutExtension(), nullptr);
+    }
+
     browser->getPatchLibrary().getPatchList().renamePatch (pad.getFullPathName(), "Soft Pad");
     EXPECT_EQ (driver->getNumOpen(), 0);
 
@@ -574,6 +582,14 @@ TEST_F (PatchBrowserFlows, ARenameMovesFileEntryListsAndSelectionAndLoadsThePatc
     auto& list = browser->getPatchLibrary().getPatchList();
     EXPECT_TRUE (list.listTree.getChildWithProperty (IDs::path, renamed.getFullPathName()).isValid());
     EXPECT_EQ (brenvo::ksv::PatchLibrary_List::getItemPath (list.getFirstSelectedItem()), renamed.getFullPathName());
+
+    // The slots that held the pad follow it; the lead's stays.
+    for (const int slot : { 2, 7 })
+    {
+        EXPECT_EQ (slots.getChild (slot)[IDs::path].toString(), renamed.getFullPathName()) << slot;
+        EXPECT_EQ (slots.getChild (slot)[IDs::assignedPatch].toString(), "Soft Pad") << slot;
+    }
+    EXPECT_EQ (slots.getChild (4)[IDs::path].toString(), lead.getFullPathName());
 
     // The cache says the same after a reload.
     library().loadCache();

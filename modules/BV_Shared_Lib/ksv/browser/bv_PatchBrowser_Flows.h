@@ -311,6 +311,22 @@ void PatchBrowser<PL, BB, MD, DM, SM>::renamePatch (const juce::String& oldPath,
     entry.setProperty (IDs::path, targetPath, nullptr);
     entry.setProperty (IDs::name, request.newName, nullptr);
     metadataLibrary->saveCache();
+
+    // Program-change slots that held the patch follow it to its new file,
+    // so a program change still loads it.
+    if (browserProperties != nullptr)
+    {
+        for (auto slot : browserProperties->getChildWithName (IDs::progChangeSlots))
+        {
+            if (slot[IDs::path].toString() == oldPath)
+            {
+                slot.setProperty (IDs::path, targetPath, nullptr);
+                slot.setProperty (IDs::assignedPatch, request.newName, nullptr);
+            }
+        }
+        libraryPanel.getProgramChangeList().repaint();
+    }
+
     libraryPanel.reloadFromCache();
     libraryPanel.updateListboxesAfterSave (selectionsBefore);
     metadataLibrary->setSelected (targetPath, true);
