@@ -20,8 +20,8 @@
 using namespace yev::test;
 namespace IDs = brenvo::ksv::IDs;
 using plugin::components::PatchBrowser;
-using brenvo::ksv::PatchBrowserTexts::errorTitle;
-using brenvo::ksv::PatchBrowserTexts::warningTitle;
+const auto& errorTitle = brenvo::ksv::BrowserMessages::error;
+const auto& warningTitle = brenvo::ksv::BrowserMessages::warning;
 
 namespace
 {

@@ -38,6 +38,7 @@
 #include "ksv/bv_MDL_Manager.h"
 #include "ksv/bv_PatchManager.h"
 #include "ksv/browser/bv_BrowserIDs.h"
+#include "ksv/browser/bv_BrowserMessages.h"
 #include "ksv/browser/bv_GUI_Base.h"
 #include "ksv/browser/bv_MacroSection.h"
 #include "ksv/browser/bv_PatchBrowserParts.h"

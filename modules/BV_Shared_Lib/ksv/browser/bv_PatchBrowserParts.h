@@ -25,9 +25,6 @@ public:
 
 namespace PatchBrowserTexts
 {
-    inline const juce::String warningTitle { "WARNING" };
-    inline const juce::String errorTitle { "ERROR" };
-    inline const juce::String closeButton { "Close" };
     inline const juce::String initPatchMissing {
         "Could not find Init patch in the factory directory. Please make sure your chosen factory directory "
         "includes the Init patch. If you are unsure, please contact support."

@@ -175,13 +175,13 @@ void PatchBrowser<PL, BB, MD, DM, SM>::setGuiFlag (const juce::Identifier& key, 
 template <typename PL, typename BB, typename MD, typename DM, typename SM>
 void PatchBrowser<PL, BB, MD, DM, SM>::showAlert (const juce::String& title, const juce::String& message)
 {
-    alertManager->showAlertWithButtons (title, message, {}, { PatchBrowserTexts::closeButton });
+    alertManager->showAlertWithButtons (title, message, {}, { BrowserMessages::close });
 }
 
 template <typename PL, typename BB, typename MD, typename DM, typename SM>
 void PatchBrowser<PL, BB, MD, DM, SM>::showWarning (juce::String message)
 {
-    showAlert (PatchBrowserTexts::warningTitle, message);
+    showAlert (BrowserMessages::warning, message);
 }
 
 template <typename PL, typename BB, typename MD, typename DM, typename SM>
@@ -360,7 +360,7 @@ bool PatchBrowser<PL, BB, MD, DM, SM>::loadInitPatch()
             return true;
     }
 
-    showAlert (PatchBrowserTexts::warningTitle, PatchBrowserTexts::initPatchMissing);
+    showAlert (BrowserMessages::warning, PatchBrowserTexts::initPatchMissing);
     return false;
 }
 
@@ -434,9 +434,9 @@ void PatchBrowser<PL, BB, MD, DM, SM>::modifyPatchMetadata (juce::ValueTree entr
         restorePatchListItem (path);
 
         if (result == PatchMetadataWriter::Result::unreadable)
-            showAlert (PatchBrowserTexts::errorTitle, PatchBrowserTexts::patchUnreadable);
+            showAlert (BrowserMessages::error, PatchBrowserTexts::patchUnreadable);
         else if (result == PatchMetadataWriter::Result::notWritten)
-            showAlert (PatchBrowserTexts::errorTitle, PatchBrowserTexts::patchNotWritten);
+            showAlert (BrowserMessages::error, PatchBrowserTexts::patchNotWritten);
 
         return;
     }
