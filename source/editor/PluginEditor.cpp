@@ -12,6 +12,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       panel (p),
       resizeCorner (this, getConstrainer())
 {
+    processor.editorOpened();
     setLookAndFeel (&sharedLookAndFeel.get());
     juce::LookAndFeel::setDefaultLookAndFeel (&sharedLookAndFeel.get());
 
@@ -44,6 +45,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
 PluginEditor::~PluginEditor()
 {
+    processor.editorClosed();
     setLookAndFeel (nullptr);
 
     // Another open editor keeps drawing with the shared look: only the last

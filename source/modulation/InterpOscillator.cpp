@@ -80,7 +80,19 @@ float InterpOscillator::getPosition() const noexcept
 
 float InterpOscillator::readInterpolated() noexcept
 {
-    const auto pos = wrapPosition (phase + phaseOffset);
+    return interpolateAt (phase, readIndices, fraction);
+}
+
+float InterpOscillator::readLoopingAt (float atPhase) const noexcept
+{
+    int indices[4] {};
+    float unusedFraction = 0.0f;
+    return interpolateAt (atPhase, indices, unusedFraction);
+}
+
+float InterpOscillator::interpolateAt (float atPhase, int (&indices)[4], float& frac) const noexcept
+{
+    const auto pos = wrapPosition (atPhase + phaseOffset);
 
     // The table always has the default power-of-two length, so the modulo
     // is a mask rather than four divisions per sample.
@@ -88,19 +100,19 @@ float InterpOscillator::readInterpolated() noexcept
     constexpr auto size = (unsigned) defaultTableSize;
     static_assert ((size & (size - 1)) == 0, "the table length must be a power of two");
 
-    readIndices[0] = (int) ((unsigned) pos % size);
-    readIndices[1] = (int) ((unsigned) (pos + 1.0f) % size);
-    readIndices[2] = (int) ((unsigned) (pos + 2.0f) % size);
-    readIndices[3] = (int) ((unsigned) (pos + 3.0f) % size);
+    indices[0] = (int) ((unsigned) pos % size);
+    indices[1] = (int) ((unsigned) (pos + 1.0f) % size);
+    indices[2] = (int) ((unsigned) (pos + 2.0f) % size);
+    indices[3] = (int) ((unsigned) (pos + 3.0f) % size);
     // Taken from the whole part rather than from the wrapped index, so that a
     // position of exactly tableSize (the phase wraps only once it is past it)
     // reads as the start of the table instead of 2048 positions away.
-    fraction = pos - (float) (unsigned) pos;
+    frac = pos - (float) (unsigned) pos;
 
-    const auto y0 = table[(size_t) readIndices[0]];
-    const auto y1 = table[(size_t) readIndices[1]];
-    const auto y2 = table[(size_t) readIndices[2]];
-    const auto y3 = table[(size_t) readIndices[3]];
+    const auto y0 = table[(size_t) indices[0]];
+    const auto y1 = table[(size_t) indices[1]];
+    const auto y2 = table[(size_t) indices[2]];
+    const auto y3 = table[(size_t) indices[3]];
 
     const auto c = (y2 - y0) * 0.5f;
     const auto v = y1 - y2;
@@ -108,7 +120,7 @@ float InterpOscillator::readInterpolated() noexcept
     const auto a = w + v + (y3 - y1) * 0.5f;
     const auto bNeg = w + a;
 
-    return ((a * fraction - bNeg) * fraction + c) * fraction + y1;
+    return ((a * frac - bNeg) * frac + c) * frac + y1;
 }
 
 float InterpOscillator::getNextSample() noexcept

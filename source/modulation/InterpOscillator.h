@@ -59,6 +59,10 @@ public:
     /** The first half of renderLoopingFirst: out[0] only, the phase stays. */
     float readLoopingFirst() noexcept { return readInterpolated(); }
 
+    /** What readLoopingFirst gives while the phase is atPhase (the offset
+        and the table as they are now); nothing changes. */
+    float readLoopingAt (float atPhase) const noexcept;
+
     /** The second half: n phase steps, taken one by one. */
     void advancePhase (int n) noexcept;
 
@@ -78,6 +82,10 @@ protected:
     /** Steps 1-3 of a read: the Hermite value at phase + phaseOffset, without
         moving the phase. Leaves readIndices and fraction behind. */
     float readInterpolated() noexcept;
+
+    /** The read at atPhase + phaseOffset; the indices and fraction it used go
+        to indices and frac. */
+    float interpolateAt (float atPhase, int (&indices)[4], float& frac) const noexcept;
 
     /** phase + phaseOffset brought into 0 .. tableSize (0 for a non-finite position). */
     float wrapPosition (float position) const noexcept;

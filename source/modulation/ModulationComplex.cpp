@@ -79,8 +79,22 @@ bool Complex::processFirstSampleBeforePhase (int startSample, int numSamples) no
     return render (startSample, numSamples, Reading::firstSampleBeforePhase);
 }
 
+bool Complex::processBeforePhaseLeavingValueOut (int startSample, int numSamples) noexcept
+{
+    return render (startSample, numSamples, Reading::valueLeftOutBeforePhase);
+}
+
+float Complex::getFirstSample (int sampleIndex) const noexcept
+{
+    if (leftOut.pending && sampleIndex == leftOut.sampleIndex)
+        return oscillator.readLoopingAt (leftOut.phase) * leftOut.scale + leftOut.offset;
+
+    return getOutputValue (sampleIndex);
+}
+
 bool Complex::render (int startSample, int numSamples, Reading reading) noexcept
 {
+    leftOut.pending = false;
     numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
 
     if (startSample < 0 || numSamples <= 0)
@@ -129,6 +143,12 @@ bool Complex::render (int startSample, int numSamples, Reading reading) noexcept
     // without a virtual call per sample.
     if (reader == &oscillator)
     {
+        if (reading == Reading::valueLeftOutBeforePhase)
+        {
+            leftOut = { true, startSample, oscillator.getPhase(), scale, offset };
+            return true;
+        }
+
         if (reading == Reading::firstSampleBeforePhase)
         {
             out[startSample] = oscillator.readLoopingFirst() * scale + offset;

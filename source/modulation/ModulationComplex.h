@@ -64,6 +64,15 @@ public:
         is left (the envelope reader renders in full). */
     bool processFirstSampleBeforePhase (int startSample, int numSamples) noexcept;
 
+    /** processFirstSampleBeforePhase for a voice whose value nobody reads:
+        the same state, but the first sample is left out while looping;
+        getFirstSample gives it on demand until the next pass. */
+    bool processBeforePhaseLeavingValueOut (int startSample, int numSamples) noexcept;
+
+    /** The output at sampleIndex; after processBeforePhaseLeavingValueOut,
+        the left-out first sample as that pass would have written it. */
+    float getFirstSample (int sampleIndex) const noexcept;
+
     /** The playhead for the editor, once the phase has moved. */
     void publishPosition() noexcept { displayPosition.store (reader->getPosition() / 2047.0f, std::memory_order_relaxed); }
     int getType() const override { return lfoKind; }
@@ -89,7 +98,8 @@ private:
     {
         everySample,
         firstSample,
-        firstSampleBeforePhase
+        firstSampleBeforePhase,
+        valueLeftOutBeforePhase
     };
 
     /** True when the looping reader's phase steps are left to the caller. */
@@ -104,6 +114,15 @@ private:
     bool synced = false;
     int mode = 0;
     float lastRate = 0.0f;
+
+    /** What the left-out first sample needs: the phase before the pass's
+        steps, and the depth's scale and offset. */
+    struct LeftOut
+    {
+        bool pending = false;
+        int sampleIndex = 0;
+        float phase = 0.0f, scale = 0.0f, offset = 0.0f;
+    } leftOut;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Complex)
 };

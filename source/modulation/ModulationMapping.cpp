@@ -56,8 +56,29 @@ int Mapping::getSlotId() const noexcept
 void Mapping::setAmount (float newAmount)
 {
     amount.set (newAmount);
+    updateReaderCount();
     const auto slotId = getSlotId();
     listeners.call ([slotId, newAmount] (Listener& l) { l.modAmountChanged (slotId, newAmount); });
+}
+
+void Mapping::updateReaderCount() noexcept
+{
+    // A parameter may see the new depth before the slot's pass sees the
+    // count: a slot that left its values out in that pass still answers
+    // with the value the pass would have given (Slot::getSourceValue).
+    auto* attached = slot.load (std::memory_order_acquire);
+    auto* counting = attached != nullptr && isActive() ? attached : nullptr;
+
+    if (counting == countedBy)
+        return;
+
+    if (countedBy != nullptr)
+        countedBy->readerRemoved();
+
+    if (counting != nullptr)
+        counting->readerAdded();
+
+    countedBy = counting;
 }
 
 bool Mapping::isActive() const noexcept

@@ -61,8 +61,9 @@ public:
 
     float getAmount() const noexcept { return amount.get(); }
 
-    /** Stores the depth as given (no clamp) and tells the listeners. The owning
-        adapter's modulated state is not touched. */
+    /** Stores the depth as given (no clamp), counts this mapping among its
+        slot's readers while the depth works, and tells the listeners. The
+        owning adapter's modulated state is not touched. */
     void setAmount (float newAmount);
     void reset() { setAmount (0.0f); }
 
@@ -72,7 +73,8 @@ public:
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
-    /** The value tree form of the depth, and depth changes to it. */
+    /** The value tree form of the depth, to listen to; depths are set
+        through setAmount, which keeps the slot's count of readers. */
     Value<float>& getAmountValue() noexcept { return amount; }
 
     /** Audio thread: the output of the attached slot's source for that voice at
@@ -95,7 +97,14 @@ public:
     const RampedValue& getSlew (int voice) const noexcept { return slew.voices[(size_t) voice]; }
 
 private:
+    void updateReaderCount() noexcept;
+
     std::atomic<Slot*> slot { nullptr };
+
+    /** The slot that counts this mapping among its readers (thread of the
+        depth changes). A mapping that goes leaves its count in place: its
+        slot then renders values nobody reads, which only costs time. */
+    Slot* countedBy = nullptr;
     int defaultSlotId = -1;
     Value<float> amount { 0.0f };
     PolySlew slew;

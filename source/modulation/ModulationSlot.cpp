@@ -127,6 +127,9 @@ float Slot::getSourceValue (int voice, int sampleIndex) const noexcept
     if (source == nullptr || sampleIndex < 0 || sampleIndex >= source->getOutputSize())
         return 0.0f;
 
+    if (valuesLeftOut && sampleIndex == valuesLeftOutAt)
+        return SourceFactory::firstSampleOf (*source, sampleIndex);
+
     return source->getOutputValue (sampleIndex);
 }
 
@@ -217,6 +220,8 @@ void Slot::process (int startSample, int numSamples) noexcept
 
     lastPassLeftOut = restingPassesSkipped && kind == restingKind && streamsUnchangedSinceLastPass (kind);
 
+    valuesLeftOut = false;
+
     if (lastPassLeftOut)
     {
         pushDisplayValues (startSample, numSamples);
@@ -227,7 +232,9 @@ void Slot::process (int startSample, int numSamples) noexcept
 
     if (onlyFirstSamplesRead && kind == lfoKind)
     {
-        const auto shown = getDisplayVoice();
+        const auto shown = displayFed ? getDisplayVoice() : -1;
+        valuesLeftOut = unreadValuesSkipped && getNumReaders() == 0;
+        valuesLeftOutAt = startSample;
         std::array<Source*, numVoices> firstOnly {};
         int numFirstOnly = 0;
 
@@ -239,7 +246,7 @@ void Slot::process (int startSample, int numSamples) noexcept
                 firstOnly[(size_t) numFirstOnly++] = list[voice];
         }
 
-        SourceFactory::processFirstSamples (firstOnly.data(), numFirstOnly, startSample, numSamples);
+        SourceFactory::processFirstSamples (firstOnly.data(), numFirstOnly, startSample, numSamples, ! valuesLeftOut);
     }
     else
     {
@@ -251,8 +258,19 @@ void Slot::process (int startSample, int numSamples) noexcept
     pushDisplayValues (startSample, numSamples);
 }
 
+void Slot::setDisplayFed (bool fed) noexcept
+{
+    if (fed && ! displayFed)
+        display.restart();
+
+    displayFed = fed;
+}
+
 void Slot::pushDisplayValues (int startSample, int numSamples) noexcept
 {
+    if (! displayFed)
+        return;
+
     const auto* source = getSource (getDisplayVoice());
 
     if (source == nullptr || startSample + numSamples > source->getOutputSize())

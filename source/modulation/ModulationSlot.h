@@ -38,7 +38,12 @@ namespace Modulation
     parameters its streams come from has been updated since, and no event
     (a note, a controller, a kind, smoothing or tempo change) has reached
     the slot. Idle voices' envelopes, note and controller values and pad
-    axes then cost nothing; the display is still fed. */
+    axes then cost nothing; the display is still fed while anyone shows it.
+
+    The display feed (the scope of the most recently started voice) runs
+    only while the owner says it is shown: otherwise no sample is pushed
+    and every voice of an LFO takes the first-sample path. When it is shown
+    again the scope starts empty and fills from the present on. */
 class Slot : public juce::ChangeBroadcaster
 {
 public:
@@ -67,8 +72,24 @@ public:
 
     /** Audio thread: the output of the current source of that voice at sample
         sampleIndex of the current sub-block; 0 for a voice outside 0-15 or a
-        sample outside the prepared block. */
+        sample outside the prepared block. After a pass that left the values
+        out (no reader counted), the pass's first sample is worked out here,
+        the same as the pass would have written it. */
     float getSourceValue (int voice, int sampleIndex) const noexcept;
+
+    /** Any thread: a mapping starts or stops reading this slot's values
+        (Modulation::Mapping keeps the count). */
+    void readerAdded() noexcept { numReaders.fetch_add (1, std::memory_order_acq_rel); }
+    void readerRemoved() noexcept { numReaders.fetch_sub (1, std::memory_order_acq_rel); }
+    int getNumReaders() const noexcept { return numReaders.load (std::memory_order_acquire); }
+
+    /** On by default: an LFO slot that no mapping reads steps its phases but
+        leaves its values out. Off, the values are always worked out: the
+        reference that tests compare with. */
+    void setUnreadValuesSkipped (bool shouldSkip) noexcept { unreadValuesSkipped = shouldSkip; }
+
+    /** Whether the last pass left the values out (inspection). */
+    bool leftValuesOut() const noexcept { return valuesLeftOut; }
 
     /** Registers every tempo-aware source with the provider. */
     void setTimeInfoProvider (TimeInfoProvider& provider);
@@ -95,6 +116,11 @@ public:
     /** Audio thread: all 16 sources of the current kind, then the display. */
     void process (int startSample, int numSamples) noexcept;
     void pushDisplayValues (int startSample, int numSamples) noexcept;
+
+    /** Audio thread, between passes: whether the display is shown. On by
+        default; turned on again, the scope is emptied first. */
+    void setDisplayFed (bool fed) noexcept;
+    bool isDisplayFed() const noexcept { return displayFed; }
 
     /** With this on, every voice but the displayed one need only be right at
         the first sample of each processed range, which is all the parameters
@@ -149,6 +175,11 @@ private:
     juce::ValueTree keytrackTree;
     std::atomic<int> displayVoice { 0 };
     bool onlyFirstSamplesRead = false;
+    bool displayFed = true;
+    std::atomic<int> numReaders { 0 };
+    bool unreadValuesSkipped = true;
+    bool valuesLeftOut = false;
+    int valuesLeftOutAt = 0;
     Oscilloscope display;
 
     bool streamsUnchangedSinceLastPass (int kind) const noexcept;

@@ -121,10 +121,22 @@ void Modulators::process (int startSample, int numSamples) noexcept
         slot->process (startSample, numSamples);
 }
 
+void Modulators::setDisplaysFed (bool fed) noexcept
+{
+    for (auto& slot : slots)
+        slot->setDisplayFed (fed);
+}
+
 void Modulators::setRestingPassesSkipped (bool shouldSkip) noexcept
 {
     for (auto& slot : slots)
         slot->setRestingPassesSkipped (shouldSkip);
+}
+
+void Modulators::setUnreadValuesSkipped (bool shouldSkip) noexcept
+{
+    for (auto& slot : slots)
+        slot->setUnreadValuesSkipped (shouldSkip);
 }
 
 void Modulators::noteStarted (int voice, int noteNumber, float velocity) noexcept

@@ -55,11 +55,20 @@ public:
 
     /** Audio thread, once per control chunk of at most 32 samples. A slot
         whose sources are at rest and whose inputs have not changed leaves
-        its pass out (Modulation::Slot). */
+        its pass out, and an LFO slot no mapping reads only steps its phases
+        (Modulation::Slot). */
     void process (int startSample, int numSamples) noexcept;
+
+    /** Audio thread, before the block's passes: whether an editor shows the
+        slot scopes (Modulation::Slot::setDisplayFed). */
+    void setDisplaysFed (bool fed) noexcept;
 
     /** While no block runs (tests): off, every slot runs every pass. */
     void setRestingPassesSkipped (bool shouldSkip) noexcept;
+
+    /** While no block runs (tests): off, every LFO slot works out its
+        values even while no mapping reads them. */
+    void setUnreadValuesSkipped (bool shouldSkip) noexcept;
 
     // Voice entry points (audio thread).
     void noteStarted (int voice, int noteNumber, float velocity) noexcept;

@@ -20,6 +20,16 @@ void Oscilloscope::clear() noexcept
     }
 }
 
+void Oscilloscope::restart() noexcept
+{
+    // The write index stays where it is: a view counts the pairs that arrive
+    // by its movement.
+    clear();
+    sampleCounter.store (0, std::memory_order_relaxed);
+    runningMax = -1.0f;
+    runningMin = 1.0f;
+}
+
 void Oscilloscope::pushSample (float sample) noexcept
 {
     runningMax = std::max (runningMax, sample);

@@ -37,6 +37,10 @@ public:
         new pairs arrive. */
     void clear() noexcept;
 
+    /** Audio thread, after a stretch without pushes: empties the rings and
+        starts a new first pair, so a view that opens shows nothing older. */
+    void restart() noexcept;
+
     void setZoom (float newZoom) noexcept { zoom.store (newZoom); }
     float getZoom() const noexcept { return zoom.load(); }
 

@@ -39,7 +39,7 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
         source.process (startSample, numSamples);
 }
 
-void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples) noexcept
+void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead) noexcept
 {
     constexpr int maxInStep = 16;
     std::array<Complex*, maxInStep> lfos {};
@@ -61,7 +61,10 @@ void processFirstSamples (Source* const* sources, int count, int startSample, in
 
             auto& lfo = static_cast<Complex&> (source);
 
-            if (lfo.processFirstSampleBeforePhase (startSample, numSamples))
+            const auto phaseLeft = valuesRead ? lfo.processFirstSampleBeforePhase (startSample, numSamples)
+                                              : lfo.processBeforePhaseLeavingValueOut (startSample, numSamples);
+
+            if (phaseLeft)
             {
                 lfos[(size_t) numInStep] = &lfo;
                 readers[(size_t) numInStep++] = &lfo.getOscillator();
@@ -73,6 +76,14 @@ void processFirstSamples (Source* const* sources, int count, int startSample, in
         for (int i = 0; i < numInStep; ++i)
             lfos[(size_t) i]->publishPosition();
     }
+}
+
+float firstSampleOf (const Source& source, int sampleIndex) noexcept
+{
+    if (source.getType() == lfoKind)
+        return static_cast<const Complex&> (source).getFirstSample (sampleIndex);
+
+    return source.getOutputValue (sampleIndex);
 }
 
 void noiseLfoNoteStarted (Source& noiseLfo) noexcept

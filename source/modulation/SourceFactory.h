@@ -32,8 +32,14 @@ void lfoNoteStopped (Source& lfo) noexcept;
 void processFirstSample (Source& source, int startSample, int numSamples) noexcept;
 
 /** processFirstSample for each of count sources, the LFOs' phase steps
-    taken side by side; the same outputs and states as one by one. */
-void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples) noexcept;
+    taken side by side; the same outputs and states as one by one. With
+    valuesRead false the LFOs leave their first sample out and keep what
+    firstSampleOf needs to give it later. */
+void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead = true) noexcept;
+
+/** The output at sampleIndex; for an LFO whose last pass left its first
+    sample out, that sample as the pass would have written it. */
+float firstSampleOf (const Source& source, int sampleIndex) noexcept;
 
 /** Note start of a kind-9 source: restarts its hold when retrigger is on. */
 void noiseLfoNoteStarted (Source& noiseLfo) noexcept;

@@ -145,6 +145,8 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     patchManager.processProgramChanges (midi);
 
     auto* currentProbe = probe.load();
+    const auto displaysFed = areDisplaysFed();
+    modulators.setDisplaysFed (displaysFed);
 
     for (int pos = 0; pos < numSamples;)
     {
@@ -168,7 +170,8 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         if (currentProbe != nullptr)
             currentProbe->subBlockRendered (renderBuffer, pos, n);
 
-        scopeTap.push (renderBuffer, n);
+        if (displaysFed)
+            scopeTap.push (renderBuffer, n);
 
         for (int c = 0; c < numChannels; ++c)
         {

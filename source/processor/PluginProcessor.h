@@ -140,6 +140,13 @@ public:
     /** Message thread, while no block runs. */
     void setRenderProbe (RenderProbe* newProbe) noexcept { probe.store (newProbe); }
 
+    /** Message thread: each editor says when it opens and closes. The slot
+        scopes and the output tap are fed only while one is open; nobody else
+        reads them, so a closed instance spends nothing on them. */
+    void editorOpened() noexcept { openEditors.fetch_add (1, std::memory_order_acq_rel); }
+    void editorClosed() noexcept { openEditors.fetch_sub (1, std::memory_order_acq_rel); }
+    bool areDisplaysFed() const noexcept { return openEditors.load (std::memory_order_acquire) > 0; }
+
 private:
     enum class StandaloneChoice
     {
@@ -188,6 +195,7 @@ private:
     const bool standalone;
 
     std::atomic<RenderProbe*> probe { nullptr };
+    std::atomic<int> openEditors { 0 };
 
     TailLength tailLength { parameters.getValueTreeState() };
 

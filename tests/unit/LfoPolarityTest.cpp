@@ -95,10 +95,15 @@ protected:
         harness = new ProcessorHarness();
         harness->prepare (rate, 512);
         harness->useSineWavetables();
+
+        // The slot scope is fed while an editor is open; the suite raises
+        // the same flag an editor does, without building one.
+        harness->processor().editorOpened();
     }
 
     static void TearDownTestSuite()
     {
+        harness->processor().editorClosed();
         delete harness;
         harness = nullptr;
     }

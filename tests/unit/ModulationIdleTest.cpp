@@ -1,9 +1,10 @@
 // With no note sounding, the modulation slots leave out the passes of
 // sources at rest (idle envelopes, note and controller values, settled
-// pressure, pad axes) and step the LFO phases of unheard voices side by
-// side. None of that may change a sample: each case plays the same notes,
-// controllers and parameter changes on a processor that leaves passes out
-// and on one that runs every pass, and the two outputs must be identical.
+// pressure, pad axes), step the LFO phases of unheard voices side by side,
+// and leave out the values of LFOs no mapping reads. None of that may change
+// a sample: each case plays the same notes, controllers, parameter changes
+// and mappings on a processor that leaves work out and on one that does all
+// of it, and the two outputs must be identical.
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ struct Case
 {
     const char* name;
     std::function<void (Events&)> addWhileIdle;
+    bool unmapsLfoC = false;
 };
 
 /** Notes, pressure and controllers, then seconds of silence in which the
@@ -115,11 +117,13 @@ Events makeEvents (const Case& testCase)
 
 constexpr double length = 9.0;
 constexpr double restCheckAt = 5.0;
+constexpr double unreadCheckAt = 6.5;
 
 struct Render
 {
     std::vector<float> left, right;
     bool restedWhileIdle = false;
+    bool lfoCValuesLeftOut = false;
 };
 
 Render play (const Case& testCase, bool skipRestingPasses)
@@ -130,6 +134,7 @@ Render play (const Case& testCase, bool skipRestingPasses)
     harness.prepare (rate, hostBlock);
     harness.useSineWavetables();
     processor.getModulators().setRestingPassesSkipped (skipRestingPasses);
+    processor.getModulators().setUnreadValuesSkipped (skipRestingPasses);
     processor.setNonRealtime (true);
 
     juce::int64 seed = 1;
@@ -137,11 +142,13 @@ Render play (const Case& testCase, bool skipRestingPasses)
     for (auto* voice : processor.getSynth().getVoiceList())
         voice->getGeneratorStage().getNoise().setRandomSeed (seed++);
 
+    Render result;
     auto events = makeEvents (testCase);
     events.changes.push_back ({ at (restCheckAt), {} });
+    events.changes.push_back ({ at (unreadCheckAt), [&result] (PluginProcessor& p)
+                                { result.lfoCValuesLeftOut = p.getModulators().getSlot (Modulation::LfoCSlot).leftValuesOut(); } });
     std::stable_sort (events.changes.begin(), events.changes.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
 
-    Render result;
     const auto total = at (length);
     juce::AudioBuffer<float> buffer (2, hostBlock);
     juce::MidiBuffer blockMidi;
@@ -208,6 +215,8 @@ TEST_P (ModulationIdle, NotesAfterRestingPassesSoundAsIfEveryPassHadRun)
     // The case exercises what it tests: the slots did rest, and the notes sound.
     EXPECT_TRUE (skipping.restedWhileIdle);
     EXPECT_FALSE (everyPass.restedWhileIdle);
+    EXPECT_EQ (skipping.lfoCValuesLeftOut, GetParam().unmapsLfoC);
+    EXPECT_FALSE (everyPass.lfoCValuesLeftOut);
     EXPECT_GT (yev::test::rms (skipping.left.data() + at (7.0), at (0.5)), 1.0e-3f);
 
     EXPECT_EQ (firstDifference (skipping.left, everyPass.left), -1);
@@ -235,6 +244,23 @@ const Case cases[] {
           events.midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 110), at (6.0));
           events.midi.addEvent (juce::MidiMessage::channelPressureChange (1, 30), at (6.1));
       } },
+
+    // LFO B and C lose their only mappings, so nothing reads their values
+    // while their phases run on; B is mapped again while idle, C while the
+    // next note sounds, and both must carry on from where they would be.
+    { "LfoMappingsComeAndGo", [] (Events& events)
+      {
+          const auto map = [] (const juce::String& id, int slotId, float amount)
+          {
+              return [id, slotId, amount] (PluginProcessor& p) { p.getParameters().getParameter (id)->setModAmount (slotId, amount); };
+          };
+
+          events.changes.push_back ({ at (5.5), map (IDs::Osc::prefixB + IDs::Osc::waveshape, Modulation::LfoBSlot, 0.0f) });
+          events.changes.push_back ({ at (5.5), map (IDs::filterAGain3, Modulation::LfoCSlot, 0.0f) });
+          events.changes.push_back ({ at (6.7), map (IDs::filterBResonance, Modulation::LfoBSlot, 0.3f) });
+          events.changes.push_back ({ at (7.1), map (IDs::filterAGain3, Modulation::LfoCSlot, 0.5f) });
+      },
+      true },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, ModulationIdle, ::testing::ValuesIn (cases),

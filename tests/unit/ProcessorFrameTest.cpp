@@ -103,7 +103,9 @@ TEST_F (ProcessorFrame, HostBlocksAreCutIntoSubBlocksAndControlChunks)
 TEST_F (ProcessorFrame, SubBlocksReachTheOutputWithTheFixedGain)
 {
     probe.injectedLevel = 1.0f;
+    proc().editorOpened(); // the output tap is fed while an editor shows it
     const auto out = harness->render (1000, {}, 100);
+    proc().editorClosed();
 
     const auto expected = std::pow (10.0f, -0.3f);
     EXPECT_NEAR (expected, 0.501187f, 1.0e-6f);
@@ -313,9 +315,11 @@ TEST (ProcessorLifecycle, MonoOutputFeedsBothTapRings)
     RecordingProbe probe;
     probe.injectedLevel = 0.25f;
     p.setRenderProbe (&probe);
+    p.editorOpened();
 
     const auto out = harness.render (256);
     p.setRenderProbe (nullptr);
+    p.editorClosed();
 
     ASSERT_EQ (out.getNumChannels(), 1);
     EXPECT_FLOAT_EQ (out.getSample (0, 100), 0.25f * PluginProcessor::outputGain());

@@ -1,0 +1,119 @@
+// An LFO slot that no mapping reads steps its phases but leaves its values
+// out. The slot counts the mappings that read it; a mapping that starts to
+// read within a pass that left the values out still gets the value the
+// pass would have written.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "modulation/Modulators.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+#include "support/ProcessorFixture.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+using yev::test::ProcessorHarness;
+
+constexpr double rate = 48000.0;
+constexpr int hostBlock = 256;
+
+void map (PluginProcessor& processor, const juce::String& id, int slotId, float amount)
+{
+    processor.getParameters().getParameter (id)->setModAmount (slotId, amount);
+}
+
+Modulation::Slot& lfoC (PluginProcessor& processor)
+{
+    return processor.getModulators().getSlot (Modulation::LfoCSlot);
+}
+
+TEST (SlotReaders, TheSlotCountsTheMappingsWhoseDepthWorks)
+{
+    ProcessorHarness harness;
+    harness.prepare (rate, hostBlock);
+    harness.resetToPlainVoice();
+    auto& processor = harness.processor();
+
+    struct Step
+    {
+        const char* what;
+        juce::String id;
+        float amount;
+        int readers;
+    };
+
+    const Step steps[] { { "a first mapping", IDs::filterAGain3, 0.5f, 1 },
+                         { "a second one", IDs::oscAGain, -0.2f, 2 },
+                         { "a new depth for the first", IDs::filterAGain3, 0.1f, 2 },
+                         { "the first set to 0", IDs::filterAGain3, 0.0f, 1 },
+                         { "the first set to 0 again", IDs::filterAGain3, 0.0f, 1 },
+                         { "the second set to 0", IDs::oscAGain, 0.0f, 0 } };
+
+    EXPECT_EQ (lfoC (processor).getNumReaders(), 0);
+
+    for (const auto& step : steps)
+    {
+        map (processor, step.id, Modulation::LfoCSlot, step.amount);
+        EXPECT_EQ (lfoC (processor).getNumReaders(), step.readers) << step.what;
+
+        harness.render (hostBlock);
+        EXPECT_EQ (lfoC (processor).leftValuesOut(), step.readers == 0) << step.what;
+    }
+
+    map (processor, IDs::filterAGain3, Modulation::LfoCSlot, 0.5f);
+    harness.resetToPlainVoice();
+    EXPECT_EQ (lfoC (processor).getNumReaders(), 0) << "a reset patch reads no slot";
+}
+
+TEST (SlotReaders, AMappingArrivingWithinAPassReadsWhatThePassWouldHaveWritten)
+{
+    // Two processors alike, one leaving unread values out; a note on each
+    // sets one voice's LFO apart from the others.
+    const auto makeIdle = [] (bool skipUnread)
+    {
+        auto harness = std::make_unique<ProcessorHarness>();
+        harness->prepare (rate, hostBlock);
+        harness->resetToPlainVoice();
+        auto& processor = harness->processor();
+        processor.getModulators().setUnreadValuesSkipped (skipUnread);
+        processor.getParameters().getValueTreeState().getParameter (IDs::LFO::prefixC + IDs::LFO::rate)->setValueNotifyingHost (0.57f);
+        processor.getParameters().getValueTreeState().getParameter (IDs::LFO::prefixC + IDs::LFO::retrigger)->setValueNotifyingHost (1.0f);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3000);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60), 6000);
+        harness->render ((int) rate, midi);
+        return harness;
+    };
+
+    auto skipping = makeIdle (true);
+    auto reference = makeIdle (false);
+
+    for (auto* harness : { skipping.get(), reference.get() })
+    {
+        // The slots' pass of a chunk, then the mapping lands before the
+        // parameters read it.
+        auto& processor = harness->processor();
+        processor.getModulators().process (0, 32);
+        map (processor, IDs::filterAGain3, Modulation::LfoCSlot, 0.5f);
+    }
+
+    ASSERT_TRUE (lfoC (skipping->processor()).leftValuesOut());
+    ASSERT_FALSE (lfoC (reference->processor()).leftValuesOut());
+
+    bool voicesDiffer = false;
+
+    for (int voice = 0; voice < Modulation::Slot::numVoices; ++voice)
+    {
+        const auto expected = lfoC (reference->processor()).getSourceValue (voice, 0);
+        const auto late = lfoC (skipping->processor()).getSourceValue (voice, 0);
+        EXPECT_EQ (std::memcmp (&expected, &late, sizeof (float)), 0) << "voice " << voice << ": " << expected << " vs " << late;
+        voicesDiffer = voicesDiffer || expected != lfoC (reference->processor()).getSourceValue (0, 0);
+    }
+
+    EXPECT_TRUE (voicesDiffer) << "the note's voice runs at another phase";
+}
+} // namespace
