@@ -55,10 +55,12 @@ void ParameterChangeQueue::push (unsigned index) noexcept
     if (next != readPosition.load (std::memory_order_acquire))
     {
         ring[w] = (uint32_t) index;
-        writePosition.exchange (next, std::memory_order_acq_rel);
+        // Release stores publish the slot to the consumer and hand the lock
+        // on; neither needs a locked instruction.
+        writePosition.store (next, std::memory_order_release);
     }
 
-    producerLock.exchange (0, std::memory_order_release);
+    producerLock.store (0, std::memory_order_release);
 }
 
 void ParameterChangeQueue::processQueued (int startSample, int numSamples) noexcept

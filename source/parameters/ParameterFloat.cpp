@@ -2,6 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#include "modulation/ModulationSlot.h"
+#include "utilities/bv_ApproxEqual.h"
+
+namespace
+{
+/** Whether the ramp stands at its target with nothing pending, so that
+    advancing it would change nothing. */
+bool isSettled (const RampedValue& ramp) noexcept
+{
+    return ! ramp.dirty.load (std::memory_order_acquire) && ramp.current == ramp.lastTarget;
+}
+} // namespace
 
 ParameterFloat::ParameterFloat (const juce::ParameterID& parameterID,
                                 const juce::String& parameterName,
@@ -50,6 +64,46 @@ void ParameterFloat::prepare (float newSampleRate, size_t newBlockSize)
         getMapping (slotId).setSampleRate (newSampleRate);
 
     refreshCount.store ((int) numBlocks.load (std::memory_order_acquire), std::memory_order_release);
+    settled = false;
+    lastUpdateLeftOut = false;
+}
+
+void ParameterFloat::attachModulationSlot (Modulation::Slot& slot)
+{
+    attachSlot (slot);
+
+    const auto slotId = slot.getId();
+
+    if (slotId >= 0 && slotId < numSlots)
+        attachedSlots[(size_t) slotId] = &slot;
+}
+
+bool ParameterFloat::inputsRestSinceSettled (bool modulatedNow, bool bypassedNow) const noexcept
+{
+    if (! settled || ! modulatedNow || bypassedNow || activeVoiceCount != settledVoiceCount
+        || ! restingUpdatesSkipped.load (std::memory_order_acquire) || ! isSettled (baseRamp))
+        return false;
+
+    for (int slotId = 0; slotId < numSlots; ++slotId)
+    {
+        const auto amount = getMapping (slotId).getAmount();
+
+        if (std::memcmp (&amount, &settledAmounts[(size_t) slotId], sizeof (float)) != 0)
+            return false;
+    }
+
+    for (int slotId = 0; slotId < numSlots; ++slotId)
+    {
+        if ((settledWorkingSlots & (1u << slotId)) == 0)
+            continue;
+
+        const auto* slot = attachedSlots[(size_t) slotId];
+
+        if (slot == nullptr || ! slot->isResting())
+            return false;
+    }
+
+    return true;
 }
 
 void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
@@ -60,6 +114,19 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     if (block >= blocks)
         return;
 
+    const auto modulatedNow = isModulated();
+    const auto bypassedNow = isModBypassed();
+
+    // Nothing that this update reads has moved since a full update found
+    // everything at rest: it would write what the streams hold already.
+    lastUpdateLeftOut = inputsRestSinceSettled (modulatedNow, bypassedNow);
+
+    if (lastUpdateLeftOut)
+    {
+        markChanged();
+        return;
+    }
+
     const auto base = baseRamp.advance (numSamples);
     const auto voices = (size_t) activeVoiceCount;
 
@@ -68,7 +135,11 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     for (size_t v = 0; v < voices; ++v)
         before[v] = voiceStreams[v][block];
 
-    if (isModBypassed() || ! isModulated())
+    auto slewsSettled = true;
+    std::array<float, (size_t) numSlots> amounts {};
+    std::uint32_t workingSlots = 0;
+
+    if (bypassedNow || ! modulatedNow)
     {
         for (size_t v = 0; v < voices; ++v)
             voiceStreams[v][block] = base;
@@ -76,29 +147,34 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     else
     {
         const auto depth = ParameterBase::range.end - ParameterBase::range.start;
+        std::array<float, numVoices> sums {};
+        std::fill (sums.begin(), sums.begin() + (std::ptrdiff_t) voices, base);
 
-        // The mappings that work, found once for all voices.
-        std::array<Modulation::Mapping*, (size_t) numSlots> working {};
-        size_t numWorking = 0;
-
+        // The mappings that work, found once for all voices: each amount is
+        // read once, and a mapping works as Mapping::isActive says.
         for (int slotId = 0; slotId < numSlots; ++slotId)
-            if (auto& mapping = getMapping (slotId); mapping.isAttached() && mapping.isActive())
-                working[numWorking++] = &mapping;
+        {
+            auto& mapping = getMapping (slotId);
+            const auto amount = mapping.getAmount();
+            amounts[(size_t) slotId] = amount;
+
+            if (! mapping.isAttached() || brenvo::approximatelyEqual (amount, 0.0f))
+                continue;
+
+            workingSlots |= 1u << slotId;
+
+            // Each voice adds its mappings' offsets in slot order.
+            for (size_t v = 0; v < voices; ++v)
+            {
+                const auto offset = amount * mapping.getSourceValue ((int) v, sampleIndex) * depth;
+                mapping.setTargetValue ((int) v, offset);
+                sums[v] += mapping.getNextValue ((int) v, numSamples);
+                slewsSettled = slewsSettled && isSettled (mapping.getSlew ((int) v));
+            }
+        }
 
         for (size_t v = 0; v < voices; ++v)
-        {
-            auto sum = base;
-
-            for (size_t m = 0; m < numWorking; ++m)
-            {
-                auto& mapping = *working[m];
-                const auto offset = mapping.getAmount() * mapping.getSourceValue ((int) v, sampleIndex) * depth;
-                mapping.setTargetValue ((int) v, offset);
-                sum += mapping.getNextValue ((int) v, numSamples);
-            }
-
-            voiceStreams[v][block] = sum;
-        }
+            voiceStreams[v][block] = sums[v];
     }
 
     const auto& hostRange = brenvo::ProcessorParameterFloat::range;
@@ -113,13 +189,24 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     // one chunk only ever update the first slot: the later slots take the
     // value now, or a full sub-block would keep reading what they held
     // before (zeros after prepare).
-    if ((isModBypassed() || ! isModulated()) && baseRamp.stepsLeft == 0)
+    if ((bypassedNow || ! modulatedNow) && baseRamp.stepsLeft == 0)
         for (size_t v = 0; v < voices; ++v)
             std::fill (voiceStreams[v].get() + block + 1, voiceStreams[v].get() + blocks, voiceStreams[v][block]);
 
+    const auto versionBefore = streamVersion;
     noteStreamChanges (before.data(), block);
+    const auto streamsMoved = streamVersion != versionBefore;
 
-    if (isModulated() || baseRamp.stepsLeft > 0)
+    settled = modulatedNow && ! bypassedNow && slewsSettled && ! streamsMoved && isSettled (baseRamp);
+
+    if (settled)
+    {
+        settledVoiceCount = activeVoiceCount;
+        settledAmounts = amounts;
+        settledWorkingSlots = workingSlots;
+    }
+
+    if (modulatedNow || baseRamp.stepsLeft > 0)
     {
         markChanged();
     }

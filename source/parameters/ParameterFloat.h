@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 
 #include "parameters/ParameterBase.h"
 #include "parameters/RampedValue.h"
@@ -13,7 +15,15 @@
     offsets of its active mappings to that base, and the sum is clamped to
     the range. The parameter keeps itself queued while it ramps or is
     modulated, and for numBlocks chunks after that, so that every chunk slot
-    of its streams ends up holding the final value. */
+    of its streams ends up holding the final value.
+
+    A modulated parameter whose inputs stand still does nothing in its
+    queued updates: once an update has found the base and every voice's
+    slews at their targets and the streams unchanged, the following updates
+    are left out for as long as the base has no new target, the amounts,
+    the bypass and the voice count stay as they were, and every slot it is
+    mapped to left its pass out (its outputs stood still). A full update
+    would then write what the streams already hold and move no slew. */
 class ParameterFloat : public brenvo::ProcessorParameterFloat,
                        public ParameterBase
 {
@@ -40,14 +50,39 @@ public:
     const RampedValue& getBaseRamp() const noexcept { return baseRamp; }
     int getRefreshCount() const noexcept { return refreshCount.load (std::memory_order_acquire); }
 
+    /** While the parameter set is built: gives the mapping of the slot's id
+        the slot (as attachSlot does) and keeps the slot, so that an update
+        can ask whether the slot's outputs stood still in this chunk. */
+    void attachModulationSlot (Modulation::Slot& slot);
+
+    /** On by default. Off, every queued update runs in full: the reference
+        that tests compare the left-out updates with. */
+    void setRestingUpdatesSkipped (bool shouldSkip) noexcept { restingUpdatesSkipped.store (shouldSkip, std::memory_order_release); }
+
+    /** Whether the last queued update was left out (inspection, audio thread). */
+    bool wasLastUpdateLeftOut() const noexcept { return lastUpdateLeftOut; }
+
 protected:
     void valueChanged (float newValue) override;
     void onModulationStarted() override;
     void onModulationStopped() override;
 
 private:
+    bool inputsRestSinceSettled (bool modulatedNow, bool bypassedNow) const noexcept;
+
     RampedValue baseRamp;
     std::atomic<int> refreshCount { 0 };
+    std::atomic<bool> restingUpdatesSkipped { true };
+
+    // Audio thread (and prepare): what the last full update found settled.
+    bool settled = false;
+    int settledVoiceCount = 0;
+    std::array<float, (size_t) numSlots> settledAmounts {};
+    std::uint32_t settledWorkingSlots = 0; // bit per slot id
+    bool lastUpdateLeftOut = false;
+
+    // Written while the set is built, before any audio runs.
+    std::array<const Modulation::Slot*, (size_t) numSlots> attachedSlots {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterFloat)
 };

@@ -2,6 +2,7 @@
 
 #include "modulation/ModulationSlot.h"
 #include "modulation/Modulators.h"
+#include "parameters/ParameterFloat.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateIDs.h"
@@ -33,8 +34,15 @@ Parameters::Parameters (juce::AudioProcessor& processor, Modulators& mods)
     }
 
     for (int slotId = 0; slotId < Modulators::numSlots; ++slotId)
+    {
         for (auto* parameter : parameterList)
-            parameter->attachSlot (modulators->getSlot (slotId));
+        {
+            if (auto* floatParameter = dynamic_cast<ParameterFloat*> (parameter))
+                floatParameter->attachModulationSlot (modulators->getSlot (slotId));
+            else
+                parameter->attachSlot (modulators->getSlot (slotId));
+        }
+    }
 
     voicesValue = valueTreeState.getRawParameterValue (ParameterIDs::voices);
 

@@ -1,0 +1,213 @@
+// A modulated parameter leaves out its updates while nothing it reads moves:
+// its base stands at its target, its amounts, bypass and voice count stay,
+// and every slot it is mapped to rests. None of that may change a sample or
+// delay a change: each case plays the same notes and changes on a processor
+// whose parameters leave updates out and on one whose parameters run every
+// update, and the two outputs must be identical to the bit.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "dsp/Synth.h"
+#include "dsp/Voice.h"
+#include "modulation/ModulationSource.h"
+#include "parameters/ParameterFloat.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+#include "support/AudioMeasure.h"
+#include "support/BusyPatch.h"
+#include "support/ParameterSetting.h"
+#include "support/ProcessorFixture.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+using yev::test::ProcessorHarness;
+
+constexpr double rate = 48000.0;
+constexpr int hostBlock = 128;
+
+int at (double seconds) { return (int) (seconds * rate); }
+
+ParameterFloat& floatParameter (PluginProcessor& processor, const juce::String& id)
+{
+    return dynamic_cast<ParameterFloat&> (*processor.getParameters().getParameter (id));
+}
+
+/** Sources that stand still while no key is held, each moving a parameter
+    that is heard: Osc A's level by velocity, Filter B's cutoff by the mod
+    wheel, Osc B's level by Env C, the noise level by the Osc Pad's X axis.
+    The busy patch's LFOs keep their own parameters updating in full. */
+void mapRestingSources (plugin::Parameters& parameters)
+{
+    yev::test::setBusyPatch (parameters);
+
+    struct Link
+    {
+        juce::String id;
+        int slotId;
+        float amount;
+    };
+
+    const Link links[] { { IDs::oscAGain, Modulation::VelocitySlot, -0.3f },
+                         { IDs::filterBFrequency, Modulation::ModWheelSlot, 0.4f },
+                         { IDs::oscBGain, Modulation::EnvCSlot, 0.3f },
+                         { IDs::noiseOscGain, Modulation::OscPadXSlot, 0.4f } };
+
+    for (const auto& link : links)
+        parameters.getParameter (link.id)->setModAmount (link.slotId, link.amount);
+}
+
+using Change = std::function<void (PluginProcessor&)>;
+
+struct Case
+{
+    const char* name;
+    double when;
+    Change change;
+};
+
+Change setNormalised (const juce::String& id, float value)
+{
+    return [id, value] (PluginProcessor& p) { p.getParameters().getParameter (id)->getHostParameter().setValueNotifyingHost (value); };
+}
+
+// Chords, then silence in which the slots come to rest, then a held note.
+constexpr double idleFrom = 0.6;
+constexpr double restCheckAt = 4.0;
+constexpr double noteAt = 5.0;
+constexpr double noteOffAt = 5.6;
+constexpr double length = 6.2;
+
+struct Render
+{
+    std::vector<float> left, right;
+    bool leftOutWhileIdle = false;
+};
+
+Render play (const Case& testCase, bool skipRestingUpdates)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    mapRestingSources (processor.getParameters());
+    harness.prepare (rate, hostBlock);
+    harness.useSineWavetables();
+    yev::test::seedNoiseAlike (processor);
+    processor.setNonRealtime (true);
+
+    for (auto* parameter : processor.getParameters().getParameterList())
+        if (auto* p = dynamic_cast<ParameterFloat*> (parameter))
+            p->setRestingUpdatesSkipped (skipRestingUpdates);
+
+    juce::MidiBuffer midi;
+
+    for (const auto note : { 48, 55, 63 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), at (0.2));
+
+    for (const auto note : { 48, 55, 63 })
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), at (0.5));
+
+    midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 80), at (noteAt));
+    midi.addEvent (juce::MidiMessage::noteOff (1, 67), at (noteOffAt));
+
+    Render result;
+    const auto total = at (length);
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer blockMidi;
+    auto changed = false, checked = false;
+
+    for (int pos = 0; pos < total; pos += hostBlock)
+    {
+        if (! checked && pos >= at (restCheckAt))
+        {
+            // Velocity and the mod wheel stand still: Osc A's level and
+            // Filter B's cutoff leave their updates out.
+            result.leftOutWhileIdle = floatParameter (processor, IDs::oscAGain).wasLastUpdateLeftOut()
+                                   && floatParameter (processor, IDs::filterBFrequency).wasLastUpdateLeftOut();
+            checked = true;
+        }
+
+        if (! changed && pos >= at (testCase.when))
+        {
+            if (testCase.change)
+                testCase.change (processor);
+
+            changed = true;
+        }
+
+        blockMidi.clear();
+
+        for (const auto metadata : midi)
+            if (metadata.samplePosition >= pos && metadata.samplePosition < pos + hostBlock)
+                blockMidi.addEvent (metadata.getMessage(), metadata.samplePosition - pos);
+
+        buffer.clear();
+        harness.processBlock (buffer, blockMidi);
+        result.left.insert (result.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
+        result.right.insert (result.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + hostBlock);
+    }
+
+    return result;
+}
+
+/** The first sample at which the two differ in their bits, or -1. */
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
+            return (int) i;
+
+    return -1;
+}
+
+void PrintTo (const Case& testCase, std::ostream* os) { *os << testCase.name; }
+
+class ParameterIdle : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P (ParameterIdle, ChangesAfterLeftOutUpdatesSoundAsIfEveryUpdateHadRun)
+{
+    const auto leavingOut = play (GetParam(), true);
+    const auto everyUpdate = play (GetParam(), false);
+
+    // The case exercises what it tests: updates were left out, and the note sounds.
+    EXPECT_TRUE (leavingOut.leftOutWhileIdle);
+    EXPECT_FALSE (everyUpdate.leftOutWhileIdle);
+    EXPECT_GT (yev::test::rms (leavingOut.left.data() + at (noteAt), at (0.5)), 1.0e-3f);
+
+    EXPECT_EQ (firstDifference (leavingOut.left, everyUpdate.left), -1);
+    EXPECT_EQ (firstDifference (leavingOut.right, everyUpdate.right), -1);
+}
+
+const Case cases[] {
+    { "NothingChanges", length, {} },
+
+    // The host moves a parameter whose updates are left out, while idle and
+    // during the note that follows a long idle stretch: its base ramps in
+    // the same chunks as when every update runs.
+    { "HostAutomatesWhileIdle", 4.5, setNormalised (IDs::oscAGain, 0.3f) },
+    { "HostAutomatesDuringTheNoteAfterIdle", noteAt + 0.1, setNormalised (IDs::oscAGain, 0.2f) },
+    { "HostAutomatesCutoffDuringTheNoteAfterIdle", noteAt + 0.2, setNormalised (IDs::filterBFrequency, 0.8f) },
+
+    // What else a left-out update reads: an amount, the bypass, the voice
+    // count, and a slot that wakes up (the pad axis moves).
+    { "AmountChangesWhileIdle", 4.5, [] (PluginProcessor& p) { p.getParameters().getParameter (IDs::oscAGain)->setModAmount (Modulation::VelocitySlot, 0.5f); } },
+    { "AmountChangesDuringTheNote", noteAt + 0.1, [] (PluginProcessor& p) { p.getParameters().getParameter (IDs::filterBFrequency)->setModAmount (Modulation::ModWheelSlot, -0.6f); } },
+    { "BypassWhileIdle", 4.5, [] (PluginProcessor& p) { p.getParameters().getParameter (IDs::oscAGain)->setModBypassed (true); } },
+    { "VoiceCountChangesWhileIdle", 4.5, [] (PluginProcessor& p) { yev::test::setPlainValue (p.getParameters().getValueTreeState(), IDs::voices, 8.0f); } },
+    { "PadMovesDuringTheNote", noteAt + 0.1, [] (PluginProcessor& p) { yev::test::setPlainValue (p.getParameters().getValueTreeState(), IDs::oscPadX, 0.9f); } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, ParameterIdle, ::testing::ValuesIn (cases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
