@@ -7,18 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <functional>
-#include <vector>
 
-#include "dsp/Synth.h"
-#include "dsp/Voice.h"
 #include "modulation/ModulationSource.h"
 #include "parameters/ParameterFloat.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/AudioMeasure.h"
+#include "support/BitCompare.h"
 #include "support/BusyPatch.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
@@ -83,9 +79,21 @@ constexpr double noteAt = 5.0;
 constexpr double noteOffAt = 5.6;
 constexpr double length = 6.2;
 
+/** The events of midi in [from, to), moved to start at from. */
+juce::MidiBuffer eventsBetween (const juce::MidiBuffer& midi, int from, int to)
+{
+    juce::MidiBuffer part;
+
+    for (const auto metadata : midi)
+        if (metadata.samplePosition >= from && metadata.samplePosition < to)
+            part.addEvent (metadata.getMessage(), metadata.samplePosition - from);
+
+    return part;
+}
+
 struct Render
 {
-    std::vector<float> left, right;
+    juce::AudioBuffer<float> output;
     bool leftOutWhileIdle = false;
 };
 
@@ -116,57 +124,37 @@ Render play (const Case& testCase, bool skipRestingUpdates)
     midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 80), at (noteAt));
     midi.addEvent (juce::MidiMessage::noteOff (1, 67), at (noteOffAt));
 
+    // Rendered in stretches: the rest is checked and the change made
+    // between two of them.
     Render result;
-    const auto total = at (length);
-    juce::AudioBuffer<float> buffer (2, hostBlock);
-    juce::MidiBuffer blockMidi;
-    auto changed = false, checked = false;
+    result.output.setSize (2, at (length));
+    int done = 0;
 
-    for (int pos = 0; pos < total; pos += hostBlock)
+    const auto renderUntil = [&] (int end)
     {
-        if (! checked && pos >= at (restCheckAt))
-        {
-            // Velocity and the mod wheel stand still: Osc A's level and
-            // Filter B's cutoff leave their updates out.
-            result.leftOutWhileIdle = floatParameter (processor, IDs::oscAGain).wasLastUpdateLeftOut()
-                                   && floatParameter (processor, IDs::filterBFrequency).wasLastUpdateLeftOut();
-            checked = true;
-        }
+        const auto part = harness.render (end - done, eventsBetween (midi, done, end), hostBlock);
 
-        if (! changed && pos >= at (testCase.when))
-        {
-            if (testCase.change)
-                testCase.change (processor);
+        for (int c = 0; c < 2; ++c)
+            result.output.copyFrom (c, done, part, c, 0, end - done);
 
-            changed = true;
-        }
+        done = end;
+    };
 
-        blockMidi.clear();
+    renderUntil (at (restCheckAt));
 
-        for (const auto metadata : midi)
-            if (metadata.samplePosition >= pos && metadata.samplePosition < pos + hostBlock)
-                blockMidi.addEvent (metadata.getMessage(), metadata.samplePosition - pos);
+    // Velocity and the mod wheel stand still: Osc A's level and Filter B's
+    // cutoff leave their updates out.
+    result.leftOutWhileIdle = floatParameter (processor, IDs::oscAGain).wasLastUpdateLeftOut()
+                           && floatParameter (processor, IDs::filterBFrequency).wasLastUpdateLeftOut();
 
-        buffer.clear();
-        harness.processBlock (buffer, blockMidi);
-        result.left.insert (result.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
-        result.right.insert (result.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + hostBlock);
+    if (testCase.change)
+    {
+        renderUntil (at (testCase.when));
+        testCase.change (processor);
     }
 
+    renderUntil (at (length));
     return result;
-}
-
-/** The first sample at which the two differ in their bits, or -1. */
-int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return 0;
-
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
-            return (int) i;
-
-    return -1;
 }
 
 void PrintTo (const Case& testCase, std::ostream* os) { *os << testCase.name; }
@@ -183,14 +171,15 @@ TEST_P (ParameterIdle, ChangesAfterLeftOutUpdatesSoundAsIfEveryUpdateHadRun)
     // The case exercises what it tests: updates were left out, and the note sounds.
     EXPECT_TRUE (leavingOut.leftOutWhileIdle);
     EXPECT_FALSE (everyUpdate.leftOutWhileIdle);
-    EXPECT_GT (yev::test::rms (leavingOut.left.data() + at (noteAt), at (0.5)), 1.0e-3f);
+    EXPECT_GT (yev::test::rms (leavingOut.output.getReadPointer (0, at (noteAt)), at (0.5)), 1.0e-3f);
 
-    EXPECT_EQ (firstDifference (leavingOut.left, everyUpdate.left), -1);
-    EXPECT_EQ (firstDifference (leavingOut.right, everyUpdate.right), -1);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (yev::test::firstBitDifference (leavingOut.output.getReadPointer (c), everyUpdate.output.getReadPointer (c), at (length)), -1)
+            << "channel " << c;
 }
 
 const Case cases[] {
-    { "NothingChanges", length, {} },
+    { "NothingChanges", 0.0, {} },
 
     // The host moves a parameter whose updates are left out, while idle and
     // during the note that follows a long idle stretch: its base ramps in
