@@ -152,7 +152,7 @@ void gainStageBlock (D d, float* io, float* state, const float* coefficients, in
     }
 }
 
-/** The gain stage of a group of K voices (1, 4 or 8). Run plainly, each
+/** The gain stage of K voices, each alone in its vectors. Run plainly, each
     section of a cascade waits for the one before it, sample by sample, so
     every step waits on the last; here the four sections of a cascade sit
     in the four lanes of one vector per voice and work as a pipeline: at
@@ -279,14 +279,11 @@ void gainStagePipelined (float* io, float* state, const float* coefficients, int
 void RunGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples)
 {
 #if HWY_TARGET != HWY_SCALAR
+    // A group of four or eight voices keeps one voice per lane: there the
+    // voices already overlap, and the pipeline's narrow vectors would cost
+    // more than they save.
     if (numLanes == 1)
         return gainStagePipelined<1> (io, state, coefficients, numSamples);
-
-    if (numLanes == 4)
-        return gainStagePipelined<4> (io, state, coefficients, numSamples);
-
-    if (numLanes == 8)
-        return gainStagePipelined<8> (io, state, coefficients, numSamples);
 #endif
 
     forEachLaneBlock (numLanes, [&] (auto d, int base)
