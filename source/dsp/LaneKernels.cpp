@@ -152,8 +152,140 @@ void gainStageBlock (D d, float* io, float* state, const float* coefficients, in
     }
 }
 
+/** The gain stage of K voices, each alone in its vectors. Run plainly, each
+    section of a cascade waits for the one before it, sample by sample, so
+    every step waits on the last; here the four sections of a cascade sit
+    in the four lanes of one vector per voice and work as a pipeline: at
+    step t section s takes the oversampled input t − s, the output its
+    neighbour made one step earlier. Each section still sees its inputs in
+    order and runs its own operations on them, so the result is the plain
+    one to the bit. The down cascade runs the same way a few steps behind
+    the up cascade, far enough that the saturator between them (in lanes
+    over the voices) is ready before it is needed, so the pipelines of both
+    cascades and of every voice overlap. */
+#if HWY_TARGET != HWY_SCALAR
+template <int K>
+void gainStagePipelined (float* io, float* state, const float* coefficients, int numSamples)
+{
+    const hn::FixedTag<float, 4> d;
+    const hn::CappedTag<float, K < 4 ? K : 4> dv; // the saturator, over the voices
+    using V = hn::Vec<decltype (d)>;
+    constexpr int numSections = 4;
+    constexpr int maxSamples = 32;
+    constexpr int lag = 6; // steps between the two cascades
+    numSamples = numSamples < maxSamples ? numSamples : maxSamples;
+    const int count = 4 * numSamples; // oversampled inputs
+
+    V low[2][K], band[2][K], f[2][K], carried[2][K];
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int v = 0; v < K; ++v)
+        {
+            HWY_ALIGN float initial[2][numSections];
+
+            for (int s = 0; s < numSections; ++s)
+                for (int which = 0; which < 2; ++which)
+                    initial[which][s] = state[((c * numSections + s) * 2 + which) * K + v];
+
+            low[c][v] = hn::Load (d, initial[0]);
+            band[c][v] = hn::Load (d, initial[1]);
+            f[c][v] = hn::Set (d, coefficients[c * K + v]);
+            carried[c][v] = hn::Zero (d);
+        }
+    }
+
+    HWY_ALIGN float saturated[4 * maxSamples][K];
+    HWY_ALIGN float outputs[K];
+    const auto laneIndex = hn::Iota (d, 0.0f);
+    const auto firstLane = hn::FirstN (d, 1);
+    const auto upperBound = hn::Set (d, (float) count);
+
+    // Lane s of cascade c at step t runs input t - s - offset (offset 0 up,
+    // lag down); lanes outside the chunk's inputs keep their state.
+    const auto advance = [&] (int c, int t, int offset, const float* inputs)
+    {
+        const bool edge = t < offset + numSections - 1 || t >= offset + count;
+        const auto index = hn::Sub (hn::Set (d, (float) (t - offset)), laneIndex);
+        const auto valid = hn::And (hn::Ge (index, hn::Zero (d)), hn::Lt (index, upperBound));
+
+        for (int v = 0; v < K; ++v)
+        {
+            const auto x = hn::IfThenElse (firstLane, hn::Set (d, inputs[v]), carried[c][v]);
+            auto l = low[c][v];
+            auto b = band[c][v];
+            cascadeSection (x, l, b, f[c][v]);
+
+            if (edge)
+            {
+                l = hn::IfThenElse (valid, l, low[c][v]);
+                b = hn::IfThenElse (valid, b, band[c][v]);
+            }
+
+            low[c][v] = l;
+            band[c][v] = b;
+            carried[c][v] = hn::ShiftLeftLanes<1> (d, l);
+            outputs[v] = hn::ExtractLane (l, numSections - 1);
+        }
+    };
+
+    HWY_ALIGN float inputs[K];
+
+    for (int t = 0; t < count + lag + numSections - 1; ++t)
+    {
+        if (t < count + numSections - 1)
+        {
+            // Zero-stuffing spreads the energy over four samples, hence the factor 4.
+            for (int v = 0; v < K; ++v)
+                inputs[v] = t < count && t % 4 == 0 ? 4.0f * io[(t / 4) * K + v] : 0.0f;
+
+            advance (0, t, 0, inputs);
+
+            if (t >= numSections - 1)
+                for (int v = 0; v < K; v += (int) hn::Lanes (dv))
+                    hn::Store (saturate (dv, hn::Load (dv, outputs + v), true), dv, saturated[t - (numSections - 1)] + v);
+        }
+
+        if (t >= lag)
+        {
+            for (int v = 0; v < K; ++v)
+                inputs[v] = t - lag < count ? saturated[t - lag][v] : 0.0f;
+
+            advance (1, t, lag, inputs);
+            const auto index = t - lag - (numSections - 1);
+
+            if (index >= 0 && index % 4 == 0)
+                for (int v = 0; v < K; ++v)
+                    io[(index / 4) * K + v] = outputs[v];
+        }
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int v = 0; v < K; ++v)
+        {
+            HWY_ALIGN float final[2][numSections];
+            hn::Store (low[c][v], d, final[0]);
+            hn::Store (band[c][v], d, final[1]);
+
+            for (int s = 0; s < numSections; ++s)
+                for (int which = 0; which < 2; ++which)
+                    state[((c * numSections + s) * 2 + which) * K + v] = final[which][s];
+        }
+    }
+}
+#endif
+
 void RunGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples)
 {
+#if HWY_TARGET != HWY_SCALAR
+    // A group of four or eight voices keeps one voice per lane: there the
+    // voices already overlap, and the pipeline's narrow vectors would cost
+    // more than they save.
+    if (numLanes == 1)
+        return gainStagePipelined<1> (io, state, coefficients, numSamples);
+#endif
+
     forEachLaneBlock (numLanes, [&] (auto d, int base)
     {
         gainStageBlock (d, io, state, coefficients, numLanes, base, numSamples);
@@ -250,8 +382,132 @@ void filterABlock (D d, float* io, float* bands, const float* on, int numLanes, 
     }
 }
 
+#if HWY_TARGET <= HWY_AVX2
+/** A lone voice's Filter A where eight lanes fit one vector: the five bands
+    sit in lanes 0..4 and work as a pipeline, band b taking sample t − b at
+    step t, so a sample no longer waits for all five bands of the one before
+    it. Each band still filters its samples in order with its own
+    operations, so the result is the plain one to the bit. */
+void filterAOneVoice (float* io, float* bands, const float* on, int numSamples)
+{
+    const hn::FixedTag<float, 8> d;
+    using V = hn::Vec<decltype (d)>;
+    constexpr int numBands = 5;
+    constexpr int width = 8;
+    constexpr int maxSamples = 32;
+    numSamples = numSamples < maxSamples ? numSamples : maxSamples;
+
+    // Lanes past the fifth band run on zeros and are never read.
+    const auto field = [bands, d] (int f)
+    {
+        HWY_ALIGN float values[width] = {};
+
+        for (int n = 0; n < numBands; ++n)
+            values[n] = bands[n * filterABandSize + f];
+
+        return hn::Load (d, values);
+    };
+
+    const auto one = hn::Set (d, 1.0f);
+    const auto g = field (filterAG);
+    const auto h = field (filterAH);
+    const auto gR2 = hn::Add (g, field (filterAR2));
+    const auto type = field (filterAType);
+    const auto mode = field (filterAMode);
+    const auto inverseQ = field (filterAInverseQ);
+    const auto gain = field (filterAGain);
+    const auto gainMinusOne = hn::Sub (gain, one);
+    const auto oneMinusGain = hn::Sub (one, gain);
+    const auto lowpass = hn::Eq (type, hn::Set (d, 0.0f));
+    const auto highpass = hn::Eq (type, hn::Set (d, 2.0f));
+    const auto boost = hn::Eq (mode, hn::Set (d, 1.0f));
+    const auto cut = hn::Eq (mode, hn::Set (d, 2.0f));
+    const auto filterOut = hn::Or (hn::Eq (mode, hn::Set (d, 3.0f)), hn::Eq (mode, hn::Set (d, 4.0f)));
+    const bool anyBoost = ! hn::AllFalse (d, boost);
+    V s1 = field (filterAS1);
+    V s2 = field (filterAS2);
+
+    const bool isOn = on[0] == 1.0f;
+
+    // The input backwards, so that one load gives sample t - b in lane b.
+    constexpr int last = maxSamples + width;
+    HWY_ALIGN float reversed[last + width] = {};
+
+    for (int j = 0; j < numSamples; ++j)
+        reversed[last - j] = io[j];
+
+    HWY_ALIGN int32_t toNext[width] = { 0, 0, 1, 2, 3, 4, 5, 6 };
+    const auto shiftUp = hn::SetTableIndices (d, toNext);
+    const auto firstLane = hn::FirstN (d, 1);
+    const auto laneIndex = hn::Iota (d, 0.0f);
+    const auto upperBound = hn::Set (d, (float) numSamples);
+    V previous = hn::Zero (d);
+
+    for (int t = 0; t < numSamples + numBands - 1; ++t)
+    {
+        const auto input = hn::LoadU (d, reversed + last - t);
+
+        // On, the bands run in series; off, each follows the input.
+        const auto x = isOn ? hn::IfThenElse (firstLane, input, hn::TableLookupLanes (previous, shiftUp)) : input;
+
+        // The framework's topology-preserving state-variable filter.
+        const auto yHP = hn::Mul (h, hn::Sub (hn::Sub (x, hn::Mul (s1, gR2)), s2));
+        const auto yBP = hn::Add (hn::Mul (yHP, g), s1);
+        auto newS1 = hn::Add (hn::Mul (yHP, g), yBP);
+        const auto yLP = hn::Add (hn::Mul (yBP, g), s2);
+        auto newS2 = hn::Add (hn::Mul (yBP, g), yLP);
+
+        const auto y = hn::IfThenElse (lowpass, yLP, hn::IfThenElse (highpass, yHP, yBP));
+        const auto scaled = hn::Mul (inverseQ, y);
+
+        auto out = hn::IfThenElse (cut, hn::Sub (x, hn::Mul (scaled, oneMinusGain)), x);
+        out = hn::IfThenElse (filterOut, y, out);
+
+        if (anyBoost)
+            out = hn::IfThenElse (boost, hn::Add (x, saturate (d, hn::Mul (scaled, gainMinusOne), false)), out);
+
+        // At the chunk's ends some bands have no sample: they keep their state.
+        if (t < numBands - 1 || t >= numSamples)
+        {
+            const auto index = hn::Sub (hn::Set (d, (float) t), laneIndex);
+            const auto valid = hn::And (hn::Ge (index, hn::Zero (d)), hn::Lt (index, upperBound));
+            newS1 = hn::IfThenElse (valid, newS1, s1);
+            newS2 = hn::IfThenElse (valid, newS2, s2);
+        }
+
+        s1 = newS1;
+        s2 = newS2;
+        previous = out;
+
+        if (isOn && t >= numBands - 1)
+            io[t - (numBands - 1)] = hn::ExtractLane (out, numBands - 1);
+    }
+
+    // Tiny states are flushed to zero once per chunk.
+    const auto limit = hn::Set (d, 1.0e-8f);
+    const auto flush = [&] (V state) { return hn::IfThenZeroElse (hn::Not (hn::Or (hn::Lt (state, hn::Neg (limit)), hn::Gt (state, limit))), state); };
+    HWY_ALIGN float states[2][width];
+    hn::Store (flush (s1), d, states[0]);
+    hn::Store (flush (s2), d, states[1]);
+
+    for (int n = 0; n < numBands; ++n)
+    {
+        bands[n * filterABandSize + filterAS1] = states[0][n];
+        bands[n * filterABandSize + filterAS2] = states[1][n];
+    }
+}
+#endif
+
 void RunFilterA (float* io, float* bands, const float* on, int numLanes, int numSamples)
 {
+#if HWY_TARGET <= HWY_AVX2
+    if (numLanes == 1)
+    {
+        filterAOneVoice (io, bands, on, numSamples);
+        return;
+    }
+#endif
+
     forEachLaneBlock (numLanes, [&] (auto d, int base)
     {
         filterABlock (d, io, bands, on, numLanes, base, numSamples);

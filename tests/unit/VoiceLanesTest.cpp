@@ -465,6 +465,76 @@ TEST (FilterALanesTest, BusyLanesMatchTheirFilterAloneAndIdleLanesAreLeftAlone)
     }
 }
 
+/** Call lengths from one sample to a whole control chunk: a lone voice runs
+    its gain stage and Filter A as pipelines a few samples deep, so the
+    calls shorter than that pipeline are the ones to get right. */
+constexpr int callLengths[] = { 1, 2, 3, 4, 5, 7, 13, 32, 1, 3 };
+
+TEST (LoneVoiceStagesTest, EveryCallLengthGivesWhatTheVoiceGivesInAGroup)
+{
+    constexpr int total = 71; // the sum of callLengths
+    juce::Random random (17);
+    juce::AudioBuffer<float> input (1, total);
+
+    for (int i = 0; i < total; ++i)
+        input.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * 0.8f);
+
+    // The voice alone and the same voice in lane 0 of a group of four
+    // whose other lanes are idle.
+    GainStage gainAlone, gainGrouped;
+    FilterA filterAlone, filterGrouped;
+
+    for (auto* stage : { &gainAlone, &gainGrouped })
+    {
+        stage->prepare (48000.0f);
+        stage->setGain (2.5f);
+    }
+
+    for (auto* filter : { &filterAlone, &filterGrouped })
+    {
+        filter->prepare (48000.0f, total);
+
+        for (int b = 0; b < FilterA::numBands; ++b)
+        {
+            auto& band = filter->getBand (b);
+            band.setCutoff (0.15f + 0.15f * (float) b);
+            band.setQ (0.7f + (float) b);
+            band.setGain (std::array { 3.0f, 0.3f, 1.0f, 1.8f, 0.7f }[(size_t) b]);
+        }
+    }
+
+    for (const bool filterOn : { true, false })
+    {
+        SCOPED_TRACE (filterOn ? "Filter A on" : "Filter A off");
+        juce::AudioBuffer<float> alone (2, total), grouped (2, total);
+        alone.makeCopyOf (input);
+        alone.setSize (2, total, true, true);
+        grouped.makeCopyOf (alone);
+
+        const std::array<GainStage::Lane, 4> gainLanes { { { &gainGrouped, &grouped, 2 }, {}, {}, {} } };
+        const std::array<FilterA::Lane, 4> filterLanes { { { &filterGrouped, &grouped, filterOn }, {}, {}, {} } };
+        int start = 0;
+
+        for (const auto length : callLengths)
+        {
+            gainAlone.process (alone, 2, start, length);
+            GainStage::processLanes (gainLanes.data(), 4, start, length);
+            filterAlone.process (alone, start, length, filterOn);
+            FilterA::processLanes (filterLanes.data(), 4, start, length);
+            start += length;
+        }
+
+        ASSERT_EQ (start, total);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < total; ++i)
+                ASSERT_EQ (alone.getSample (ch, i), grouped.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+
+        // The sound changed, so the test compares something.
+        EXPECT_NE (alone.getSample (0, total - 1), input.getSample (0, total - 1));
+    }
+}
+
 TEST (FilterBLanesTest, BusyLanesMatchTheirSectionsAloneAndIdleLanesAreLeftAlone)
 {
     constexpr int length = 96;
