@@ -61,7 +61,47 @@ void effectsStage (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter ((double) subBlock / sampleRate * (double) state.iterations(),
                                                        benchmark::Counter::kIsRate);
 }
+
+/** Time and Space on, their tails ended, silence coming in: what an idle
+    instrument pays for its effects per sub-block. */
+void effectsStageIdle (benchmark::State& state)
+{
+    yev::test::ProcessorHarness harness;
+    auto& parameters = harness.processor().getParameters();
+    setWorkingEffects (parameters.getValueTreeState(), timeOn | spaceOn);
+
+    harness.prepare (sampleRate, subBlock);
+
+    TimeInfoProvider timeInfo (false);
+    auto stage = std::make_unique<YEV_EffectsStage> (parameters, harness.processor().getPatchManager(), timeInfo);
+    stage->prepare ((float) sampleRate);
+
+    for (int chunk = 0; chunk < 400; ++chunk)
+        parameters.processPendingUpdates ((chunk % 2) * 32, 32);
+
+    juce::AudioBuffer<float> buffer (2, subBlock);
+    buffer.clear();
+
+    // Silence from the start: Time goes idle at once, Space once it has
+    // heard two seconds of it.
+    for (int block = 0; block < (int) (3.0 * sampleRate) / subBlock; ++block)
+        stage->process (buffer, 2, subBlock);
+
+    for (auto _ : state)
+    {
+        buffer.clear();
+        stage->process (buffer, 2, subBlock);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["idle"] = stage->getTime().isIdle() && stage->getSpace().isIdle() ? 1.0 : 0.0;
+    state.SetItemsProcessed (state.iterations() * subBlock);
+    state.counters["realtime_x"] = benchmark::Counter ((double) subBlock / sampleRate * (double) state.iterations(),
+                                                       benchmark::Counter::kIsRate);
+}
 } // namespace
+
+BENCHMARK (effectsStageIdle);
 
 BENCHMARK (effectsStage)
     ->ArgName ("effects")
