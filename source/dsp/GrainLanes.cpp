@@ -111,7 +111,11 @@ void Run (const Grains& grains, const float* input, float feedback, float step, 
     const hn::CappedTag<float, 1> one;
     const auto width = (int) hn::Lanes (d);
 
-    HWY_ALIGN float terms[64];
+    // Samples are taken a few at a time: each one's grains in turn, then the
+    // sums, each in grain order but several samples side by side, so that
+    // one sample's chain of additions does not wait on the last.
+    constexpr int batch = 8;
+    HWY_ALIGN float terms[batch * 64];
 
     Pass pass {};
     pass.sizeF = (float) grains.size;
@@ -124,30 +128,40 @@ void Run (const Grains& grains, const float* input, float feedback, float step, 
     auto* data = grains.recording;
     auto& writeIndex = *grains.writeIndex;
     const auto numGrains = grains.numGrains < 64 ? grains.numGrains : 64;
+    const auto end = start + length;
 
-    for (int i = start; i < start + length; ++i)
+    for (int first = start; first < end; first += batch)
     {
-        data[writeIndex] = feedback * data[writeIndex] + input[i];
+        const auto count = end - first < batch ? end - first : batch;
 
-        if (++writeIndex >= grains.size)
-            writeIndex = 0;
+        for (int s = 0; s < count; ++s)
+        {
+            const auto i = first + s;
+            data[writeIndex] = feedback * data[writeIndex] + input[i];
 
-        pass.writePosition = (float) writeIndex;
+            if (++writeIndex >= grains.size)
+                writeIndex = 0;
 
-        int g = 0;
+            pass.writePosition = (float) writeIndex;
+            auto* sampleTerms = terms + s * 64;
 
-        for (; g + width <= numGrains; g += width)
-            grainBlock (d, grains, pass, g, terms);
+            int g = 0;
 
-        for (; g < numGrains; ++g)
-            grainBlock (one, grains, pass, g, terms);
+            for (; g + width <= numGrains; g += width)
+                grainBlock (d, grains, pass, g, sampleTerms);
 
-        float sum = 0.0f;
+            for (; g < numGrains; ++g)
+                grainBlock (one, grains, pass, g, sampleTerms);
+        }
 
-        for (g = 0; g < numGrains; ++g)
-            sum += terms[g];
+        float sums[batch] = {};
 
-        output[i] = sum;
+        for (int g = 0; g < numGrains; ++g)
+            for (int s = 0; s < count; ++s)
+                sums[s] += terms[s * 64 + g];
+
+        for (int s = 0; s < count; ++s)
+            output[first + s] = sums[s];
     }
 }
 } // namespace plugin::dsp::grainLanes::HWY_NAMESPACE

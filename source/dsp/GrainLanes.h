@@ -50,7 +50,8 @@ struct Grains
 /** For each of length samples from start: records input[i] with feedback
     into the circular recording, then writes to output[i] the sum of every
     grain's windowed cubic read at its phase, and moves the phases one step
-    (+1 or -1) on, folding them into their grain's length. */
+    (+1 or -1) on, folding them into their grain's length. input and
+    output must not overlap (the output is written a few samples behind). */
 void run (const Grains& grains, const float* input, float feedback, float step, float* output, int start,
           int length) noexcept;
 } // namespace plugin::dsp::grainLanes
