@@ -21,22 +21,35 @@ constexpr double sampleRate = 48000.0;
 
 using namespace yev::bench;
 
+/** A processor's parameters set to the measured effects, and an effects
+    stage of its own on them, prepared and settled. */
+struct StageUnderTest
+{
+    explicit StageUnderTest (int mask)
+    {
+        auto& parameters = harness.processor().getParameters();
+        setWorkingEffects (parameters.getValueTreeState(), mask);
+
+        harness.prepare (sampleRate, subBlock);
+
+        stage = std::make_unique<YEV_EffectsStage> (parameters, harness.processor().getPatchManager(), timeInfo);
+        stage->prepare ((float) sampleRate);
+
+        for (int chunk = 0; chunk < 400; ++chunk)
+            parameters.processPendingUpdates ((chunk % 2) * 32, 32);
+    }
+
+    yev::test::ProcessorHarness harness;
+    TimeInfoProvider timeInfo { false };
+    std::unique_ptr<YEV_EffectsStage> stage;
+};
+
 void effectsStage (benchmark::State& state)
 {
     const auto mask = (int) state.range (0);
 
-    yev::test::ProcessorHarness harness;
-    auto& parameters = harness.processor().getParameters();
-    setWorkingEffects (parameters.getValueTreeState(), mask);
-
-    harness.prepare (sampleRate, subBlock);
-
-    TimeInfoProvider timeInfo (false);
-    auto stage = std::make_unique<YEV_EffectsStage> (parameters, harness.processor().getPatchManager(), timeInfo);
-    stage->prepare ((float) sampleRate);
-
-    for (int chunk = 0; chunk < 400; ++chunk)
-        parameters.processPendingUpdates ((chunk % 2) * 32, 32);
+    StageUnderTest underTest (mask);
+    auto& stage = underTest.stage;
 
     juce::Random random (1);
     juce::AudioBuffer<float> noise (2, subBlock * 16);
@@ -61,7 +74,40 @@ void effectsStage (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter ((double) subBlock / sampleRate * (double) state.iterations(),
                                                        benchmark::Counter::kIsRate);
 }
+
+/** Time and Space on, their tails ended, silence coming in: what an idle
+    instrument pays for its effects per sub-block. */
+void effectsStageIdle (benchmark::State& state)
+{
+    StageUnderTest underTest (timeOn | spaceOn);
+    auto& stage = underTest.stage;
+
+    juce::AudioBuffer<float> buffer (2, subBlock);
+    buffer.clear();
+
+    // Silence from the start: Time goes idle at once, Space once it has
+    // heard two seconds of it. The counters tell whether both were idle at
+    // the end (a clear that the processor's first patch asks for, arriving
+    // later, makes Space wait its two seconds again).
+    for (int block = 0; block < (int) (3.0 * sampleRate) / subBlock; ++block)
+        stage->process (buffer, 2, subBlock);
+
+    for (auto _ : state)
+    {
+        buffer.clear();
+        stage->process (buffer, 2, subBlock);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["time_idle"] = stage->getTime().isIdle() ? 1.0 : 0.0;
+    state.counters["space_idle"] = stage->getSpace().isIdle() ? 1.0 : 0.0;
+    state.SetItemsProcessed (state.iterations() * subBlock);
+    state.counters["realtime_x"] = benchmark::Counter ((double) subBlock / sampleRate * (double) state.iterations(),
+                                                       benchmark::Counter::kIsRate);
+}
 } // namespace
+
+BENCHMARK (effectsStageIdle);
 
 BENCHMARK (effectsStage)
     ->ArgName ("effects")

@@ -62,3 +62,7 @@ if(NOT yev_plugin_code_length EQUAL 4)
 endif()
 set_source_files_properties("${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/ksv/bv_PluginCode.cpp"
     PROPERTIES COMPILE_DEFINITIONS "YEV_PLUGIN_CODE=\"${YEV_PLUGIN_CODE}\"")
+
+# Space's grain loop in vector lanes keeps each grain's operations exactly too.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/GrainLanes.cpp"
+    PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "dsp/GrainLanes.h"
 #include "dsp/MonoStreamBinding.h"
 #include "dsp/Silence.h"
 #include "parameters/ParameterIDs.h"
@@ -65,82 +67,21 @@ void Space::GrainEngine::process (const float* input, int grainCount, float grai
         return;
 
     const auto numGrains = juce::jlimit (0, maxGrains, grainCount);
-    const auto sizeF = (float) size;
-    auto* data = buffer.get();
-
     setGrainLengths (numGrains, grainSize);
 
-    const auto wrap = [this] (int index) noexcept
-    {
-        if (index < 0)
-            return index + size;
+    plugin::dsp::grainLanes::Grains grains;
+    grains.recording = buffer.get();
+    grains.size = size;
+    grains.writeIndex = &writeIndex;
+    grains.phase = phase.data();
+    grains.offset = offset.data();
+    grains.grainLength = grainLength.data();
+    grains.inverseLength = inverseLength.data();
+    grains.numGrains = numGrains;
+    grains.fadeLength = fadeLength;
+    grains.fadeScale = fadeScale;
 
-        return index >= size ? index - size : index;
-    };
-
-    const auto step = reverse ? -1.0f : 1.0f;
-
-    for (int i = start; i < start + length; ++i)
-    {
-        data[writeIndex] = feedback * data[writeIndex] + input[i];
-
-        if (++writeIndex >= size)
-            writeIndex = 0;
-
-        float sum = 0.0f;
-
-        for (size_t g = 0; g < (size_t) numGrains; ++g)
-        {
-            auto position = phase[g] + offset[g];
-            if (position > sizeF)
-                position -= sizeF;
-
-            // Silence the grain while the write position passes its read position.
-            auto distance = (float) writeIndex - position;
-            if (distance < 0.0f)
-                distance += sizeF;
-
-            float edge = 1.0f;
-            if (distance < (float) fadeLength)
-                edge = distance * fadeScale;
-            else if (distance > sizeF - (float) fadeLength)
-                edge = (sizeF - distance) * fadeScale;
-
-            const auto n = (int) position;
-            const auto t = position - (float) n;
-            float xm, x0, x1, x2;
-
-            if (n >= 1 && n < size - 2)
-            {
-                const auto* p = data + n;
-                xm = p[-1];
-                x0 = p[0];
-                x1 = p[1];
-                x2 = p[2];
-            }
-            else
-            {
-                xm = data[wrap (n - 1)];
-                x0 = data[wrap (n)];
-                x1 = data[wrap (n + 1)];
-                x2 = data[wrap (n + 2)];
-            }
-
-            const auto c1 = 0.5f * (x1 - xm);
-            const auto c2 = xm - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
-            const auto c3 = 0.5f * (x2 - xm) + 1.5f * (x0 - x1);
-            const auto v = ((c3 * t + c2) * t + c1) * t + x0;
-
-            const auto r = phase[g] * inverseLength[g];
-            const auto window = r < 0.5f ? 2.0f * r : 2.0f - 2.0f * r;
-
-            sum += v * edge * window;
-
-            advancePhase (g, step);
-        }
-
-        output[i] = sum;
-    }
+    plugin::dsp::grainLanes::run (grains, input, feedback, reverse ? -1.0f : 1.0f, output, start, length);
 }
 
 void Space::GrainEngine::setGrainLengths (int numGrains, float grainSize) noexcept
@@ -154,19 +95,7 @@ void Space::GrainEngine::setGrainLengths (int numGrains, float grainSize) noexce
 
 void Space::GrainEngine::advancePhase (size_t g, float step) noexcept
 {
-    const auto length = grainLength[g];
-
-    // A shorter grain size can leave a phase far beyond the new length.
-    auto p = phase[g] + step;
-    if (p >= length)
-        p -= length;
-    else if (p < 0.0f)
-        p += length;
-
-    if (! (p >= 0.0f && p < length))
-        p = std::fmod (std::abs (p), length);
-
-    phase[g] = p;
+    phase[g] = plugin::dsp::grainLanes::nextPhase (phase[g], step, grainLength[g]);
 }
 
 void Space::GrainEngine::clearRecording() noexcept
@@ -196,46 +125,39 @@ void Space::GrainEngine::skipSilence (int grainCount, float grainSize, bool reve
 
     const auto step = reverse ? -1.0f : 1.0f;
 
-    // Four grains to a vector register, each lane doing advancePhase's float
-    // operations step by step. A group in which some step left a phase
-    // beyond the range (the fold for a shortened grain) runs again one grain
-    // at a time from where it began.
-    using Four = float __attribute__ ((vector_size (16)));
-    using FourMask = int __attribute__ ((vector_size (16)));
-    constexpr size_t width = 4;
-    const Four steps { step, step, step, step };
-    const Four zero {};
-
-    size_t first = 0;
-
-    for (; first + width <= numGrains; first += width)
+    for (size_t g = 0; g < numGrains; ++g)
     {
-        Four p, lengths;
-        std::memcpy (&p, phase.data() + first, sizeof (Four));
-        std::memcpy (&lengths, grainLength.data() + first, sizeof (Four));
-        FourMask inRange = ~FourMask {};
-
-        for (int i = 0; i < length; ++i)
-        {
-            const auto q = p + steps;
-            p = q >= lengths ? q - lengths : (q < zero ? q + lengths : q);
-            inRange &= (p >= zero) & (p < lengths);
-        }
-
-        if (inRange[0] != 0 && inRange[1] != 0 && inRange[2] != 0 && inRange[3] != 0)
-        {
-            std::memcpy (phase.data() + first, &p, sizeof (Four));
+        if (phasesJump && jumpPhase (g, step, length))
             continue;
-        }
 
         for (int i = 0; i < length; ++i)
-            for (size_t g = first; g < first + width; ++g)
-                advancePhase (g, step);
-    }
-
-    for (int i = 0; i < length; ++i)
-        for (size_t g = first; g < numGrains; ++g)
             advancePhase (g, step);
+    }
+}
+
+bool Space::GrainEngine::jumpPhase (size_t g, float step, int length) noexcept
+{
+    // Each step adds ±1 to p. Every p ± j between p and q = p ± length is a
+    // multiple of u, the smaller of 1 and p's lowest set bit. Where q is
+    // exact (upwards) or p itself (downwards), floats of that size are
+    // spaced no wider than u, so every p ± j is exact too: stepping reaches
+    // q to the bit, and with p and q in range no wrap or fold comes between.
+    const auto p = phase[g];
+    const auto grainLengthNow = grainLength[g];
+
+    if (! (p >= 0.0f && p < grainLengthNow))
+        return false;
+
+    const auto q = p + step * (float) length;
+
+    if ((double) q != (double) p + (double) step * (double) length)
+        return false;
+
+    if (! (q >= 0.0f && q < grainLengthNow))
+        return false;
+
+    phase[g] = q;
+    return true;
 }
 
 //==============================================================================
@@ -259,6 +181,7 @@ void Space::Swirl::prepare (float newSampleRate)
     lfo2.prepare (newSampleRate);
     allpass1.prepare ({ (double) newSampleRate, 32, 2 });
     allpass2.prepare ({ (double) newSampleRate, 32, 2 });
+    sweptTo1 = sweptTo2 = std::numeric_limits<float>::quiet_NaN();
 }
 
 void Space::Swirl::setMaximumBlockSize (int numSamples)
@@ -325,8 +248,20 @@ void Space::Swirl::process (juce::AudioBuffer<float>& wet, int numChannels, int 
         const auto a1 = juce::jlimit (0.0f, 1.0f, lfo1.getNextSample() + lfoOffset);
         const auto a2 = juce::jlimit (0.0f, 1.0f, lfo2.getNextSample() + lfoOffset);
 
-        allpass1.setCutoffFrequency (std::pow (10.0f, span * a1 + lo));
-        allpass2.setCutoffFrequency (std::pow (10.0f, span * a2 + lo));
+        // The sweep reads its table by whole steps, so it often holds its
+        // value for many samples: the cutoff (a power and a tangent) is only
+        // worked out again when it moves.
+        if (a1 != sweptTo1)
+        {
+            allpass1.setCutoffFrequency (std::pow (10.0f, span * a1 + lo));
+            sweptTo1 = a1;
+        }
+
+        if (a2 != sweptTo2)
+        {
+            allpass2.setCutoffFrequency (std::pow (10.0f, span * a2 + lo));
+            sweptTo2 = a2;
+        }
 
         left[i] = juce::dsp::FastMathApproximations::tanh (allpass1.processSample (0, left[i]));
 

@@ -22,6 +22,7 @@
     megabyte) and belongs on the heap, as the processor does. */
 
 #include <array>
+#include <limits>
 #include <memory>
 
 #include <juce_dsp/juce_dsp.h>
@@ -61,6 +62,11 @@ public:
         void process (const float* input, int grainCount, float grainSize, bool reverse, float feedback,
                       float* output, int start, int length) noexcept;
 
+        /** On by default: skipSilence moves a phase across a stretch in one
+            addition wherever that gives the very value stepping sample by
+            sample would. Off, it always steps: the reference for the jumps. */
+        void setPhasesJump (bool shouldJump) noexcept { phasesJump = shouldJump; }
+
         int getSize() const noexcept { return size; }
         float getShortLength (int g) const noexcept { return shortLength[(size_t) g]; }
         float getLongLength (int g) const noexcept { return longLength[(size_t) g]; }
@@ -69,6 +75,9 @@ public:
     private:
         void setGrainLengths (int numGrains, float grainSize) noexcept;
         void advancePhase (size_t g, float step) noexcept;
+        /** Moves grain g's phase length steps on in one addition, if that is
+            exact and no wrap or fold falls on the way; false, untouched, if not. */
+        bool jumpPhase (size_t g, float step, int length) noexcept;
 
         std::unique_ptr<float[]> buffer;
         int size = 0;
@@ -81,6 +90,7 @@ public:
         std::array<float, maxGrains> inverseLength {};
         int fadeLength = 0;
         float fadeScale = 0.0f;
+        bool phasesJump = true;
     };
 
     /** The swept all-pass with soft saturation, one LFO and filter per channel. */
@@ -116,6 +126,10 @@ public:
         float directionOffset = 0.65f;
         float period1 = 0.0f, period2 = 0.0f;
         bool direction = false;
+        // The sweep positions the all-passes' cutoffs were last set from
+        // (NaN: not yet at this rate).
+        float sweptTo1 = std::numeric_limits<float>::quiet_NaN();
+        float sweptTo2 = std::numeric_limits<float>::quiet_NaN();
     };
 
     using DiffusionReverb = plugin::dsp::DiffusionReverb;
@@ -143,6 +157,14 @@ public:
     /** On by default. Off, the effect works through every silence and its
         tails never end: a reference that renders them in full. */
     void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
+
+    /** On by default. Off, an idle Space steps its grains' phases sample by
+        sample (see GrainEngine::setPhasesJump). */
+    void setGrainPhasesJump (bool shouldJump) noexcept
+    {
+        for (auto& engine : grainEngines)
+            engine.setPhasesJump (shouldJump);
+    }
 
 private:
     plugin::Parameters& parameters;

@@ -106,7 +106,10 @@ void Time::setTapTime (int tap, float value) noexcept
         samples = juce::jmax (1.0f, ms / 1000.0f * cached.sampleRate);
     }
 
-    tapDelay[(size_t) tap].setTarget (samples);
+    // Only this thread sets the taps' glides (prepare runs while it is
+    // stopped): a target that has not moved raises no flag, so an idle echo
+    // is not woken to latch it again every chunk.
+    tapDelay[(size_t) tap].setTargetFromAudioThread (samples);
 }
 
 void Time::updateControls (int chunkStart) noexcept

@@ -62,8 +62,8 @@ public:
     /** Sizes the wet buffer for the largest sub-block (while no block runs). */
     void setMaximumBlockSize (int numSamples);
 
-    /** Computes a tap's delay in samples from its normalised time and hands
-        it to the tap's ramp. */
+    /** Audio thread (or prepare): computes a tap's delay in samples from its
+        normalised time and hands it to the tap's ramp. */
     void setTapTime (int tap, float value) noexcept;
 
     /** The delay a tap's ramp is heading for, in samples. */

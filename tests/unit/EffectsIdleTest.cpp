@@ -7,6 +7,7 @@
 // from its first sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -260,6 +261,84 @@ TEST_F (EffectIdle, AGlideStartedWhileIdleArrivesAsItWould)
     ASSERT_TRUE (endingWasIdle);
     EXPECT_LT (nullDepthDb (ending.left, full.left, 0, full.size()), -100.0);
     EXPECT_LT (nullDepthDb (ending.right, full.right, 0, full.size()), -100.0);
+}
+
+TEST_F (EffectIdle, AnIdleSpaceMovesItsGrainsToTheSampleAsStepByStep)
+{
+    // An idle Space moves its grains' phases over a stretch of silence in
+    // one go where it can. Against one that steps them sample by sample, the
+    // burst that wakes it must come out identical to the bit, also when the
+    // grains were shortened (phases folded back) or lengthened while idle.
+    struct Case
+    {
+        const char* name;
+        double rate;
+        bool reverse;
+        float grains;
+        float sizeBefore;
+        float sizeWhileIdle;
+    };
+
+    const Case cases[] = {
+        { "forward, 64 grains shortened while idle", 48000.0, false, 64.0f, 1.0f, 0.0f },
+        { "reversed, 64 grains lengthened while idle", 48000.0, true, 64.0f, 0.1f, 0.9f },
+        { "forward, 5 grains at 96 kHz", 96000.0, false, 5.0f, 0.5f, 0.5f },
+        { "reversed, 33 grains shortened at 44.1 kHz", 44100.0, true, 33.0f, 0.7f, 0.2f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        const auto play = [&c] (bool phasesJump)
+        {
+            fixture->restoreDefaults();
+            fixture->set (IDs::spaceOffOn, 1.0f);
+            fixture->set (IDs::spaceReverse, c.reverse ? 1.0f : 0.0f);
+            fixture->set (IDs::spaceGrainCount, c.grains);
+            fixture->set (IDs::spaceGrainSize, c.sizeBefore);
+            fixture->set (IDs::spaceFeedback, 0.0f);
+            fixture->set (IDs::spaceSwirlDepth, 0.5f);
+            fixture->set (IDs::spaceDiffusion, 0.6f);
+            fixture->set (IDs::spaceLevel, 0.8f);
+            fixture->buildStage (c.rate);
+            auto& space = fixture->stage().getSpace();
+            space.setGrainPhasesJump (phasesJump);
+
+            const auto seconds = [&c] (double s) { return (int) (s * c.rate) / 64 * 64; };
+            StereoSignal noise (seconds (0.2));
+            noise.left = noise.right = yev::test::whiteNoise (noise.size(), 0.5f, 3);
+
+            StereoSignal first = noise;
+            fixture->render (first);
+            fixture->renderSilence (seconds (16.0));
+            const bool idleBeforeChange = space.isIdle();
+
+            fixture->set (IDs::spaceGrainSize, c.sizeWhileIdle);
+            fixture->settle();
+            fixture->renderSilence (seconds (5.3));
+            const bool idleBeforeBurst = space.isIdle();
+
+            StereoSignal answer (seconds (1.5));
+            std::copy (noise.left.begin(), noise.left.end(), answer.left.begin());
+            std::copy (noise.right.begin(), noise.right.end(), answer.right.begin());
+            fixture->render (answer);
+
+            EXPECT_TRUE (idleBeforeChange && idleBeforeBurst);
+            return answer;
+        };
+
+        const auto stepped = play (false);
+        const auto jumped = play (true);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_GT (yev::test::rms (stepped.channel (ch).data() + stepped.size() / 6, stepped.size() / 3), 1.0e-3f)
+                << "the grains sound after the burst";
+            EXPECT_EQ (firstDifference (jumped.channel (ch), stepped.channel (ch), 0, stepped.size()), -1)
+                << "channel " << ch;
+        }
+    }
 }
 
 //==============================================================================
