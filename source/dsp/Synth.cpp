@@ -171,9 +171,17 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
         {
             const juce::ScopedLock sl (voicesLock);
 
+            // The loaded patch starts with the oscillators where a new
+            // instance's start: their phases run freely from note to note,
+            // and where they stand against each other sets the level of a
+            // patch that plays two of them on one pitch.
             for (auto* voice : voiceList)
+            {
                 if (voice->isActive() && voice->getCurrentlyPlayingNote().keyState == juce::MPENote::off)
                     voice->noteStopped (false);
+
+                voice->restartOscillatorsWhenSilent();
+            }
         }
 
         for (auto* voice : voiceList)

@@ -125,8 +125,12 @@ void Voice::prepare (const juce::dsp::ProcessSpec& spec)
     pan.setStream (panModeStream, parameters->getVoiceStream (ParameterIDs::panMode, voiceIndex));
     pan.setStream (panSpreadStream, parameters->getVoiceStream (ParameterIDs::panSpread, voiceIndex));
 
-    // Nothing to glide from: the voice's first note starts at its pitch.
+    // Nothing to glide from: the voice's first note starts at its pitch, and
+    // its oscillators where a new instance's start, so that a render after
+    // preparing does not depend on what was played before.
     playedSincePrepare = false;
+    restartOscillatorsAtEnd = false;
+    generatorStage.restartOscillators();
 
     gateEnvelope.setSampleRate (spec.sampleRate);
     gateEnvelope.setParameters ({ 0.001f, 0.0f, 1.0f, 0.003f });
@@ -335,6 +339,17 @@ void Voice::endVoice (bool wasCut) noexcept
     dcBlocker.reset();
     clearNote();
     active.store (false);
+
+    if (std::exchange (restartOscillatorsAtEnd, false))
+        generatorStage.restartOscillators();
+}
+
+void Voice::restartOscillatorsWhenSilent() noexcept
+{
+    if (active.load())
+        restartOscillatorsAtEnd = true;
+    else
+        generatorStage.restartOscillators();
 }
 
 void Voice::clearNote() noexcept

@@ -137,6 +137,11 @@ public:
         nextStart = { afterSilence, startSample, subBlockLength };
     }
 
+    /** A patch was loaded: the oscillators start over where a new
+        instance's start, at once when the voice is silent, else as soon as
+        it has fallen silent (so a sounding voice makes no click). */
+    void restartOscillatorsWhenSilent() noexcept;
+
     /** Maps a 14-bit bend (centre 8192) to -1 .. 1. */
     static double bendFrom14Bit (int value) noexcept;
 
@@ -237,6 +242,7 @@ private:
 
     NoteStart nextStart;
     bool playedSincePrepare = false;
+    bool restartOscillatorsAtEnd = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Voice)
 };

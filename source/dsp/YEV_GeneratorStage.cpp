@@ -375,6 +375,18 @@ void YEV_GeneratorStage::setNote (int note, bool glide)
     }
 }
 
+void YEV_GeneratorStage::restartOscillators() noexcept
+{
+    for (auto* osc : { static_cast<WavetableOscillator*> (&oscA), static_cast<WavetableOscillator*> (&oscB),
+                       static_cast<WavetableOscillator*> (&modOsc) })
+    {
+        osc->setPhase (0.0f);
+        osc->clearWrapped();
+    }
+
+    modOsc.clearRetriggerPending();
+}
+
 void YEV_GeneratorStage::setTuning (float a4Hz) noexcept
 {
     oscA.setTuning (a4Hz);

@@ -54,6 +54,11 @@ public:
     void setUnisonDetune (float semitones) noexcept;
     void setPortamentoTime (float normalisedTime);
 
+    /** The three oscillators back to the phase a new voice starts them at,
+        with no sync wrap or retrigger waiting. They run freely across
+        notes, so only a silent voice may restart them. */
+    void restartOscillators() noexcept;
+
     /** Offline render thread, before a block: waveform and noise-type changes
         still waiting for the message thread are loaded now (tables built on
         the calling thread), so the block plays them. */
