@@ -104,7 +104,8 @@ TEST (MetadataLibrary, TagListsSplitIntoNumberedProperties)
 
     const Case cases[] = {
         { "Bass , Lead,", { { "types0", "Bass" }, { "types1", "Lead" } } },
-        { "a, ,b", { { "types0", "a" }, { "types2", "b" } } },
+        { "a, ,b", { { "types0", "a" }, { "types1", "b" } } },
+        { " , Bass,  ,Lead", { { "types0", "Bass" }, { "types1", "Lead" } } },
         { "a,,b", { { "types0", "a" }, { "types1", "b" } } },
         { "", {} },
     };
