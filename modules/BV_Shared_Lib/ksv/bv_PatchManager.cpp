@@ -101,7 +101,7 @@ juce::File PatchManager::getSafePatchFile (const juce::File& folder, const juce:
     if (name.getNumBytesAsUTF8() + 4 > 255)
         return {};
 
-    auto file = folder.getChildFile (name + ".xml");
+    auto file = brenvo::platform::childNamed (folder, name + ".xml");
 
     if (file.getParentDirectory() != folder || ! file.isAChildOf (folder) || file.getFileName() != name + ".xml")
         return {};

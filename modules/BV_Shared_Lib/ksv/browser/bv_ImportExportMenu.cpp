@@ -189,7 +189,7 @@ void ImportExportMenu::onExportFileChosen (const juce::File& chosen)
         return;
     }
 
-    const auto target = chosen.getParentDirectory().getChildFile (exportBaseName + exportExtension);
+    const auto target = brenvo::platform::childNamed (chosen.getParentDirectory(), exportBaseName + exportExtension);
 
     // The chooser warned about the file it returned; a different file of
     // that name is asked about here.
