@@ -881,3 +881,29 @@ TEST_F (PatchBrowserFlows, AQuickSaveAfterRenamingTheLoadedPatchsCollectionKeeps
     EXPECT_EQ (collectionOnDisk (lead), "Fresh");
     EXPECT_EQ (library().findEntry (lead.getFullPathName())[IDs::collection].toString(), "Fresh");
 }
+
+TEST_F (PatchBrowserFlows, AfterACollectionRenameTheLoadedPatchAndTheSessionCarryTheNewName)
+{
+    load (lead);
+    browser->renameCollection ("Fresh", "User");
+    waitForAlertsToClose();
+
+    const auto collectionOf = [] (const juce::ValueTree& metadata) { return metadata[IDs::collection].toString(); };
+    EXPECT_EQ (collectionOf (manager().getCurrentPatch().getChildWithName (IDs::metadata)), "Fresh");
+
+    // What a host saves for the session.
+    juce::ValueTree session ("state");
+    manager().appendCurrentPatchInfo (session);
+    EXPECT_EQ (collectionOf (session.getChildWithName (IDs::metadata)), "Fresh");
+
+    // A browser opened again fills its form from the loaded patch; a quick
+    // save from it keeps the file in the new collection.
+    browser->showCurrentPatch();
+    flushMessages (10);
+    EXPECT_EQ (form()[IDs::collection].toString(), "Fresh");
+    browser->doQuickSave();
+    press ("OK");
+    EXPECT_EQ (saves, 1);
+    EXPECT_EQ (collectionOnDisk (lead), "Fresh");
+    EXPECT_EQ (library().findEntry (lead.getFullPathName())[IDs::collection].toString(), "Fresh");
+}

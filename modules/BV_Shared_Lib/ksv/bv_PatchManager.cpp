@@ -185,6 +185,19 @@ juce::File PatchManager::getCurrentPatchFile() const
     return currentPatchFile;
 }
 
+void PatchManager::editCurrentMetadata (const std::function<void (juce::ValueTree&)>& edit)
+{
+    auto metadata = currentPatch.getChildWithName (IDs::metadata);
+
+    if (! metadata.isValid() || edit == nullptr)
+        return;
+
+    edit (metadata);
+
+    const juce::ScopedLock sl (snapshotLock);
+    metadataSnapshot = metadata.createCopy();
+}
+
 void PatchManager::handleAsyncUpdate()
 {
     cancelPendingUpdate();
