@@ -9,9 +9,6 @@ namespace plugin
 {
 namespace
 {
-const juce::Identifier parameterIdKey { "ParameterID" };
-const juce::Identifier modSlotIdKey { "ModSlotID" };
-const juce::Identifier modAmountKey { "ModAmount" };
 
 bool isPadSlot (int slotId) noexcept
 {
@@ -49,9 +46,9 @@ void YEV_XYPadMappings::loadFromValueTree (const juce::ValueTree& source)
 
 void YEV_XYPadMappings::applyMapping (const juce::ValueTree& mapping)
 {
-    auto* parameter = parameters->getParameter (mapping[parameterIdKey].toString());
-    const auto slotId = (int) mapping[modSlotIdKey];
-    const auto amount = (float) (double) mapping[modAmountKey];
+    auto* parameter = parameters->getParameter (mapping[StateIDs::padParameterID].toString());
+    const auto slotId = (int) mapping[StateIDs::padModSlotID];
+    const auto amount = (float) (double) mapping[StateIDs::padModAmount];
 
     if (parameter == nullptr || ! isPadSlot (slotId) || ! std::isfinite (amount))
         return;
@@ -62,8 +59,8 @@ void YEV_XYPadMappings::applyMapping (const juce::ValueTree& mapping)
 
 void YEV_XYPadMappings::clearMapping (const juce::ValueTree& mapping)
 {
-    auto* parameter = parameters->getParameter (mapping[parameterIdKey].toString());
-    const auto slotId = (int) mapping[modSlotIdKey];
+    auto* parameter = parameters->getParameter (mapping[StateIDs::padParameterID].toString());
+    const auto slotId = (int) mapping[StateIDs::padModSlotID];
 
     if (parameter == nullptr || ! isPadSlot (slotId))
         return;
@@ -76,7 +73,7 @@ void YEV_XYPadMappings::valueTreePropertyChanged (juce::ValueTree& changedTree, 
 {
     // A new target or slot alone changes nothing; the manager sets those
     // before the element is added.
-    if (property == modAmountKey)
+    if (property == StateIDs::padModAmount)
         applyMapping (changedTree);
 }
 

@@ -18,10 +18,6 @@ namespace IDs = brenvo::ksv::IDs;
 const juce::Identifier paramElement { "PARAM" };
 const juce::Identifier idKey { "id" };
 const juce::Identifier valueKey { "value" };
-const juce::Identifier mappingElement { "MAPPING" };
-const juce::Identifier parameterIdKey { "ParameterID" };
-const juce::Identifier modSlotIdKey { "ModSlotID" };
-const juce::Identifier modAmountKey { "ModAmount" };
 } // namespace
 
 PatchManager::~PatchManager() = default;
@@ -139,14 +135,16 @@ juce::ValueTree PatchManager::checkedPadMappings (const juce::ValueTree& padTree
 
         for (const auto& mapping : padTree.getChildWithName (*listType))
         {
-            const auto slot = mapping[modSlotIdKey];
+            const auto slot = mapping[StateIDs::padModSlotID];
             const auto slotNumber = brenvo::isFiniteNumber (slot) ? (double) slot : -1.0;
             const bool padSlot = slotNumber >= plugin::YEV_XYPadMappings::firstPadSlot
                                  && slotNumber <= plugin::YEV_XYPadMappings::lastPadSlot;
-            const bool knownParameter = parameters == nullptr
-                                        || parameters->getParameter (mapping[parameterIdKey].toString()) != nullptr;
+            const bool knownParameter
+                = parameters == nullptr
+                  || parameters->getParameter (mapping[StateIDs::padParameterID].toString()) != nullptr;
 
-            if (mapping.hasType (mappingElement) && padSlot && knownParameter && brenvo::isFiniteNumber (mapping[modAmountKey]))
+            if (mapping.hasType (StateIDs::padMapping) && padSlot && knownParameter
+                && brenvo::isFiniteNumber (mapping[StateIDs::padModAmount]))
                 list.appendChild (mapping.createCopy(), nullptr);
         }
 

@@ -3,6 +3,7 @@
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_MDL_Manager.h"
 #include "ksv/bv_PatchFormat.h"
+#include "platform/bv_Platform.h"
 
 namespace yev::test
 {
@@ -28,7 +29,7 @@ void writePatchTree (const juce::ValueTree& patch, const juce::File& file)
 juce::File writeFixturePatch (const juce::File& folder, const juce::String& name, const juce::String& collection,
                               const juce::String& instrument)
 {
-    auto file = folder.getChildFile (name + ".xml");
+    auto file = brenvo::platform::childNamed (folder, name + ".xml");
     writePatchTree (makePatchTree (name, collection, instrument), file);
     return file;
 }

@@ -496,6 +496,36 @@ TEST_F (DirectoryMenuFixture, Layout)
     EXPECT_EQ (list().getRowHeight(), 2 * lnf.getRowHeight());
 }
 
+TEST_F (DirectoryMenuFixture, TheMinusIsThePlusWithoutItsUpright)
+{
+    // The icons are drawn white on the dark header (the minus is dimmed
+    // until a row is selected); find each one's strokes.
+    list().refreshList();
+    list().selectRow (1);
+    ASSERT_TRUE (menu->removeExtraDirectoryButton.isEnabled());
+    const auto shot = takeSnapshot (*menu, 2.0f);
+    const auto strokes = [&shot] (juce::Rectangle<int> area) {
+        juce::Rectangle<int> box;
+        for (int y = area.getY() * 2; y < area.getBottom() * 2; ++y)
+            for (int x = area.getX() * 2; x < area.getRight() * 2; ++x)
+                if (const auto c = shot.getImage().getPixelAt (x, y); c.getBrightness() > 0.8f)
+                    box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+        return box;
+    };
+
+    const auto plus = strokes (menu->addExtraDirectoryButton.getBounds());
+    const auto step = menu->removeExtraDirectoryButton.getX() - menu->addExtraDirectoryButton.getX();
+    const auto minus = strokes (menu->removeExtraDirectoryButton.getBounds()) - juce::Point<int> (2 * step, 0);
+    ASSERT_FALSE (plus.isEmpty());
+    ASSERT_FALSE (minus.isEmpty());
+
+    // As long as the plus's bar, as thin, at the same height.
+    EXPECT_NEAR (minus.getWidth(), plus.getWidth(), 1) << minus.toString() << " " << plus.toString();
+    EXPECT_LE (minus.getHeight(), 8) << minus.toString();
+    EXPECT_NEAR (minus.getCentreY(), plus.getCentreY(), 1);
+    EXPECT_NEAR (minus.getCentreX(), plus.getCentreX(), 1);
+}
+
 TEST_F (DirectoryMenuFixture, Snapshots)
 {
     using namespace yev::test::browser_snapshots;

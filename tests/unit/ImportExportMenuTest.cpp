@@ -289,6 +289,40 @@ TEST_F (CollectionPane, ExportNamesTheFileAfterTheChosenBaseNameAndReports)
     EXPECT_EQ (driver.getNumOpen(), 0);
 }
 
+TEST_F (CollectionPane, ANamelessChoiceIsNamedAfterTheCollectionAndNeverHidden)
+{
+    AlertDriver driver (alertParent);
+    clickDuskOf ({ "One", "Two" });
+
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        { ".BvzkCol", "Dusk.BvzkCol" },
+        { ".txt", "Dusk.BvzkCol" },
+        { " .BvzkCol", "Dusk.BvzkCol" },
+        { "..Night.txt", "Night.BvzkCol" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        ASSERT_TRUE (out.deleteRecursively() && out.createDirectory());
+
+        pane->onExportFileChosen (out.getChildFile (c.chosen));
+
+        const auto files = out.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_EQ (files[0].getFileName(), c.written);
+        const auto stored = brenvo::readValueTreeFromGzipFile (files[0]);
+        EXPECT_EQ (stored[IDs::name].toString(), files[0].getFileNameWithoutExtension());
+        EXPECT_EQ (stored.getNumChildren(), 2);
+        EXPECT_EQ (driver.getTitles(), juce::StringArray ("SUCCESS"));
+        closeAlerts (driver);
+    }
+}
+
 TEST_F (CollectionPane, AnExistingTargetIsReplacedOnlyWhenTheUserAgrees)
 {
     AlertDriver driver (alertParent);

@@ -229,6 +229,26 @@ TEST_F (LibraryPanel, TagsAtHighIndexAndTagsNamedTwice)
     EXPECT_EQ (panel->getFilteredEntries (PatchLibrary::timbresStage).size(), 1u);
 }
 
+TEST_F (LibraryPanel, ABlankTagInAFileHidesNoTagAfterIt)
+{
+    // Hand-edited lists: a blank piece between commas, a blank first piece.
+    writeTagged ("Gapped", "C", { "Keys", "Bass, ,Lead", " ,Warm" });
+    writeTagged ("Plain", "C", { "Keys", "Pad", "Cold" });
+    rescan();
+    auto panel = makePanel();
+    auto& types = panel->getTypesList();
+    auto& timbres = panel->getTimbresList();
+
+    ASSERT_GE (rowOf (types, "Lead"), 0);
+    ASSERT_GE (rowOf (timbres, "Warm"), 0);
+    EXPECT_LT (rowOf (types, " "), 0);
+
+    select (types, "Lead");
+    EXPECT_EQ (shownPatches (*panel), juce::StringArray ("Gapped"));
+    select (timbres, "Warm");
+    EXPECT_EQ (shownPatches (*panel), juce::StringArray ("Gapped"));
+}
+
 TEST_F (LibraryPanel, SearchByNameAuthorAndTheWholeLibrary)
 {
     writeSmallLibrary();

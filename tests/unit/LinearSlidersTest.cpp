@@ -210,6 +210,44 @@ TEST_F (LinearSliders, TextSliderKeepsLabelAndValueApartInThePanelsSizes)
     }
 }
 
+TEST_F (LinearSliders, LargeFaderKeepsItsValueClearOfItsLabel)
+{
+    // The bend range of the control panel, every value, drawn as on screen
+    // and at twice the size.
+    YEV_LinearSliderLarge fader (state(), "Pitch Bend Range", "PB RANGE", juce::Colours::white);
+    fader.setBounds (0, 0, 136, 176);
+    fader.themeChanged (0);
+    auto& slider = fader.getSlider();
+
+    // Moved no further than it must, and still inside the control.
+    const auto& label = fader.getLabel();
+    EXPECT_GE (label.getY(), 42);
+    EXPECT_LE (label.getY(), 50);
+    EXPECT_TRUE (fader.getLocalBounds().contains (label.getBounds()));
+
+    for (auto v = slider.getMinimum(); v <= slider.getMaximum(); v += 1.0)
+    {
+        slider.setValue (v, juce::sendNotificationSync);
+
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (slider.getTextFromValue (v) + " at " + juce::String (scale));
+            const auto shot = takeSnapshot (fader, scale);
+            if (v == slider.getMinimum())
+                shot.save (currentSuiteName(), "bendrange", themeName (0));
+
+            // Rows from the thumb's lower edge down: the value, then the
+            // label, with at least two clear rows (at this scale) between.
+            const auto w = juce::roundToInt (136 * scale), h = juce::roundToInt (176 * scale);
+            const auto below = juce::roundToInt (26 * scale);
+            const auto image = shot.getImage().getClippedImage ({ 0, below, w, h - below });
+            const auto words = inkRuns (Snapshot (image, 1.0f), w, h - below, true);
+            ASSERT_EQ (words.size(), 2u) << "the value touches the label";
+            EXPECT_GE (words[1].first - words[0].second, 3);
+        }
+    }
+}
+
 //==============================================================================
 struct FaderPage : juce::Component
 {

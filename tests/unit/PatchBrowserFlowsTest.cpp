@@ -9,6 +9,7 @@
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "ksv/browser/bv_BrowserMessages.h"
 #include "ksv/browser/bv_SaveChooserLauncher.h"
+#include "platform/bv_Platform.h"
 #include "support/AlertDriver.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
@@ -293,6 +294,41 @@ TEST_F (PatchBrowserFlows, AFailedQuickSaveChangesNothing)
     EXPECT_EQ (saves, 1);
     EXPECT_EQ (saved, 0);
     before.expectSame (*browser, disk());
+}
+
+TEST_F (PatchBrowserFlows, APatchNamedWithALeadingTildeIsListedLoadedAndSavedInItsFolder)
+{
+    const auto tilde = addPatch ("~Lead", "User");
+    ASSERT_EQ (tilde.getParentDirectory(), userFolder);
+    ASSERT_TRUE (tilde.existsAsFile());
+    const auto stray = brenvo::platform::childNamed (juce::File::getCurrentWorkingDirectory(), "~Lead.xml");
+
+    // Listed with the whole library, and found by its own name.
+    auto& panel = browser->getPatchLibrary();
+    const auto listedAfterSearch = [&panel] (const juce::String& text) {
+        panel.getSearchBar().setText (text, true);
+        runMessagesUntil ([&] { return panel.getSearchText() == text; });
+        juce::StringArray names;
+        for (const auto& item : panel.getPatchList().listTree)
+            names.add (item[IDs::listData].toString());
+        names.sort (false);
+        return names.joinIntoString ("|");
+    };
+    EXPECT_EQ (listedAfterSearch ("~"), "Keys|Lead|Pad|~Lead");
+    EXPECT_EQ (listedAfterSearch ("~~Lead"), "~Lead");
+
+    load (tilde);
+    EXPECT_EQ (manager().getCurrentPatchName(), "~Lead");
+    EXPECT_EQ (form()[IDs::name].toString(), "~Lead");
+
+    // The quick save writes its own file, nowhere else.
+    form().setProperty (IDs::author, "Ann", nullptr);
+    browser->doQuickSave();
+    expectAlert (*driver, Texts::warning, Texts::quickSaveQuestion, { "OK", "OK & Hide", "Cancel" });
+    press ("OK");
+    EXPECT_EQ (saves, 1);
+    EXPECT_EQ (readPatchTree (tilde).getChildWithName (IDs::metadata)[IDs::author].toString(), "Ann");
+    EXPECT_FALSE (stray.exists());
 }
 
 TEST_F (PatchBrowserFlows, QuickSaveNeverReplacesAnotherPatchsFile)
@@ -842,6 +878,32 @@ TEST_F (PatchBrowserFlows, AQuickSaveAfterRenamingTheLoadedPatchsCollectionKeeps
 
     browser->doQuickSave();
     press ("OK");
+    EXPECT_EQ (collectionOnDisk (lead), "Fresh");
+    EXPECT_EQ (library().findEntry (lead.getFullPathName())[IDs::collection].toString(), "Fresh");
+}
+
+TEST_F (PatchBrowserFlows, AfterACollectionRenameTheLoadedPatchAndTheSessionCarryTheNewName)
+{
+    load (lead);
+    browser->renameCollection ("Fresh", "User");
+    waitForAlertsToClose();
+
+    const auto collectionOf = [] (const juce::ValueTree& metadata) { return metadata[IDs::collection].toString(); };
+    EXPECT_EQ (collectionOf (manager().getCurrentPatch().getChildWithName (IDs::metadata)), "Fresh");
+
+    // What a host saves for the session.
+    juce::ValueTree session ("state");
+    manager().appendCurrentPatchInfo (session);
+    EXPECT_EQ (collectionOf (session.getChildWithName (IDs::metadata)), "Fresh");
+
+    // A browser opened again fills its form from the loaded patch; a quick
+    // save from it keeps the file in the new collection.
+    browser->showCurrentPatch();
+    flushMessages (10);
+    EXPECT_EQ (form()[IDs::collection].toString(), "Fresh");
+    browser->doQuickSave();
+    press ("OK");
+    EXPECT_EQ (saves, 1);
     EXPECT_EQ (collectionOnDisk (lead), "Fresh");
     EXPECT_EQ (library().findEntry (lead.getFullPathName())[IDs::collection].toString(), "Fresh");
 }

@@ -88,6 +88,11 @@ TEST (SafePatchFile, FullNamePlusExtensionInsideTheFolder)
     EXPECT_NE (PatchManager::getSafePatchFile (folder, "Bass 1.2"), PatchManager::getSafePatchFile (folder, "Bass 1.3"));
     EXPECT_EQ (PatchManager::getSafePatchFile (folder, "Pad: wide?").getParentDirectory(), folder);
 
+    // A leading "~" is part of the name, not a home folder.
+    for (const auto* name : { "~Lead", "~", "~root", "a~b" })
+        EXPECT_EQ (PatchManager::getSafePatchFile (folder, name).getFullPathName(),
+                   folder.getFullPathName() + "/" + name + ".xml");
+
     const juce::String refused[] = { "", ".", "..", ".hidden", "../Escape", "..\\Escape", "a/b", "/abs",
                                      "line\nbreak", juce::String::charToString (1) + "x", juce::String::repeatedString ("n", 300) };
 
@@ -104,7 +109,8 @@ TEST (MetadataLibrary, TagListsSplitIntoNumberedProperties)
 
     const Case cases[] = {
         { "Bass , Lead,", { { "types0", "Bass" }, { "types1", "Lead" } } },
-        { "a, ,b", { { "types0", "a" }, { "types2", "b" } } },
+        { "a, ,b", { { "types0", "a" }, { "types1", "b" } } },
+        { " , Bass,  ,Lead", { { "types0", "Bass" }, { "types1", "Lead" } } },
         { "a,,b", { { "types0", "a" }, { "types1", "b" } } },
         { "", {} },
     };

@@ -133,3 +133,33 @@ TEST (PlatformFiles, CopyToTrashKeepsTheFileAndFitsTheLongestNames)
     EXPECT_FALSE (brenvo::platform::copyToTrash (folders.documents()));
     EXPECT_FALSE (brenvo::platform::copyToTrash (folders.root().getChildFile ("missing.xml")));
 }
+
+TEST (PlatformFiles, ANameBeginningWithATildeIsANameInsideItsFolder)
+{
+    yev::test::ScopedTestFolders folders;
+    const auto folder = folders.documents();
+    using brenvo::platform::childNamed;
+
+    for (const auto* name : { "~Lead.xml", "~", "~root", "a~b" })
+        EXPECT_EQ (childNamed (folder, name).getFullPathName(), folder.getFullPathName() + "/" + name) << name;
+
+    for (const auto* name : { "", ".", "..", "a/b", "/abs" })
+        EXPECT_EQ (childNamed (folder, name), juce::File()) << name;
+    EXPECT_EQ (childNamed (juce::File(), "x"), juce::File());
+
+    // Into the trash and its info beside it, never into the working folder.
+    const auto file = childNamed (folder, "~Lead.xml");
+    ASSERT_TRUE (file.create().wasOk() && file.replaceWithText ("tilde"));
+    ASSERT_TRUE (brenvo::platform::copyToTrash (file));
+    ASSERT_TRUE (brenvo::platform::moveToTrash (file));
+    EXPECT_FALSE (file.exists());
+
+    const auto trash = brenvo::platform::trashFolder();
+    EXPECT_EQ (childNamed (trash.getChildFile ("files"), "~Lead.xml").loadFileAsString(), "tilde");
+    EXPECT_EQ (childNamed (trash.getChildFile ("files"), "~Lead.1.xml").loadFileAsString(), "tilde");
+    EXPECT_TRUE (childNamed (trash.getChildFile ("info"), "~Lead.xml.trashinfo").existsAsFile());
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    for (const auto* stray : { "~Lead.xml", "~Lead.xml.trashinfo", "~Lead.1.xml" })
+        EXPECT_FALSE (childNamed (cwd, stray).exists()) << stray;
+}

@@ -46,6 +46,29 @@ void DrawableButton::setColours (juce::Colour downColour, juce::Colour overColou
     updateImages();
 }
 
+void DrawableButton::setIconArea (juce::Rectangle<float> areaInIconCoordinates)
+{
+    iconArea = areaInIconCoordinates;
+    resized();
+}
+
+void DrawableButton::resized()
+{
+    juce::DrawableButton::resized();
+
+    if (iconArea.isEmpty())
+        return;
+
+    // The base fitted the shown image to its drawn bounds; fit the icon
+    // area instead, centred and in proportion as the base does.
+    const auto fit = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                         .getTransformToFit (iconArea, getImageBounds());
+
+    for (auto* child : getChildren())
+        if (auto* image = dynamic_cast<juce::Drawable*> (child))
+            image->setTransform (fit);
+}
+
 void DrawableButton::updateImages()
 {
     if (getClickingTogglesState())

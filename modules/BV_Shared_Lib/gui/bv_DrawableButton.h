@@ -42,6 +42,14 @@ public:
         on (down) images. Call it again after changing that mode. */
     virtual void updateImages();
 
+    /** Fits this rectangle of the icon's own coordinates into the button
+        instead of the bounds of what the icon draws. Icons of one set that
+        draw less than the others (a minus beside a plus) then keep the set's
+        size and stroke weight rather than being stretched to the button. */
+    void setIconArea (juce::Rectangle<float> areaInIconCoordinates);
+
+    void resized() override;
+
     juce::Colour getDownColour() const noexcept { return down.colour; }
     juce::Colour getOverColour() const noexcept { return over.colour; }
     juce::Colour getNormalColour() const noexcept { return normal.colour; }
@@ -56,6 +64,7 @@ private:
     };
 
     Master normal, over, down;
+    juce::Rectangle<float> iconArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrawableButton)
 };

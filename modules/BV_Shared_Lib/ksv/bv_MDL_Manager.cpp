@@ -323,19 +323,16 @@ bool MDL_Manager::writePatchFile (const juce::ValueTree& patch, const juce::File
 void MDL_Manager::splitTagProperty (juce::ValueTree& entry, const juce::String& list, const juce::Identifier& id)
 {
     juce::StringArray pieces;
-    pieces.addTokens (list.trim(), ",", {});
+    pieces.addTokens (list, ",", {});
+    pieces.trim();
 
-    // A trailing comma leaves one empty piece at the end; empty pieces
-    // between commas are dropped, pieces of spaces keep their number.
-    pieces.removeEmptyStrings (false);
+    // Empty and blank pieces take no number: the browser reads the tags
+    // from index 0 up to the first missing one, so a gap would hide every
+    // tag after it.
+    pieces.removeEmptyStrings (true);
 
     for (int i = 0; i < pieces.size(); ++i)
-    {
-        const auto tag = pieces[i].trim();
-
-        if (tag.isNotEmpty())
-            entry.setProperty (id.toString() + juce::String (i), tag, nullptr);
-    }
+        entry.setProperty (id.toString() + juce::String (i), pieces[i], nullptr);
 
     entry.removeProperty (id, nullptr);
 }

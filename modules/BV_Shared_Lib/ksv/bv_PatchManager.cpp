@@ -101,7 +101,7 @@ juce::File PatchManager::getSafePatchFile (const juce::File& folder, const juce:
     if (name.getNumBytesAsUTF8() + 4 > 255)
         return {};
 
-    auto file = folder.getChildFile (name + ".xml");
+    auto file = brenvo::platform::childNamed (folder, name + ".xml");
 
     if (file.getParentDirectory() != folder || ! file.isAChildOf (folder) || file.getFileName() != name + ".xml")
         return {};
@@ -183,6 +183,19 @@ void PatchManager::setCurrentPatchFile (const juce::File& file)
 juce::File PatchManager::getCurrentPatchFile() const
 {
     return currentPatchFile;
+}
+
+void PatchManager::editCurrentMetadata (const std::function<void (juce::ValueTree&)>& edit)
+{
+    auto metadata = currentPatch.getChildWithName (IDs::metadata);
+
+    if (! metadata.isValid() || edit == nullptr)
+        return;
+
+    edit (metadata);
+
+    const juce::ScopedLock sl (snapshotLock);
+    metadataSnapshot = metadata.createCopy();
 }
 
 void PatchManager::handleAsyncUpdate()

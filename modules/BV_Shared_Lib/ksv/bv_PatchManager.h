@@ -102,6 +102,12 @@ public:
     const juce::ValueTree& getCurrentPatch() const noexcept { return currentPatch; }
     juce::File getCurrentPatchFile() const;
 
+    /** Edits the current patch's metadata after the browser changed its
+        file (favourite, alpha, collection), so a later save or host session
+        carries the file's values, not the ones it was loaded with. Message
+        thread. */
+    void editCurrentMetadata (const std::function<void (juce::ValueTree&)>& edit);
+
     /** Rescans the folders and adopts the result in one call (message
         thread); false when the job was stopped (the previous library then
         stays). A rescan behind a progress alert is split instead: the

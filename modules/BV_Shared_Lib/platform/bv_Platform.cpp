@@ -164,6 +164,15 @@ juce::File userPatchesFolder()
     return docs == juce::File() ? juce::File() : productFolder (docs).getChildFile ("User Patches");
 }
 
+juce::File childNamed (const juce::File& folder, const juce::String& name)
+{
+    if (folder == juce::File() || name.isEmpty() || name == "." || name == ".."
+        || name.containsChar (juce::File::getSeparatorChar()))
+        return {};
+
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+}
+
 juce::File privateTempFolder()
 {
     auto cacheRoot = xdgRoot ("YEV_CACHE_DIR", "XDG_CACHE_HOME", ".cache");
@@ -259,8 +268,8 @@ namespace
         for (int attempt = 0; attempt < 10000; ++attempt)
         {
             auto name = stem + (attempt == 0 ? juce::String() : "." + juce::String (attempt)) + extension;
-            auto target = filesDir.getChildFile (name);
-            auto info = infoDir.getChildFile (name + ".trashinfo");
+            auto target = childNamed (filesDir, name);
+            auto info = childNamed (infoDir, name + ".trashinfo");
 
             if (target.exists() || info.exists())
                 continue;

@@ -52,6 +52,13 @@ juce::File userPatchesFolder();
     missing; an empty File when it cannot be created or is not private. */
 juce::File privateTempFolder();
 
+/** The entry called `name` directly inside `folder`, the name taken
+    literally. juce::File::getChildFile reads a name that begins with "~" as
+    a path from a home folder, so "~Lead.xml" would name a file outside the
+    folder. An empty File for an empty folder or name, "." or "..", or a
+    name holding a "/". */
+juce::File childNamed (const juce::File& folder, const juce::String& name);
+
 /** What the product needs to know of a path without opening it. */
 struct FileAttributes
 {

@@ -4,14 +4,7 @@
 #include "modulation/YEV_XYPadMappings.h"
 #include "parameters/ParameterBase.h"
 #include "parameters/Parameters.h"
-
-namespace
-{
-const juce::Identifier mappingType { "MAPPING" };
-const juce::Identifier parameterIdKey { "ParameterID" };
-const juce::Identifier modSlotIdKey { "ModSlotID" };
-const juce::Identifier modAmountKey { "ModAmount" };
-} // namespace
+#include "processor/StateIDs.h"
 
 YEV_PadAssignableSliderBase::YEV_PadAssignableSliderBase (plugin::Parameters& parameters,
                                                           const juce::String& id,
@@ -76,10 +69,11 @@ float YEV_PadAssignableSliderBase::getMappingAmount() const noexcept
 //==============================================================================
 bool YEV_PadAssignableSliderBase::isOwnMapping (const juce::ValueTree& child) const
 {
-    if (parameter == nullptr || ! child.hasType (mappingType) || child[parameterIdKey].toString() != parameterID)
+    if (parameter == nullptr || ! child.hasType (StateIDs::padMapping)
+        || child[StateIDs::padParameterID].toString() != parameterID)
         return false;
 
-    const auto slot = (int) child[modSlotIdKey];
+    const auto slot = (int) child[StateIDs::padModSlotID];
     return std::find (acceptedSlots.begin(), acceptedSlots.end(), slot) != acceptedSlots.end();
 }
 
@@ -94,7 +88,7 @@ juce::ValueTree YEV_PadAssignableSliderBase::findOwnMapping() const
 
 void YEV_PadAssignableSliderBase::adopt (const juce::ValueTree& child)
 {
-    const auto slot = (int) child[modSlotIdKey];
+    const auto slot = (int) child[StateIDs::padModSlotID];
 
     if (mappedSlot.has_value() && *mappedSlot != slot)
         parameter->getMapping (*mappedSlot).removeListener (this);
@@ -123,7 +117,7 @@ void YEV_PadAssignableSliderBase::valueTreeChildRemoved (juce::ValueTree&, juce:
 {
     // Only the child of the slot shown goes: one of another slot (a file may
     // hold such) leaves the assignment and every other Mapping alone.
-    if (mappedSlot.has_value() && isOwnMapping (child) && (int) child[modSlotIdKey] == *mappedSlot)
+    if (mappedSlot.has_value() && isOwnMapping (child) && (int) child[StateIDs::padModSlotID] == *mappedSlot)
         forgetMapping();
 
     repaint();
@@ -174,9 +168,9 @@ void YEV_PadAssignableSliderBase::itemDropped (const SourceDetails& details)
         if (auto old = findOwnMapping(); old.isValid())
             mappingTree.removeChild (old, undoManager);
 
-    juce::ValueTree mapping (mappingType);
-    mapping.setProperty (parameterIdKey, parameterID, nullptr);
-    mapping.setProperty (modSlotIdKey, slot, nullptr);
+    juce::ValueTree mapping (StateIDs::padMapping);
+    mapping.setProperty (StateIDs::padParameterID, parameterID, nullptr);
+    mapping.setProperty (StateIDs::padModSlotID, slot, nullptr);
     mappingTree.appendChild (mapping, undoManager);
 }
 
@@ -228,7 +222,7 @@ void YEV_PadAssignableSliderBase::mouseDrag (const juce::MouseEvent& e)
     const auto amount = juce::jlimit (-value, 1.0 - value, (double) getMappingAmount() + increment);
 
     if (auto mapping = findOwnMapping(); mapping.isValid())
-        mapping.setProperty (modAmountKey, amount, undoManager);
+        mapping.setProperty (StateIDs::padModAmount, amount, undoManager);
 
     lastDrag = e.position;
 }

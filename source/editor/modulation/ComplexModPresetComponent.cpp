@@ -1,5 +1,7 @@
 #include "editor/modulation/ComplexModPresetComponent.h"
 
+#include "platform/bv_Platform.h"
+
 namespace
 {
 const juce::String defaultText { "Load Shape Preset" };
@@ -62,7 +64,9 @@ void ComplexModPresetComponent::showLineName()
 
 juce::File ComplexModPresetComponent::getTargetFor (const juce::File& chosen) const
 {
-    const auto target = chosen.hasFileExtension ("xml") ? chosen : chosen.getSiblingFile (chosen.getFileName() + ".xml");
+    const auto target = chosen.hasFileExtension ("xml")
+                            ? chosen
+                            : brenvo::platform::childNamed (chosen.getParentDirectory(), chosen.getFileName() + ".xml");
 
     if (target.getFileNameWithoutExtension().trim().isEmpty())
         return {};

@@ -229,7 +229,7 @@ juce::File SectionPresetPicker::getTargetFor (const juce::File& chosen) const
     if (name.isEmpty())
         return {};
 
-    return chosen.getParentDirectory().getChildFile (name + ".xml");
+    return brenvo::platform::childNamed (chosen.getParentDirectory(), name + ".xml");
 }
 
 void SectionPresetPicker::onSaveFileChosen (const juce::File& chosen)

@@ -4,11 +4,10 @@
 #include "editor/controls/ControlBinding.h"
 #include "modulation/YEV_XYPadMappings.h"
 #include "parameters/Parameters.h"
+#include "processor/StateIDs.h"
 
 namespace
 {
-const juce::Identifier modSlotIdKey { "ModSlotID" };
-
 constexpr juce::uint32 backgroundColour = 0xFF292C2F;
 
 juce::ValueTree padTreeOf (juce::AudioProcessorValueTreeState& state, bool filterPad)
@@ -121,7 +120,7 @@ void YEV_PadMappingManagerComponent::removeAllOfSlot (int slot)
     // A removal moves the next child to the same index: look at it again.
     for (int i = 0; i < mappingTree.getNumChildren();)
     {
-        if ((int) mappingTree.getChild (i)[modSlotIdKey] == slot)
+        if ((int) mappingTree.getChild (i)[StateIDs::padModSlotID] == slot)
             mappingTree.removeChild (i, undoManager);
         else
             ++i;

@@ -4,13 +4,7 @@
 
 #include "editor/ThemeColours.h"
 #include "parameters/Parameters.h"
-
-namespace
-{
-const juce::Identifier mappingType { "MAPPING" };
-const juce::Identifier parameterIdKey { "ParameterID" };
-const juce::Identifier modSlotIdKey { "ModSlotID" };
-} // namespace
+#include "processor/StateIDs.h"
 
 YEV_PadMappingMatrix::YEV_PadMappingMatrix (plugin::Parameters& parameterSet, const juce::ValueTree& mappingTree,
                                             int slotId)
@@ -64,10 +58,10 @@ juce::StringArray YEV_PadMappingMatrix::wantedIDs() const
 
     for (const auto& child : tree)
     {
-        if (! child.hasType (mappingType) || (int) child[modSlotIdKey] != slot)
+        if (! child.hasType (StateIDs::padMapping) || (int) child[StateIDs::padModSlotID] != slot)
             continue;
 
-        const auto id = child[parameterIdKey].toString();
+        const auto id = child[StateIDs::padParameterID].toString();
 
         if (parameters.getParameter (id) != nullptr)
             ids.addIfNotAlreadyThere (id);
@@ -145,7 +139,7 @@ void YEV_PadMappingMatrix::valueTreePropertyChanged (juce::ValueTree& changed, c
 {
     // A new target or slot of an element moves or removes rows; an amount is
     // the rows' own business (they follow the parameters' mappings).
-    if (changed.getParent() == tree && (property == parameterIdKey || property == modSlotIdKey))
+    if (changed.getParent() == tree && (property == StateIDs::padParameterID || property == StateIDs::padModSlotID))
         followTree();
 }
 

@@ -5,13 +5,10 @@
 #include "editor/EditorFonts.h"
 #include "parameters/ParameterBase.h"
 #include "parameters/Parameters.h"
+#include "processor/StateIDs.h"
 
 namespace
 {
-const juce::Identifier parameterIdKey { "ParameterID" };
-const juce::Identifier modSlotIdKey { "ModSlotID" };
-const juce::Identifier modAmountKey { "ModAmount" };
-
 constexpr juce::uint32 nameColour = 0xFFCED6D9;
 
 juce::Font rowFont()
@@ -127,7 +124,7 @@ juce::String YEV_PadMappingMatrixRow::formatAmount (double amount)
 juce::ValueTree YEV_PadMappingMatrixRow::findOwnChild() const
 {
     for (const auto& child : mappingTree)
-        if (child[parameterIdKey].toString() == parameterID && (int) child[modSlotIdKey] == slot)
+        if (child[StateIDs::padParameterID].toString() == parameterID && (int) child[StateIDs::padModSlotID] == slot)
             return child;
 
     return {};
@@ -159,10 +156,10 @@ void YEV_PadMappingMatrixRow::setModAmount()
     const auto amount = (float) amountSlider.getValue();
 
     // A missing amount reads as 0, as the pad mappings read it.
-    if (amount == (float) (double) child[modAmountKey])
+    if (amount == (float) (double) child[StateIDs::padModAmount])
         return;
 
-    child.setProperty (modAmountKey, amount, undoManager);
+    child.setProperty (StateIDs::padModAmount, amount, undoManager);
 }
 
 void YEV_PadMappingMatrixRow::modAmountChanged (int, float amount)

@@ -45,6 +45,14 @@ DirectoryMenu::DirectoryMenu (PatchManager& manager, juce::Array<juce::File>& di
     addExtraDirectoryButton.setName (addName);
     removeExtraDirectoryButton.setName (removeName);
 
+    // The minus draws only the plus's bar: both fit the plus's extent, so
+    // the minus comes out as wide and as thin as that bar.
+    if (const auto plus = juce::Drawable::createFromImageData (BinaryData::add_svg, (size_t) BinaryData::add_svgSize))
+    {
+        addExtraDirectoryButton.setIconArea (plus->getDrawableBounds());
+        removeExtraDirectoryButton.setIconArea (plus->getDrawableBounds());
+    }
+
     addAndMakeVisible (header);
     addAndMakeVisible (footer);
     addAndMakeVisible (directoryListBox);

@@ -181,8 +181,15 @@ void ImportExportMenu::onExportFileChosen (const juce::File& chosen)
     }
 
     // Whatever extension was typed, the file gets the collection extension.
-    exportBaseName = chosen.getFileNameWithoutExtension();
-    const auto target = chosen.getParentDirectory().getChildFile (exportBaseName + exportExtension);
+    exportBaseName = exportBaseNameFor (chosen, collection);
+
+    if (exportBaseName.isEmpty())
+    {
+        showError (exportFailedText);
+        return;
+    }
+
+    const auto target = brenvo::platform::childNamed (chosen.getParentDirectory(), exportBaseName + exportExtension);
 
     // The chooser warned about the file it returned; a different file of
     // that name is asked about here.
@@ -200,6 +207,18 @@ void ImportExportMenu::onExportFileChosen (const juce::File& chosen)
     }
 
     writeExport (target, collection);
+}
+
+juce::String ImportExportMenu::exportBaseNameFor (const juce::File& chosen, const juce::String& collection)
+{
+    const auto name = chosen.getFileName();
+    const auto lastDot = name.lastIndexOfChar ('.');
+    const auto base = (lastDot >= 0 ? name.substring (0, lastDot) : name).trim().trimCharactersAtStart (".").trim();
+
+    if (base.isNotEmpty())
+        return base;
+
+    return juce::File::createLegalFileName (collection.trim()).trim().trimCharactersAtStart (".").trim();
 }
 
 void ImportExportMenu::writeExport (const juce::File& target, const juce::String& collection)

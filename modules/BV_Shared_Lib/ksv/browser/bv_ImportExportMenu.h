@@ -145,6 +145,11 @@ public:
     void exportCollection (bool fromCollectionPopup);
     /** The save chooser's result: an empty file does nothing. */
     void onExportFileChosen (const juce::File& chosen);
+    /** The name a collection file gets for the chosen file: the chosen name
+        before its last dot, without leading dots or surrounding spaces; the
+        collection's own name (as a legal file name) where nothing is left,
+        so that an export never writes a nameless, hidden file. */
+    static juce::String exportBaseNameFor (const juce::File& chosen, const juce::String& collection);
     /** Writes the collection to the file and reports the outcome. */
     void writeExport (const juce::File& target, const juce::String& collection);
 

@@ -412,12 +412,19 @@ void PatchBrowser<PL, BB, MD, DM, SM>::onCollectionRenamed()
     libraryPanel.reloadFromCache();
     saveMenu.updateTags();
 
-    // The loaded patch's file now names the new collection: the form
-    // follows, so a quick save does not write the old name back.
+    // The loaded patch's file now names the new collection: the loaded
+    // patch and the form follow, so neither a quick save nor a form filled
+    // again from the loaded patch (a reopened editor, a restored session)
+    // writes the old name back.
     const auto currentPath = patchManager.getCurrentPatchFile().getFullPathName();
+    const bool currentRewritten = job != nullptr && job->getRewritten().contains (currentPath);
 
-    if (job != nullptr && job->getRewritten().contains (currentPath)
-        && saveMenu.formState[IDs::collection].toString() == oldCollectionName)
+    if (currentRewritten)
+        patchManager.editCurrentMetadata ([this] (juce::ValueTree& metadata) {
+            metadata.setProperty (IDs::collection, newCollectionName, nullptr);
+        });
+
+    if (currentRewritten && saveMenu.formState[IDs::collection].toString() == oldCollectionName)
     {
         auto& formCollections = saveMenu.collectionList;
 

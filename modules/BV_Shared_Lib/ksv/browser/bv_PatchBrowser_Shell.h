@@ -450,12 +450,7 @@ void PatchBrowser<PL, BB, MD, DM, SM>::modifyPatchMetadata (juce::ValueTree entr
     changePatchListItem (path, change);
 
     if (juce::File (path) == patchManager.getCurrentPatchFile())
-    {
-        auto metadata = patchManager.getCurrentPatch().getChildWithName (IDs::metadata);
-
-        if (metadata.isValid())
-            change (metadata);
-    }
+        patchManager.editCurrentMetadata (change);
 
     metadataLibrary->saveCache();
 }
