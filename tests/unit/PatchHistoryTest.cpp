@@ -206,9 +206,9 @@ TEST_P (PatchHistory, ALoadedPatchHasTheLevelItHasOnANewProcessor)
 
 INSTANTIATE_TEST_SUITE_P (SteadyAfterNoise, PatchHistory,
                           ::testing::Values (History { "Plain Saw", "Metal Works" }, History { "Press Lead", "Pollen Drift" }),
-                          [] (const auto& info)
+                          [] (const auto& testCase)
                           {
-                              return juce::String (info.param.patch).removeCharacters (" ").toStdString() + "After"
-                                   + juce::String (info.param.before).removeCharacters (" ").toStdString();
+                              return juce::String (testCase.param.patch).removeCharacters (" ").toStdString() + "After"
+                                   + juce::String (testCase.param.before).removeCharacters (" ").toStdString();
                           });
 } // namespace

@@ -8,10 +8,10 @@
 
 YEV_PadAssignableSliderBase::YEV_PadAssignableSliderBase (plugin::Parameters& parameters,
                                                           const juce::String& id,
-                                                          juce::ValueTree& instanceSettings,
+                                                          juce::ValueTree& settings,
                                                           plugin::YEV_XYPadMappings& padMappings,
                                                           bool filterPad)
-    : YEV_Slider (instanceSettings),
+    : YEV_Slider (settings),
       acceptedSlots (filterPad ? std::vector<int> { 15, 16 } : std::vector<int> { 13, 14 }),
       parameter (parameters.getParameter (id)),
       parameterID (id),
