@@ -108,8 +108,12 @@ void Run (const Grains& grains, const float* input, float feedback, float step, 
           int length)
 {
     const hn::ScalableTag<float> d;
+    const hn::CappedTag<float, 8> eight;
+    const hn::CappedTag<float, 4> four;
     const hn::CappedTag<float, 1> one;
     const auto width = (int) hn::Lanes (d);
+    const auto eightWidth = (int) hn::Lanes (eight);
+    const auto fourWidth = (int) hn::Lanes (four);
 
     // Samples are taken a few at a time: each one's grains in turn, then the
     // sums, each in grain order but several samples side by side, so that
@@ -149,6 +153,14 @@ void Run (const Grains& grains, const float* input, float feedback, float step, 
 
             for (; g + width <= numGrains; g += width)
                 grainBlock (d, grains, pass, g, sampleTerms);
+
+            // What is left goes in narrower vectors before single grains: a
+            // few grains on a wide target would otherwise run one by one.
+            for (; g + eightWidth <= numGrains; g += eightWidth)
+                grainBlock (eight, grains, pass, g, sampleTerms);
+
+            for (; g + fourWidth <= numGrains; g += fourWidth)
+                grainBlock (four, grains, pass, g, sampleTerms);
 
             for (; g < numGrains; ++g)
                 grainBlock (one, grains, pass, g, sampleTerms);
