@@ -91,7 +91,7 @@ public:
     // Per-voice slew, run by the parameter on the audio thread.
     void setSampleRate (float sampleRate) noexcept { slew.setSampleRate (sampleRate); }
     void setTargetValue (int voice, float value) noexcept { slew.voices[(size_t) voice].setTargetFromAudioThread (value); }
-    float getNextValue (int voice, int numSamples) noexcept { return slew.voices[(size_t) voice].advance (numSamples); }
+    float getNextValue (int voice, int numSamples) noexcept { return slew.voices[(size_t) voice].advanceFromAudioThread (numSamples); }
 
     /** The slew of one voice, for inspection. */
     const RampedValue& getSlew (int voice) const noexcept { return slew.voices[(size_t) voice]; }

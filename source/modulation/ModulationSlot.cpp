@@ -442,9 +442,9 @@ void Slot::fromValueTree (const juce::ValueTree& slotTree)
 
     if (pressureTree.isValid() && pressureTree.hasType (ModulatorIDs::pressure))
     {
-        auto readTime = [&pressureTree] (const juce::Identifier& id, float fallback)
+        auto readTime = [&pressureTree] (const juce::Identifier& property, float fallback)
         {
-            return (float) brenvo::readFiniteInRange (pressureTree, id, 0.0, (double) std::numeric_limits<float>::max(), fallback);
+            return (float) brenvo::readFiniteInRange (pressureTree, property, 0.0, (double) std::numeric_limits<float>::max(), fallback);
         };
 
         pressureParameters.rise.store (readTime (ModulatorIDs::rise, pressureParameters.defaultRise));

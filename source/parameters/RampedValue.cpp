@@ -23,8 +23,11 @@ void RampedValue::setTarget (float newTarget) noexcept
 void RampedValue::latchTarget() noexcept
 {
     dirty.exchange (false, std::memory_order_acq_rel);
-    const auto newTarget = target.load (std::memory_order_acquire);
+    takeTarget (target.load (std::memory_order_acquire));
+}
 
+void RampedValue::takeTarget (float newTarget) noexcept
+{
     if (brenvo::approximatelyEqual (newTarget, lastTarget))
         return;
 
@@ -42,6 +45,11 @@ float RampedValue::advance (int n) noexcept
     if (dirty.load (std::memory_order_acquire))
         latchTarget();
 
+    return moveOn (n);
+}
+
+float RampedValue::moveOn (int n) noexcept
+{
     if (current == lastTarget)
         return current;
 

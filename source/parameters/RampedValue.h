@@ -42,6 +42,20 @@ struct RampedValue
         reached. */
     float advance (int n) noexcept;
 
+    /** Audio thread, for a ramp only the audio thread sets (through
+        setTargetFromAudioThread): as advance, but the pending target is
+        taken with plain stores, as nothing else can set it meanwhile. */
+    float advanceFromAudioThread (int n) noexcept
+    {
+        if (dirty.load (std::memory_order_relaxed))
+        {
+            dirty.store (false, std::memory_order_relaxed);
+            takeTarget (target.load (std::memory_order_relaxed));
+        }
+
+        return moveOn (n);
+    }
+
     /** While no block is processed: a new sample rate, keeping the value and
         any ramp in progress. */
     void setSampleRate (float newSampleRate) noexcept;
@@ -50,6 +64,12 @@ struct RampedValue
         value jumps to the current target with no ramp in progress (the
         target stays pending so the next advance latches it). */
     void resetToTarget (float newSampleRate, float newRampSeconds) noexcept;
+
+    /** Audio thread: starts the ramp to a target just taken (see latchTarget). */
+    void takeTarget (float newTarget) noexcept;
+
+    /** Audio thread: the ramp n samples on, with no pending target taken. */
+    float moveOn (int n) noexcept;
 
     std::atomic<float> target { 0.0f };
     std::atomic<bool> dirty { true };
