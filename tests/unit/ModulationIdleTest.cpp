@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/AudioMeasure.h"
+#include "support/BitCompare.h"
 #include "support/BusyPatch.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
@@ -194,11 +194,7 @@ int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
     if (a.size() != b.size())
         return 0;
 
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
-            return (int) i;
-
-    return -1;
+    return yev::test::firstBitDifference (a.data(), b.data(), (int) a.size());
 }
 
 void PrintTo (const Case& testCase, std::ostream* os) { *os << testCase.name; }
