@@ -343,6 +343,259 @@ TEST_F (LibraryPanel, ClicksWithModifiersDriveTheCascade)
     EXPECT_EQ (shownPatches (*panel), juce::StringArray ({ "Saw Lead", "Soft pad", "Wobble" }));
 }
 
+//==============================================================================
+namespace
+{
+/** One patch of the filter-sequence library, as written to its file. */
+struct SequencePatch
+{
+    const char* name;
+    const char* collection;
+    const char* category;
+    const char* types;
+    const char* timbres;
+};
+
+// Three collections whose categories, types and timbres overlap.
+const SequencePatch sequenceLibrary[] = {
+    { "Chime", "Glass Garden", "Bell", "Wide,Soft", "Bright" },
+    { "Shard", "Glass Garden", "Pluck", "Wide", "Bright,Cold" },
+    { "Frost", "Glass Garden", "Pad", "Soft", "Cold" },
+    { "Rumble", "Bank 07", "Bass", "Mono", "Dark" },
+    { "Growl", "Bank 07", "Bass", "Mono,Wide", "Dark,Gritty" },
+    { "Halo", "Bank 07", "Pad", "Wide,Soft", "Warm" },
+    { "Pick", "Dust", "Pluck", "Mono", "Bright,Warm" },
+    { "Mist", "Dust", "Pad", "Soft", "Warm,Cold" },
+    { "Tape Pad", "Dust", "Pad", "Wide,Soft,Mono", "Warm,Dark" },
+};
+
+/** What the selections define, worked out from the patches directly: a
+    list lets everything through while "ALL" is selected, nothing while
+    nothing is; otherwise the patches with a selected tag (OR) or with every
+    selected tag (AND). The category list holds the categories of the
+    patches the collections let through, the types list the types of those
+    the categories let through too, the timbres list likewise; each starts
+    with "ALL". A search keeps the names that hold its text, ignoring case;
+    one that begins with "~" looks through the whole library for the rest. */
+struct DefinedView
+{
+    juce::StringArray patches, categories, types, timbres;
+};
+
+struct Selections
+{
+    juce::StringArray lists[4]; // collection, category, types, timbres
+    bool typesAnd = false, timbresAnd = false;
+    juce::String search;
+};
+
+bool letsThrough (const juce::StringArray& tags, const juce::StringArray& selected, bool andMode)
+{
+    if (selected.contains ("ALL"))
+        return true;
+
+    if (selected.isEmpty())
+        return false;
+
+    for (const auto& s : selected)
+    {
+        if (andMode && ! tags.contains (s))
+            return false;
+        if (! andMode && tags.contains (s))
+            return true;
+    }
+
+    return andMode;
+}
+
+DefinedView defineView (const Selections& sel)
+{
+    DefinedView view;
+    const auto addAll = [] (juce::StringArray& to, const juce::StringArray& from) {
+        for (const auto& t : from)
+            to.addIfNotAlreadyThere (t);
+    };
+    view.categories.add ("ALL");
+    view.types.add ("ALL");
+    view.timbres.add ("ALL");
+
+    const auto searchAll = sel.search.startsWithChar ('~');
+    const auto text = searchAll ? sel.search.substring (1) : sel.search;
+
+    for (const auto& p : sequenceLibrary)
+    {
+        const auto types = juce::StringArray::fromTokens (p.types, ",", "");
+        const auto timbres = juce::StringArray::fromTokens (p.timbres, ",", "");
+        const bool collection = letsThrough (juce::StringArray (p.collection), sel.lists[0], false);
+        const bool category = collection && letsThrough (juce::StringArray (p.category), sel.lists[1], false);
+        const bool type = category && letsThrough (types, sel.lists[2], sel.typesAnd);
+        const bool timbre = type && letsThrough (timbres, sel.lists[3], sel.timbresAnd);
+
+        if (collection)
+            view.categories.addIfNotAlreadyThere (p.category);
+        if (category)
+            addAll (view.types, types);
+        if (type)
+            addAll (view.timbres, timbres);
+
+        if ((searchAll || timbre) && juce::String (p.name).containsIgnoreCase (text))
+            view.patches.add (p.name);
+    }
+
+    for (auto* texts : { &view.patches, &view.categories, &view.types, &view.timbres })
+        texts->sortNatural();
+
+    return view;
+}
+
+/** One thing the user does. */
+struct UserStep
+{
+    enum Kind
+    {
+        click,     // a plain click on the row with the text in list `list`
+        ctrlClick, // the same with Ctrl held: adds or removes the row
+        toggleTypesAndOr,
+        toggleTimbresAndOr,
+        search // the search field's text becomes `text`
+    };
+
+    Kind kind;
+    int list;
+    juce::String text;
+};
+
+UserStep clickOn (int list, const char* text) { return { UserStep::click, list, text }; }
+UserStep ctrlClickOn (int list, const char* text) { return { UserStep::ctrlClick, list, text }; }
+UserStep typeSearch (const char* text) { return { UserStep::search, 0, text }; }
+const UserStep typesAndOr { UserStep::toggleTypesAndOr, 0, {} };
+const UserStep timbresAndOr { UserStep::toggleTimbresAndOr, 0, {} };
+constexpr int col = 0, cat = 1, typ = 2, tim = 3;
+} // namespace
+
+// Whatever order the user clicks, searches and toggles in, every step ends
+// with the patch list and the tag lists that its final selection defines.
+TEST_F (LibraryPanel, EverySequenceOfClicksSearchesAndTogglesShowsWhatItsFinalSelectionDefines)
+{
+    for (const auto& p : sequenceLibrary)
+        writeTagged (p.name, p.collection, { p.category, p.types, p.timbres });
+    rescan();
+
+    const juce::StringArray everyone = sorted (juce::StringArray ({ "Chime", "Shard", "Frost", "Rumble", "Growl", "Halo",
+                                                                     "Pick", "Mist", "Tape Pad" }));
+    const struct
+    {
+        const char* what;
+        std::vector<UserStep> steps;
+        juce::StringArray shownAtTheEnd; // empty: only the defined view is checked
+    } sequences[] = {
+        { "a collection, then ALL", { clickOn (col, "Glass Garden"), clickOn (col, "ALL") }, everyone },
+        { "a category, then ALL", { clickOn (cat, "Bell"), clickOn (cat, "ALL") }, everyone },
+        { "a collection and a category, then the collection's ALL",
+          { clickOn (col, "Bank 07"), clickOn (cat, "Bass"), clickOn (col, "ALL") }, everyone },
+        { "a type, a search cleared, then ALL",
+          { clickOn (typ, "Wide"), typeSearch ("a"), typeSearch (""), clickOn (typ, "ALL") }, everyone },
+        { "a timbre, then ALL", { clickOn (tim, "Cold"), clickOn (tim, "ALL") }, everyone },
+        { "collections added and removed with Ctrl, down to none",
+          { clickOn (col, "Dust"), ctrlClickOn (col, "Glass Garden"), ctrlClickOn (col, "Dust"),
+            ctrlClickOn (col, "Glass Garden") },
+          everyone },
+        { "types in OR, AND, OR, then ALL",
+          { clickOn (typ, "Wide"), ctrlClickOn (typ, "Soft"), typesAndOr, typesAndOr, typesAndOr,
+            ctrlClickOn (typ, "Wide"), clickOn (typ, "ALL") },
+          {} },
+        { "timbres in AND under a type, then a collection",
+          { typesAndOr, clickOn (typ, "Wide"), clickOn (tim, "Bright"), timbresAndOr, ctrlClickOn (tim, "Cold"),
+            clickOn (col, "Glass Garden"), ctrlClickOn (tim, "Bright"), timbresAndOr },
+          {} },
+        { "ALL taken back with Ctrl over a type, then a toggle",
+          { clickOn (typ, "Mono"), ctrlClickOn (typ, "ALL"), typesAndOr, ctrlClickOn (typ, "Soft") }, {} },
+        { "a search across a collection change, then cleared",
+          { typeSearch ("i"), clickOn (col, "Bank 07"), clickOn (cat, "Pad"), typeSearch ("~pa"), clickOn (col, "ALL"),
+            typeSearch ("") },
+          everyone },
+        { "a category under two collections, one dropped",
+          { clickOn (col, "Glass Garden"), ctrlClickOn (col, "Dust"), clickOn (cat, "Pluck"), ctrlClickOn (col, "Glass Garden"),
+            clickOn (typ, "Mono") },
+          {} },
+    };
+
+    for (const auto& sequence : sequences)
+    {
+        SCOPED_TRACE (sequence.what);
+
+        // Each sequence starts from a fresh view: "ALL" everywhere, OR, no search.
+        guiState->copyPropertiesAndChildrenFrom (brenvo::ksv::createDefaultGuiProperties(), nullptr);
+        auto andOr = props().getOrCreateChildWithName (IDs::andOrStates, nullptr);
+        andOr.setProperty (IDs::typeAndFilterState, "or", nullptr);
+        andOr.setProperty (IDs::timbreAndFilterState, "or", nullptr);
+        auto panel = makePanel();
+        PatchLibrary_List* lists[] = { &panel->getCollectionList(), &panel->getCategoryList(), &panel->getTypesList(),
+                                       &panel->getTimbresList() };
+        auto& search = panel->getSearchBar();
+        int stepNumber = 0;
+
+        for (const auto& step : sequence.steps)
+        {
+            SCOPED_TRACE ("step " + juce::String (++stepNumber).toStdString());
+
+            if (step.kind == UserStep::click || step.kind == UserStep::ctrlClick)
+            {
+                auto& list = *lists[step.list];
+                const auto row = rowOf (list, step.text);
+                ASSERT_GE (row, 0) << step.text;
+                const auto mods = step.kind == UserStep::ctrlClick ? juce::ModifierKeys (juce::ModifierKeys::ctrlModifier)
+                                                                    : juce::ModifierKeys();
+
+                // What a row does with a click: a selected row takes the
+                // click on release, then the list hears of it.
+                list.selectRowsBasedOnModifierKeys (row, mods, list.isRowSelected (row));
+                const auto now = juce::Time::getCurrentTime();
+                const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 0.0f, 0.0f,
+                                              0.0f, 0.0f, 0.0f, &list, &list, now, {}, now, 1, false);
+                list.listBoxItemClicked (row, event);
+            }
+            else if (step.kind == UserStep::search)
+            {
+                search.setText (step.text, false);
+                panel->textEditorTextChanged (search);
+            }
+            else
+            {
+                auto& button = step.kind == UserStep::toggleTypesAndOr ? panel->typeAndButton : panel->timbreAndButton;
+                button.setToggleState (! button.getToggleState(), juce::dontSendNotification);
+                button.onClick();
+            }
+
+            // The final selection, as the list boxes show it.
+            Selections selections;
+            for (int i = 0; i < 4; ++i)
+            {
+                const auto rows = lists[i]->getSelectedRows();
+                for (int r = 0; r < rows.size(); ++r)
+                    selections.lists[i].add (PatchLibrary_List::getItemText (lists[i]->listTree.getChild (rows[r])));
+
+                EXPECT_EQ (sorted (selectedTexts (*lists[i])), sorted (selections.lists[i])) << "items follow list " << i;
+            }
+            selections.typesAnd = panel->isTypeAndMode();
+            selections.timbresAnd = panel->isTimbreAndMode();
+            selections.search = panel->getSearchText();
+
+            const auto defined = defineView (selections);
+            EXPECT_EQ (shownPatches (*panel), defined.patches);
+            EXPECT_EQ (sorted (textsOf (lists[cat]->listTree)), defined.categories);
+            EXPECT_EQ (sorted (textsOf (lists[typ]->listTree)), defined.types);
+            EXPECT_EQ (sorted (textsOf (lists[tim]->listTree)), defined.timbres);
+            EXPECT_EQ (textsOf (lists[col]->listTree), juce::StringArray ({ "ALL", "Bank 07", "Dust", "Glass Garden" }));
+        }
+
+        if (! sequence.shownAtTheEnd.isEmpty())
+        {
+            EXPECT_EQ (shownPatches (*panel), sequence.shownAtTheEnd);
+        }
+    }
+}
+
 TEST_F (LibraryPanel, SortAndModeChoicesPersistInTheBrowserProperties)
 {
     writeSmallLibrary();

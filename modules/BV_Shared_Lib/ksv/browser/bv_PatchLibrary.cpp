@@ -18,32 +18,6 @@ namespace brenvo::ksv
 namespace
 {
     const juce::String andText { "AND" }, orText { "OR" };
-
-    int tagCount (const juce::ValueTree& entry, const TagIndex& ids)
-    {
-        int n = 0;
-
-        while (entry.hasProperty (ids[n]))
-            ++n;
-
-        return n;
-    }
-
-    /** The selected texts of a tag list, "ALL" left out. */
-    juce::StringArray selectedTags (const PatchLibrary_List& list)
-    {
-        juce::StringArray texts;
-
-        for (const auto& item : list.listTree)
-        {
-            const auto text = PatchLibrary_List::getItemText (item);
-
-            if ((bool) item[IDs::selected] && text != IDs::allItem)
-                texts.add (text);
-        }
-
-        return texts;
-    }
 } // namespace
 
 //==============================================================================
@@ -164,6 +138,19 @@ void PatchLibrary::addList (ListHeader& header, PatchLibrary_List& list, int foc
     list.focusPosition = focus;
     list.setMultipleSelectionEnabled (true);
     list.listTree.addListener (this);
+    list.onItemsSelected = [this, &list] {
+        const RebuildBatch batch (*this);
+        onTagSelectionChanged (list.listTree.getType());
+    };
+}
+
+bool PatchLibrary::isMirroring (const juce::Identifier& listType) const
+{
+    for (const auto* list : { &collectionList, &categoryList, &typesList, &timbresList })
+        if (list->listTree.hasType (listType))
+            return list->isMirroringSelection();
+
+    return false;
 }
 
 void PatchLibrary::initSortTypesPopup()
@@ -273,10 +260,14 @@ void PatchLibrary::valueTreePropertyChanged (juce::ValueTree& item, const juce::
 
     if (property == IDs::selected)
     {
-        const RebuildBatch batch (*this);
-
-        if (listType != IDs::patchVT)
-            onTagSelectionChanged (listType, PatchLibrary_List::getItemText (item), (bool) item[IDs::selected]);
+        // A selection made in a list box arrives once, after the list has
+        // marked all its items (onItemsSelected); a mark set on an item
+        // directly is followed here.
+        if (listType != IDs::patchVT && ! isMirroring (listType))
+        {
+            const RebuildBatch batch (*this);
+            onTagSelectionChanged (listType);
+        }
         return;
     }
 
@@ -289,35 +280,27 @@ void PatchLibrary::valueTreePropertyChanged (juce::ValueTree& item, const juce::
         onAlphaChanged (item.hasProperty (IDs::alpha) ? (int) item[IDs::alpha] : -1, item);
 }
 
-void PatchLibrary::onTagSelectionChanged (const juce::Identifier& listType, const juce::String& text, bool selected)
+void PatchLibrary::onTagSelectionChanged (const juce::Identifier& listType)
 {
-    // The list that changed filters its own view and those below it, then
-    // refills the lists below; their "ALL" selection comes back through
-    // here before this call goes on, and the timbres list, last, rebuilds
-    // the patch list.
+    // Each view is worked out again from the selections as they stand now,
+    // from the list that changed down to the timbres, so the patches shown
+    // depend only on the final selection, never on the order of the clicks
+    // or of the item notifications that led to it. The lists below are then
+    // refilled; their "ALL" selection comes back through here before this
+    // call goes on.
     const juce::Identifier listTypes[] = { IDs::colVT, IDs::catVT, IDs::typeVT, IDs::timbreVT };
-    juce::String* currentTexts[] = { &currentCollection, &currentCategory, &currentType, &currentTimbre };
     const auto first = (int) (std::find (std::begin (listTypes), std::end (listTypes), listType) - std::begin (listTypes));
 
     if (first > timbresStage)
         return;
 
-    *currentTexts[first] = text;
+    for (int stage = first; stage <= timbresStage; ++stage)
+        filterStage ((FilterStage) stage);
 
-    if (first <= collectionStage)
-        applyCollectionFilter (currentCollection, selected);
-    if (first <= categoryStage)
-        applyCategoryFilter (currentCategory, selected);
-    if (first <= typesStage)
-        applyTagFilter (typeAnd, categoryStage, typesStage, currentType, selected, TagIndex::types(), typesList);
-
-    applyTagFilter (timbreAnd, typesStage, timbresStage, currentTimbre, selected, TagIndex::timbres(), timbresList);
+    rebuildPatchList (true);
 
     if (first == timbresStage)
-    {
-        rebuildPatchList (true);
         return;
-    }
 
     clearCollectedTags();
     collectTagsOf (filtered[(size_t) first]);
@@ -332,108 +315,99 @@ void PatchLibrary::onTagSelectionChanged (const juce::Identifier& listType, cons
 
 namespace
 {
-    /** "ALL" takes the whole source when selected and empties the view when not. */
-    template <typename Source>
-    void takeAllOrNothing (const Source& source, PatchLibrary::EntryList& dest, bool add)
+    /** What one tag list lets through: everything while its "ALL" row is
+        selected, else the entries with the selected texts. */
+    struct TagChoice
+    {
+        bool all = false;
+        std::unordered_set<juce::String> texts;
+    };
+
+    TagChoice choiceOf (const PatchLibrary_List& list)
+    {
+        TagChoice choice;
+
+        for (const auto& item : list.listTree)
+        {
+            if (! (bool) item[IDs::selected])
+                continue;
+
+            const auto text = PatchLibrary_List::getItemText (item);
+
+            if (text == IDs::allItem)
+                choice.all = true;
+            else
+                choice.texts.insert (text);
+        }
+
+        return choice;
+    }
+
+    template <typename Source, typename Passes>
+    void keepPassing (const Source& source, PatchLibrary::EntryList& dest, Passes&& passes)
     {
         dest.clear();
 
-        if (add)
-            dest.insert (dest.end(), source.begin(), source.end());
+        for (const auto& entry : source)
+            if (passes (entry))
+                dest.push_back (entry);
     }
 
-    template <typename Source>
-    void filterByProperty (const Source& source, PatchLibrary::EntryList& dest, const juce::String& tag, bool add,
-                           const juce::Identifier& property)
+    /** Whether the entry's indexed tags pass: any selected tag (OR), or
+        every selected tag (AND). */
+    bool carriesTags (const juce::ValueTree& entry, const TagIndex& ids, const TagChoice& choice, bool andMode,
+                      std::vector<juce::String>& found)
     {
-        if (tag == IDs::allItem)
+        found.clear();
+
+        for (int j = 0; entry.hasProperty (ids[j]); ++j)
         {
-            takeAllOrNothing (source, dest, add);
-            return;
+            auto tag = entry[ids[j]].toString();
+
+            if (choice.texts.count (tag) == 0)
+                continue;
+
+            if (! andMode)
+                return true;
+
+            if (std::find (found.begin(), found.end(), tag) == found.end())
+                found.push_back (std::move (tag));
         }
 
-        if (add)
-        {
-            for (const auto& entry : source)
-                if (entry[property].toString() == tag)
-                    dest.push_back (entry);
-
-            return;
-        }
-
-        dest.erase (std::remove_if (dest.begin(), dest.end(),
-                                    [&] (const juce::ValueTree& entry) { return entry[property].toString() == tag; }),
-                    dest.end());
+        return andMode && ! choice.texts.empty() && found.size() == choice.texts.size();
     }
 } // namespace
 
-void PatchLibrary::applyCollectionFilter (const juce::String& tag, bool add)
+void PatchLibrary::filterStage (FilterStage stage)
 {
-    filterByProperty (metadataLibrary->library, filtered[collectionStage], tag, add, IDs::collection);
-}
+    auto& dest = filtered[(size_t) stage];
 
-void PatchLibrary::applyCategoryFilter (const juce::String& tag, bool add)
-{
-    filterByProperty (filtered[collectionStage], filtered[categoryStage], tag, add, IDs::category);
-}
-
-void PatchLibrary::applyTagFilter (bool andMode, FilterStage sourceStage, FilterStage destStage,
-                                   const juce::String& tag, bool add, const TagIndex& ids, const PatchLibrary_List& list)
-{
-    if (tag.isEmpty())
-        return;
-
-    const auto& source = filtered[(size_t) sourceStage];
-    auto& dest = filtered[(size_t) destStage];
-
-    if (tag == IDs::allItem)
+    if (stage == collectionStage || stage == categoryStage)
     {
-        takeAllOrNothing (source, dest, add);
-        return;
-    }
+        const auto choice = choiceOf (stage == collectionStage ? collectionList : categoryList);
+        const auto& property = stage == collectionStage ? IDs::collection : IDs::category;
+        const auto passes = [&] (const juce::ValueTree& entry) {
+            return choice.all || choice.texts.count (entry[property].toString()) > 0;
+        };
 
-    // Both modes work from the set of tags selected now, so each entry is
-    // looked at once and listed at most once, whatever index carries a tag.
-    const auto tags = selectedTags (list);
-
-    if (andMode && tags.isEmpty())
-        return;
-
-    const std::unordered_set<juce::String> wanted (tags.begin(), tags.end());
-    std::vector<juce::String> carried; // reused: no allocation per entry
-    carried.reserve (16);
-    dest.clear();
-
-    for (const auto& entry : source)
-    {
-        const auto n = tagCount (entry, ids);
-
-        if (andMode)
-        {
-            carried.clear();
-
-            for (int j = 0; j < n; ++j)
-                carried.push_back (entry[ids[j]].toString());
-
-            const auto carries = [&carried] (const juce::String& tagText) {
-                return std::find (carried.begin(), carried.end(), tagText) != carried.end();
-            };
-
-            if (std::all_of (tags.begin(), tags.end(), carries))
-                dest.push_back (entry);
-        }
+        if (stage == collectionStage)
+            keepPassing (metadataLibrary->library, dest, passes);
         else
-        {
-            for (int j = 0; j < n; ++j)
-            {
-                if (wanted.count (entry[ids[j]].toString()) > 0)
-                {
-                    dest.push_back (entry);
-                    break;
-                }
-            }
-        }
+            keepPassing (filtered[collectionStage], dest, passes);
+
+        return;
     }
+
+    const bool types = stage == typesStage;
+    const auto choice = choiceOf (types ? typesList : timbresList);
+    const auto& ids = types ? TagIndex::types() : TagIndex::timbres();
+    const bool andMode = types ? typeAnd : timbreAnd;
+    std::vector<juce::String> found; // reused: no allocation per entry
+    found.reserve (16);
+
+    keepPassing (filtered[(size_t) stage - 1], dest, [&] (const juce::ValueTree& entry) {
+        return choice.all || carriesTags (entry, ids, choice, andMode, found);
+    });
 }
 
 //==============================================================================
@@ -645,8 +619,7 @@ void PatchLibrary::setAndOrState (juce::TextButton& button, const juce::Identifi
 
     if (rows.size() > 0 && (rows.size() == 1 || ! rows.contains (0)))
     {
-        const auto item = list.listTree.getChild (rows[0]);
-        onTagSelectionChanged (list.listTree.getType(), PatchLibrary_List::getItemText (item), true);
+        onTagSelectionChanged (list.listTree.getType());
         return;
     }
 
@@ -661,7 +634,7 @@ void PatchLibrary::selectAllInCollectionList()
 {
     // "ALL" alone already selected reports no change, so the cascade is run here.
     if (collectionList.getNumSelectedRows() == 1 && collectionList.isRowSelected (0))
-        onTagSelectionChanged (IDs::colVT, IDs::allItem, true);
+        onTagSelectionChanged (IDs::colVT);
     else
         collectionList.selectRow (0);
 }

@@ -28,11 +28,14 @@
     filtered views of the library: collection, then category, then types,
     then timbres. Each view is a vector of handles to the library's own
     entries (a handle shares its entry, so an edit of an entry shows in
-    every view at once). Every selection re-enters the cascade: a list that
-    changed refills the lists below it, which select their "ALL" row, so a
-    change upstream always ends with "ALL" selected below and the patch list
-    rebuilt from the last view. The patch list shows that view narrowed by
-    the search text and sorted in the chosen order.
+    every view at once), worked out from the view above and its list's
+    selection as it stands, never patched up from the last click: any
+    sequence of clicks, toggles and searches ends in the views of its final
+    selection. A list that changed refills the lists below it, which select
+    their "ALL" row, so a change upstream always ends with "ALL" selected
+    below and the patch list rebuilt from the last view. The patch list
+    shows that view narrowed by the search text and sorted in the chosen
+    order.
 
     Types and timbres filter in OR mode (entries carrying any selected tag,
     each once) or AND mode (entries carrying every selected tag, each once);
@@ -200,15 +203,17 @@ public:
 
 private:
     //==============================================================================
-    void onTagSelectionChanged (const juce::Identifier& listType, const juce::String& text, bool selected);
+    /** The list of that tree type has a new selection: its view and those
+        below are worked out again, the lists below refilled. */
+    void onTagSelectionChanged (const juce::Identifier& listType);
+    /** One view from the one above it (the library for the collections)
+        and its list's selection as it stands. */
+    void filterStage (FilterStage stage);
+    bool isMirroring (const juce::Identifier& listType) const;
     void collectEntryTags (const juce::ValueTree& entry);
     template <typename Entries>
     void collectTagsOf (const Entries& entries);
     void clearCollectedTags();
-    void applyCollectionFilter (const juce::String& tag, bool add);
-    void applyCategoryFilter (const juce::String& tag, bool add);
-    void applyTagFilter (bool andMode, FilterStage sourceStage, FilterStage destStage, const juce::String& tag,
-                         bool add, const TagIndex& ids, const PatchLibrary_List& list);
     void updateAndOrButton (juce::TextButton& button, bool& flag);
     void setAndOrState (juce::TextButton& button, const juce::Identifier& key, bool& flag, PatchLibrary_List& list);
     void onPropsChanged (juce::ValueTree& tree, const juce::Identifier& property);
@@ -275,7 +280,6 @@ private:
     ProgramChange_List programChangeList;
 
     std::array<EntryList, 4> filtered;
-    juce::String currentCollection, currentCategory, currentType, currentTimbre;
     juce::StringArray allCategories, allTypes, allTimbres;
     TagSets tagSets;
 

@@ -435,18 +435,30 @@ void PatchLibrary_List::selectedRowsChanged (int lastRow)
         saveSelectionState();
     }
 
-    // Only items whose mark changes are touched: the owner hears one change
-    // per item that was picked or dropped.
+    // Only items whose mark changes are touched. Tree listeners hear each
+    // of them; the owner, who must see the whole new selection at once, is
+    // told after the last one.
     const auto selection = getSelectedRows();
+    bool changed = false;
 
-    for (int i = 0; i < listTree.getNumChildren(); ++i)
     {
-        auto item = listTree.getChild (i);
-        const auto isSelected = selection.contains (i);
+        const juce::ScopedValueSetter<bool> mirroring (mirroringSelection, true);
 
-        if (! item.hasProperty (IDs::selected) || (bool) item[IDs::selected] != isSelected)
-            item.setProperty (IDs::selected, isSelected, nullptr);
+        for (int i = 0; i < listTree.getNumChildren(); ++i)
+        {
+            auto item = listTree.getChild (i);
+            const auto isSelected = selection.contains (i);
+
+            if (! item.hasProperty (IDs::selected) || (bool) item[IDs::selected] != isSelected)
+            {
+                item.setProperty (IDs::selected, isSelected, nullptr);
+                changed = true;
+            }
+        }
     }
+
+    if (changed && onItemsSelected)
+        onItemsSelected();
 }
 
 bool PatchLibrary_List::keyPressed (const juce::KeyPress& key)

@@ -85,6 +85,9 @@ public:
     /** With the typed name (any text) and the collection's name. */
     std::function<void (juce::String newName, juce::String oldName)> onRenameCollection;
     std::function<void (juce::String newPath, juce::String oldPath)> onRenamePatch;
+    /** Called once after a new selection has been marked in the items,
+        however many of them changed. */
+    std::function<void()> onItemsSelected;
 
     std::shared_ptr<juce::ValueTree> guiState;
     juce::Identifier stateKey;
@@ -124,6 +127,10 @@ public:
     bool isCollectionList() const { return stateKey == juce::Identifier ("colLBState"); }
     /** Whether the row shows the loaded patch's collection marker. */
     bool showsMarker (int row) const;
+    /** True while the list marks a new selection in its items: the item
+        notifications of that moment are one change, reported afterwards
+        through onItemsSelected. */
+    bool isMirroringSelection() const noexcept { return mirroringSelection; }
 
     //==============================================================================
     /** Collection popup actions on a collection named when the item was
@@ -154,6 +161,8 @@ protected:
 
 private:
     void assignCollectionOrder();
+
+    bool mirroringSelection = false;
 
     JUCE_DECLARE_NON_COPYABLE (PatchLibrary_List)
 };
