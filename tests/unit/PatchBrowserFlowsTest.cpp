@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PatchBrowser.h"
+#include "gui/bv_Parameter_Display.h"
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "ksv/browser/bv_BrowserMessages.h"
@@ -13,6 +14,7 @@
 #include "support/AlertDriver.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/ProcessorFixture.h"
 #include "support/TreeChangeThreads.h"
 #include "support/Waiting.h"
 
@@ -488,6 +490,113 @@ TEST_F (PatchBrowserFlows, SaveAsUnderATypedNameRenamesTheFormAndReplacesOnlyWhe
     browser->onSaveAsFileChosen ({});
     EXPECT_EQ (driver->getNumOpen(), 0);
     before.expectSame (*browser, disk());
+}
+
+// A save-as that replaces a file, whichever collection it belonged to and
+// whoever asked about the replacement (the chooser, or the browser for a
+// typed name), sends the old file to the trash, puts the new one in its
+// place and says so in the header.
+TEST_F (PatchBrowserFlows, SaveAsReplacingAFileTrashesTheOldOneAndTheHeaderSaysSo)
+{
+    brenvo::gui::Parameter_Display header (processor->state(), &manager());
+    const auto trash = brenvo::platform::trashFolder().getChildFile ("files");
+
+    // "Foo.xml" of the same collection holds a patch renamed outside the
+    // browser, so no other patch has the name the chooser gives.
+    auto renamedOutside = makePatchTree ("Old Foo", "User");
+    const auto sameCollectionFile = userFolder.getChildFile ("Foo.xml");
+    writePatchTree (renamedOutside, sameCollectionFile);
+    const auto otherCollectionFile = writeFixturePatch (userFolder, "Bar", "Elsewhere");
+    rescan();
+
+    const struct
+    {
+        const char* action;
+        juce::File loaded, chosen;
+        juce::String formName, formCollection;
+        bool browserAsks; // the chooser asked already when it offered the file itself
+    } rows[] = {
+        { "the loaded patch's own file, saved into another collection", lead, lead, "Lead", "Moved", false },
+        { "another collection's patch, by a typed name", lead, userFolder.getChildFile ("Bar"), "Draft", "User", true },
+        { "a file of the same collection, chosen in the chooser", pad, sameCollectionFile, "Draft", "User", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.action);
+        load (row.loaded);
+        browser->getSaveMenu().saveDirectory = userFolder.getFullPathName();
+        setForm (row.formName, row.formCollection);
+        const auto target = userFolder.getChildFile (row.chosen.getFileNameWithoutExtension() + ".xml");
+        const auto oldVersion = target.loadFileAsString();
+        const auto trashedBefore = trash.findChildFiles (juce::File::findFiles, false);
+
+        browser->onSaveAsFileChosen (row.chosen);
+
+        if (row.browserAsks)
+            press ("Yes");
+
+        EXPECT_EQ (driver->getNumOpen(), 0);
+
+        // The old version went to the trash, exactly once.
+        juce::StringArray trashedNow;
+        for (const auto& f : trash.findChildFiles (juce::File::findFiles, false))
+            if (! trashedBefore.contains (f))
+                trashedNow.add (f.loadFileAsString());
+        EXPECT_EQ (trashedNow, juce::StringArray (oldVersion));
+
+        // The new one is in place, listed once and loaded.
+        const auto metadata = readPatchTree (target).getChildWithName (IDs::metadata);
+        EXPECT_EQ (metadata[IDs::name].toString(), target.getFileNameWithoutExtension());
+        EXPECT_EQ (metadata[IDs::collection].toString(), row.formCollection);
+        int entries = 0;
+        for (const auto& entry : library().library)
+            entries += entry[IDs::path].toString() == target.getFullPathName() ? 1 : 0;
+        EXPECT_EQ (entries, 1);
+        EXPECT_EQ (manager().getCurrentPatchFile(), target);
+        EXPECT_EQ (header.getText(), "Patch Replaced");
+    }
+
+    EXPECT_EQ (collectionOnDisk (otherCollectionFile), "User");
+
+    // A quick save is still a quick save, and a new file is just the patch.
+    load (pad);
+    setForm ("Pad", "Strings");
+    browser->doQuickSave();
+    press ("OK");
+    EXPECT_EQ (header.getText(), "Patch Quick Saved");
+
+    setForm ("Brand New", "User");
+    browser->onSaveAsFileChosen (userFolder.getChildFile ("Brand New.xml"));
+    EXPECT_EQ (header.getText(), "Brand New");
+}
+
+TEST (PatchBrowserFreshHome, TheFirstSaveAsOfANewUserFindsItsFolder)
+{
+    // A home with nothing in it: no documents folder, no user patch folder.
+    ProcessorHarness harness;
+    const auto userFolder = brenvo::platform::userPatchesFolder();
+    ASSERT_TRUE (userFolder.isAChildOf (harness.folders().documents()));
+    EXPECT_TRUE (userFolder.isDirectory()) << "made at start";
+
+    RecordedChoosers choosers;
+    PatchBrowser browser (harness.processor().getPatchManager(), 4);
+    AlertDriver driver (browser);
+    flushMessages (50);
+    EXPECT_EQ (browser.getSaveMenu().saveDirectory, userFolder.getFullPathName());
+
+    browser.getSaveMenu().formState.setProperty (IDs::name, "First Sound", nullptr);
+    browser.getSaveMenu().formState.setProperty (IDs::collection, "Mine", nullptr);
+    browser.doSaveAs();
+    EXPECT_EQ (driver.getNumOpen(), 0) << driver.getMessages().joinIntoString ("|");
+    ASSERT_EQ (choosers.requests.size(), 1u);
+
+    // The user takes the file the chooser offers.
+    browser.onSaveAsFileChosen (choosers.requests.front().initialFile.withFileExtension ("xml"));
+    const auto saved = userFolder.getChildFile ("First Sound.xml");
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (readPatchTree (saved).getChildWithName (IDs::metadata)[IDs::collection].toString(), "Mine");
+    EXPECT_TRUE (harness.processor().getPatchManager().getLibrary().findEntry (saved.getFullPathName()).isValid());
 }
 
 TEST_F (PatchBrowserFlows, AFailedSaveAsKeepsTheFormAndTheSaveFolder)

@@ -228,33 +228,47 @@ TEST_F (ProductPatchManager, QuickSaveTrashesThePreviousVersionKeepsAlphaAndRepo
     EXPECT_FALSE (readPatchTree (file).getChildWithName (IDs::metadata).hasProperty (IDs::alpha));
 }
 
-TEST_F (ProductPatchManager, SaveAsUnderItsOwnNameOverwritesAndANewNameKeepsTheOldFile)
+// Every save that replaces a file sends the previous version to the trash
+// first and says so; a save into a new file leaves the old one alone.
+TEST_F (ProductPatchManager, SaveAsUnderItsOwnNameTrashesThePreviousVersionAndANewNameKeepsTheOldFile)
 {
+    using Outcome = brenvo::ksv::PatchManager::SaveOutcome;
     const auto file = saveAs ("Own");
+    EXPECT_EQ (pm().getLastSaveOutcome(), Outcome::newFile);
+    const auto firstVersion = file.loadFileAsString();
     const auto trashed = brenvo::platform::trashFolder().getChildFile ("files/Own.xml");
     events.events.clear();
 
-    saveAs ("Own");
+    ASSERT_TRUE (pm().savePatch (saveForm ("Own", "Another Collection"), user().getFullPathName(), false));
     EXPECT_TRUE (events.events.contains ("saved"));
-    EXPECT_FALSE (trashed.exists());
+    EXPECT_EQ (pm().getLastSaveOutcome(), Outcome::replacedFile);
+    ASSERT_TRUE (trashed.existsAsFile());
+    EXPECT_EQ (trashed.loadFileAsString(), firstVersion);
+    EXPECT_EQ (readPatchTree (file).getChildWithName (IDs::metadata)[IDs::collection].toString(), "Another Collection");
     EXPECT_EQ (entriesFor (file), 1);
 
     events.events.clear();
     const auto other = saveAs ("Own Two");
     EXPECT_FALSE (events.events.contains ("saved"));
+    EXPECT_EQ (pm().getLastSaveOutcome(), Outcome::newFile);
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_EQ (pm().getCurrentPatchFile(), other);
 }
 
-TEST_F (ProductPatchManager, SaveAsOntoAnotherEntrysFileReplacesThatEntry)
+TEST_F (ProductPatchManager, SaveAsOntoAnotherEntrysFileTrashesItAndReplacesThatEntry)
 {
     const auto taken = saveAs ("Taken");
+    const auto takenVersion = taken.loadFileAsString();
     saveAs ("Elsewhere");
     ASSERT_EQ (entriesFor (taken), 1);
+    events.events.clear();
 
     saveAs ("Taken");
     EXPECT_EQ (entriesFor (taken), 1);
     EXPECT_EQ (pm().getCurrentPatchFile(), taken);
+    EXPECT_TRUE (events.events.contains ("saved"));
+    EXPECT_EQ (pm().getLastSaveOutcome(), brenvo::ksv::PatchManager::SaveOutcome::replacedFile);
+    EXPECT_EQ (brenvo::platform::trashFolder().getChildFile ("files/Taken.xml").loadFileAsString(), takenVersion);
 }
 
 TEST_F (ProductPatchManager, AFailedSaveLosesNothingAndTellsTheCaller)

@@ -83,9 +83,11 @@ void Parameter_Display::patchChanged (brenvo::ksv::PatchManager* manager)
         showText (manager->getCurrentPatchName());
 }
 
-void Parameter_Display::patchSaved (brenvo::ksv::PatchManager*)
+void Parameter_Display::patchSaved (brenvo::ksv::PatchManager* manager)
 {
-    showText (quickSavedText);
+    const bool replaced = manager != nullptr
+                          && manager->getLastSaveOutcome() == brenvo::ksv::PatchManager::SaveOutcome::replacedFile;
+    showText (replaced ? replacedText : quickSavedText);
     startTimer (displayTimeMs);
 }
 

@@ -6,9 +6,9 @@
 
 /*  brenvo::gui::Parameter_Display: a text display that follows the patch
     manager. It shows the current patch's name, "Init" while the patch has
-    none, and confirms a quick save with "Patch Quick Saved" for four
-    seconds before it returns to the name; a patch change meanwhile shows the
-    new name at once.
+    none, and confirms a quick save with "Patch Quick Saved" (a save-as that
+    replaced a file with "Patch Replaced") for four seconds before it
+    returns to the name; a patch change meanwhile shows the new name at once.
 
     Text only enters through showText. The label belongs to the message
     thread: a new patch's metadata that reaches the current-patch tree on
@@ -48,6 +48,9 @@ public:
     void timerCallback() override;
 
     static constexpr const char* quickSavedText = "Patch Quick Saved";
+    /** A save-as put the patch in place of an existing file, whose previous
+        version went to the trash. */
+    static constexpr const char* replacedText = "Patch Replaced";
 
 protected:
     brenvo::ksv::PatchManager* patchManager;

@@ -35,6 +35,12 @@ PatchManager::PatchManager (juce::AudioProcessorValueTreeState& state, const juc
 
     library->setDirectories (&directories);
 
+    // An installer would have made the user patch folder; here nothing has
+    // on a fresh home, so it is made (with its parents) before the first
+    // scan, and the first save-as has a folder to go to.
+    if (const auto userFolder = getUserDirectory(); userFolder != juce::File() && ! userFolder.isDirectory())
+        userFolder.createDirectory();
+
     // Built before this manager listens, so building the library loads nothing.
     if (getMetadataCacheFile().existsAsFile())
         library->loadCache();

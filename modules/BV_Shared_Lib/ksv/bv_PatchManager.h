@@ -47,7 +47,9 @@ public:
         virtual void patchAboutToChange (PatchManager* manager) { juce::ignoreUnused (manager); }
         /** Always on the message thread. */
         virtual void patchChanged (PatchManager* manager) { juce::ignoreUnused (manager); }
-        /** After a save into the current patch's own file. */
+        /** After a save that replaced an existing file (the previous
+            version went to the trash): a quick save, or a save-as onto this
+            or another patch's file. getLastSaveOutcome tells which. */
         virtual void patchSaved (PatchManager* manager) { juce::ignoreUnused (manager); }
         virtual void showWarning (juce::String message) { juce::ignoreUnused (message); }
     };
@@ -81,6 +83,17 @@ public:
         Returns false when nothing was saved; the previous file, entry and
         current patch then stay as they were. */
     virtual bool savePatch (const juce::ValueTree& userInput, const juce::String& folder, bool quickSave);
+
+    /** What the last successful save did. */
+    enum class SaveOutcome
+    {
+        none,
+        quickSaved,   // the current patch's file, replaced by a quick save
+        replacedFile, // a save-as onto an existing file (this patch's or another one's)
+        newFile       // a save-as into a file that was not there
+    };
+
+    SaveOutcome getLastSaveOutcome() const noexcept { return lastSave; }
     virtual void setParameterValue (const juce::String& parameterID, float value);
 
     /** Collection names in the order the collection lists show them; the
@@ -196,6 +209,7 @@ protected:
     MDL_Manager::LegacyFilter legacyFilter;
     BrowserIconSet icons;
     bool iconsRendered = false;
+    SaveOutcome lastSave = SaveOutcome::none;
 
 private:
     void entryPropertyChanged (juce::ValueTree& entry) override;

@@ -91,12 +91,15 @@ bool PatchManager::savePatch (const juce::ValueTree& userInput, const juce::Stri
         return false;
 
     const auto targetPath = target.getFullPathName();
+    const bool replacing = target.existsAsFile();
 
-    if (quickSave && target.existsAsFile())
+    if (replacing)
     {
-        // A copy of the previous version goes to the trash; the file itself
-        // stays in place until the new one replaces it in one step below. If
-        // no copy can be made the save is dropped rather than lose it.
+        // Whatever the flow (quick save, save-as onto this patch's own file
+        // or onto another patch's), a copy of the file being replaced goes
+        // to the trash; the file itself stays in place until the new one
+        // replaces it in one step below. If no copy can be made the save is
+        // dropped rather than lose it.
         if (! brenvo::platform::copyToTrash (target))
         {
             temporary.deleteFile();
@@ -112,17 +115,20 @@ bool PatchManager::savePatch (const juce::ValueTree& userInput, const juce::Stri
     while (library->findEntry (targetPath).isValid())
         library->removePatchFile (targetPath, false, false);
 
+    lastSave = quickSave ? SaveOutcome::quickSaved : (replacing ? SaveOutcome::replacedFile : SaveOutcome::newFile);
+
     setCurrentPatch (patch);
     library->addPatchFile (targetPath);
 
-    if (sameFile)
+    if (! sameFile)
+        setCurrentPatchFile (target);
+
+    // The listeners hear of every save that put a patch in place of a file
+    // (and so sent the old one to the trash); getLastSaveOutcome says which.
+    if (replacing)
     {
         cancelPendingUpdate();
         listeners.call ([this] (Listener& l) { l.patchSaved (this); });
-    }
-    else
-    {
-        setCurrentPatchFile (target);
     }
 
     return true;
