@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include "BenchChecks.h"
+#include "SharedFixture.h"
 #include "support/TestFolders.h"
 
 int main (int argc, char** argv)
@@ -17,6 +18,7 @@ int main (int argc, char** argv)
         return 1;
 
     benchmark::RunSpecifiedBenchmarks();
+    yev::bench::releaseSharedFixtures();
     benchmark::Shutdown();
 
     if (const auto failed = yev::bench::failedChecks().load(); failed > 0)

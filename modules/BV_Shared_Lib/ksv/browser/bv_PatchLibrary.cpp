@@ -282,35 +282,60 @@ void PatchLibrary::valueTreePropertyChanged (juce::ValueTree& item, const juce::
 
 void PatchLibrary::onTagSelectionChanged (const juce::Identifier& listType)
 {
-    // Each view is worked out again from the selections as they stand now,
-    // from the list that changed down to the timbres, so the patches shown
-    // depend only on the final selection, never on the order of the clicks
-    // or of the item notifications that led to it. The lists below are then
-    // refilled; their "ALL" selection comes back through here before this
-    // call goes on.
+    // A view is worked out again from the selection as it stands now, so
+    // the patches shown depend only on the final selection, never on the
+    // order of the clicks or of the item notifications that led to it. The
+    // list right below is refilled with the tags of this view; its "ALL"
+    // selection comes back through here before this call goes on and works
+    // out the next view, and so on down to the timbres. Each view is so
+    // worked out once per click, whatever the size of the library.
     const juce::Identifier listTypes[] = { IDs::colVT, IDs::catVT, IDs::typeVT, IDs::timbreVT };
     const auto first = (int) (std::find (std::begin (listTypes), std::end (listTypes), listType) - std::begin (listTypes));
 
     if (first > timbresStage)
         return;
 
-    for (int stage = first; stage <= timbresStage; ++stage)
-        filterStage ((FilterStage) stage);
+    filterStage ((FilterStage) first);
+
+    if (first < timbresStage)
+    {
+        PatchLibrary_List* below[] = { &categoryList, &typesList, &timbresList };
+        below[first]->setItems (collectTags (filtered[(size_t) first], (FilterStage) (first + 1)));
+
+        // A view below that the refill did not reach is worked out here.
+        for (int stage = first + 1; stage <= timbresStage; ++stage)
+            if (stageRuns[(size_t) stage] < stageRuns[(size_t) first])
+                filterStage ((FilterStage) stage);
+    }
 
     rebuildPatchList (true);
+}
 
-    if (first == timbresStage)
-        return;
+juce::StringArray PatchLibrary::collectTags (const EntryList& entries, FilterStage stage)
+{
+    juce::StringArray texts;
+    std::unordered_set<juce::String> seen;
 
-    clearCollectedTags();
-    collectTagsOf (filtered[(size_t) first]);
+    const auto add = [&] (juce::String text) {
+        if (text.isNotEmpty() && seen.insert (text).second)
+            texts.add (std::move (text));
+    };
 
-    if (first <= collectionStage)
-        categoryList.setItems (allCategories);
-    if (first <= categoryStage)
-        typesList.setItems (allTypes);
+    if (stage == categoryStage)
+    {
+        for (const auto& entry : entries)
+            add (entry[IDs::category].toString());
 
-    timbresList.setItems (allTimbres);
+        return texts;
+    }
+
+    const auto& ids = stage == typesStage ? TagIndex::types() : TagIndex::timbres();
+
+    for (const auto& entry : entries)
+        for (int j = 0; entry.hasProperty (ids[j]); ++j)
+            add (entry[ids[j]].toString());
+
+    return texts;
 }
 
 namespace
@@ -380,6 +405,7 @@ namespace
 
 void PatchLibrary::filterStage (FilterStage stage)
 {
+    stageRuns[(size_t) stage] = ++filterRuns;
     auto& dest = filtered[(size_t) stage];
 
     if (stage == collectionStage || stage == categoryStage)

@@ -210,6 +210,9 @@ private:
         and its list's selection as it stands. */
     void filterStage (FilterStage stage);
     bool isMirroring (const juce::Identifier& listType) const;
+    /** The distinct tags, in the order first met, that the list of that
+        stage offers for these entries. */
+    static juce::StringArray collectTags (const EntryList& entries, FilterStage stage);
     void collectEntryTags (const juce::ValueTree& entry);
     template <typename Entries>
     void collectTagsOf (const Entries& entries);
@@ -280,6 +283,9 @@ private:
     ProgramChange_List programChangeList;
 
     std::array<EntryList, 4> filtered;
+    /** When each view was last worked out (a count of filterStage runs). */
+    std::array<juce::uint64, 4> stageRuns {};
+    juce::uint64 filterRuns = 0;
     juce::StringArray allCategories, allTypes, allTimbres;
     TagSets tagSets;
 
