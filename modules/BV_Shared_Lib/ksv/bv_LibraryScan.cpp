@@ -96,7 +96,8 @@ void ScanIndex::load (const juce::File& indexFile)
 
         Stored item;
         item.stamp = { (juce::int64) file[sizeKey], (juce::int64) file[modifiedKey], (juce::int64) file[changedKey] };
-        item.verdict = { (PatchFileVerdict::Kind) kind, kind == PatchFileVerdict::patch ? entry.createCopy() : juce::ValueTree() };
+        // Still a child of the loaded tree: the scan copies what it takes.
+        item.verdict = { (PatchFileVerdict::Kind) kind, kind == PatchFileVerdict::patch ? entry : juce::ValueTree() };
         stored.emplace (file[IDs::path].toString(), std::move (item));
     }
 }

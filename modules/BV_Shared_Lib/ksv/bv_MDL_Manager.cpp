@@ -578,7 +578,9 @@ MDL_Manager::ScanResult MDL_Manager::scan (const ScanRequest& request, JobProgre
                 continue;
 
             taken.add (verdict.entry);
-            result.entries.appendChild (verdict.entry.createCopy(), nullptr);
+            // An entry from the index still belongs to the index's tree.
+            result.entries.appendChild (verdict.entry.getParent().isValid() ? verdict.entry.createCopy() : verdict.entry,
+                                        nullptr);
         }
     }
 
