@@ -590,8 +590,8 @@ TEST_F (LibraryRescan, AnythingButYesKeepsTheFilesAndFilesThatStayAreReported)
     ASSERT_TRUE (pressWithoutTrash (driver, "Yes"));
     ASSERT_TRUE (runMessagesUntil ([&] { return driver.getNumOpen() == 1 && driver.getTitles()[0] == "ERROR"; }));
     const auto report = driver.getMessages()[0];
-    EXPECT_TRUE (report == "2 files could not be moved to the trash:\nbad1.xml\nSub/bad2.xml"
-                 || report == "2 files could not be moved to the trash:\nSub/bad2.xml\nbad1.xml")
+    EXPECT_TRUE (report == "2 files could not be moved to the trash:\n\nbad1.xml\nSub/bad2.xml"
+                 || report == "2 files could not be moved to the trash:\n\nSub/bad2.xml\nbad1.xml")
         << report;
     EXPECT_EQ (driver.getButtonTexts(), juce::StringArray ("Close"));
     EXPECT_TRUE (first.existsAsFile());
