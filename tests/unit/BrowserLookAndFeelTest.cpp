@@ -122,8 +122,8 @@ TEST (BrowserLookAndFeel, RowHeightsAndFontsFollowTheFontScale)
 
     using namespace brenvo::gui;
     const auto& fonts = EmbeddedFonts::getInstance();
-    EXPECT_EQ (lnf.getTextFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("Sintony", "Regular")).get());
-    EXPECT_EQ (lnf.getBoldTextFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("Sintony", "Bold")).get());
+    EXPECT_EQ (lnf.getTextFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("User Text", "Regular")).get());
+    EXPECT_EQ (lnf.getBoldTextFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("User Text", "Bold")).get());
     EXPECT_EQ (lnf.getHeaderFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("Oswald", "Regular")).get());
 
     juce::Label label;
