@@ -593,7 +593,7 @@ TEST (AlertSnapshots, EachKindInTheGlobalLook)
     job.release = true;
 }
 
-TEST (AlertManager, AMessageLongerThanTheAlertScrolls)
+TEST (AlertManager, AListLongerThanTheTallestAlertScrollsBelowItsParagraph)
 {
     Editor editor;
     AlertManager manager (&editor);
@@ -601,7 +601,8 @@ TEST (AlertManager, AMessageLongerThanTheAlertScrolls)
     juce::StringArray lines;
     for (int i = 0; i < 40; ++i)
         lines.add ("Folder/invalid patch " + juce::String (i) + ".xml");
-    const auto longMessage = "40 invalid patch(es) detected.\n\n" + lines.joinIntoString (",\n");
+    const auto longMessage = "40 invalid patch(es) detected.\nWould you like to move these files to trash?\n\n"
+                             + lines.joinIntoString (",\n");
 
     manager.showAlertWithButtons ("WARNING", "A short message.", {}, { "Close" });
     manager.showAlertWithButtons ("WARNING", longMessage, {}, { "Yes", "No" });
@@ -614,16 +615,24 @@ TEST (AlertManager, AMessageLongerThanTheAlertScrolls)
     ASSERT_NE (longAlert, nullptr);
 
     EXPECT_TRUE (shortAlert->getMessageView() == nullptr || ! shortAlert->getMessageView()->isVisible());
+    EXPECT_EQ (shortAlert->getBounds(), juce::Rectangle<int> (200, 195, 400, 210));
 
-    // Every line is there to scroll to, inside the message area, and the
-    // view scrolls: its content is taller than it.
+    // The alert grows to nine tenths of the editor, centred; the question
+    // is drawn whole and the list scrolls below it, above the buttons.
+    EXPECT_EQ (longAlert->getBounds(), juce::Rectangle<int> (200, 30, 400, 540));
+    EXPECT_EQ (longAlert->getDrawnMessage(), "40 invalid patch(es) detected.\nWould you like to move these files to trash?");
+
     auto* view = longAlert->getMessageView();
     ASSERT_NE (view, nullptr);
     EXPECT_TRUE (view->isVisible());
     EXPECT_TRUE (view->isReadOnly());
-    EXPECT_EQ (view->getText(), longMessage);
-    EXPECT_EQ (view->getBounds(), brenvo::gui::GlobalLookAndFeel::getAlertMessageArea (longAlert->getLocalBounds()));
+    EXPECT_EQ (view->getText(), lines.joinIntoString (",\n"));
+    EXPECT_GE (view->getY(), longAlert->getDrawnMessageArea().getBottom());
+    EXPECT_LE (view->getBottom(), longAlert->getFullMessageArea().getBottom());
     EXPECT_GT (view->getTextHeight(), view->getHeight());
     EXPECT_EQ (longAlert->getMessage(), longMessage);
     EXPECT_EQ (driver.getButtonTexts(), juce::StringArray ({ "Yes", "No" }));
+
+    for (auto* button : longAlert->getButtons())
+        EXPECT_GE (button->getY(), longAlert->getFullMessageArea().getBottom());
 }

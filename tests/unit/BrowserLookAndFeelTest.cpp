@@ -122,8 +122,8 @@ TEST (BrowserLookAndFeel, RowHeightsAndFontsFollowTheFontScale)
 
     using namespace brenvo::gui;
     const auto& fonts = EmbeddedFonts::getInstance();
-    EXPECT_EQ (lnf.getTextFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("Sintony", "Regular")).get());
-    EXPECT_EQ (lnf.getBoldTextFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("Sintony", "Bold")).get());
+    EXPECT_EQ (lnf.getTextFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("User Text", "Regular")).get());
+    EXPECT_EQ (lnf.getBoldTextFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("User Text", "Bold")).get());
     EXPECT_EQ (lnf.getHeaderFont().getTypefacePtr().get(), fonts.getTypeface (findFontFace ("Oswald", "Regular")).get());
 
     juce::Label label;
@@ -280,4 +280,49 @@ TEST (BrowserLookAndFeelDrawing, TextBarBackgroundPlaceholderAndCounter)
     EXPECT_EQ (withoutCounter.countColour (placeholderArea, fill), placeholderArea.getWidth() * placeholderArea.getHeight());
     EXPECT_LT (withCounter.countColour (placeholderArea, fill), placeholderArea.getWidth() * placeholderArea.getHeight());
     editor.setLookAndFeel (nullptr);
+}
+
+TEST (BrowserLookAndFeel, TheCurrentCollectionMarkerLiesInsideItsRow)
+{
+    brenvo::ksv::LookAndFeel lnf;
+    const int w = 300, h = lnf.getRowHeight();
+
+    // The row drawn at the top of a taller image, nothing clipped: the
+    // marker's ink must all be in the row, none on the border below it,
+    // where the next row would cover it.
+    const auto shot = yev::test::drawToSnapshot (w, 2 * h, [&] (juce::Graphics& g) {
+        lnf.drawTagListRow (1, g, w, h, "Glass Garden", false, true);
+    });
+    const auto accent = lnf.getAccentColour();
+
+    EXPECT_GT (shot.countColour ({ 0, 0, w, h }, accent, 8), h * h / 8) << "the marker";
+    EXPECT_EQ (shot.countColour ({ 0, h, w, h }, accent, 8), 0) << "marker ink below its row";
+}
+
+TEST (BrowserLookAndFeel, TheListFontDrawsTheSymbolsUsersType)
+{
+    // A symbol the face lacks is drawn as the face's missing glyph, the same
+    // whatever the character: compared with a private-use character, which
+    // no face has.
+    brenvo::ksv::LookAndFeel lnf;
+    const auto font = lnf.getTextFont();
+    const auto draw = [&font] (juce::juce_wchar c) {
+        return yev::test::drawToSnapshot (60, 50, [&] (juce::Graphics& g) {
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            g.drawText (juce::String::charToString (c), 0, 0, 60, 50, juce::Justification::centred, false);
+        }, juce::Colours::black);
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    const auto missing = draw (0xE000);
+
+    for (const juce::juce_wchar c : { 0x266A, 0x266B, 0x2605, 0x2713, 0x2192, 0x00E9, 0x03B1, 0x0416 })
+        EXPECT_FALSE (same (draw (c).getImage(), missing.getImage())) << "U+" << juce::String::toHexString ((int) c);
 }

@@ -182,16 +182,27 @@ TEST_F (MetadataPanels, TagsThatDoNotFitMoveOutOfSightAndNoneIsCut)
     EXPECT_EQ (display->tagLabels.back().getText(), "Timbre 7");
 }
 
-TEST_F (MetadataPanels, RemovingPatchesClearsNameAuthorNotesAndTags)
+TEST_F (MetadataPanels, RemovingTheShownPatchClearsItAndOtherRemovalsLeaveIt)
 {
     const auto file = writeTaggedPatch (userFolder, "Going",
                                         { { IDs::category, "Keys" }, { IDs::notes, "First\nSecond" } });
     const auto other = writeFixturePatch (userFolder, "Staying", "User");
+    writeFixturePatch (userFolder, "Elsewhere", "Other Collection");
     rescan();
     select (file);
     ASSERT_EQ (display->nameValue.getText(), "Going");
 
+    // Another patch or another collection goes: the loaded patch is untouched
+    // and still described.
     library().removePatchFile (other.getFullPathName(), true, false);
+    ASSERT_TRUE (library().deleteCollection ("Other Collection"));
+
+    EXPECT_EQ (display->nameValue.getText(), "Going");
+    EXPECT_EQ (display->authorValue.getText(), "Tester");
+    EXPECT_EQ (display->notesValue.getText(), "First");
+    EXPECT_EQ (display->tagLabels[0].getText(), "Keys");
+
+    library().removePatchFile (file.getFullPathName(), true, false);
 
     EXPECT_TRUE (display->nameValue.getText().isEmpty());
     EXPECT_TRUE (display->authorValue.getText().isEmpty());

@@ -6,10 +6,13 @@
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "ksv/browser/bv_LibraryDialogueTexts.h"
 #include "ksv/browser/bv_PatchLibrary.h"
+#include "ksv/browser/bv_PatchLibrary_Patch_ListRowComponent.h"
+#include "ksv/bv_LookAndFeel.h"
 #include "platform/bv_Platform.h"
 #include "support/AlertDriver.h"
 #include "support/BrowserListFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/Snapshots.h"
 #include "support/TreeChangeThreads.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
@@ -843,8 +846,8 @@ TEST_F (LibraryRescan, AnythingButYesKeepsTheFilesAndFilesThatStayAreReported)
     ASSERT_TRUE (pressWithoutTrash (driver, "Yes"));
     ASSERT_TRUE (runMessagesUntil ([&] { return driver.getNumOpen() == 1 && driver.getTitles()[0] == "ERROR"; }));
     const auto report = driver.getMessages()[0];
-    EXPECT_TRUE (report == "2 files could not be moved to the trash:\nbad1.xml\nSub/bad2.xml"
-                 || report == "2 files could not be moved to the trash:\nSub/bad2.xml\nbad1.xml")
+    EXPECT_TRUE (report == "2 files could not be moved to the trash:\n\nbad1.xml\nSub/bad2.xml"
+                 || report == "2 files could not be moved to the trash:\n\nSub/bad2.xml\nbad1.xml")
         << report;
     EXPECT_EQ (driver.getButtonTexts(), juce::StringArray ("Close"));
     EXPECT_TRUE (first.existsAsFile());
@@ -1011,4 +1014,87 @@ TEST_F (LibraryRescan, TheLibraryChangesOnlyOnTheMessageThread)
     EXPECT_EQ (offMessageThread, 0);
     EXPECT_EQ (shownPatches (*panel), juce::StringArray ({ "Deep Sub", "Fresh", "Saw Lead", "Soft pad", "Wobble" }));
     EXPECT_EQ (driver.getNumOpen(), 0);
+}
+
+//==============================================================================
+TEST_F (LibraryPanel, TheAndOrButtonsKeepOneFontSizeInBothStates)
+{
+    writeSmallLibrary();
+    auto panel = makePanel();
+    panel->setSize (2020, 640);
+
+    for (auto* button : { &panel->typeAndButton, &panel->timbreAndButton })
+    {
+        const auto height = [&] { return lnf.getTextButtonFont (*button, button->getHeight()).getHeight(); };
+        const auto text = button->getButtonText();
+        const auto before = height();
+
+        // What a click does: the toggle flips, then its handler runs.
+        button->setToggleState (! button->getToggleState(), juce::dontSendNotification);
+        button->onClick();
+
+        EXPECT_NE (button->getButtonText(), text);
+        EXPECT_FLOAT_EQ (height(), before) << text << " / " << button->getButtonText();
+    }
+}
+
+TEST_F (LibraryPanel, WithTheProgramChangeColumnTitlesAndNamesKeepClearOfTheIcons)
+{
+    writeTagged ("A patch name far too long for the narrow six-column patch list", "Low", { "Basses", "Bass", "Dark" });
+    rescan();
+    auto panel = makePanel();
+    panel->setSize (2020, 640);
+    panel->showProgramChangeList (true);
+
+    // Each title fits the part of its header that no button covers.
+    const std::vector<std::pair<brenvo::ksv::ListHeader*, std::vector<juce::Component*>>> headers {
+        { &panel->collectionHeader, { &panel->collectionMenuButton, &panel->refreshButton } },
+        { &panel->typesHeader, { &panel->typeAndButton } },
+        { &panel->timbresHeader, { &panel->timbreAndButton } },
+        { &panel->programChangeHeader, { &panel->clearSlotsButton } },
+    };
+
+    for (const auto& [header, buttons] : headers)
+    {
+        const auto area = header->getTitleArea() + header->getPosition();
+        const auto font = brenvo::ksv::LookAndFeel::fitToWidth (lnf.getHeaderFont(), header->title, (float) area.getWidth());
+        EXPECT_LE (font.getStringWidthFloat (header->title), (float) area.getWidth()) << header->title;
+        EXPECT_GE (font.getHeight(), 0.6f * lnf.getHeaderFont().getHeight()) << header->title;
+
+        for (auto* button : buttons)
+            EXPECT_FALSE (area.intersects (button->getBounds())) << header->title;
+    }
+
+    // A long name ends before the row's heart, in the list's own font.
+    auto& list = panel->getPatchList();
+    ASSERT_TRUE (list.programChangeMode);
+    const auto row = [&] {
+        for (int i = 0; i < list.getNumRows(); ++i)
+            if (PatchLibrary_List::getItemText (list.listTree.getChild (i)).startsWith ("A patch name"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE (row, 0);
+    auto* rowComponent = dynamic_cast<brenvo::ksv::PatchLibrary_Patch_ListRowComponent*> (list.getComponentForRowNumber (row));
+    ASSERT_NE (rowComponent, nullptr);
+    EXPECT_LE (rowComponent->getNameArea().getRight(), rowComponent->favouriteButton.getX());
+
+    // The name's ink (the row with it less the row without it) is all left
+    // of that edge.
+    const auto withName = takeSnapshot (*rowComponent);
+    auto item = rowComponent->item;
+    const auto name = item[IDs::listData];
+    item.setProperty (IDs::listData, juce::String(), nullptr);
+    const auto withoutName = takeSnapshot (*rowComponent);
+    item.setProperty (IDs::listData, name, nullptr);
+    withName.save (currentSuiteName(), "six-column-row", "dark");
+
+    int inkRight = -1;
+    for (int y = 0; y < withName.getImage().getHeight(); ++y)
+        for (int x = 0; x < withName.getImage().getWidth(); ++x)
+            if (withName.getImage().getPixelAt (x, y) != withoutName.getImage().getPixelAt (x, y))
+                inkRight = juce::jmax (inkRight, x);
+
+    EXPECT_GT (inkRight, 0);
+    EXPECT_LT (inkRight, rowComponent->favouriteButton.getX());
 }

@@ -122,9 +122,9 @@ protected:
         auto* target = slotRow (slot);
         ASSERT_NE (target, nullptr);
 
-        if (names.size() > 1)
-            for (const auto& name : names)
-                patches->findItemWithText (name).setProperty (IDs::multidrag, true, nullptr);
+        // Pressing a row marks it, as a group's rows are marked.
+        for (const auto& name : names)
+            patches->findItemWithText (name).setProperty (IDs::multidrag, true, nullptr);
 
         auto* source = patchRowComponent (names[0]);
         ASSERT_NE (source, nullptr);
@@ -220,7 +220,7 @@ TEST_F (ProgramChangeList, Drops)
             EXPECT_EQ (pathIn (slot), name == "Empty" ? juce::String() : pathOf (name)) << "slot " << slot;
         }
 
-        EXPECT_FALSE (patches->hasMultiDragItems()) << "marks are cleared after a group drop";
+        EXPECT_FALSE (patches->hasMultiDragItems()) << "marks (and their outline) are gone after a drop";
     }
 }
 

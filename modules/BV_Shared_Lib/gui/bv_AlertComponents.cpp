@@ -1,5 +1,7 @@
 #include "gui/bv_AlertComponents.h"
 
+#include <cmath>
+
 #include "gui/bv_EmbeddedFonts.h"
 #include "gui/bv_GlobalLookAndFeel.h"
 
@@ -10,14 +12,69 @@ AlertComponentBase::AlertComponentBase (juce::String alertTitle, juce::String al
 {
 }
 
+namespace
+{
+    /** The height of the message as the look-and-feel draws it. */
+    int heightOfMessage (const juce::String& text, const juce::Font& font, int width)
+    {
+        return (int) std::ceil (GlobalLookAndFeel::layOutAlertMessage (text, font, width).getHeight());
+    }
+
+    /** A list follows the first paragraph after a blank line ("12 invalid
+        patch(es) detected. ...\n\nname, name, ..."). */
+    std::pair<juce::String, juce::String> splitAtList (const juce::String& message)
+    {
+        const auto gap = message.indexOf ("\n\n");
+
+        if (gap < 0)
+            return { message, {} };
+
+        return { message.substring (0, gap), message.substring (gap).trimStart() };
+    }
+
+    /** The least of a list shown below its paragraph: three lines. */
+    constexpr int listLines = 3;
+} // namespace
+
 void AlertComponentBase::paint (juce::Graphics& g)
 {
     if (lookAndFeel == nullptr)
         return;
 
-    juce::Rectangle<int> titleArea, messageArea;
-    lookAndFeel->drawAlertComponent (g, getLocalBounds(), title, messageInView ? juce::String() : message, titleArea,
-                                     messageArea);
+    auto titleArea = GlobalLookAndFeel::getAlertTitleArea (getBaseBounds());
+    auto messageArea = getDrawnMessageArea();
+    lookAndFeel->drawAlertComponent (g, getLocalBounds(), title, getDrawnMessage(), titleArea, messageArea);
+}
+
+juce::Rectangle<int> AlertComponentBase::getBaseBounds() const
+{
+    return getLocalBounds().withHeight (juce::jmax (0, getHeight() - extraHeight));
+}
+
+juce::Rectangle<int> AlertComponentBase::getMessageArea (juce::Rectangle<int> base) const
+{
+    return GlobalLookAndFeel::getAlertMessageArea (base);
+}
+
+juce::Rectangle<int> AlertComponentBase::getFullMessageArea() const
+{
+    const auto area = getMessageArea (getBaseBounds());
+    return area.withHeight (area.getHeight() + extraHeight);
+}
+
+juce::Rectangle<int> AlertComponentBase::getDrawnMessageArea() const
+{
+    return messageInView ? headArea : getFullMessageArea();
+}
+
+int AlertComponentBase::getExtraHeightForMessage (juce::Rectangle<int> base, int maxExtra) const
+{
+    if (message.isEmpty())
+        return 0;
+
+    const auto area = getMessageArea (base);
+    const auto needed = heightOfMessage (message, GlobalLookAndFeel::getAlertMessageFont (base), area.getWidth());
+    return juce::jlimit (0, juce::jmax (0, maxExtra), needed - area.getHeight());
 }
 
 void AlertComponentBase::setAlertLookAndFeel (GlobalLookAndFeel* newLookAndFeel)
@@ -61,19 +118,18 @@ void AlertWithButtons::resized()
 
 void AlertWithButtons::updateMessageView()
 {
-    const auto bounds = getLocalBounds();
-    const auto area = GlobalLookAndFeel::getAlertMessageArea (bounds);
-    const auto font = GlobalLookAndFeel::getAlertMessageFont (bounds);
+    const auto area = getFullMessageArea();
+    const auto font = GlobalLookAndFeel::getAlertMessageFont (getBaseBounds());
+    const auto [head, list] = splitAtList (message);
+    const auto headHeight = heightOfMessage (head, font, area.getWidth());
 
-    // The drawn message takes at most six lines; a longer one scrolls.
-    juce::AttributedString text (message);
-    text.setFont (font);
-    text.setJustification (juce::Justification::centred);
-    juce::TextLayout layout;
-    layout.createLayout (text, (float) juce::jmax (1, area.getWidth()));
-    const auto fits = layout.getNumLines() <= 6 && layout.getHeight() <= (float) area.getHeight();
+    // The whole message is drawn when it fits; otherwise its first
+    // paragraph is, whole, and only the list below it scrolls. A message
+    // without a list was given room enough by the manager.
+    const auto fits = heightOfMessage (message, font, area.getWidth()) <= area.getHeight();
+    const auto listHeight = area.getHeight() - headHeight - (int) font.getHeight();
 
-    if (fits || area.isEmpty())
+    if (fits || area.isEmpty() || list.isEmpty() || listHeight < listLines * (int) font.getHeight())
     {
         if (messageView != nullptr)
             messageView->setVisible (false);
@@ -97,9 +153,11 @@ void AlertWithButtons::updateMessageView()
         addChildComponent (*messageView);
     }
 
+    messageHead = head;
+    headArea = area.withHeight (headHeight);
     messageView->setFont (font);
-    messageView->setText (message, false);
-    messageView->setBounds (area);
+    messageView->setText (list, false);
+    messageView->setBounds (area.withTrimmedTop (headHeight + (int) font.getHeight()));
     messageView->setVisible (true);
     messageInView = true;
 }
@@ -107,14 +165,14 @@ void AlertWithButtons::updateMessageView()
 void AlertWithButtons::layoutButtons()
 {
     const auto w = getWidth();
-    const auto h = getHeight();
+    const auto h = getBaseBounds().getHeight();
     const auto n = buttons.size();
 
     const auto slot = juce::roundToInt (0.175 * w);
     const auto inset = juce::roundToInt (0.025 * w);
     const auto buttonWidth = juce::jmax (0, (int) (0.175 * w) - 2 * inset);
     const auto buttonHeight = juce::jmax (0, (int) (0.15 * h));
-    const auto y = juce::roundToInt (0.8 * h);
+    const auto y = juce::roundToInt (0.8 * h) + extraHeight;
     auto x = juce::jmin (w, juce::roundToInt ((0.5 - 0.0875 * n) * w));
 
     for (auto* button : buttons)
@@ -139,18 +197,25 @@ void AlertWithTextbox::paint (juce::Graphics& g)
     if (lookAndFeel == nullptr)
         return;
 
-    juce::Rectangle<int> titleArea, messageArea;
+    auto titleArea = GlobalLookAndFeel::getAlertTitleArea (getBaseBounds());
+    auto messageArea = getFullMessageArea();
     lookAndFeel->drawAlertComponentWithTextbox (g, getLocalBounds(), title, message, titleArea, messageArea);
+}
+
+juce::Rectangle<int> AlertWithTextbox::getMessageArea (juce::Rectangle<int> base) const
+{
+    return GlobalLookAndFeel::getAlertTextboxMessageArea (base);
 }
 
 void AlertWithTextbox::resized()
 {
     const auto w = getWidth();
-    const auto h = getHeight();
+    const auto h = getBaseBounds().getHeight();
     const auto x = juce::jmin (w, juce::roundToInt (0.2 * w));
     const auto height = h - juce::jmin (h, juce::roundToInt (0.85 * h));
 
-    textEditor->setBounds (x, juce::roundToInt (0.55 * h), juce::jmin (w - x, juce::roundToInt (0.6 * w)), height);
+    textEditor->setBounds (x, juce::roundToInt (0.55 * h) + extraHeight, juce::jmin (w - x, juce::roundToInt (0.6 * w)),
+                           height);
 
     // Text typed later takes the editor's font, text already there is redone.
     const auto font = makeFont ("Sintony", juce::jmax (0.1f, (float) height * 0.5f));

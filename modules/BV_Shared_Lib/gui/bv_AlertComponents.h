@@ -47,12 +47,40 @@ public:
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getMessage() const noexcept { return message; }
 
+    /** How much taller than `base` (the bounds the manager gives every
+        alert) this alert must be to show its whole message: at most
+        maxExtra, 0 when the message fits. */
+    int getExtraHeightForMessage (juce::Rectangle<int> base, int maxExtra) const;
+
+    /** The manager makes the alert this much taller than its base bounds
+        before it sets them. Only the message area grows: the title, the
+        fields and the buttons keep the sizes of the base bounds. */
+    void setExtraHeight (int extra) noexcept { extraHeight = juce::jmax (0, extra); }
+    int getExtraHeight() const noexcept { return extraHeight; }
+
+    /** The message area in the alert as it is now (the base area with the
+        extra height), the part of it where the message is drawn (all of it,
+        or the first paragraph's part when the list after it scrolls in a
+        view below) and the text drawn there. */
+    juce::Rectangle<int> getFullMessageArea() const;
+    juce::Rectangle<int> getDrawnMessageArea() const;
+    const juce::String& getDrawnMessage() const noexcept { return messageInView ? messageHead : message; }
+
 protected:
+    /** The bounds the layout is proportioned by: the alert without its extra height. */
+    juce::Rectangle<int> getBaseBounds() const;
+
+    /** Where this kind draws its message within base bounds. */
+    virtual juce::Rectangle<int> getMessageArea (juce::Rectangle<int> base) const;
+
     GlobalLookAndFeel* lookAndFeel = nullptr;
     juce::String title;
     juce::String message;
-    /** True while a scrolling view shows the message (it is then not drawn). */
+    /** True while a scrolling view below the first paragraph shows the rest. */
     bool messageInView = false;
+    juce::String messageHead;
+    juce::Rectangle<int> headArea;
+    int extraHeight = 0;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (AlertComponentBase)
@@ -75,16 +103,17 @@ public:
     const juce::OwnedArray<juce::TextButton>& getButtons() const noexcept { return buttons; }
     const juce::StringArray& getButtonNames() const noexcept { return buttonNames; }
 
-    /** The read-only, scrolling view of a message longer than the alert's
-        message area; null while the message fits. */
+    /** The read-only, scrolling view of the list of a message (what follows
+        its first paragraph) that does not fit even the tallest alert; null
+        or hidden while the message fits. */
     juce::TextEditor* getMessageView() const noexcept { return messageView.get(); }
 
 protected:
     /** The centred row along the bottom: 0.175 of the width per button. */
     void layoutButtons();
 
-    /** Shows a message that does not fit the message area in a scrolling
-        view over that area, and hides the view when it fits again. */
+    /** Draws the whole message when it fits the message area; else draws
+        its first paragraph and shows the rest in a scrolling view below. */
     void updateMessageView();
 
     std::unique_ptr<juce::TextEditor> messageView;
@@ -106,6 +135,9 @@ public:
 
     /** The field the user types into; callbacks read its text. */
     juce::TextEditor& getTextEditor() noexcept { return *textEditor; }
+
+protected:
+    juce::Rectangle<int> getMessageArea (juce::Rectangle<int> base) const override;
 
 private:
     std::unique_ptr<juce::TextEditor> textEditor;

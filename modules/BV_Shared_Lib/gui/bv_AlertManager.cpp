@@ -93,7 +93,7 @@ void AlertManager::showLastAlert()
         return;
 
     alert->addComponentListener (this);
-    alert->setBounds (getAlertBounds());
+    alert->setBounds (fitToMessage (*alert, getAlertBounds()));
     alert->setAlertLookAndFeel (lookAndFeel);
     overlay.setVisible (true);
     alert->setVisible (true);
@@ -114,6 +114,18 @@ void AlertManager::startLastThreadAlert()
     showLastAlert();
     alert->addListener (this);
     alert->start();
+}
+
+juce::Rectangle<int> AlertManager::fitToMessage (AlertComponentBase& alert, juce::Rectangle<int> bounds) const
+{
+    // A message longer than the alert makes it taller, centred as before,
+    // up to the parent's height less a margin of a twentieth at each side.
+    const auto parentHeight = parent != nullptr ? parent->getHeight() : 0;
+    const auto maxExtra = parentHeight - parentHeight / 10 - bounds.getHeight();
+    const auto extra = alert.getExtraHeightForMessage (bounds.withZeroOrigin(), maxExtra);
+
+    alert.setExtraHeight (extra);
+    return bounds.withSizeKeepingCentre (bounds.getWidth(), bounds.getHeight() + extra);
 }
 
 juce::Rectangle<int> AlertManager::getAlertBounds()

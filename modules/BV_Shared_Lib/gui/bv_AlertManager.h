@@ -73,7 +73,9 @@ public:
         alerts are deleted and the manager's own look goes. */
     void setLookAndFeel (GlobalLookAndFeel* newLookAndFeel);
 
-    /** Half the parent's width and 0.35 of its height, centred. */
+    /** Half the parent's width and 0.35 of its height, centred. An alert
+        whose message needs more room is made taller than that, centred
+        likewise, up to nine tenths of the parent's height. */
     virtual juce::Rectangle<int> getAlertBounds();
 
     /** How many alerts are open (shown and not yet closed). */
@@ -100,6 +102,8 @@ private:
     void attachOverlay();
     void showLastAlert();
     void startLastThreadAlert();
+    /** The bounds made taller when the alert's message needs it. */
+    juce::Rectangle<int> fitToMessage (AlertComponentBase& alert, juce::Rectangle<int> bounds) const;
     void removeAlert (AlertComponentBase* alert);
     void deleteOpenAlerts();
     void detach (AlertComponentBase& alert);

@@ -53,7 +53,7 @@ struct FontRole
 
 /** Family and style asked for -> our face. A family's first row is the face
     it gets for a style the table does not list. */
-inline constexpr std::array<FontRole, 11> fontRoles { {
+inline constexpr std::array<FontRole, 13> fontRoles { {
     { "Oswald", "Regular", FontFace::sansCondensed },         // titles, buttons, labels, combos
     { "Oswald", "SemiBold", FontFace::sansCondensedBold },    // browser headers
     { "Oswald", "Bold", FontFace::sansCondensedBold },
@@ -65,6 +65,10 @@ inline constexpr std::array<FontRole, 11> fontRoles { {
     { "Gilroy-Bold", "Regular", FontFace::latoSemibold },     // popup menus, combos, scale display
     { "Athelas", "Italic", FontFace::serifItalic },
     { "Intan", "Regular", FontFace::latoRegular },
+    // What users type (patch names, notes, tags, collections, authors) may
+    // hold any symbol: the DejaVu faces cover far more of it than Lato.
+    { "User Text", "Regular", FontFace::sansCondensed },
+    { "User Text", "Bold", FontFace::sansCondensedBold },
 } };
 
 /** The face for a family unknown to the table. */

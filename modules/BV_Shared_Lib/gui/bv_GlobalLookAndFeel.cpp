@@ -294,7 +294,18 @@ void GlobalLookAndFeel::drawAlertComponent (juce::Graphics& g, juce::Rectangle<i
 {
     const auto x = (float) bounds.getX();
     const auto y = (float) bounds.getY();
-    const auto h = (float) bounds.getHeight();
+
+    if (isEmptyArea (titleArea))
+        titleArea = getAlertTitleArea (bounds);
+
+    if (isEmptyArea (messageArea))
+        messageArea = getAlertMessageArea (bounds);
+
+    // The logo keeps the size the alert's base height gives it (the title
+    // area is 0.15 of that, give or take its rounding) when a long message
+    // makes the alert taller.
+    const auto baseHeight = ((float) titleArea.getHeight() + 1.0f) / 0.15f;
+    const auto h = juce::jmin ((float) bounds.getHeight(), baseHeight);
 
     g.setColour (background);
     g.fillRect (bounds);
@@ -316,19 +327,21 @@ void GlobalLookAndFeel::drawAlertComponent (juce::Graphics& g, juce::Rectangle<i
     g.drawRect (bounds, 2);
 
     g.setColour (juce::Colours::white);
-
-    if (isEmptyArea (titleArea))
-        titleArea = shareOf (bounds, 0.25f, 0.05f, 0.5f, 0.15f);
-
     g.setFont (makeFont ("Oswald", juce::jlimit (0.1f, 10000.0f, 0.8f * (float) titleArea.getHeight())));
     g.drawFittedText (title, titleArea, juce::Justification::centred, 1);
 
-    if (isEmptyArea (messageArea))
-        messageArea = getAlertMessageArea (bounds);
+    // Sized by the title area, wrapped at the area's width, never squeezed;
+    // centred in the area, or from its top when it is the taller.
+    const auto font = makeFont ("Sintony", juce::jlimit (0.1f, 10000.0f, 0.5f * (float) titleArea.getHeight()));
+    const auto layout = layOutAlertMessage (message, font, messageArea.getWidth());
+    const auto area = messageArea.toFloat();
+    const auto top = area.getY() + juce::jmax (0.0f, (area.getHeight() - layout.getHeight()) * 0.5f);
+    layout.draw (g, { area.getX(), top, area.getWidth(), layout.getHeight() });
+}
 
-    // Sized by the title area, wrapped onto up to six lines, never squeezed.
-    g.setFont (makeFont ("Sintony", juce::jlimit (0.1f, 10000.0f, 0.5f * (float) titleArea.getHeight())));
-    g.drawFittedText (message, messageArea, juce::Justification::centred, 6, 1.0f);
+juce::Rectangle<int> GlobalLookAndFeel::getAlertTitleArea (juce::Rectangle<int> bounds)
+{
+    return shareOf (bounds, 0.25f, 0.05f, 0.5f, 0.15f);
 }
 
 juce::Rectangle<int> GlobalLookAndFeel::getAlertMessageArea (juce::Rectangle<int> bounds)
@@ -336,18 +349,37 @@ juce::Rectangle<int> GlobalLookAndFeel::getAlertMessageArea (juce::Rectangle<int
     return shareOf (bounds, 0.2f, 0.3f, 0.6f, 0.35f);
 }
 
+juce::Rectangle<int> GlobalLookAndFeel::getAlertTextboxMessageArea (juce::Rectangle<int> bounds)
+{
+    return shareOf (bounds, 0.2f, 0.3f, 0.6f, 0.2f);
+}
+
 juce::Font GlobalLookAndFeel::getAlertMessageFont (juce::Rectangle<int> bounds)
 {
-    const auto titleArea = shareOf (bounds, 0.25f, 0.05f, 0.5f, 0.15f);
-    return makeFont ("Sintony", juce::jlimit (0.1f, 10000.0f, 0.5f * (float) titleArea.getHeight()));
+    return makeFont ("Sintony", juce::jlimit (0.1f, 10000.0f, 0.5f * (float) getAlertTitleArea (bounds).getHeight()));
+}
+
+juce::TextLayout GlobalLookAndFeel::layOutAlertMessage (const juce::String& message, const juce::Font& font, int width)
+{
+    juce::AttributedString text (message);
+    text.setFont (font);
+    text.setColour (juce::Colours::white);
+    text.setJustification (juce::Justification::horizontallyCentred);
+    text.setWordWrap (juce::AttributedString::byWord);
+
+    juce::TextLayout layout;
+    layout.createLayout (text, (float) juce::jmax (1, width));
+    return layout;
 }
 
 void GlobalLookAndFeel::drawAlertComponentWithTextbox (juce::Graphics& g, juce::Rectangle<int> bounds,
                                                        juce::String title, juce::String message,
-                                                       juce::Rectangle<int>&, juce::Rectangle<int>&)
+                                                       juce::Rectangle<int>& titleArea, juce::Rectangle<int>& messageArea)
 {
-    juce::Rectangle<int> titleArea;
-    auto messageArea = shareOf (bounds, 0.2f, 0.3f, 0.6f, 0.2f);
+    // A text alert passes its own areas when a long message made it taller.
+    if (isEmptyArea (messageArea))
+        messageArea = getAlertTextboxMessageArea (bounds);
+
     drawAlertComponent (g, bounds, title, message, titleArea, messageArea);
 }
 

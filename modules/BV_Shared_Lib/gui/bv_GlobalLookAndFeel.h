@@ -68,14 +68,21 @@ public:
                                      juce::String message, juce::Rectangle<int>& titleArea,
                                      juce::Rectangle<int>& messageArea);
 
-    /** The message area and font drawAlertComponent uses when it is given
-        no areas. An alert whose message needs more room shows it in a
-        scrolling view there instead. */
+    /** The title and message areas and the message font drawAlertComponent
+        uses when it is given no areas; a text alert's shorter message area.
+        An alert whose message needs more room is made taller by its
+        manager (the extra height goes to the message area alone). */
+    static juce::Rectangle<int> getAlertTitleArea (juce::Rectangle<int> bounds);
     static juce::Rectangle<int> getAlertMessageArea (juce::Rectangle<int> bounds);
+    static juce::Rectangle<int> getAlertTextboxMessageArea (juce::Rectangle<int> bounds);
     static juce::Font getAlertMessageFont (juce::Rectangle<int> bounds);
 
+    /** The message as drawAlertComponent draws it: white, every line centred,
+        wrapped at the width, however many lines that takes. */
+    static juce::TextLayout layOutAlertMessage (const juce::String& message, const juce::Font& font, int width);
+
     /** As drawAlertComponent with a shorter message area, leaving the lower
-        half free for a text box; the passed areas are not used. */
+        half free for a text box; a passed message area is used as given. */
     virtual void drawAlertComponentWithTextbox (juce::Graphics& g, juce::Rectangle<int> bounds, juce::String title,
                                                 juce::String message, juce::Rectangle<int>& titleArea,
                                                 juce::Rectangle<int>& messageArea);

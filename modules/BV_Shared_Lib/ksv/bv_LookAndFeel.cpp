@@ -108,12 +108,12 @@ juce::Font LookAndFeel::scaledFont (const juce::String& family, float baseHeight
 
 juce::Font LookAndFeel::getTextFont()
 {
-    return scaledFont ("Sintony", getBaseTextHeight(), "Regular");
+    return scaledFont ("User Text", getBaseTextHeight(), "Regular");
 }
 
 juce::Font LookAndFeel::getBoldTextFont()
 {
-    return scaledFont ("Sintony", getBaseTextHeight(), "Bold");
+    return scaledFont ("User Text", getBaseTextHeight(), "Bold");
 }
 
 juce::Font LookAndFeel::getHeaderFont()
@@ -188,7 +188,10 @@ juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonH
     // and "Next" showed only their first letter): the text button's indents
     // are taken off and the font shrinks as far as its text needs.
     const auto indent = juce::jmin (nint (0.6f * font.getHeight()), 2 + juce::jmin (button.getWidth(), button.getHeight()) / 4);
-    return fitToWidth (font, button.getButtonText(), (float) (button.getWidth() - 2 * indent));
+    const auto widest = button.getProperties()[widestTextProperty].toString();
+    const auto& text = font.getStringWidthFloat (widest) > font.getStringWidthFloat (button.getButtonText()) ? widest
+                                                                                                         : button.getButtonText();
+    return fitToWidth (font, text, (float) (button.getWidth() - 2 * indent));
 }
 
 void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
@@ -317,7 +320,9 @@ void LookAndFeel::drawTagListRow (int row, juce::Graphics& g, int w, int h, cons
         return;
 
     const auto cornerX = (float) (W - s - 1);
-    const auto cornerY = (float) (H - 1);
+    // The right angle sits on the row's own last line: one lower would put
+    // the marker on the border with the next row, which covers its tip.
+    const auto cornerY = (float) h;
     const auto across = (float) juce::jmin ((int) (0.1f * (float) (W - s)), H / 2);
     const auto up = (float) (H / 2);
 
@@ -355,15 +360,18 @@ void LookAndFeel::drawPatchListRow (int row, juce::Graphics& g, int w, int h, in
 }
 
 void LookAndFeel::drawPatchRowOverlay (juce::Graphics& g, int w, int h, bool programChangeMode, bool selected,
-                                       const juce::String& text, juce::Rectangle<int>)
+                                       const juce::String& text, juce::Rectangle<int> textArea)
 {
     if (! programChangeMode)
         return;
 
+    // The list's own font, ended with an ellipsis where the row's icons
+    // begin: never squeezed, never under the heart.
+    const auto left = nint (textMarginRatio * (float) w);
+    const auto right = juce::jmin (left + nint (0.785f * (float) w), textArea.getRight());
     g.setColour (selected ? juce::Colours::black : findColour (juce::ListBox::textColourId));
     g.setFont (getTextFont());
-    g.drawFittedText (text, nint (textMarginRatio * (float) w), 0, nint (0.785f * (float) w), h,
-                      juce::Justification::centredLeft, 1);
+    g.drawText (text, left, 0, juce::jmax (0, right - left), h, juce::Justification::centredLeft, true);
 }
 
 void LookAndFeel::drawDirectoryRow (int row, juce::Graphics& g, int w, int h, const juce::String& text, bool selected,

@@ -18,7 +18,8 @@
     changes a colour the table derives from (the accent) calls it again once
     it is built.
 
-    Fonts are asked for by family ("Sintony", "Oswald") and come from the
+    Fonts are asked for by family ("User Text" for the lists and fields,
+    whatever symbols users type, "Oswald" for headers) and come from the
     embedded faces of the role table. Message thread only.
 */
 namespace brenvo::ksv
@@ -67,8 +68,10 @@ public:
     virtual void drawRowBackground (juce::Graphics&, bool selected, juce::Rectangle<int> bounds);
     virtual void drawPatchListRow (int row, juce::Graphics&, int width, int height, int textWidth,
                                    const juce::String& name, bool selected);
+    /** The name of a patch row in program-change mode, within textArea
+        (the row left of its icons). */
     virtual void drawPatchRowOverlay (juce::Graphics&, int width, int height, bool programChangeMode, bool selected,
-                                      const juce::String& text, juce::Rectangle<int> bounds);
+                                      const juce::String& text, juce::Rectangle<int> textArea);
     virtual void drawDirectoryRow (int row, juce::Graphics&, int width, int height, const juce::String& text,
                                    bool selected, bool missing);
     virtual void drawTextBarBackground (juce::Graphics&, juce::TextEditor&, juce::Rectangle<int> bounds,
@@ -91,6 +94,10 @@ public:
     std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    /** A text button's font shrinks as far as its text needs to fit; a
+        button whose text changes (AND / OR) names its widest text in this
+        property, so that the font stays the same whichever it shows. */
+    static inline const juce::Identifier widestTextProperty { "widestText" };
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;

@@ -5,6 +5,7 @@
 
 #include "bv_GzipValueTree.h"
 #include "bv_KsvIDs.h"
+#include "bv_LibraryScan.h"
 #include "bv_PatchManager.h"
 #include "bv_PluginCode.h"
 #include "platform/bv_Platform.h"
@@ -52,6 +53,11 @@ juce::ValueTree MDL_Manager::getCacheTree() const
         entry.removeProperty (IDs::selected, nullptr);
 
     return copy;
+}
+
+juce::File MDL_Manager::getScanIndexFile() const
+{
+    return juce::File::isAbsolutePath (cacheFile) ? getCacheFile().getSiblingFile ("KSV_md_scan.brenvo") : juce::File();
 }
 
 void MDL_Manager::saveCache()
@@ -441,12 +447,14 @@ MDL_Manager::ScanRequest MDL_Manager::createScanRequest (const LegacyFilter* leg
     if (legacyFilter != nullptr)
         request.legacyFilter = *legacyFilter;
 
+    request.indexFile = getScanIndexFile();
     return request;
 }
 
 namespace
 {
-    /** Name and collection of entries already taken, looked up by hash: a
+    /** Name and collection of entries already taken (read from an entry or
+        a patch's metadata: both carry them alike), looked up by hash: a
         scan of thousands of files must not search its library per file. */
     class NameAndCollectionSet
     {
@@ -477,33 +485,60 @@ MDL_Manager::ScanResult MDL_Manager::scan (const ScanRequest& request, JobProgre
     ScanResult result;
     result.entries = juce::ValueTree (IDs::mdLib);
 
-    juce::Array<juce::File> folders;
+    // Every folder is searched once; the files of all folders together make
+    // the list the verdicts are merged in, folder by folder.
+    std::vector<juce::Array<juce::File>> found;
+    std::vector<juce::File> files;
 
     for (const auto& folder : request.folders)
-        if (folder != juce::File() && folder.isDirectory())
-            folders.add (folder);
-
-    // A link back up the tree would make the search endless.
-    const auto findPatchFiles = [] (const juce::File& folder)
     {
-        return folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, filePattern,
-                                      juce::File::FollowSymlinks::noCycles);
-    };
+        if (folder == juce::File() || ! folder.isDirectory())
+            continue;
 
-    int total = 0;
+        // A link back up the tree would make the search endless.
+        found.push_back (folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true,
+                                                filePattern, juce::File::FollowSymlinks::noCycles));
+        files.insert (files.end(), found.back().begin(), found.back().end());
+    }
 
-    if (job != nullptr)
-        for (const auto& folder : folders)
-            total += findPatchFiles (folder).size();
+    // Legacy files are listed, never read. Every other file is judged from
+    // the index when it has not changed since, else read on the workers.
+    const auto numFiles = files.size();
+    std::vector<juce::String> paths (numFiles);
+    std::vector<bool> legacy (numFiles, false), toRead (numFiles, false);
+    std::vector<FileStamp> stamps (numFiles);
+    std::vector<PatchFileVerdict> verdicts (numFiles);
+    ScanIndex index;
+    index.load (request.indexFile);
+    bool anyRead = false;
 
+    for (size_t k = 0; k < numFiles; ++k)
+    {
+        paths[k] = files[k].getFullPathName();
+        legacy[k] = request.legacyFilter && request.legacyFilter (paths[k]);
+
+        if (legacy[k])
+            continue;
+
+        stamps[k] = FileStamp::of (files[k]);
+
+        if (const auto* known = index.find (paths[k], stamps[k]))
+            verdicts[k] = *known;
+        else
+            toRead[k] = anyRead = true;
+    }
+
+    ParallelJudge judge (files, toRead);
+    const auto total = (int) numFiles;
     int counter = 0;
+    size_t k = 0;
     NameAndCollectionSet taken;
 
-    for (const auto& folder : folders)
+    for (const auto& folderFiles : found)
     {
-        result.lastFolderFiles = findPatchFiles (folder);
+        result.lastFolderFiles = folderFiles;
 
-        for (const auto& file : result.lastFolderFiles)
+        for (int i = 0; i < folderFiles.size(); ++i, ++k)
         {
             if (job != nullptr)
             {
@@ -516,47 +551,41 @@ MDL_Manager::ScanResult MDL_Manager::scan (const ScanRequest& request, JobProgre
                 job->setProgress (total > 0 ? (double) counter / (double) total : 0.0);
             }
 
-            const auto filePath = file.getFullPathName();
-
-            if (request.legacyFilter && request.legacyFilter (filePath))
+            if (legacy[k])
             {
-                result.legacyFiles.push_back (filePath);
+                result.legacyFiles.push_back (paths[k]);
                 continue;
             }
 
-            auto xml = readPatchFile (file);
+            if (toRead[k])
+                verdicts[k] = judge.take (k);
 
-            if (xml == nullptr || ! xml->hasTagName (IDs::patch.toString()))
+            const auto& verdict = verdicts[k];
+
+            if (verdict.kind == PatchFileVerdict::invalid)
+                result.invalidFiles.push_back (paths[k]);
+
+            if (verdict.kind != PatchFileVerdict::patch)
                 continue;
 
-            const auto patch = juce::ValueTree::fromXml (*xml);
-            const auto metadata = patch.getChildWithName (IDs::metadata);
-
-            if (! metadata.isValid())
-                continue;
-
-            if (isInvalidPatch (patch, filePath))
+            if (taken.contains (verdict.entry))
             {
-                // Another product's file is none of ours to offer for the trash.
-                if (isOwnOrUnclaimed (metadata))
-                    result.invalidFiles.push_back (filePath);
-
+                result.duplicateFiles.push_back (paths[k]);
                 continue;
             }
 
-            if (taken.contains (metadata))
-            {
-                result.duplicateFiles.push_back (filePath);
-                continue;
-            }
-
-            if (metadata[IDs::instrument].toString() != IDs::instrumentName)
+            if (verdict.entry[IDs::instrument].toString() != IDs::instrumentName)
                 continue;
 
-            taken.add (metadata);
-            result.entries.appendChild (createLibraryEntry (patch, filePath), nullptr);
+            taken.add (verdict.entry);
+            // An entry from the index still belongs to the index's tree.
+            result.entries.appendChild (verdict.entry.getParent().isValid() ? verdict.entry.createCopy() : verdict.entry,
+                                        nullptr);
         }
     }
+
+    if (anyRead || index.hasUnusedPaths())
+        ScanIndex::save (request.indexFile, paths, stamps, verdicts);
 
     result.completed = true;
     return result;

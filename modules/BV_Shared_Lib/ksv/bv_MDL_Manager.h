@@ -20,7 +20,8 @@
     thread from copies taken on the message thread (createScanRequest) and
     returns what it found without touching the library; adoptScan, back on
     the message thread, installs a completed result and saves the cache.
-    importBank likewise runs on a worker against a copy of the library and
+    The scan itself judges files on several threads and merges the verdicts
+    in file order (bv_LibraryScan.h). importBank likewise runs on a worker against a copy of the library and
     writes only patch files; the rescan after it brings them in. refresh is
     scan plus adoption in one call, for the message thread. The library takes
     no lock; its listener calls arrive on the thread that made the change.
@@ -61,6 +62,8 @@ public:
         /** The folders in list order; empty and missing ones are skipped. */
         juce::Array<juce::File> folders;
         LegacyFilter legacyFilter;
+        /** The verdicts of the last scan (ScanIndex); none when empty. */
+        juce::File indexFile;
     };
 
     /** What a scan found, built on the worker and owned by nobody else until
@@ -131,8 +134,10 @@ public:
     ScanRequest createScanRequest (const LegacyFilter* legacyFilter) const;
 
     /** Any thread, typically a job's worker: reads the request and the files
-        on disk and writes nothing but its result. The job (may be null)
-        gets progress and can stop the scan. */
+        on disk (those changed since the last scan on several threads, the
+        others from the scan index) and writes nothing but its result and
+        the index. The job (may be null) gets progress, in file order, and
+        can stop the scan; both calls come from the calling thread. */
     static ScanResult scan (const ScanRequest& request, JobProgress* job);
 
     /** Message thread: a completed scan becomes the library (same tree, new
@@ -179,6 +184,9 @@ public:
 
     juce::ValueTree getCacheTree() const;
     juce::File getCacheFile() const { return juce::File (cacheFile); }
+    /** Beside the cache: what the last scan found in each file, so files
+        that have not changed since are not read again. */
+    juce::File getScanIndexFile() const;
     void notifyLibraryChanged (juce::ValueTree& entry);
 
     /** Moves every file of the invalid list to the trash when the answer is

@@ -66,7 +66,7 @@ juce::String trashFailure (const juce::Array<juce::File>& stayed, const juce::Ar
     for (const auto& file : stayed)
         names.add (relativeName (file, folders));
 
-    return juce::String (stayed.size()) + " files could not be moved to the trash:\n" + names.joinIntoString ("\n");
+    return juce::String (stayed.size()) + " files could not be moved to the trash:\n\n" + names.joinIntoString ("\n");
 }
 
 juce::Array<juce::File> toFiles (const std::vector<juce::String>& paths)

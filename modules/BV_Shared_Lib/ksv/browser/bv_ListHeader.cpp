@@ -22,13 +22,41 @@ void ListHeader::paint (juce::Graphics& g)
     g.setColour (isColourSpecified (juce::ListBox::textColourId) ? findColour (juce::ListBox::textColourId)
                                                                  : look.findColour (juce::ListBox::textColourId));
 
-    if (lnf != nullptr)
-        g.setFont (lnf->getHeaderFont());
-
     if (showSearchBar)
+    {
+        if (lnf != nullptr)
+            g.setFont (lnf->getHeaderFont());
+
         g.drawText ("   " + title, getLocalBounds(), juce::Justification::centredLeft, true);
-    else
-        g.drawText (title, getLocalBounds(), juce::Justification::centred, true);
+        return;
+    }
+
+    const auto area = getTitleArea();
+
+    if (lnf != nullptr)
+        g.setFont (LookAndFeel::fitToWidth (lnf->getHeaderFont(), title, (float) area.getWidth()));
+
+    g.drawText (title, area, juce::Justification::centred, true);
+}
+
+void ListHeader::setButtonWidths (int left, int right)
+{
+    leftButtons = juce::jmax (0, left);
+    rightButtons = juce::jmax (0, right);
+    repaint();
+}
+
+juce::Rectangle<int> ListHeader::getTitleArea() const
+{
+    // Centred in the header when the buttons allow it, else in the room
+    // between them.
+    const auto side = juce::jmax (leftButtons, rightButtons);
+    const auto w = getWidth();
+
+    if (2 * side < w)
+        return getLocalBounds().reduced (side, 0);
+
+    return getLocalBounds().withTrimmedLeft (leftButtons).withTrimmedRight (rightButtons);
 }
 
 void ListHeader::resized()

@@ -21,7 +21,17 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Keeps the title off the buttons that lie over the header's edges:
+        it is centred in what is left, and made smaller as far as it must
+        to fit there. */
+    void setButtonWidths (int left, int right);
+
+    /** Where the title is drawn. */
+    juce::Rectangle<int> getTitleArea() const;
+
 private:
+    int leftButtons = 0, rightButtons = 0;
+
     JUCE_DECLARE_NON_COPYABLE (ListHeader)
 };
 } // namespace brenvo::ksv

@@ -63,12 +63,24 @@ void MetadataDisplay::entryPropertyChanged (juce::ValueTree& entry)
 
 void MetadataDisplay::libraryChanged (juce::ValueTree&)
 {
+    // Removing other patches (deleting another collection) leaves the
+    // loaded patch as it was: it stays described while it is in the library.
+    const auto shown = library != nullptr && shownPath.isNotEmpty() ? library->findEntry (shownPath) : juce::ValueTree();
+
+    if (shown.isValid())
+    {
+        showEntry (shown);
+        return;
+    }
+
     clearDisplay();
+    shownPath.clear();
 }
 
 void MetadataDisplay::showEntry (const juce::ValueTree& entry)
 {
     clearDisplay();
+    shownPath = entry[IDs::path].toString();
 
     nameValue.setText (entry[IDs::name].toString(), juce::sendNotification);
     authorValue.setText (entry[IDs::author].toString(), juce::sendNotification);

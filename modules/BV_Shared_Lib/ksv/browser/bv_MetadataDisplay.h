@@ -11,7 +11,8 @@
     and up to 20 tags in one row.
 
     It listens to the metadata library: an entry becoming "selected" is
-    shown, and removals from the library (libraryChanged) clear it. While the
+    shown; after removals from the library (libraryChanged) the shown patch
+    is shown again as the library now holds it, or cleared when it went. While the
     mouse rests on the notes and their first line is wider than its label,
     the whole notes are shown in a larger label over the tag area. Tags that
     do not fit the row are moved out of sight; the row never wraps. Nothing
@@ -64,6 +65,8 @@ private:
     void applyFonts();
 
     MDL_Manager* library = nullptr;
+    /** The file of the entry shown, empty while nothing is. */
+    juce::String shownPath;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MetadataDisplay)
 };

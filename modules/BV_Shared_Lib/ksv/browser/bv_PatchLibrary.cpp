@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "ksv/bv_KsvIDs.h"
+#include "ksv/bv_LookAndFeel.h"
 #include "platform/bv_Platform.h"
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "ksv/browser/bv_LibraryDialogueTexts.h"
@@ -111,6 +112,10 @@ PatchLibrary::PatchLibrary (juce::Array<juce::File>& dirs, PatchManager& manager
 
     initAndOrButton (typeAndButton, IDs::typeAndFilterState, typeAnd, typesList);
     initAndOrButton (timbreAndButton, IDs::timbreAndFilterState, timbreAnd, timbresList);
+
+    // One font size in both states: the text is fitted as the wider word.
+    for (auto* button : { &typeAndButton, &timbreAndButton })
+        button->getProperties().set (brenvo::ksv::LookAndFeel::widestTextProperty, andText);
 
     addAndMakeVisible (whiteBorder);
     patchManager.addListener (this);
@@ -968,6 +973,13 @@ void PatchLibrary::resized()
         const auto w = juce::jmin (juce::jmax (0, W - patchColumn.getRight()), fifth);
         clearSlotsButton.setBounds (W - w, buttonY, w, buttonH);
     }
+
+    // The titles keep off the buttons over their headers.
+    collectionHeader.setButtonWidths (collectionMenuButton.getRight() - collectionColumn.getX(),
+                                      collectionColumn.getRight() - refreshButton.getX());
+    typesHeader.setButtonWidths (0, typesColumn.getRight() - typeAndButton.getX());
+    timbresHeader.setButtonWidths (0, timbresColumn.getRight() - timbreAndButton.getX());
+    programChangeHeader.setButtonWidths (0, showProgChange ? W - clearSlotsButton.getX() : 0);
 }
 
 void PatchLibrary::WhiteBorder::paint (juce::Graphics& g)

@@ -107,11 +107,18 @@ void PatchLibrary_Patch_ListRowComponent::layoutButtons()
     alphaBadge.setBounds (x2 - f, v, f, H);
 }
 
+juce::Rectangle<int> PatchLibrary_Patch_ListRowComponent::getNameArea() const
+{
+    const auto& firstIcon = alphaBadge.isVisible() ? (const juce::Component&) alphaBadge : favouriteButton;
+    const auto gap = juce::roundToInt (0.1f * (float) firstIcon.getWidth());
+    return getLocalBounds().withRight (juce::jmax (0, firstIcon.getX() - gap));
+}
+
 void PatchLibrary_Patch_ListRowComponent::paint (juce::Graphics& g)
 {
     if (auto* look = list.getBrowserLookAndFeel())
         look->drawPatchRowOverlay (g, getWidth(), getHeight(), list.programChangeMode, isHighlighted(),
-                                   PatchLibrary_List::getItemText (item), getLocalBounds());
+                                   PatchLibrary_List::getItemText (item), getNameArea());
 
     if (list.programChangeMode && (bool) item[IDs::multidrag])
     {

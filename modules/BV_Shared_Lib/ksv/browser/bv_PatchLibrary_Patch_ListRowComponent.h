@@ -27,6 +27,9 @@ public:
     virtual void layoutButtons();
 
     void paint (juce::Graphics&) override;
+
+    /** Where the name goes: the row left of its first icon, less a gap. */
+    juce::Rectangle<int> getNameArea() const;
     void resized() override { layoutButtons(); }
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

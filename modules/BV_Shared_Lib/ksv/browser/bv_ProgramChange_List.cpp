@@ -188,6 +188,8 @@ ProgramChange_List::Drop ProgramChange_List::capture (const SourceDetails& detai
     if (row == nullptr)
         return drop;
 
+    drop.sourceList = &row->list;
+
     if (kind == Drop::Kind::single)
     {
         if (row->item.isValid())
@@ -195,8 +197,6 @@ ProgramChange_List::Drop ProgramChange_List::capture (const SourceDetails& detai
 
         return drop;
     }
-
-    drop.sourceList = &row->list;
 
     for (const auto& item : row->list.buildMultiDragTree())
         drop.items.add (patchCopy (item));
@@ -208,6 +208,12 @@ void ProgramChange_List::assignToSlot (const SourceDetails& details, int target)
 {
     pendingTarget = target;
     auto drop = capture (details, Drop::Kind::single, target);
+
+    // Pressing the row marked it for dragging; once dropped (whatever the
+    // answer to the question) it is a plain row again, without the outline
+    // of marked rows. The drop holds its own copy of the patch.
+    if (drop.sourceList != nullptr)
+        drop.sourceList->clearMultiDrag();
 
     if (! slots.getChild (target).isValid() || drop.items.isEmpty())
         return;
