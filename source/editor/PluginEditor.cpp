@@ -9,6 +9,7 @@
 PluginEditor::PluginEditor (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
+      undoSteps (p, p.getParameters().getValueTreeState(), p.getParameters().getUndoManager()),
       panel (p),
       resizeCorner (this, getConstrainer())
 {

@@ -5,6 +5,7 @@
 #include "editor/EditorTooltipWindow.h"
 #include "editor/LookAndFeel.h"
 #include "editor/PluginPanel.h"
+#include "parameters/UndoStepBoundaries.h"
 #include "utilities/bv_ValueTreeListener.h"
 
 class PluginProcessor;
@@ -91,6 +92,7 @@ private:
     void relayout (bool matrixExpanded, bool extended);
 
     PluginProcessor& processor;
+    plugin::UndoStepBoundaries undoSteps;
     plugin::panels::PluginPanel panel;
     juce::ResizableCornerComponent resizeCorner;
     juce::SharedResourcePointer<LookAndFeel> sharedLookAndFeel;

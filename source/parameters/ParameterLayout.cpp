@@ -1,5 +1,6 @@
 #include "parameters/ParameterLayout.h"
 
+#include "parameters/FilterModeText.h"
 #include "parameters/ParameterFloat.h"
 #include "parameters/ParameterInt.h"
 #include "parameters/RangeLaws.h"
@@ -60,6 +61,7 @@ juce::AudioParameterFloatAttributes floatAttributes (const ParameterTable::Text&
         case TextKind::mix:             return floatTexts (vsh::mixStringFromValue, vsh::mixValueFromString);
         case TextKind::portamento:      return floatTexts (vsh::portamentoStringFromValue, vsh::portamentoValueFromString);
         case TextKind::filterFrequency: return floatTexts (vsh::filterFrequencyStringFromValue, vsh::filterFrequencyValueFromString);
+        case TextKind::filterMode:      return floatTexts (FilterModeText::stringFromValue, FilterModeText::valueFromString);
         case TextKind::bandFrequency:   return floatTexts (vsh::bandFrequencyStringFromValue, vsh::bandFrequencyValueFromString);
         case TextKind::crossover:       return floatTexts (vsh::crossoverStringFromValue, vsh::crossoverValueFromString);
         case TextKind::hertz:           return floatTexts (vsh::hertzStringFromValue, vsh::hertzValueFromString);

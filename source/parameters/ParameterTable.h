@@ -72,6 +72,7 @@ enum class TextKind
     mix,
     portamento,
     filterFrequency,
+    filterMode,
     bandFrequency,
     crossover,
     hertz,

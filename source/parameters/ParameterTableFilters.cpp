@@ -58,7 +58,7 @@ void addFilterGroups (std::vector<Group>& groups)
         // A position; the text shows 40 + 21960 x v^4 Hz.
         floatRow  (ids::filterBFrequency,    linear (0.0f, 1.0f),          0.5f, TextKind::filterFrequency),
         floatRow  (ids::filterBResonance,    linear (0.0f, 1.0f),          0.1f, TextKind::percent),
-        floatRow  (ids::filterBMode,         stepped (0.0f, 1.0f, 0.01f),  0.0f),
+        floatRow  (ids::filterBMode,         stepped (0.0f, 1.0f, 0.01f),  0.0f, TextKind::filterMode),
         choiceRow (ids::filterBPoles,        filterPolesChoices(), 0),
         intRow    (ids::filterBOffOn,        0, 1, 1),
     }));

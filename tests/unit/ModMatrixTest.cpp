@@ -176,6 +176,39 @@ TEST_F (ModMatrix, RemoveZerosTheSelectedRowAndRemovesAnotherAfterTheClick)
     EXPECT_EQ (matrix().getSelectedRow()->getName(), "Osc B Gain");
 }
 
+TEST_F (ModMatrix, RemovingARowLeavesNoUndoStepThatRevertsSomethingElse)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    modulateTwoParameters();
+    ASSERT_EQ (rowNames(), "Filter B Frequency | Osc A Gain | Osc B Gain");
+
+    // Two edits the user could undo: one on another row, one on the row
+    // about to go.
+    undoManager().beginNewTransaction();
+    param ("Osc B Gain").setModAmountWithUndo (Modulation::LfoCSlot, -0.25f);
+    undoManager().beginNewTransaction();
+    param ("Osc A Gain").setModAmountWithUndo (Modulation::EnvBSlot, 0.7f);
+    ASSERT_EQ (undoTransactions(), 2);
+
+    // Removing the row cannot be undone, and the steps before it go with it:
+    // an undo neither brings part of the row back nor reverts the other edit.
+    host->click (matrix().getRow (1)->getRemoveButton());
+    ASSERT_TRUE (runMessagesUntil ([this] { return matrix().getNumRows() == 2; }));
+    EXPECT_FALSE (undoManager().canUndo());
+    undoManager().undo();
+    EXPECT_EQ (param ("Osc A Gain").getModAmount (Modulation::EnvBSlot), 0.0f);
+    EXPECT_FLOAT_EQ (param ("Osc B Gain").getModAmount (Modulation::LfoCSlot), -0.25f);
+
+    // Clearing the selected row is the same.
+    undoManager().beginNewTransaction();
+    param ("Osc B Gain").setModAmountWithUndo (Modulation::LfoCSlot, 0.5f);
+    ASSERT_TRUE (undoManager().canUndo());
+    host->click (matrix().getSelectedRow()->getRemoveButton());
+    EXPECT_EQ (param ("Osc B Gain").getModAmount (Modulation::LfoCSlot), 0.0f);
+    EXPECT_FALSE (undoManager().canUndo());
+}
+
 TEST_F (ModMatrix, ARowDeletedBeforeItsDeferredRemovalIsLeftAlone)
 {
     YEV_REQUIRE_TEST_DISPLAY();

@@ -86,9 +86,11 @@ TEST_F (ModulationPage, TheTextsOfStripsHeadingsAndButtons)
 
     EXPECT_EQ (panel().getNameLabel().getText(), "PARAM NAME");
     EXPECT_EQ (panel().getModMatrixButton().getName(), "Mod Matrix Button");
-    EXPECT_EQ (panel().getModMatrixButton().getTooltipText(), "Mod Matrix Button");
     EXPECT_EQ (panel().getModSettingsButton().getName(), "Mod Settings Button");
-    EXPECT_EQ (panel().getModSettingsButton().getTooltipText(), "Mod Settings Button");
+
+    // The names are for the code: neither button shows them as a tip.
+    EXPECT_TRUE (panel().getModMatrixButton().getTooltipText().isEmpty());
+    EXPECT_TRUE (panel().getModSettingsButton().getTooltipText().isEmpty());
 
     auto* centre = dynamic_cast<YEV_KeytrackCentreSlider*> (panel().getStrip (1).getExtraControl());
     ASSERT_NE (centre, nullptr);

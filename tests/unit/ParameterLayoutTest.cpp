@@ -261,7 +261,7 @@ TEST_F (ParameterLayoutTest, DefaultsReadAsTheHostSeesThem)
         { "Filter A Off/On", 1.0f, "1" },
         { "Filter B Frequency", 0.5f, "1413 Hz" },
         { "Filter B Resonance", 0.1f, "10 %" },
-        { "Filter B Mode", 0.0f, "0.00" },
+        { "Filter B Mode", 0.0f, "LP" },
         { "Filter B Poles", 0.0f, "2" },
         { "Filter B Off/On", 1.0f, "1" },
         // envelope times: 0.1 is 25.0999 ms
@@ -441,6 +441,34 @@ TEST_F (ParameterLayoutTest, TypedTextLandsOnTheValueItNames)
     // A value of 440.3 Hz set through the range shows the 0.5 Hz step.
     auto& free = parameter ("Mod Osc Free");
     EXPECT_EQ (free.getText (free.convertTo0to1 (440.3f), 0), juce::String ("440.5 Hz"));
+}
+
+TEST_F (ParameterLayoutTest, FilterModeNamesTheResponsesItBlendsAndReadsThemBack)
+{
+    struct ModeCase
+    {
+        float mode;
+        const char* text;
+    };
+
+    const ModeCase cases[] = {
+        { 0.0f, "LP" },          { 0.1f, "LP>HP 20%" }, { 0.25f, "NOTCH" },    { 0.5f, "HP" },
+        { 0.7f, "HP>BP 80%" },   { 0.75f, "BP" },       { 0.9f, "BP>LP 60%" },
+    };
+
+    auto& mode = parameter ("Filter B Mode");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (mode.getText (mode.convertTo0to1 (c.mode), 6), juce::String (c.text));
+        EXPECT_NEAR (mode.convertFrom0to1 (mode.getValueForText (c.text)), c.mode, 1.0e-6f);
+    }
+
+    // Both ends are low-pass; a typed number is the mode itself.
+    EXPECT_EQ (mode.getText (1.0f, 0), juce::String ("LP"));
+    EXPECT_NEAR (mode.convertFrom0to1 (mode.getValueForText ("0.7")), 0.7f, 1.0e-6f);
+    EXPECT_NEAR (mode.convertFrom0to1 (mode.getValueForText ("notch")), 0.25f, 1.0e-6f);
 }
 
 TEST_F (ParameterLayoutTest, ChoicesOfferTheirTextsInValueOrder)
@@ -747,7 +775,7 @@ TEST_F (ParameterLayoutTest, EveryParameterShowsTheTextOfItsOwnFamily)
         { "Filter B Frequency Mod", "75 %" },
         { "Filter B Frequency", "6988 Hz" },
         { "Filter B Resonance", "75 %" },
-        { "Filter B Mode", "0.75" },
+        { "Filter B Mode", "BP" },
         { "Filter B Poles", "4" },
         { "Filter B Off/On", "1" },
         { "Env A Attack", "10546 ms" },

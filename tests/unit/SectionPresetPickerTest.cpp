@@ -14,7 +14,10 @@
 #include "platform/bv_Platform.h"
 #include "editor/ThemeColours.h"
 #include "support/ControlsFixture.h"
+#include "support/PopupChooser.h"
 #include "support/Snapshots.h"
+#include "support/Waiting.h"
+#include "support/WindowHost.h"
 
 namespace
 {
@@ -502,6 +505,132 @@ TEST_F (SectionPresetPickers, OnlyValidShapeFilesAreListedAndLoadingOneIsNoUndoS
     EXPECT_EQ (picker->getComboBox().getText(), "Load Shape Preset");
     lfoLine().getValueTree().setProperty ("name", "Edited", nullptr);
     EXPECT_EQ (picker->getComboBox().getText(), "Edited");
+}
+
+TEST_F (SectionPresetPickers, TheWholeDrawnNameOpensTheMenuAndTheArrowsTakeThePlatesHeight)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    writeFile (filterFolder().getChildFile ("Factory/a.xml"), sectionPreset ("Deep Cut"));
+    writeFile (filterFolder().getChildFile ("Factory/b.xml"), sectionPreset ("Vowel Sweep"));
+    writeFile (filterFolder().getChildFile ("User/c.xml"), sectionPreset ("Bright Pad"));
+
+    const auto picker = makeFilterPicker();
+    picker->setBounds (0, 0, 272, 32);
+    yev::test::applyTheme (*picker, 0);
+    yev::test::WindowHost host (*picker);
+    ASSERT_TRUE (host.isReady());
+    auto& box = picker->getComboBox();
+
+    // The box opens its menu on the next message-loop turn after the press.
+    const auto closeMenu = [&]
+    {
+        if (! yev::test::runMessagesUntil ([] { return yev::test::findMenuItem ("Factory") != nullptr; }, 3000))
+            return false;
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        return yev::test::runMessagesUntil ([&] { return ! box.isPopupActive(); }, 3000);
+    };
+
+    // The default text and a name as long as the plate: every column where
+    // the name is drawn opens the menu when clicked, never steps.
+    for (const juce::String name : { "Load Filter Preset", "A Long Preset Name Across The Plate" })
+    {
+        SCOPED_TRACE (name);
+        box.setText (name, juce::dontSendNotification);
+        const auto shot = yev::test::takeSnapshot (*picker, 1.0f);
+        const auto ink = picker->getMenuLookAndFeel().getTextColour();
+        int first = -1, last = -1;
+
+        // Columns of the text's ink between the plate's arrows.
+        for (int x = 0; x < picker->getWidth(); ++x)
+            for (int y = 4; y < picker->getHeight() - 4; ++y)
+                if (const auto c = shot.getImage().getPixelAt (x, y);
+                    box.getBounds().contains (x, y) && std::abs (c.getBrightness() - ink.getBrightness()) < 0.15f
+                    && c.getAlpha() > 200)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+
+        ASSERT_GT (last - first, 40) << "the name is drawn";
+
+        for (const auto x : { first, (first + last) / 2, last })
+        {
+            host.click (*picker, { (float) x + 0.5f, 16.0f });
+            EXPECT_TRUE (box.isPopupActive()) << "x " << x;
+            EXPECT_EQ (box.getSelectedId(), 0);
+            ASSERT_TRUE (closeMenu());
+        }
+    }
+
+    // The arrows take clicks over at least the plate's height, at their far
+    // corners too, and step.
+    auto& previous = picker->getPreviousButton();
+    auto& next = picker->getNextButton();
+
+    for (auto* arrow : { &previous, &next })
+    {
+        EXPECT_GE (arrow->getWidth(), picker->getHeight());
+        EXPECT_EQ (arrow->getHeight(), picker->getHeight());
+    }
+
+    box.setSelectedId (2, juce::dontSendNotification);
+    host.click (previous, { (float) previous.getWidth() - 1.0f, 1.0f });
+    EXPECT_EQ (box.getSelectedId(), 1);
+    host.click (next, { 1.0f, (float) next.getHeight() - 1.0f });
+    EXPECT_EQ (box.getSelectedId(), 2);
+    host.click (next, { (float) next.getWidth() - 1.0f, 1.0f });
+    EXPECT_EQ (box.getSelectedId(), 3);
+    EXPECT_FALSE (box.isPopupActive());
+}
+
+TEST_F (SectionPresetPickers, SubMenusShowTheirArrowAndOpenOnClick)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    writeFile (filterFolder().getChildFile ("Factory/a.xml"), sectionPreset ("Deep Cut", 0.25f));
+    writeFile (filterFolder().getChildFile ("User/c.xml"), sectionPreset ("Bright Pad"));
+
+    const auto picker = makeFilterPicker();
+
+    // The arrow: ink at the right end of a sub-menu's item only.
+    PresetMenuLF look;
+    look.setColours (juce::Colours::white, juce::Colours::black, juce::Colours::grey);
+
+    const auto rightEndInk = [&look] (bool hasSubMenu)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 30, true);
+        juce::Graphics g (image);
+        look.drawPopupMenuItem (g, { 0, 0, 200, 30 }, false, true, false, false, hasSubMenu, "Factory", {}, nullptr,
+                                nullptr);
+        int ink = 0;
+
+        for (int x = 160; x < 200; ++x)
+            for (int y = 0; y < 30; ++y)
+                ink += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+
+        return ink;
+    };
+
+    EXPECT_GT (rightEndInk (true), 10);
+    EXPECT_EQ (rightEndInk (false), 0);
+
+    // Clicking the sub-menu's item opens it; its items can then be chosen.
+    picker->setBounds (0, 0, 272, 32);
+    yev::test::applyTheme (*picker, 0);
+    yev::test::WindowHost host (*picker);
+    ASSERT_TRUE (host.isReady());
+    setFromHost ("Filter Pad X", 0.0f);
+
+    host.click (picker->getComboBox());
+    ASSERT_TRUE (yev::test::runMessagesUntil ([] { return yev::test::findMenuItem ("Factory") != nullptr; }, 3000));
+    // At once, on the release: not after the pointer has rested there.
+    host.click (*yev::test::findMenuItem ("Factory"));
+    ASSERT_NE (yev::test::findMenuItem ("Deep Cut"), nullptr) << "the click opened the sub-menu";
+    EXPECT_TRUE (picker->getComboBox().isPopupActive());
+
+    ASSERT_TRUE (yev::test::chooseFromMenu (host, [] {}, "Deep Cut"));
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return picker->getComboBox().getText() == "Deep Cut"; }, 3000));
+    EXPECT_NEAR (parameter ("Filter Pad X").getValue(), 0.25f, 1.0e-6f);
 }
 
 TEST_F (SectionPresetPickers, SnapshotOfAPickerWithItsMenuInBothThemes)

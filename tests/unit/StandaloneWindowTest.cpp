@@ -329,6 +329,51 @@ TEST (StandaloneWindow, SettingsDialogueEmbedsThisHoldersDeviceSection)
     EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return typeBox->getText() == "Fake B"; }, 2000));
 }
 
+TEST (StandaloneWindow, TheSettingsButtonOpensTheDialogueInEveryLaunch)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    // Several launches in a row, each in a new home, with the display's window
+    // manager mapping the dialogue and moving the focus to it.
+    for (int launch = 1; launch <= 4; ++launch)
+    {
+        SCOPED_TRACE ("launch " + juce::String (launch));
+        yev::test::ScopedTestFolders folders;
+        auto replacements = yev::test::fakeDevicesAndProbe ({ "Fake A" });
+        replacements.createProcessor = [] { return std::make_unique<PluginProcessor>(); };
+        TestStandaloneWindow standalone (nullptr, std::move (replacements));
+        auto& window = standalone.window();
+        window.setVisible (true); // as the application shows it
+        ASSERT_TRUE (yev::test::runMessagesUntil ([&] { return window.isShowing(); }, 5000));
+
+        auto* editor = dynamic_cast<PluginEditor*> (window.getMainContent().getEditor());
+        ASSERT_NE (editor, nullptr);
+        auto& frame = editor->getPanel().getFrame();
+        auto& gear = frame.getHeader().getSettingsButton();
+
+        // The clicks reach the standalone window through its own peer.
+        juce::Component anchor;
+        anchor.setSize (8, 8);
+        yev::test::WindowHost host (anchor, yev::test::WindowHost::Frame::none, { 0, 0 });
+        host.click (gear);
+
+        juce::Component::SafePointer<juce::DialogWindow> dialogue (frame.getSettingsWindow());
+        ASSERT_NE (dialogue, nullptr);
+
+        // Mapped by the window manager, and still there once it has settled.
+        ASSERT_TRUE (yev::test::runMessagesUntil ([&] { return dialogue != nullptr && dialogue->isShowing(); }, 3000));
+        yev::test::flushMessages (600);
+        ASSERT_NE (dialogue, nullptr);
+        EXPECT_TRUE (dialogue->isVisible());
+        EXPECT_EQ (frame.getSettingsWindow(), dialogue.getComponent());
+
+        // The next click closes it.
+        host.click (gear);
+        EXPECT_FALSE (dialogue->isVisible());
+        standalone.close();
+    }
+}
+
 TEST (StandaloneWindow, WithoutAnyDeviceEverythingButSoundWorks)
 {
     YEV_REQUIRE_TEST_DISPLAY();

@@ -376,14 +376,46 @@ TEST_F (Tooltips, Hovering500MillisecondsShowsTheTipAndLeavingHidesIt)
     EXPECT_FALSE (content->handler->isTimerRunning());
     ASSERT_TRUE (runMessagesUntil ([&] { return content->handler->isTimerRunning(); }, 3000));
 
+    // Leaving keeps the tip for a moment (the pointer may be on its way to
+    // it), then hides it.
     host->moveTo (content->blank);
-    EXPECT_FALSE (content->tip().isVisible());
+    EXPECT_TRUE (content->tip().isVisible());
+    ASSERT_TRUE (content->handler->getLeaveTimer().isTimerRunning());
+    EXPECT_EQ (content->handler->getLeaveTimer().getTimerInterval(), YEV_TooltipHandler::leaveGraceMs);
+    ASSERT_TRUE (runMessagesUntil ([&] { return ! content->tip().isVisible(); }, 3000));
     EXPECT_FALSE (content->handler->isTimerRunning());
 
     // Leaving before the delay has passed: no tip at all.
     host->moveTo (content->icon);
     host->moveTo (content->blank);
     flushMessages (800);
+    EXPECT_FALSE (content->tip().isVisible());
+}
+
+TEST_F (Tooltips, AKnobsValueShowsOnHoverAndTheVisibleTipFollowsItsParameter)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    content->handler->setTimeout (60000);
+    auto& gain = content->gain;
+
+    host->moveTo (gain);
+    ASSERT_TRUE (content->handler->getHoverTimer().isTimerRunning());
+    EXPECT_FALSE (content->tip().isVisible());
+    content->handler->getHoverTimer().timerCallback(); // the delay has passed
+    ASSERT_TRUE (content->tip().isVisible());
+    EXPECT_EQ (content->tipText(), gain.getTooltipText());
+
+    // A change from elsewhere (a host, an undo) reaches the tip on the
+    // message thread; a hidden tip is left alone.
+    const auto before = content->tipText();
+    gain.parameter->setValueNotifyingHost (0.9f);
+    ASSERT_NE (gain.getTooltipText(), before);
+    EXPECT_TRUE (runMessagesUntil ([&] { return content->tipText() == gain.getTooltipText(); }, 3000));
+
+    content->handler->hideTip();
+    gain.parameter->setValueNotifyingHost (0.1f);
+    flushMessages();
+    EXPECT_NE (content->tipText(), gain.getTooltipText());
     EXPECT_FALSE (content->tip().isVisible());
 }
 

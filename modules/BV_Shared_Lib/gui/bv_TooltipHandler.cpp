@@ -107,6 +107,8 @@ TooltipHandler::~TooltipHandler()
 {
     showTimer.stopTimer();
     stopTimer();
+    follow (nullptr);
+    cancelPendingUpdate();
 
     if (root != nullptr)
     {
@@ -178,27 +180,73 @@ void TooltipHandler::showTip (TooltipClient* client)
     if (text.isEmpty())
         return;
 
-    const auto position = root->getLocalPoint (client->owner, client->getTipPosition());
+    placeTip (*client, text);
+
+    // A client the handler was not given at registration (one carrying only
+    // its own text) must still clear itself when it goes.
+    watch (client);
+    currentClient = client;
+    follow (client->parameter);
+
+    if (! mouseIsDown)
+        showTimer.startTimer (showDelayMs);
+}
+
+void TooltipHandler::placeTip (TooltipClient& client, const juce::String& text)
+{
+    const auto position = root->getLocalPoint (client.owner, client.getTipPosition());
     const auto height = tip.getTipHeight();
     const auto textWidth = std::ceil (tip.label.getFont().getStringWidthFloat (text));
     const auto width = std::max (minimumTipWidth, juce::roundToInt (textWidth * 1.2f));
 
     constrainer.setBoundsForComponent (&tip, { position.x, position.y, width, height }, false, false, false, false);
     tip.label.setText (text, juce::dontSendNotification);
-
-    // A client the handler was not given at registration (one carrying only
-    // its own text) must still clear itself when it goes.
-    watch (client);
-    currentClient = client;
-
-    if (! mouseIsDown)
-        showTimer.startTimer (showDelayMs);
 }
 
 void TooltipHandler::hideTip()
 {
     tip.setVisible (false);
     stopTimer();
+    follow (nullptr);
+}
+
+bool TooltipHandler::isPointerOverTip() const
+{
+    return tip.isVisible() && tip.isMouseOver (true);
+}
+
+//==============================================================================
+void TooltipHandler::follow (juce::AudioProcessorParameter* parameter)
+{
+    if (parameter == followedParameter)
+        return;
+
+    if (followedParameter != nullptr)
+        followedParameter->removeListener (this);
+
+    followedParameter = parameter;
+
+    if (followedParameter != nullptr)
+        followedParameter->addListener (this);
+}
+
+void TooltipHandler::parameterValueChanged (int, float)
+{
+    // Any thread (the host, the audio thread): the tip changes on the
+    // message thread.
+    triggerAsyncUpdate();
+}
+
+void TooltipHandler::handleAsyncUpdate()
+{
+    auto* client = currentClient.load();
+
+    if (client == nullptr || root == nullptr || ! tip.isVisible() || tip.label.isBeingEdited()
+        || client->parameter == nullptr || client->parameter != followedParameter)
+        return;
+
+    if (const auto text = client->getTooltipText(); text.isNotEmpty() && text != tip.label.getText())
+        placeTip (*client, text);
 }
 
 void TooltipHandler::timerCallback()

@@ -26,14 +26,21 @@
     The tip is a child of the root, kept wholly inside it. Its look comes
     from the look-and-feel through Tip::LookAndFeelMethods.
 
-    Message thread only; the current client is an atomic only so that it can
-    be read without surprises from any callback.
+    A visible tip of a parameter follows the parameter: a wheel step, an
+    undo or automation changes its text as they change the control (never
+    while its entry is open).
+
+    Message thread only, except the parameter's change callback, which only
+    posts the update to the message thread; the current client is an atomic
+    only so that it can be read without surprises from any callback.
 */
 namespace brenvo::gui
 {
 class TooltipHandler : public juce::MouseListener,
                        public juce::Timer,
-                       public TooltipClient::Listener
+                       public TooltipClient::Listener,
+                       private juce::AudioProcessorParameter::Listener,
+                       private juce::AsyncUpdater
 {
 public:
     /** The tip component: a rounded background and one editable label. */
@@ -103,6 +110,12 @@ public:
 
     static constexpr int showDelayMs = 200;
 
+    /** The timer that starts the time-out of a tip shown without a button. */
+    juce::Timer& getShowTimer() noexcept { return showTimer; }
+
+    /** Whether the pointer is over the tip or its entry. */
+    bool isPointerOverTip() const;
+
 protected:
     /** The time-out: hides the tip unless its entry is open. */
     void timerCallback() override;
@@ -113,12 +126,23 @@ protected:
     /** Listens to the client's destruction (once). */
     void watch (TooltipClient* client);
 
+    bool isInsideTip (const juce::Component* component) const;
+
     juce::Component::SafePointer<juce::Component> root;
 
 private:
     void pressed (const juce::MouseEvent& e);
     void applyTypedValue();
-    bool isInsideTip (const juce::Component* component) const;
+
+    /** Puts the tip where the client wants it, sized for the text. */
+    void placeTip (TooltipClient& client, const juce::String& text);
+
+    /** Listens to the parameter of the client the tip is shown for. */
+    void follow (juce::AudioProcessorParameter* parameter);
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void handleAsyncUpdate() override;
 
     std::atomic<TooltipClient*> currentClient { nullptr };
     std::map<juce::String, std::vector<TooltipClient*>> clients;
@@ -132,6 +156,8 @@ private:
     // Every client whose destruction the handler listens to: the registered
     // ones and any other client a tip was shown for.
     std::set<TooltipClient*> watchedClients;
+
+    juce::AudioProcessorParameter* followedParameter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (TooltipHandler)
 };

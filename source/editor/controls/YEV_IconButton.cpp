@@ -51,9 +51,20 @@ void YEV_IconButton::paintLearnOverlay (juce::Graphics& g)
         paintOverlay (g, getLocalBounds().toFloat(), 0.8f * (float) getHeight());
 }
 
+void YEV_IconButton::setIconArea (juce::Rectangle<float> area)
+{
+    iconArea = area;
+    repaint();
+}
+
+juce::Rectangle<float> YEV_IconButton::getIconArea() const
+{
+    return iconArea.isEmpty() ? getLocalBounds().toFloat() : iconArea;
+}
+
 void YEV_IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    controls::drawIconFitted (g, icon.get(), getLocalBounds().toFloat(), controls::iconOpacity (*this, highlighted, down));
+    controls::drawIconFitted (g, icon.get(), getIconArea(), controls::iconOpacity (*this, highlighted, down));
     paintLearnOverlay (g);
 }
 

@@ -39,6 +39,12 @@ public:
     void setMidiCCManager (brenvo::MidiCCManager* manager) override;
     void themeChanged (int theme) override;
 
+    /** Draws the icon into this part of the button (local coordinates)
+        instead of the whole button, for a button whose clickable area is
+        larger than its icon. An empty area: the whole button. */
+    void setIconArea (juce::Rectangle<float> area);
+    juce::Rectangle<float> getIconArea() const;
+
     bool isBound() const noexcept { return attachment != nullptr; }
     bool hasFixedIcon() const noexcept { return fixedIcon; }
     const juce::Drawable* getIcon() const noexcept { return icon.get(); }
@@ -56,5 +62,7 @@ protected:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
 
 private:
+    juce::Rectangle<float> iconArea;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (YEV_IconButton)
 };

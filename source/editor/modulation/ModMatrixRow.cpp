@@ -231,19 +231,33 @@ void ModMatrixRow::refreshBypass()
 
 void ModMatrixRow::removeClicked()
 {
+    // Clearing a row cannot be undone. The steps before it are forgotten
+    // with it: they edited amounts the row no longer has, and the next undo
+    // would otherwise bring back part of the removed modulation or revert
+    // some older edit in its place.
+    auto* history = undoManager;
+
     if (selected)
     {
         if (parameter != nullptr)
             parameter->clearMatrixModulation();
 
+        if (history != nullptr)
+            history->clearUndoHistory();
+
         return;
     }
 
     // After the click has been handled; the row may be gone by then.
-    juce::MessageManager::callAsync ([row = juce::Component::SafePointer<ModMatrixRow> (this)]
+    juce::MessageManager::callAsync ([row = juce::Component::SafePointer<ModMatrixRow> (this), history]
                                      {
-                                         if (row != nullptr)
-                                             row->removeRow();
+                                         if (row == nullptr)
+                                             return;
+
+                                         row->removeRow();
+
+                                         if (history != nullptr)
+                                             history->clearUndoHistory();
                                      });
 }
 

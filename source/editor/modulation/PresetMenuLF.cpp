@@ -22,14 +22,20 @@ void PresetMenuLF::drawLabel (juce::Graphics& g, juce::Label& label)
     g.drawText (label.getText(), area, label.getJustificationType(), true);
 }
 
+void PresetMenuLF::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (box.getLocalBounds());
+    label.setFont (getComboBoxFont (box));
+}
+
 void PresetMenuLF::drawPopupMenuBackground (juce::Graphics& g, int, int)
 {
     g.fillAll (menuBackgroundColour);
 }
 
 void PresetMenuLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool,
-                                      bool isHighlighted, bool, bool, const juce::String& text, const juce::String&,
-                                      const juce::Drawable*, const juce::Colour*)
+                                      bool isHighlighted, bool, bool hasSubMenu, const juce::String& text,
+                                      const juce::String&, const juce::Drawable*, const juce::Colour*)
 {
     if (isSeparator)
     {
@@ -44,7 +50,22 @@ void PresetMenuLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<i
 
     g.setColour (textColour);
     g.setFont (getPopupMenuFont());
-    const auto textArea = area.reduced (juce::jmin (10, area.getWidth() / 2), juce::jmin (10, area.getHeight() / 2));
+    auto textArea = area.reduced (juce::jmin (10, area.getWidth() / 2), juce::jmin (10, area.getHeight() / 2));
+
+    if (hasSubMenu)
+    {
+        // A right-pointing arrow in a square of the item's height at its
+        // right end, in the text colour; the text keeps clear of it.
+        const auto arrowBox = area.withLeft (juce::jmax (area.getX(), area.getRight() - area.getHeight())).toFloat();
+        textArea.setRight (juce::jmax (textArea.getX(), (int) arrowBox.getX()));
+        const auto side = juce::jmin (arrowBox.getWidth(), arrowBox.getHeight()) * 0.35f;
+        const auto centre = arrowBox.getCentre();
+        juce::Path arrow;
+        arrow.addTriangle (centre.x - side * 0.4f, centre.y - side * 0.5f, centre.x - side * 0.4f, centre.y + side * 0.5f,
+                           centre.x + side * 0.5f, centre.y);
+        g.fillPath (arrow);
+    }
+
     g.drawText (text, textArea, juce::Justification::centredLeft, true);
 }
 

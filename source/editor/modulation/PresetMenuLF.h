@@ -5,8 +5,10 @@
 /*  PresetMenuLF: the look of a preset picker's combo box text and drop-down
     menu. Three colours set by the owning picker at each theme change (all
     transparent until the first): text, menu background, separator. The
-    combo box itself is drawn by LookAndFeel_V4; the menu draws neither tick
-    marks nor sub-menu arrows. Message thread only.
+    combo box itself is drawn by LookAndFeel_V4, but its text fills the whole
+    box (the picker gives the box exactly the room between its arrows). The
+    menu draws no tick marks; an item that opens a sub-menu shows an arrow
+    at its right end. Message thread only.
 */
 class PresetMenuLF : public juce::LookAndFeel_V4
 {
@@ -21,6 +23,7 @@ public:
     juce::Font getPopupMenuFont() override;
 
     void drawLabel (juce::Graphics& g, juce::Label& label) override;
+    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,

@@ -32,6 +32,66 @@ juce::Array<juce::File> sortedIgnoringCase (juce::Array<juce::File> files, bool 
 }
 } // namespace
 
+//==============================================================================
+SectionPresetPicker::PresetComboBox::PresetComboBox() = default;
+
+SectionPresetPicker::PresetComboBox::~PresetComboBox()
+{
+    stopListening();
+}
+
+void SectionPresetPicker::PresetComboBox::showPopup()
+{
+    if (! listening)
+    {
+        juce::Desktop::getInstance().addGlobalMouseListener (&opener);
+        listening = true;
+    }
+
+    juce::ComboBox::showPopup();
+}
+
+void SectionPresetPicker::PresetComboBox::stopListening()
+{
+    if (listening)
+        juce::Desktop::getInstance().removeGlobalMouseListener (&opener);
+
+    listening = false;
+}
+
+void SectionPresetPicker::PresetComboBox::SubMenuOpener::mouseUp (const juce::MouseEvent& e)
+{
+    if (! box.isPopupActive())
+    {
+        box.stopListening();
+        return;
+    }
+
+    // The menu's item under the release, found among the children of the
+    // menu window the event came to (the items take no clicks themselves).
+    auto* window = e.eventComponent != nullptr ? e.eventComponent->getTopLevelComponent() : nullptr;
+
+    if (window == nullptr)
+        return;
+
+    const auto position = e.getScreenPosition();
+
+    for (auto* child : window->getChildren())
+    {
+        auto* handler = child->getAccessibilityHandler();
+
+        if (handler == nullptr || handler->getRole() != juce::AccessibilityRole::menuItem
+            || ! child->getScreenBounds().contains (position))
+            continue;
+
+        if (const auto state = handler->getCurrentState(); state.isExpandable() && ! state.isExpanded())
+            handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
+
+        return;
+    }
+}
+
+//==============================================================================
 SectionPresetPicker::SectionPresetPicker (Texts pickerTexts, brenvo::ksv::PatchManager& manager,
                                           std::unique_ptr<PresetMenuLF> menuLook, bool effectSection)
     : texts (std::move (pickerTexts)),
@@ -56,6 +116,8 @@ SectionPresetPicker::SectionPresetPicker (Texts pickerTexts, brenvo::ksv::PatchM
 
     for (auto* button : { &previousButton, &nextButton, &saveButton })
     {
+        // The names are component names, not texts for the user: no tips.
+        button->setTooltipText ({});
         button->setClickingTogglesState (false);
         addAndMakeVisible (*button);
     }
@@ -323,9 +385,22 @@ void SectionPresetPicker::resized()
     const auto w = getWidth();
     auto area = getLocalBounds().withTrimmedLeft (juce::jmin (4, w)).withWidth (w >= 9 ? w - 8 : 0);
 
-    comboBox.setBounds (area);
-    previousButton.setBounds (area.removeFromLeft (juce::jmin (16, area.getWidth())));
+    // The arrows are drawn 16 wide where the design has them, but each takes
+    // clicks over at least a square of the plate's height, so a click on an
+    // arrow end of the plate never misses. The combo box gets what lies
+    // between them: a click anywhere on the drawn name opens the menu and
+    // never steps.
+    const auto hitWidth = juce::jmax (arrowWidth, getHeight());
+    const auto previous = area.removeFromLeft (juce::jmin (hitWidth, area.getWidth()));
     saveButton.setBounds (area.removeFromRight (juce::jmin (32, area.getWidth())).reduced (2));
     area.removeFromRight (juce::jmin (4, area.getWidth()));
-    nextButton.setBounds (area.removeFromRight (juce::jmin (16, area.getWidth())));
+    const auto next = area.removeFromRight (juce::jmin (hitWidth, area.getWidth()));
+
+    previousButton.setBounds (previous);
+    previousButton.setIconArea (previous.withZeroOrigin().withWidth (juce::jmin (arrowWidth, previous.getWidth())).toFloat());
+    nextButton.setBounds (next);
+    nextButton.setIconArea (next.withZeroOrigin()
+                                .withTrimmedLeft (juce::jmax (0, next.getWidth() - arrowWidth))
+                                .toFloat());
+    comboBox.setBounds (area);
 }

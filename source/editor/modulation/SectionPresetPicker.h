@@ -117,6 +117,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** The drawn width of the previous and next arrows. */
+    static constexpr int arrowWidth = 16;
+
 protected:
     /** menuLookAndFeel: the member's own (the effect picker's nested class). */
     SectionPresetPicker (Texts texts, brenvo::ksv::PatchManager& patchManager,
@@ -137,7 +140,33 @@ protected:
         whole file is in place. */
     virtual bool writePreset (const juce::File& target) = 0;
 
-    juce::ComboBox comboBox;
+    /** The picker's combo box. Its menu opens a sub-menu when the item is
+        clicked, too: the framework's menu opens one only when the pointer
+        rests on its item, and a click there would do nothing. */
+    class PresetComboBox : public juce::ComboBox
+    {
+    public:
+        PresetComboBox();
+        ~PresetComboBox() override;
+
+        void showPopup() override;
+
+    private:
+        /** Sees every release while this box's menu is open. */
+        struct SubMenuOpener : juce::MouseListener
+        {
+            explicit SubMenuOpener (PresetComboBox& owner) : box (owner) {}
+            void mouseUp (const juce::MouseEvent& e) override;
+            PresetComboBox& box;
+        };
+
+        void stopListening();
+
+        SubMenuOpener opener { *this };
+        bool listening = false;
+    };
+
+    PresetComboBox comboBox;
 
 private:
     juce::PopupMenu::Item createMenuItem (int itemId, const juce::ValueTree& preset, bool isTicked);

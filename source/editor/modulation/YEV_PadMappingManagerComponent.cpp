@@ -68,6 +68,8 @@ YEV_PadMappingManagerComponent::YEV_PadMappingManagerComponent (juce::AudioProce
     removeAllXButton.onClick = [this] { removeAllX(); };
     removeAllYButton.onClick = [this] { removeAllY(); };
 
+    // Its name is a component name, not a text for the user: no tip.
+    closeButton.setTooltipText ({});
     closeButton.onClick = [this] { close(); };
     addAndMakeVisible (closeButton);
 

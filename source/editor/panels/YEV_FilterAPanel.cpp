@@ -51,6 +51,7 @@ YEV_FilterAPanel::YEV_FilterAPanel (juce::AudioProcessorValueTreeState& state, p
     }
 
     auto& view = getViewButton();
+    view.setTooltipText ({}); // a component name, not a text for the user
     view.setClickingTogglesState (true);
     view.onClick = [this] { toggleView(); };
 

@@ -24,6 +24,8 @@ YEV_OscillatorPanel::YEV_OscillatorPanel (juce::AudioProcessorValueTreeState& st
     presetPicker.setName ("OscPresetComponent");
 
     panels::addChildren (*this, getLayout(), &manager);
+    // Its name is a component name, not a text for the user: no tip.
+    managerButton.setTooltipText ({});
     panels::wireManagerButton (managerButton, manager);
 }
 
