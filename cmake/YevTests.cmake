@@ -75,6 +75,7 @@ add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3LifecycleTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3ControllerTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3ParameterSnapTest.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/host/Vst3PatchChangeTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
@@ -99,8 +100,10 @@ target_compile_definitions(yev_host_tests PRIVATE
     JUCE_USE_CURL=0
     JUCE_STANDALONE_APPLICATION=1
     JUCE_MODAL_LOOPS_PERMITTED=1
-    YEV_VST3_PATH="$<TARGET_FILE_DIR:YEV_VST3>/../..")
-add_dependencies(yev_host_tests YEV_VST3)
+    YEV_VST3_PATH="$<TARGET_FILE_DIR:YEV_VST3>/../.."
+    YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
+# The patch-change tests play the generated archive and factory patches.
+add_dependencies(yev_host_tests YEV_VST3 yev_data)
 add_test(NAME real_host_vst3 COMMAND yev_host_tests)
 set_tests_properties(real_host_vst3 PROPERTIES TIMEOUT 600)
 

@@ -70,6 +70,11 @@ void NoiseOscillator::applyPendingType()
     typeListener.deliverPendingValue();
 }
 
+void NoiseOscillator::followTypeParameter()
+{
+    typeListener.deliverLatestValue();
+}
+
 void NoiseOscillator::setType (int type)
 {
     // The message thread and an offline render may both deliver a change.

@@ -27,10 +27,10 @@ class Parameters;
     read backwards.
 
     Threads: setType runs on the message thread (or while the voices are
-    built), applyPendingType on the render thread of an offline render, both
-    under the pool's load lock; they ask the noise pool for the sample, which
-    it hands over
-    through the request (see RealtimeHandoff.h). Everything else runs on the
+    built), applyPendingType on the render thread of an offline render and
+    followTypeParameter on the thread that applies a patch, all under the
+    pool's load lock; they ask the noise pool for the sample, which it hands
+    over through the request (see RealtimeHandoff.h). Everything else runs on the
     audio thread after prepare, which sizes everything: getNextSample never
     allocates. The sample is read only while the request's lock is held; when
     the lock is busy that one output sample is white noise alone. Without a
@@ -69,6 +69,11 @@ public:
         message-thread callback has not run yet is loaded now, so the block
         plays it. */
     void applyPendingType();
+
+    /** The thread that applies a patch, before it hands the patch to the
+        audio thread: the oscillator takes the type its parameter holds now,
+        the sample loaded on the calling thread unless the pool has it. */
+    void followTypeParameter();
 
     /** While no block runs: fills the per-type grain lengths for the rate. */
     void prepare (float newSampleRate, float blockSize);

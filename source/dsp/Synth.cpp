@@ -39,7 +39,6 @@ Synth::Synth (::PatchManager& patchManagerToUse,
 
     channelPitchBend.fill (8192);
     noteInstrument.addListener (this);
-    patchManager->addListener (this);
 
     auto& state = parameters->getValueTreeState();
 
@@ -73,7 +72,6 @@ Synth::Synth (::PatchManager& patchManagerToUse,
 
 Synth::~Synth()
 {
-    patchManager->removeListener (this);
     noteInstrument.removeListener (this);
 }
 
@@ -166,7 +164,9 @@ void Synth::beginSubBlock (int numSamples)
 
 void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples)
 {
-    if (patchChangePending.load())
+    const bool newPatch = patchChangePending.exchange (false);
+
+    if (newPatch)
     {
         {
             const juce::ScopedLock sl (voicesLock);
@@ -174,23 +174,36 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
             // The loaded patch starts with the oscillators where a new
             // instance's start: their phases run freely from note to note,
             // and where they stand against each other sets the level of a
-            // patch that plays two of them on one pitch.
+            // patch that plays two of them on one pitch. Nor does its first
+            // note glide from a note of the old patch: only a key still held
+            // through the load is something to glide from.
             for (auto* voice : voiceList)
             {
                 if (voice->isActive() && voice->getCurrentlyPlayingNote().keyState == juce::MPENote::off)
                     voice->noteStopped (false);
 
                 voice->restartOscillatorsWhenSilent();
+
+                if (voice->getCurrentlyPlayingNote().keyState == juce::MPENote::off)
+                    voice->forgetGlideOrigin();
             }
+
+            // A voice cut for the new patch fades out on its own: the next
+            // mono note starts on a free voice, from silence, as in a new
+            // instance, instead of waiting for that fade on this one.
+            if (auto* last = lastStartedVoice.load(); last != nullptr && last->getCurrentlyPlayingNote().keyState == juce::MPENote::off)
+                lastStartedVoice.store (nullptr);
         }
 
         for (auto* voice : voiceList)
             modulators->setPressure (voice->getVoiceIndex(), 0.0f);
-
-        patchChangePending.exchange (false);
     }
 
     updateFromParameters();
+
+    // The patch's volume from its first note, as in a new instance.
+    if (newPatch)
+        masterGain.reset();
 
     dispatchingMidi = true;
     renderNextBlock (buffer, midi, 0, numSamples);
@@ -800,7 +813,7 @@ void Synth::arpPitchBend (int channel, int value)
     sendToMidiHandler (0xE0, channel, value & 0x7F, (value >> 7) & 0x7F, 0);
 }
 
-void Synth::patchChanged (brenvo::ksv::PatchManager*)
+void Synth::takeAppliedPatch() noexcept
 {
     patchChangePending.exchange (true);
 }

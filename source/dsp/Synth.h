@@ -13,14 +13,19 @@
 
     It owns the sample memory the voices play from, the keyboard state of the
     host MIDI and the master gain; it receives the arpeggiator's notes through
-    Arpeggiator::Listener and a patch change through the patch manager's
-    listener, serviced at the start of the next sub-block.
+    Arpeggiator::Listener. A newly applied patch is handed to it by the
+    processor in the block that takes the patch (takeAppliedPatch) and
+    serviced at the start of the next sub-block: released voices are cut
+    (a mono note then starts on a free voice rather than wait for that
+    fade), the silent ones forget their oscillator phases and the note they
+    would glide from, and the master gain stands at once at the patch's
+    level.
 
     Threads: built, bound and prepared on the message thread while no block
-    runs; patchChanged on the message thread (an atomic flag); everything else
-    on the audio thread. Locks, always taken in this order: the framework's
-    note-state lock (while a sub-block's MIDI is dispatched), voicesLock, then
-    stealLock; all recursive. The MPE instrument's own lock sits between the
+    runs; everything else on the audio thread (takeAppliedPatch, an atomic
+    flag, also while no block runs). Locks, always taken in this order:
+    the framework's note-state lock (while a sub-block's MIDI is dispatched),
+    voicesLock, then stealLock; all recursive. The MPE instrument's own lock sits between the
     note-state lock and voicesLock (its callbacks take voicesLock), so this
     class never asks the instrument for anything while it holds voicesLock.
     The note paths allocate nothing: every list is reserved at construction,
@@ -70,8 +75,7 @@ struct SynthInstrument
 class Synth : private SynthInstrument,
               public juce::MPESynthesiser,
               public ParameterStreamLinkerMono,
-              public Arpeggiator::Listener,
-              public brenvo::ksv::PatchManager::Listener
+              public Arpeggiator::Listener
 {
 public:
     static constexpr int numVoices = 16;
@@ -161,8 +165,8 @@ public:
     void arpTimbre (int channel, float value) override;
     void arpPitchBend (int channel, int value) override;
 
-    // brenvo::ksv::PatchManager::Listener
-    void patchChanged (brenvo::ksv::PatchManager*) override;
+    /** The next sub-block takes a newly applied patch (see above). */
+    void takeAppliedPatch() noexcept;
 
     //==============================================================================
     YEV_AudioSampleManager& getSampleManager() noexcept { return sampleManager; }

@@ -125,6 +125,10 @@ public:
         voice, so two plug-in instances never step each other's pattern. */
     void setAlternatePanToggle (bool* toggle) noexcept { alternatePanToggle = toggle; }
 
+    /** The next note starts at its own pitch, as the first note after
+        prepare does, instead of gliding from the note this voice played. */
+    void forgetGlideOrigin() noexcept { playedSincePrepare = false; }
+
     /** What the synthesiser tells the voice right before it starts a note:
         whether nothing was sounding (the note then starts at its own pitch
         instead of gliding from this voice's last note), and the sample from

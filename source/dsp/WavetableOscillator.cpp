@@ -65,6 +65,13 @@ void WavetableOscillator::applyPendingWaveform()
     waveformListener.deliverPendingValue();
 }
 
+void WavetableOscillator::followWaveformParameter()
+{
+    // setWaveform waits for the bank's build lock, which a build running on
+    // the message thread holds until its table is handed over.
+    waveformListener.deliverLatestValue();
+}
+
 void WavetableOscillator::setNote (int newNote)
 {
     note = newNote;

@@ -36,8 +36,9 @@ class Parameters;
     so hard sync and wrap detection keep working.
 
     Threads: setWaveform on the message thread (or while the voices are
-    built), and applyPendingWaveform on the render thread of an offline
-    render, both under the bank's build lock; everything else on the audio
+    built), applyPendingWaveform on the render thread of an offline render
+    and followWaveformParameter on the thread that applies a patch, all
+    under the bank's build lock; everything else on the audio
     thread, or while no block runs.
 */
 class WavetableOscillator
@@ -67,6 +68,13 @@ public:
         built on the calling thread, so the block plays it. Does nothing when
         no change waits. */
     void applyPendingWaveform();
+
+    /** The thread that applies a patch, before it hands the patch to the
+        audio thread: the oscillator asks for the waveform its parameter
+        holds now, its table built on the calling thread unless the bank
+        has it. Returns once the table is in the oscillator's request, also
+        when the message thread was building it at the same time. */
+    void followWaveformParameter();
     int getWaveformIndex() const noexcept { return waveformIndex; }
 
     /** A note start: jumps to the note, or glides to it when a portamento

@@ -205,7 +205,7 @@ void YEV_EffectsStage::clearTails() noexcept
     space.reset();
 }
 
-void YEV_EffectsStage::patchChanged (brenvo::ksv::PatchManager*)
+void YEV_EffectsStage::patchApplied (brenvo::ksv::PatchManager*)
 {
     resetRequested.exchange (true);
 }

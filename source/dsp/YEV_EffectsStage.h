@@ -15,8 +15,8 @@
     without a step, the effects' part of the sound fading out over a few
     milliseconds before the tails are cleared and fading back in after.
 
-    Threads: the patch manager calls patchChanged on the message thread,
-    which only raises an atomic flag; everything else runs on the audio
+    Threads: the patch manager calls patchApplied on the thread that applied
+    the patch, which only raises an atomic flag; everything else runs on the audio
     thread (prepare while no block runs). Every scratch buffer is sized for
     the largest sub-block in prepare, so processing never allocates, whatever
     lengths the sub-blocks take. */
@@ -64,7 +64,7 @@ public:
         unprocessed one, the tails are cleared, and the effects fade back in. */
     void fadeOutAndReset() noexcept;
 
-    void patchChanged (brenvo::ksv::PatchManager*) override;
+    void patchApplied (brenvo::ksv::PatchManager*) override;
 
     Colour& getColour() noexcept { return colour; }
     Time& getTime() noexcept { return time; }

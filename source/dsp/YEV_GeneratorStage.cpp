@@ -422,3 +422,11 @@ void YEV_GeneratorStage::applyPendingSourceChanges()
     modOsc.applyPendingWaveform();
     noise.applyPendingType();
 }
+
+void YEV_GeneratorStage::followSourceParameters()
+{
+    oscA.followWaveformParameter();
+    oscB.followWaveformParameter();
+    modOsc.followWaveformParameter();
+    noise.followTypeParameter();
+}

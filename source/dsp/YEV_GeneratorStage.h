@@ -64,6 +64,11 @@ public:
         the calling thread), so the block plays them. */
     void applyPendingSourceChanges();
 
+    /** The thread that applies a patch (see followWaveformParameter): the
+        three oscillators and the noise take the waveforms and the type the
+        parameters hold now, loaded on the calling thread. */
+    void followSourceParameters();
+
     /** Twice the noise output of the last render, per voice-buffer sample. */
     const float* getNoiseTap() const noexcept { return noiseTap.getReadPointer (0); }
 

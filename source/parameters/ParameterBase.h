@@ -47,6 +47,12 @@ public:
     /** Queues this parameter in its owner's change queue. */
     virtual void markChanged();
 
+    /** Audio thread, when a patch was applied: the next update takes the
+        value set and the modulation offsets without a ramp, so that the
+        patch is heard whole from its first block. Values that take effect
+        at once anyway need nothing. */
+    virtual void jumpToValue() noexcept {}
+
     bool isLocked() const noexcept;
 
     /** Audio thread: the number of voices float parameters compute (the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "modulation/ModulationSlot.h"
 #include "utilities/bv_ApproxEqual.h"
@@ -44,6 +46,12 @@ void ParameterFloat::markChanged()
     refreshCount.store ((int) numBlocks.load (std::memory_order_acquire), std::memory_order_release);
 }
 
+void ParameterFloat::jumpToValue() noexcept
+{
+    jumpPending = true;
+    markChanged();
+}
+
 void ParameterFloat::onModulationStarted()
 {
     markChanged();
@@ -66,6 +74,7 @@ void ParameterFloat::prepare (float newSampleRate, size_t newBlockSize)
     refreshCount.store ((int) numBlocks.load (std::memory_order_acquire), std::memory_order_release);
     settled = false;
     lastUpdateLeftOut = false;
+    jumpPending = false;
 }
 
 void ParameterFloat::attachModulationSlot (Modulation::Slot& slot)
@@ -117,9 +126,13 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     const auto modulatedNow = isModulated();
     const auto bypassedNow = isModBypassed();
 
+    // A jump moves the ramps on past their ends: they land on their targets.
+    const auto jump = std::exchange (jumpPending, false);
+    const auto rampSamples = jump ? std::numeric_limits<int>::max() : numSamples;
+
     // Nothing that this update reads has moved since a full update found
     // everything at rest: it would write what the streams hold already.
-    lastUpdateLeftOut = inputsRestSinceSettled (modulatedNow, bypassedNow);
+    lastUpdateLeftOut = ! jump && inputsRestSinceSettled (modulatedNow, bypassedNow);
 
     if (lastUpdateLeftOut)
     {
@@ -127,7 +140,7 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
         return;
     }
 
-    const auto base = baseRamp.advance (numSamples);
+    const auto base = baseRamp.advance (rampSamples);
     const auto voices = (size_t) activeVoiceCount;
 
     std::array<float, numVoices> before {};
@@ -168,7 +181,7 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
             {
                 const auto offset = amount * mapping.getSourceValue ((int) v, sampleIndex) * depth;
                 mapping.setTargetValue ((int) v, offset);
-                sums[v] += mapping.getNextValue ((int) v, numSamples);
+                sums[v] += mapping.getNextValue ((int) v, rampSamples);
                 slewsSettled = slewsSettled && isSettled (mapping.getSlew ((int) v));
             }
         }

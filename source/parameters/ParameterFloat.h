@@ -46,6 +46,10 @@ public:
     void updateBlock (int sampleIndex, int numSamples) override;
     void markChanged() override;
 
+    /** The next update lands the base ramp and every voice's mapping slews
+        on their targets instead of ramping to them. */
+    void jumpToValue() noexcept override;
+
     /** Inspection: the base ramp and the remaining extra passes. */
     const RampedValue& getBaseRamp() const noexcept { return baseRamp; }
     int getRefreshCount() const noexcept { return refreshCount.load (std::memory_order_acquire); }
@@ -80,6 +84,7 @@ private:
     std::array<float, (size_t) numSlots> settledAmounts {};
     std::uint32_t settledWorkingSlots = 0; // bit per slot id
     bool lastUpdateLeftOut = false;
+    bool jumpPending = false;
 
     // Written while the set is built, before any audio runs.
     std::array<const Modulation::Slot*, (size_t) numSlots> attachedSlots {};

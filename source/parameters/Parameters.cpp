@@ -96,6 +96,12 @@ void Parameters::processPendingUpdates (int startSample, int numSamples) noexcep
     changeQueue.processQueued (startSample, numSamples);
 }
 
+void Parameters::jumpToValues() noexcept
+{
+    for (auto* parameter : parameterList)
+        parameter->jumpToValue();
+}
+
 void Parameters::markChanged (ParameterBase& parameter) noexcept
 {
     changeQueue.push ((unsigned) parameter.getQueueIndex());

@@ -50,6 +50,11 @@ public:
 
     void markChanged (ParameterBase& parameter) noexcept;
 
+    /** Audio thread, before the first update of a block in which a newly
+        applied patch is to be heard: every parameter takes its value and
+        its modulation offsets at once, without its ramps. */
+    void jumpToValues() noexcept;
+
     /** The voice stream of a parameter of the layout (nullptr for an unknown
         ID or before prepareToPlay). */
     float* getVoiceStream (const juce::String& parameterID, int voice) const;

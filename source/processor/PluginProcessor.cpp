@@ -40,6 +40,10 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
       standalone (timeInfo.isStandaloneApp())
 {
     patchManager.setEngine (&parameters, &modulators, &xyPadMappings, &arpeggiator);
+
+    // Added after the effects, so heard before them: the tables are loaded
+    // before the effects fade for the new patch.
+    patchManager.addListener (&appliedPatchListener);
     arpeggiator.setSynthNotes (&synth.getHeldNotes());
     arpeggiator.addListener (&synth);
     synth.bindUserSettings (userSettings.getTree());
@@ -56,6 +60,7 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
 
 PluginProcessor::~PluginProcessor()
 {
+    patchManager.removeListener (&appliedPatchListener);
     arpeggiator.removeListener (&synth);
     saveUserProps();
 }
@@ -118,6 +123,14 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         buffer.clear();
         midi.clear();
         return;
+    }
+
+    // A patch applied since the last block is heard whole from this one:
+    // before any note, its parameters stand at their values.
+    if (appliedPatchPending.exchange (false, std::memory_order_acq_rel))
+    {
+        parameters.jumpToValues();
+        synth.takeAppliedPatch();
     }
 
     if (isNonRealtime())
@@ -227,6 +240,16 @@ void PluginProcessor::loadPendingSourcesForOfflineRender()
     // the new ones are complete.
     for (auto* voice : synth.getVoiceList())
         voice->getGeneratorStage().applyPendingSourceChanges();
+}
+
+void PluginProcessor::handOverAppliedPatch()
+{
+    // The tables are in the oscillators' requests before the flag goes up,
+    // so the block that takes the patch plays its waveforms.
+    for (auto* voice : synth.getVoiceList())
+        voice->getGeneratorStage().followSourceParameters();
+
+    appliedPatchPending.store (true, std::memory_order_release);
 }
 
 void PluginProcessor::sliceMidi (const juce::MidiBuffer& midi, int start, int length)
@@ -344,6 +367,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     instanceSettings.loadFromState (state);
     dawSyncHandler.fromValueTree (state);
     arpeggiator.loadStateTree (state.getChildWithName (StateIDs::arpState));
+
+    // The trees above were applied again after the patch was handed over; a
+    // block that ran in between may have begun ramps towards them.
+    handOverAppliedPatch();
 }
 
 bool PluginProcessor::saveUserProps()

@@ -9,7 +9,13 @@
     with a 32-sample control rate (modulators, parameter updates), the
     arpeggiator, the synthesiser with its master gain, the effects and the
     output tap, and finally a fixed output gain of -6 dB and the reference
-    tone. A note from the host is heard from its own sample (the voice's
+    tone. A patch, whether restored by the host (on whatever thread it calls
+    setStateInformation) or loaded from the library, is applied on the thread
+    that loads it, its tables built there too; the audio thread then takes
+    it whole at the start of its next block, its parameters and modulation
+    without their ramps, so that no part of it waits for the message thread
+    and a note in that block plays nothing of the old patch. A note from the
+    host is heard from its own sample (the voice's
     envelopes catch up from there within the sub-block), an arpeggiator note
     from the start of its sub-block; the design keeps no latency.
 
@@ -160,6 +166,18 @@ private:
     /** Offline render only: loads what the patch asks for (waveform tables,
         noise samples) and the message thread has not loaded yet. */
     void loadPendingSourcesForOfflineRender();
+
+    /** The thread that applied a patch, once the engine holds all of it:
+        loads the tables and noise samples it plays, then asks the audio
+        thread to take the patch at the start of its next block. */
+    void handOverAppliedPatch();
+
+    struct AppliedPatchListener final : public brenvo::ksv::PatchManager::Listener
+    {
+        explicit AppliedPatchListener (PluginProcessor& p) : owner (p) {}
+        void patchApplied (brenvo::ksv::PatchManager*) override { owner.handOverAppliedPatch(); }
+        PluginProcessor& owner;
+    };
     void filterMidiChannel (juce::MidiBuffer& midi);
     void sliceMidi (const juce::MidiBuffer& midi, int start, int length);
     juce::ValueTree createStateTree() const;
@@ -193,6 +211,10 @@ private:
 
     bool effectsResetPending = false;
     const bool standalone;
+
+    // Raised by handOverAppliedPatch, taken at the start of a block.
+    std::atomic<bool> appliedPatchPending { false };
+    AppliedPatchListener appliedPatchListener { *this };
 
     std::atomic<RenderProbe*> probe { nullptr };
     std::atomic<int> openEditors { 0 };

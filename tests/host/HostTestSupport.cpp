@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CPT/bvlCPTWriter.h"
+#include "support/AudioMeasure.h"
 #include "support/WavFixtures.h"
 
 namespace yev::test::host
@@ -172,6 +173,24 @@ void* componentOf (juce::AudioPluginInstance& instance)
 double noteHz (int note)
 {
     return 440.0 * std::pow (2.0, (note - 69) / 12.0);
+}
+
+std::pair<double, double> toneNear (const float* samples, int n, double hz, double sampleRate, double rangeCents)
+{
+    const auto amplitudeAt = [&] (double cents)
+    { return yev::test::toneAmplitude (samples, n, hz * std::pow (2.0, cents / 1200.0), sampleRate); };
+
+    constexpr double step = 0.25;
+    double best = -rangeCents, bestAmplitude = -1.0;
+
+    for (double cents = -rangeCents; cents <= rangeCents; cents += step)
+        if (const auto a = amplitudeAt (cents); a > bestAmplitude)
+            best = cents, bestAmplitude = a;
+
+    const auto below = amplitudeAt (best - step), above = amplitudeAt (best + step);
+    const auto curvature = below - 2.0 * bestAmplitude + above;
+    const auto offset = curvature < 0.0 ? 0.5 * (below - above) / curvature * step : 0.0;
+    return { hz * std::pow (2.0, (best + offset) / 1200.0), bestAmplitude };
 }
 
 int firstBadSample (const float* samples, int n)

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,6 +72,11 @@ void* componentOf (juce::AudioPluginInstance& instance);
 
 /** 12-tone equal temperament at A4 = 440 Hz. */
 double noteHz (int note);
+
+/** The strongest component within rangeCents of hz: its frequency (the
+    peak of Hann-windowed single-bin DFTs in quarter-cent steps, refined by
+    a parabola) and its amplitude. */
+std::pair<double, double> toneNear (const float* samples, int n, double hz, double sampleRate, double rangeCents = 100.0);
 
 /** Index of the first sample that is NaN, infinite or denormal (non-zero
     and smaller in magnitude than FLT_MIN), or -1 when every sample is a

@@ -68,6 +68,28 @@ protected:
         ADD_FAILURE() << "no parameter " << name;
     }
 
+    /** Restores a state in which "Osc A Gain" stands at `value` and the
+        modulation source `slotId` moves it by `amount`. */
+    void routeToOscAGain (int slotId, double value, double amount)
+    {
+        juce::MemoryBlock saved;
+        instance->getStateInformation (saved);
+        auto state = pluginStateOf (saved);
+        ASSERT_NE (state, nullptr);
+        auto* parameterData = state->getChildByName ("parameter_data");
+        ASSERT_NE (parameterData, nullptr);
+        auto* gain = parameterData->getChildByAttribute ("id", "Osc A Gain");
+        ASSERT_NE (gain, nullptr);
+        gain->setAttribute ("value", value);
+        gain->deleteAllChildElements();
+        auto* mapping = gain->createNewChildElement ("MODULATION")->createNewChildElement ("MAPPING");
+        mapping->setAttribute ("source_id", slotId);
+        mapping->setAttribute ("source_amount", amount);
+
+        const auto routed = hostStateFor (*state);
+        instance->setStateInformation (routed.getData(), (int) routed.getSize());
+    }
+
     static double pitch (const juce::AudioBuffer<float>& out, int start)
     {
         return yev::test::frequencyByZeroCrossings (out.getReadPointer (0, start), out.getNumSamples() - start, rate);
@@ -120,22 +142,7 @@ TEST_F (HostControllers, TheSustainPedalHoldsANoteAfterItsReleaseUntilThePedalGo
 TEST_F (HostControllers, TheModWheelChangesTheSoundWhereThePatchRoutesIt)
 {
     // The patch routes the mod wheel to Osc A's level, which is 0 itself.
-    juce::MemoryBlock saved;
-    instance->getStateInformation (saved);
-    auto state = pluginStateOf (saved);
-    ASSERT_NE (state, nullptr);
-    auto* parameterData = state->getChildByName ("parameter_data");
-    ASSERT_NE (parameterData, nullptr);
-    auto* gain = parameterData->getChildByAttribute ("id", "Osc A Gain");
-    ASSERT_NE (gain, nullptr);
-    gain->setAttribute ("value", 0.0);
-    gain->deleteAllChildElements();
-    auto* mapping = gain->createNewChildElement ("MODULATION")->createNewChildElement ("MAPPING");
-    mapping->setAttribute ("source_id", 0);
-    mapping->setAttribute ("source_amount", 1.0);
-
-    const auto routed = hostStateFor (*state);
-    instance->setStateInformation (routed.getData(), (int) routed.getSize());
+    routeToOscAGain (0, 0.0, 1.0);
 
     const auto wheelDown = play (24 * block, { MidiMessage::controllerEvent (1, 1, 0), MidiMessage::noteOn (1, 69, 0.8f) });
     const auto wheelUp = play (24 * block, { MidiMessage::controllerEvent (1, 1, 127) });
@@ -174,3 +181,72 @@ TEST_F (HostControllers, PanicControllersSilenceAHeldChordWithTheArpeggiatorOnWi
         play (8 * block, { MidiMessage::noteOff (1, 57), MidiMessage::noteOff (1, 61), MidiMessage::noteOff (1, 64) });
     }
 }
+
+//==============================================================================
+namespace
+{
+/** An instance with the per-user "mpe" switch as given, playing the sine
+    archive with "Osc A Gain" under the pressure of each note. */
+class HostMpe : public HostControllers,
+                public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        // A new instance reads the switch from the per-user properties.
+        juce::ValueTree settings ("userSettings");
+        settings.setProperty ("mpe", GetParam(), nullptr);
+        ASSERT_TRUE (writeStoredUserSettings (*folders, settings));
+
+        HostControllers::SetUp();
+        if (HasFatalFailure())
+            return;
+
+        // Full pressure takes Osc A, the only sounding source, down to 0.
+        routeToOscAGain (4, 1.0, -1.0);
+    }
+
+    /** Pitch and level of the component near hz over the last half of the render. */
+    static std::pair<double, double> toneNear (const juce::AudioBuffer<float>& out, double hz)
+    {
+        const auto n = out.getNumSamples() / 2;
+        return yev::test::host::toneNear (out.getReadPointer (0, n), n, hz, rate, 150.0);
+    }
+};
+} // namespace
+
+TEST_P (HostMpe, BendAndPressureOnAMemberChannelMoveOnlyTheirNoteInMpeWithoutABendMovesEveryNote)
+{
+    const bool mpe = GetParam();
+    const auto low = noteHz (57), high = noteHz (64);
+
+    // One note on each of two member channels, then a bend of +1 semitone
+    // (of the 48 an MPE note bends) or +2 (the whole "Pitch Bend Range")
+    // on the first one's channel, and full pressure on the second's.
+    play (8 * block, { MidiMessage::noteOn (2, 57, 0.8f), MidiMessage::noteOn (3, 64, 0.8f) });
+    const auto before = play (32 * block);
+    const auto bent = play (32 * block, { MidiMessage::pitchWheel (2, mpe ? 8192 + 171 : 16383) });
+
+    const auto bendCents = [&] (double hz) { return yev::test::centsBetween (toneNear (bent, hz * std::pow (2.0, (mpe ? 1.0 : 2.0) / 12.0)).first, toneNear (before, hz).first); };
+    const auto lowBend = bendCents (low), highBend = bendCents (high);
+
+    EXPECT_NEAR (lowBend, mpe ? 100.0 : 200.0, 5.0);
+    EXPECT_NEAR (highBend, mpe ? 0.0 : 200.0, mpe ? 1.0 : 5.0);
+
+    play (16 * block, { MidiMessage::pitchWheel (2, 8192) });
+
+    if (mpe)
+    {
+        const auto unpressed = play (32 * block);
+        const auto pressed = play (48 * block, { MidiMessage::channelPressureChange (3, 127) });
+
+        EXPECT_LT (toneNear (pressed, high).second / toneNear (unpressed, high).second, 0.1) << "the pressed note goes quiet";
+        EXPECT_NEAR (toneNear (pressed, low).second / toneNear (unpressed, low).second, 1.0, 0.05)
+            << "the other note does not hear the pressure";
+    }
+
+    play (16 * block, { MidiMessage::channelPressureChange (3, 0), MidiMessage::noteOff (2, 57), MidiMessage::noteOff (3, 64) });
+}
+
+INSTANTIATE_TEST_SUITE_P (MpeOnAndOff, HostMpe, ::testing::Bool(),
+                          [] (const auto& info) { return info.param ? "MpeOn" : "MpeOff"; });

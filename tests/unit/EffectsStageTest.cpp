@@ -164,7 +164,7 @@ TEST_F (EffectsStageTest, PatchChangeAndResetClearEveryTail)
         { "patch change", [] (YEV_EffectsStage& stage)
           {
               brenvo::ksv::PatchManager::Listener& listener = stage;
-              listener.patchChanged (nullptr);
+              listener.patchApplied (nullptr);
           }, 480 },
         { "reset", [] (YEV_EffectsStage& stage) { stage.reset(); }, 0 },
     };

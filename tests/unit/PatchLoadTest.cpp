@@ -1,8 +1,9 @@
-// A loaded patch is heard with its own tables from its first block. An
-// offline render builds what a state restore or an automated waveform asks
-// for before the block that plays it; in real time the voices keep the old
-// table until the message thread has built the new one. The fast build gives
-// the tables the framework's own transform gave, so no sound changes.
+// A loaded patch is heard with its own tables from its first block: the
+// thread that loads or restores it builds them before the audio thread takes
+// the patch. An offline render builds what an automated waveform asks for
+// before the block that plays it; in real time the voices keep the old table
+// until the message thread has built the new one. The fast build gives the
+// tables the framework's own transform gave, so no sound changes.
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,50 @@ TEST_F (PatchLoad, AWaveformAutomatedDuringABounceIsHeardInTheNextBlock)
 
     EXPECT_GT (std::abs (settled - old), 0.5 * old) << "the two tables must sound apart";
     EXPECT_NEAR (next, settled, 0.1 * settled) << "before " << old << " Hz, next block " << next << " Hz, settled " << settled << " Hz";
+}
+
+TEST_F (PatchLoad, APatchLoadedFromTheLibraryIsHeardWholeInTheNextBlock)
+{
+    // The browser loads on the message thread; the host renders on without
+    // that thread getting another turn. The old patch's note still rings
+    // when the new one loads, and the next block strikes a note.
+    struct Change
+    {
+        const char* from;
+        const char* to;
+    };
+
+    for (const auto& change : { Change { "Init", "Wide Pad" }, Change { "Wide Pad", "Plain Saw" } })
+    {
+        SCOPED_TRACE (juce::String (change.from) + " to " + change.to);
+
+        loadPatch (change.from);
+        harness->render (ms100);
+        playNote60 (3 * ms100);
+
+        juce::MidiBuffer off;
+        off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        harness->render (hostBlock, off);
+
+        loadPatch (change.to);
+        const auto first = playNote60 (ms100);
+
+        // The same note once everything has settled, the message thread too.
+        juce::MidiBuffer cut;
+        cut.addEvent (juce::MidiMessage::allSoundOff (1), 0);
+        harness->render (hostBlock, cut);
+        yev::test::flushMessages (50);
+        harness->render ((int) rate);
+        const auto settled = playNote60 (ms100);
+
+        const auto level = [] (const juce::AudioBuffer<float>& out)
+        { return juce::Decibels::gainToDecibels (yev::test::rms (out.getReadPointer (0), ms100)); };
+
+        EXPECT_NEAR (level (first), level (settled), 0.5);
+        EXPECT_NEAR (centroid (first, 0, ms100), centroid (settled, 0, ms100), 0.02 * centroid (settled, 0, ms100));
+
+        harness->render (hostBlock, cut);
+    }
 }
 
 TEST_F (PatchLoad, InRealTimeTheVoicesKeepTheOldTableUntilTheNewOneIsBuilt)

@@ -562,7 +562,7 @@ TEST_F (SynthTest, APatchChangeCutsReleasedVoicesOnly)
     play ({ MidiMessage::noteOn (1, 57, (juce::uint8) 100), MidiMessage::noteOn (1, 69, (juce::uint8) 100) }, ms (300));
     play ({ MidiMessage::noteOff (1, 69) }, ms (20));
 
-    synth().patchChanged (nullptr);
+    synth().takeAppliedPatch();
     auto b = render (ms (200));
 
     EXPECT_GT (tone (b, noteHz (57), ms (50)), 0.05);

@@ -153,6 +153,7 @@ void PatchManager::applyPatch (const juce::ValueTree& patch, const juce::String&
     {
         applyParameterData (patch.getChildWithName (IDs::parameterData));
         applyProcessorState (patch);
+        listeners.call ([this] (Listener& l) { l.patchApplied (this); });
         setCurrentPatch (patch);
     }
 
@@ -325,6 +326,7 @@ void PatchManager::restorePatchFromState (const juce::ValueTree& state)
     listeners.call ([this] (Listener& l) { l.patchAboutToChange (this); });
     applyParameterData (state.getChildWithName (IDs::parameterData));
     applyProcessorState (state);
+    listeners.call ([this] (Listener& l) { l.patchApplied (this); });
     pendingRestore.post (state.createCopy(), filePath);
 }
 

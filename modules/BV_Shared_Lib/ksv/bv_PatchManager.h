@@ -8,13 +8,14 @@
     the file they came from. A patch loads when the library reports an entry
     as selected: the file is read, its parts are handed to the engine through
     the virtual apply operations the product overrides, and the listeners
-    hear patchAboutToChange before and patchChanged after.
+    hear patchAboutToChange before, patchApplied as soon as the engine holds
+    every part, and patchChanged after.
 
     Threads: library selections, saves and renames run on the message thread.
     A host-state restore may arrive on the host's thread: the parameter and
-    engine parts are applied there at once, while the library selection and
-    the current-patch update are handed to the message thread. patchChanged
-    always arrives on the message thread. The audio thread touches only the
+    engine parts are applied there at once (and patchApplied called there),
+    while the library selection and the current-patch update are handed to
+    the message thread. patchChanged always arrives on the message thread. The audio thread touches only the
     audition keyboard state and the program-change processor.
 
     Every file name made from a patch name goes through getSafePatchFile, and
@@ -45,6 +46,12 @@ public:
         virtual ~Listener() = default;
         /** On the thread that applies the patch. */
         virtual void patchAboutToChange (PatchManager* manager) { juce::ignoreUnused (manager); }
+        /** On the thread that applies the patch, as soon as every part of it
+            has reached the engine (not for an undo or redo, which leaves the
+            engine to the undo manager). The sound engine takes a new patch
+            from here: patchChanged reaches the message thread later, and
+            not at all while no message loop runs. */
+        virtual void patchApplied (PatchManager* manager) { juce::ignoreUnused (manager); }
         /** Always on the message thread. */
         virtual void patchChanged (PatchManager* manager) { juce::ignoreUnused (manager); }
         /** After a save that replaced an existing file (the previous

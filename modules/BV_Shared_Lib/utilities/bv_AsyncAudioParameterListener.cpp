@@ -87,4 +87,12 @@ void AsyncAudioParameterListener::deliverPendingValue()
     if (valuePending.exchange (false, std::memory_order_acq_rel) && callback)
         callback (storedValue.load (std::memory_order_acquire));
 }
+
+void AsyncAudioParameterListener::deliverLatestValue()
+{
+    valuePending.store (false, std::memory_order_release);
+
+    if (callback)
+        callback (storedValue.load (std::memory_order_acquire));
+}
 } // namespace brenvo

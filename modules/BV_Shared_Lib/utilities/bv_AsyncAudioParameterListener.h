@@ -41,6 +41,13 @@ public:
         it, such as an offline render; the callback must allow that thread. */
     void deliverPendingValue();
 
+    /** Runs the callback now with the latest value, on the calling thread,
+        whether or not a change waits (a waiting one is then delivered here).
+        For a thread that must know the callback has acted on the value
+        before it goes on, even while the message thread delivers the same
+        change; the callback must allow that thread and take a repeat. */
+    void deliverLatestValue();
+
     void handleAsyncUpdate() override;
 
 protected:

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "HostTestSupport.h"
+#include "support/AudioMeasure.h"
+
+/*  Patch changes the way a host makes them: it restores a patch with
+    setStateInformation between two blocks and never runs a message loop
+    (an offline bounce, a command-line renderer, a render thread). A note in
+    the very next block must be the new patch in every respect: its level,
+    pitch and brightness over its first 100 ms are those of a new instance
+    that loaded the patch and had all the time in the world to settle, and
+    the same render gives the same note every time. */
+
+using namespace yev::test::host;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 64;
+constexpr int ms100 = 4800;
+
+const juce::File buildData { YEV_BUILD_DATA_DIR };
+
+struct NoteMeasure
+{
+    double levelDb = 0.0;
+    double pitchHz = 0.0;
+    double centroidHz = 0.0;
+};
+
+std::ostream& operator<< (std::ostream& os, const NoteMeasure& m)
+{
+    return os << m.levelDb << " dB, " << m.pitchHz << " Hz, centroid " << m.centroidHz << " Hz";
+}
+
+std::vector<float> midOf (const juce::AudioBuffer<float>& out, int start, int n)
+{
+    std::vector<float> mid ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        mid[(size_t) i] = 0.5f * (out.getSample (0, start + i) + out.getSample (1, start + i));
+    return mid;
+}
+
+/** The first 100 ms from `start`: level of both channels, pitch (near the
+    reference's strongest component, or the strongest itself when there is
+    no reference yet) and spectral centroid of their sum. */
+NoteMeasure measureNote (const juce::AudioBuffer<float>& out, int start, double referencePitch = 0.0)
+{
+    double sum = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < ms100; ++i)
+            sum += juce::square ((double) out.getSample (c, start + i));
+
+    const auto mid = midOf (out, start, ms100);
+    NoteMeasure m;
+    m.levelDb = 10.0 * std::log10 (sum / (2.0 * ms100) + 1.0e-30);
+    m.pitchHz = referencePitch > 0.0 ? toneNear (mid.data(), ms100, referencePitch, rate).first
+                                     : yev::test::frequencyByFFT (mid.data(), ms100, rate);
+    m.centroidHz = yev::test::spectralCentroid (mid.data(), ms100, rate);
+    return m;
+}
+
+void expectSameNote (const NoteMeasure& heard, const NoteMeasure& expected)
+{
+    EXPECT_NEAR (heard.levelDb, expected.levelDb, 0.5) << "heard " << heard << "; expected " << expected;
+    EXPECT_NEAR (yev::test::centsBetween (heard.pitchHz, expected.pitchHz), 0.0, 1.0)
+        << "heard " << heard << "; expected " << expected;
+    EXPECT_NEAR (heard.centroidHz, expected.centroidHz, 0.02 * expected.centroidHz)
+        << "heard " << heard << "; expected " << expected;
+}
+
+juce::MidiBuffer noteAt (int note, int onAt, int offAt = -1)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), onAt);
+    if (offAt >= 0)
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), offAt);
+    return midi;
+}
+
+class HostPatchChange : public RealHostSuite
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RealHostSuite::SetUpTestSuite();
+
+        // The generated sample archive and the factory library, where the
+        // plug-in looks for them.
+        const auto product = folders->sharedData().getChildFile ("Brenvo/YEV");
+        ASSERT_TRUE (product.createDirectory().wasOk());
+        ASSERT_TRUE (buildData.getChildFile ("data2.cpt5").createSymbolicLink (product.getChildFile ("data2.cpt5"), true));
+        ASSERT_TRUE (buildData.getChildFile ("Patches").copyDirectoryTo (product.getChildFile ("Patches")));
+    }
+
+    static void TearDownTestSuite()
+    {
+        played.reset();
+        references.clear();
+        RealHostSuite::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        RealHostSuite::SetUp();
+
+        if (! HasFatalFailure() && played == nullptr)
+            played = newInstance();
+    }
+
+    static std::unique_ptr<juce::AudioPluginInstance> newInstance()
+    {
+        auto instance = createInstance (*description, rate, block);
+
+        if (instance != nullptr)
+            instance->prepareToPlay (rate, block);
+
+        return instance;
+    }
+
+    static juce::File patchFile (const juce::String& name)
+    {
+        return folders->sharedData().getChildFile ("Brenvo/YEV/Patches/" + name + ".xml");
+    }
+
+    /** What a host holds for an instance that plays the factory patch: its
+        parts under "state", the file's path in its metadata. */
+    static std::unique_ptr<juce::XmlElement> stateXmlOf (const juce::String& name)
+    {
+        auto patch = juce::parseXML (patchFile (name));
+
+        if (patch == nullptr)
+        {
+            ADD_FAILURE() << "no factory patch " << name;
+            return std::make_unique<juce::XmlElement> ("state");
+        }
+
+        patch->setTagName ("state");
+
+        if (auto* metadata = patch->getChildByName ("metadata"))
+            metadata->setAttribute ("path", patchFile (name).getFullPathName());
+
+        return patch;
+    }
+
+    /** The patch's state with its noise oscillator silent: its grains start
+        at random places, a new instance's at others, and move the pitch
+        read from 100 ms of a low note by a cent or two. */
+    static juce::MemoryBlock quietStateOf (const juce::String& name)
+    {
+        auto state = stateXmlOf (name);
+
+        if (auto* parameterData = state->getChildByName ("parameter_data"))
+            if (auto* noise = parameterData->getChildByAttribute ("id", "Noise Osc Gain"))
+                noise->setAttribute ("value", 0.0);
+
+        return hostStateFor (*state);
+    }
+
+    static void restore (juce::AudioPluginInstance& instance, const juce::String& name)
+    {
+        const auto state = quietStateOf (name);
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    static juce::AudioBuffer<float> play (juce::AudioPluginInstance& instance, int numSamples, juce::MidiBuffer midi = {})
+    {
+        return render (instance, numSamples, { block }, std::move (midi));
+    }
+
+    /** Ends every sound, so the next case starts from silence. */
+    static void silence (juce::AudioPluginInstance& instance)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+        midi.addEvent (juce::MidiMessage::allSoundOff (1), 0);
+        play (instance, 2 * ms100, midi);
+    }
+
+    /** A new instance that loaded the patch and then had time to settle,
+        message thread and all, plays the note: what the patch sounds like. */
+    static const NoteMeasure& reference (const juce::String& name, int note)
+    {
+        const auto key = name + " " + juce::String (note);
+
+        if (const auto found = references.find (key); found != references.end())
+            return found->second;
+
+        auto fresh = newInstance();
+        restore (*fresh, name);
+        play (*fresh, ms100);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        play (*fresh, 4 * ms100);
+
+        const auto out = play (*fresh, 2 * ms100, noteAt (note, 0));
+        return references[key] = measureNote (out, 0);
+    }
+
+    static inline std::unique_ptr<juce::AudioPluginInstance> played;
+    static inline std::map<juce::String, NoteMeasure> references;
+};
+
+struct PatchPair
+{
+    const char* from;
+    const char* to;
+    int oldNote, newNote;
+};
+
+std::ostream& operator<< (std::ostream& os, const PatchPair& pair)
+{
+    return os << pair.from << " -> " << pair.to;
+}
+
+const PatchPair pairs[] = {
+    { "Init", "Horizon Line", 60, 57 },
+    { "Init", "Press Lead", 60, 57 },
+    { "Init", "Wide Pad", 60, 57 },
+    { "Init", "Slow Tide", 67, 60 },
+    { "Init", "Plain Saw", 60, 57 },
+    { "Wide Pad", "Init", 60, 57 },
+    { "Horizon Line", "Slow Tide", 67, 60 },
+    { "Press Lead", "Round Sub", 64, 57 },
+    { "Plain Saw", "Soft Keys", 72, 60 },
+};
+} // namespace
+
+class HostPatchPairs : public HostPatchChange,
+                       public ::testing::WithParamInterface<PatchPair>
+{
+};
+
+TEST_P (HostPatchPairs, ANoteInTheBlockAfterARestoreIsTheNewPatchEveryTime)
+{
+    const auto& pair = GetParam();
+    const auto& expected = reference (pair.to, pair.newNote);
+    std::vector<NoteMeasure> heard;
+
+    for (int run = 0; run < 6; ++run)
+    {
+        SCOPED_TRACE ("run " + juce::String (run + 1));
+
+        // The old patch plays a note and lets it go; its tail still sounds
+        // when the host restores the new patch between two blocks.
+        restore (*played, pair.from);
+        play (*played, 2 * ms100);
+        play (*played, 8 * ms100, noteAt (pair.oldNote, 0, 6 * ms100));
+
+        restore (*played, pair.to);
+        const auto out = play (*played, 2 * ms100, noteAt (pair.newNote, 0));
+        heard.push_back (measureNote (out, 0, expected.pitchHz));
+        expectSameNote (heard.back(), expected);
+
+        silence (*played);
+    }
+
+    for (const auto& other : heard)
+        expectSameNote (other, heard.front());
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryPatches, HostPatchPairs, ::testing::ValuesIn (pairs),
+                          [] (const auto& info)
+                          {
+                              return (juce::String (info.param.from) + "To" + info.param.to).removeCharacters (" ").toStdString();
+                          });
+
+TEST_F (HostPatchChange, TwoNewInstancesPlayTheSameSamplesWhereThePatchDrawsNothingAtRandom)
+{
+    // The noise oscillator's grains start at random places, as they should;
+    // with it silent, nothing else may differ between two instances: the
+    // oscillators, LFOs and effects all start from fixed phases and seeds.
+    const auto quiet = quietStateOf ("Wide Pad");
+
+    const auto chord = []
+    {
+        juce::MidiBuffer midi;
+        for (const int note : { 48, 55, 60, 64 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        for (const int note : { 48, 55, 60, 64 })
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), 20 * ms100);
+        return midi;
+    }();
+
+    std::vector<juce::AudioBuffer<float>> outs;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto instance = newInstance();
+        ASSERT_NE (instance, nullptr);
+        instance->setStateInformation (quiet.getData(), (int) quiet.getSize());
+        outs.push_back (play (*instance, 30 * ms100, chord));
+    }
+
+    float largest = 0.0f, loudest = 0.0f;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = 0; i < outs[0].getNumSamples(); ++i)
+        {
+            largest = std::max (largest, std::abs (outs[0].getSample (c, i) - outs[1].getSample (c, i)));
+            loudest = std::max (loudest, std::abs (outs[0].getSample (c, i)));
+        }
+    }
+
+    EXPECT_GT (loudest, 0.01f);
+    EXPECT_EQ (largest, 0.0f) << "the two instances differ by " << juce::Decibels::gainToDecibels (largest) << " dBFS";
+}
