@@ -30,9 +30,7 @@ protected:
     static void SetUpTestSuite()
     {
         harness = new ProcessorHarness();
-        ASSERT_TRUE (harness->installBuiltData (buildData));
-        harness->prepare (rate, blockSize);
-        ASSERT_TRUE (harness->processor().getPatchManager().refreshLibrary (nullptr));
+        ASSERT_TRUE (harness->installFactoryLibrary (buildData, rate, blockSize));
     }
 
     static void TearDownTestSuite()
