@@ -45,6 +45,13 @@ foreach(name IN LISTS names)
     list(APPEND YEV_RENDERED_ICONS "${YEV_RENDER_DIR}/icons/DM${file}" "${YEV_RENDER_DIR}/icons/LM${file}")
 endforeach()
 
+# Icons of the light theme only, after the themed ones: a file of the same
+# name in second/ becomes the resource with the suffix 2.
+yev_manifest_values("${yev_manifest}" lightOnlyIcons file files)
+foreach(file IN LISTS files)
+    list(APPEND YEV_RENDERED_ICONS "${YEV_RENDER_DIR}/icons/${file}")
+endforeach()
+
 yev_manifest_values("${yev_manifest}" plainIcons name names)
 foreach(name IN LISTS names)
     string(REGEX REPLACE "_svg$" ".svg" file "${name}")

@@ -119,6 +119,7 @@ set_tests_properties(standalone_smoke PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
 # script itself (each case with its own private JACK server).
 add_executable(yev_standalone_probe
     "${PROJECT_SOURCE_DIR}/tests/e2e/StandaloneProbe.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/e2e/IdleCostScript.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/ProcessorFixture.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
@@ -137,3 +138,9 @@ add_test(NAME standalone_e2e
     COMMAND "${PROJECT_SOURCE_DIR}/scripts/standalone-e2e.sh" "$<TARGET_FILE:YEV_Standalone>"
         "$<TARGET_FILE:yev_standalone_probe>" "$<TARGET_FILE:yev_e2e_check>")
 set_tests_properties(standalone_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# What the open editor costs in CPU time and memory, printed for the log; it
+# fails only when the program cannot be measured (timing depends on the machine).
+add_test(NAME editor_idle_cost
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/editor-idle-cost.sh" "$<TARGET_FILE:yev_standalone_probe>")
+set_tests_properties(editor_idle_cost PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

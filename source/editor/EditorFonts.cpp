@@ -16,3 +16,14 @@ juce::Font makeBoundedFont()
 {
     return brenvo::gui::makeFont ("Bounded", 40.0f, "Bold").withPointHeight (40.0f);
 }
+
+juce::Font fitFontToWidth (juce::Font font, const juce::String& text, float maxWidth, float minimumScale)
+{
+    const auto width = font.getStringWidthFloat (text);
+
+    if (width <= maxWidth || width <= 0.0f)
+        return font;
+
+    const auto scale = juce::jmax (minimumScale, juce::jmax (0.0f, maxWidth) / width);
+    return font.withHeight (font.getHeight() * scale);
+}

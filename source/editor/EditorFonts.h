@@ -14,3 +14,11 @@ juce::Font makeHikasamiFont();
 
 /** Panel titles: "Bounded", 40 pt. */
 juce::Font makeBoundedFont();
+
+/** The font made just small enough for the text to fit maxWidth on one
+    line without squeezing it, never smaller than minimumScale of its size
+    (what is still too wide after that is squeezed by the caller's fitted
+    drawing). Our faces run wider than the design's boxes in places: texts
+    are fitted like this rather than cut off or drawn over their
+    neighbours. */
+juce::Font fitFontToWidth (juce::Font font, const juce::String& text, float maxWidth, float minimumScale = 0.6f);

@@ -232,7 +232,13 @@ void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 
 juce::Font LookAndFeel::getLabelFont (juce::Label& label)
 {
-    return label.getFont();
+    // A label shows its whole text: where our face runs wider than the
+    // label, the text is set smaller rather than squeezed or cut short.
+    if (label.isBeingEdited())
+        return label.getFont();
+
+    const auto width = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth();
+    return fitFontToWidth (label.getFont(), label.getText(), width);
 }
 
 //==============================================================================

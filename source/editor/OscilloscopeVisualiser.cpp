@@ -1,6 +1,24 @@
 #include "editor/OscilloscopeVisualiser.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace
+{
+/** Whether two images of one size and format hold the same pixels. */
+bool haveSamePixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (da.width * da.pixelStride);
+
+    for (int y = 0; y < da.height; ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), rowBytes) != 0)
+            return false;
+
+    return true;
+}
+} // namespace
 
 Oscilloscope::Visualiser::Visualiser (Oscilloscope* sourceToShow)
     : source (sourceToShow)
@@ -50,13 +68,29 @@ void Oscilloscope::Visualiser::resized()
 
     maxBuffer.assign ((size_t) width, 0.0f);
     minBuffer.assign ((size_t) width, 0.0f);
+    unsettle();
 }
 
 void Oscilloscope::Visualiser::clearPicture()
 {
     juce::Graphics g (image);
     g.fillAll (backgroundColour);
+    unsettle();
     repaint();
+}
+
+bool Oscilloscope::Visualiser::pairsAreFlat (int n) const noexcept
+{
+    if (n <= 0)
+        return false;
+
+    const auto newestMax = maxBuffer[(size_t) n - 1], newestMin = minBuffer[(size_t) n - 1];
+
+    for (size_t i = 0; i < (size_t) n; ++i)
+        if (! (maxBuffer[i] == newestMax && minBuffer[i] == newestMin))
+            return false;
+
+    return true;
 }
 
 void Oscilloscope::Visualiser::updateFrame()
@@ -71,19 +105,63 @@ void Oscilloscope::Visualiser::updateFrame()
     // around the ring.
     const auto writeIndex = source->getWriteIndex();
     const auto newPairs = (writeIndex - lastRead) & Oscilloscope::indexMask;
-    const auto k = std::min (width, newPairs);
-
-    if (k > 0 && k < width)
-        image.moveImageSection (0, 0, k, 0, width - k, height);
-
-    juce::Graphics g (image);
-    g.setColour (backgroundColour);
-    g.fillRect (width - k, 0, k, height);
+    lastRead = writeIndex;
 
     // The newest pairs, the newest at the right edge. A picture wider than
     // the ring shows the whole ring.
     const auto n = std::min (width, Oscilloscope::ringSize);
     source->readSamples (maxBuffer.data(), minBuffer.data(), n);
+
+    const auto flat = pairsAreFlat (n);
+    const auto sameFlatLine = flat && lastFrameFlat
+                              && maxBuffer[(size_t) n - 1] == flatMax && minBuffer[(size_t) n - 1] == flatMin;
+    lastFrameFlat = flat;
+
+    if (flat)
+    {
+        flatMax = maxBuffer[(size_t) n - 1];
+        flatMin = minBuffer[(size_t) n - 1];
+    }
+
+    const auto still = newPairs == 0 || sameFlatLine;
+
+    if (still)
+    {
+        if (settled)
+            return;
+
+        // The traces once more in place; a stroke that changes nothing
+        // means the picture has settled.
+        const auto before = image.createCopy();
+        strokeTraces (n);
+        settled = haveSamePixels (before, image);
+
+        if (! settled)
+            repaint();
+
+        return;
+    }
+
+    settled = false;
+    const auto k = std::min (width, newPairs);
+
+    if (k < width)
+        image.moveImageSection (0, 0, k, 0, width - k, height);
+
+    {
+        juce::Graphics g (image);
+        g.setColour (backgroundColour);
+        g.fillRect (width - k, 0, k, height);
+    }
+
+    strokeTraces (n);
+    repaint();
+}
+
+void Oscilloscope::Visualiser::strokeTraces (int n)
+{
+    const auto width = image.getWidth();
+    const auto height = image.getHeight();
 
     juce::Path upper, lower;
     const auto x0 = (float) (width - n);
@@ -106,6 +184,8 @@ void Oscilloscope::Visualiser::updateFrame()
         }
     }
 
+    juce::Graphics g (image);
+
     if (! g.getClipBounds().isEmpty())
     {
         const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
@@ -113,9 +193,6 @@ void Oscilloscope::Visualiser::updateFrame()
         g.strokePath (upper, stroke);
         g.strokePath (lower, stroke);
     }
-
-    lastRead = writeIndex;
-    repaint();
 }
 
 void Oscilloscope::Visualiser::paint (juce::Graphics& g)

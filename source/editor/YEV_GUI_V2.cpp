@@ -88,6 +88,11 @@ void YEV_GUI_V2::resized()
 
     for (int i = 0; i < numSectionPanels; ++i)
         panels[(size_t) i]->setBounds (fromPage (getDesignArea (i)));
+
+    // The open matrix lies over Colour and all of Time but a strip at its
+    // right: both are hidden with it rather than left showing a cut-off edge.
+    for (auto* covered : { static_cast<juce::Component*> (&colourPanel), static_cast<juce::Component*> (&timePanel) })
+        covered->setVisible (! modMatrixExpanded);
 }
 
 void YEV_GUI_V2::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

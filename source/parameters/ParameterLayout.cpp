@@ -67,6 +67,7 @@ juce::AudioParameterFloatAttributes floatAttributes (const ParameterTable::Text&
         case TextKind::hertz:           return floatTexts (vsh::hertzStringFromValue, vsh::hertzValueFromString);
         case TextKind::cents:           return floatTexts (vsh::centsStringFromValue, vsh::centsValueFromString);
         case TextKind::semitones:       return floatTexts (vsh::semitonesStringFromValue, vsh::semitonesValueFromString);
+        case TextKind::quality:         return floatTexts (vsh::qualityStringFromValue, vsh::qualityValueFromString);
 
         case TextKind::envelopeTime:
             return floatTexts (vsh::ADSR::envelopeStringFromValue (text.syncID, state),

@@ -78,6 +78,7 @@ enum class TextKind
     hertz,
     cents,
     semitones,
+    quality,
     envelopeTime, ///< reads syncID
     lfoLength,    ///< reads modeID and syncID
     noiseLfoRate, ///< reads syncID

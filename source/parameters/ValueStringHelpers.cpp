@@ -224,6 +224,17 @@ float semitonesValueFromString (const juce::String& text)
 }
 
 //==============================================================================
+juce::String qualityStringFromValue (float value, int)
+{
+    return juce::String (value, 2);
+}
+
+float qualityValueFromString (const juce::String& text)
+{
+    return static_cast<float> (readNumber (text));
+}
+
+//==============================================================================
 juce::String decibelStringFromValue (float value, int)
 {
     return juce::Decibels::toString (juce::Decibels::gainToDecibels (value));

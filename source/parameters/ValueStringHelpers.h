@@ -110,6 +110,12 @@ float centsValueFromString (const juce::String& text);
 juce::String semitonesStringFromValue (float value, int maximumLength);
 float semitonesValueFromString (const juce::String& text);
 
+/** A filter band's Q, a plain number with two decimals ("0.71", "18.00");
+    the parser reads the number. Two decimals keep the text the same when a
+    host stores the value and reads it back. */
+juce::String qualityStringFromValue (float value, int maximumLength);
+float qualityValueFromString (const juce::String& text);
+
 /** A linear gain in decibels with two decimals and a sign ("+0.00 dB",
     "-6.02 dB"); "-INF dB" at or below -100 dB. The parser reads decibels:
     "-INF dB" and anything at or below -100 give the gain 0. */

@@ -2,8 +2,11 @@
 // (nothing here is in the shipped program): the same application, window and
 // holder, which once the audio device runs sets the processor to one plain
 // sine voice, waits, and plays note 57 (220 Hz) for four seconds through the
-// player's MIDI message collector, the road every MIDI input takes.
+// player's MIDI message collector, the road every MIDI input takes. Started
+// with "--idle-cost" it measures what the open editor costs instead
+// (IdleCostScript.h).
 
+#include "e2e/IdleCostScript.h"
 #include "processor/PluginProcessor.h"
 #include "standalone/bv_PluginStandalone.h"
 #include "support/ProcessorFixture.h"
@@ -16,6 +19,15 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         PluginStandalone::initialise (commandLine);
+
+        if (commandLine.contains ("--idle-cost"))
+        {
+            idleCost = std::make_unique<IdleCostScript> ([this] { return getMainWindow() != nullptr ? getMainWindow()->getPluginHolder() : nullptr; },
+                                                         [] { juce::JUCEApplicationBase::getInstance()->systemRequestedQuit(); });
+            idleCost->start();
+            return;
+        }
+
         script.callback = [this] { return step(); };
         script.startTimer (20);
     }
@@ -23,6 +35,10 @@ public:
     void shutdown() override
     {
         script.stopTimer();
+
+        if (idleCost != nullptr)
+            idleCost->stop();
+
         PluginStandalone::shutdown();
     }
 
@@ -93,6 +109,7 @@ private:
     }
 
     brenvo::Timer script;
+    std::unique_ptr<IdleCostScript> idleCost;
     Stage stage = Stage::waitingForDevice;
     juce::uint32 stageStart = 0;
 };

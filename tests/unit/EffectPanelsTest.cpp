@@ -123,8 +123,8 @@ TEST_F (EffectPanels, EveryControlLiesAtItsPageRectangleInBothTimeModes)
         { "space level", [] (YEV_GUI_V2& p) -> juce::Component& { return *p.spacePanel.knobs[4]; }, { 2176, 1656, 120, 120 } },
         { "swirl depth", [] (YEV_GUI_V2& p) -> juce::Component& { return p.spacePanel.swirlDepth; }, { 2000, 1400, 120, 138 } },
         { "direction", [] (YEV_GUI_V2& p) -> juce::Component& { return p.spacePanel.directionSwitch; }, { 2184, 1400, 104, 96 } },
-        { "swirl depth label", [] (YEV_GUI_V2& p) -> juce::Component& { return p.spacePanel.swirlDepthLabel; }, { 1992, 1488, 120, 32 } },
-        { "direction label", [] (YEV_GUI_V2& p) -> juce::Component& { return p.spacePanel.directionLabel; }, { 2176, 1488, 120, 32 } },
+        { "swirl depth label", [] (YEV_GUI_V2& p) -> juce::Component& { return p.spacePanel.swirlDepthLabel; }, { 1992, 1500, 120, 32 } },
+        { "direction label", [] (YEV_GUI_V2& p) -> juce::Component& { return p.spacePanel.directionLabel; }, { 2176, 1500, 120, 32 } },
         { "diffusion", [] (YEV_GUI_V2& p) -> juce::Component& { return p.spacePanel.diffusion; }, { 2104, 1560, 264, 64 } },
         { "space cover", [] (YEV_GUI_V2& p) -> juce::Component& { return p.spacePanel.getLockOverlay(); }, { 1888, 1096, 696, 704 } },
     };

@@ -35,7 +35,7 @@ juce::Rectangle<float> viewBoxOf (const juce::Drawable& drawable)
 
 TEST (NamedResources, EveryThemedIconResolvesInBothThemesAtItsSizeAndTheThemesDiffer)
 {
-    ASSERT_EQ (manifestList ("themedIcons").size(), 83);
+    ASSERT_EQ (manifestList ("themedIcons").size(), 99);
 
     for (const auto& icon : manifestList ("themedIcons"))
     {
@@ -58,7 +58,7 @@ TEST (NamedResources, EveryThemedIconResolvesInBothThemesAtItsSizeAndTheThemesDi
 
 TEST (NamedResources, PlainIconsTakeTheirStateColourEverywhere)
 {
-    ASSERT_EQ (manifestList ("plainIcons").size(), 22);
+    ASSERT_EQ (manifestList ("plainIcons").size(), 47);
 
     for (const auto& icon : manifestList ("plainIcons"))
     {
@@ -96,6 +96,57 @@ TEST (NamedResources, PlainIconsTakeTheirStateColourEverywhere)
         EXPECT_GT (painted, 0) << name;
         EXPECT_EQ (black, 0) << name << " keeps parts that are not pure black";
     }
+}
+
+TEST (NamedResources, EveryIconOfTheResourceTableIsThere)
+{
+    // The names the program's resource table lists: icons in both themes,
+    // and icons without a theme.
+    const juce::StringArray themed {
+        "HighlightBL_svg", "HighlightBR_svg", "HighlightTL_svg", "HighlightTR_svg", "arrow_down_16x16_svg",
+        "arrow_down_wh_16x16_svg", "arrow_up_16x16_svg", "arrow_up_wh_16x16_svg", "button_save_fx_on_svg",
+        "button_save_on_svg", "button_xypad_menu_on_svg", "close_XYPad_24x24_svg", "switch_filter_routing_1_svg",
+        "switch_filter_routing_2_svg", "switch_filter_routing_3_svg", "xypad_drag_24x24_svg", "MMBypassOff_24x26_svg",
+        "switch_graph_param_on_svg", "tap_bg_714x334_svg", "fallarrow_svg", "remove_all_filterY_88x24_svg"
+    };
+    const juce::StringArray plain {
+        "account_svg", "add_svg", "alpha_svg", "bin_svg", "block_svg", "browse_svg", "bvlogoblack_svg", "clock_svg",
+        "close_XYPad_24x24_svg", "close_svg", "closenocircle_svg", "downarrow_svg", "downfilled_svg", "expand_svg",
+        "faders_svg", "filter_svg", "flip_svg", "folder_svg", "fx_svg", "hamburger_svg", "heartfilled_svg",
+        "heartoutline_svg", "keyboard_svg", "keyboardsquare_svg", "keynotes_svg", "knob_svg", "knobgroup_svg",
+        "menudots_svg", "redo_svg", "refreshanticlockwise_svg", "refreshclockwise_svg", "remove_svg", "reposition_svg",
+        "retract_svg", "save_svg", "search_svg", "sequencer_svg", "settings_svg", "sort_svg", "tempo_svg", "tuneoff_svg",
+        "tuneoffwide_svg", "tuneon_svg", "undo_svg", "uparrow_svg", "upfilled_svg", "wave_svg"
+    };
+    ASSERT_EQ (plain.size(), 47);
+
+    const auto isThere = [] (const juce::String& name)
+    {
+        int size = 0;
+        return BinaryData::getNamedResource (name.toRawUTF8(), size) != nullptr && size > 0;
+    };
+
+    for (const auto& name : themed)
+        for (int theme = 0; theme < 2; ++theme)
+            EXPECT_TRUE (isThere (iconPrefix (theme) + name)) << iconPrefix (theme) + name;
+
+    for (const auto& name : plain)
+        EXPECT_TRUE (isThere (name)) << name;
+
+    // Eight icons exist in the light theme only; two of them share their
+    // file name with a themed icon and carry the suffix 2.
+    for (const auto* name : { "Generate_Filter_off_96x24_svg", "Generate_Filter_on_96x24_svg", "Generate_OSC_off_96x24_svg",
+                              "Generate_OSC_on_96x24_svg", "button_save_28x28_svg", "button_xypad_menu_32x32_svg",
+                              "osc_sync_off_svg2", "osc_sync_on_svg2" })
+    {
+        EXPECT_TRUE (isThere (juce::String ("LM") + name)) << name;
+        EXPECT_FALSE (isThere (juce::String ("DM") + name)) << name;
+    }
+
+    // Icons without a theme have no themed variant (the pad's close icon is
+    // in both lists).
+    EXPECT_FALSE (isThere ("LMsort_svg"));
+    EXPECT_FALSE (isThere ("DMbvlogoblack_svg"));
 }
 
 TEST (NamedResources, LogosDecodeAtTheirSizesWithWidthTwiceTheHeight)

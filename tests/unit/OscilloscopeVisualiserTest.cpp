@@ -124,7 +124,9 @@ TEST (OscilloscopeVisualiser, ScrollsByTheNewPairsAtMostItsWidthCountedAroundThe
             g.fillRect (100, 0, 1, 60);
         }
 
-        pushPairs (scope.ring, 0.0f, 0.0f, c.newPairs);
+        // The new pairs differ from the old ones (a flat line that stays
+        // flat is still and does not scroll).
+        pushPairs (scope.ring, 0.0f, -0.5f, c.newPairs);
         view.updateFrame();
 
         // Row 10 holds no trace (value 0 sits at rows 29 and 30).
@@ -158,6 +160,74 @@ TEST (OscilloscopeVisualiser, AFrameWithoutNewPairsRedrawsTheTracesOverAnUnmoved
         EXPECT_EQ (view.getImage().getPixelAt (x, 24), opaqueTrace) << x;
         EXPECT_EQ (view.getImage().getPixelAt (x, 25), opaqueTrace) << x;
         EXPECT_EQ (view.getImage().getPixelAt (x, 26), marker) << x;
+    }
+}
+
+TEST (OscilloscopeVisualiser, AStillPictureSettlesAndThenStaysUntouchedUntilItsSignalChanges)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Colour trace;
+        bool fedWhileStill; // a resting source keeps sending its one value
+    };
+
+    // The faintest trace colour a theme uses is 0x33; 0x10 is fainter still.
+    const Case cases[] = {
+        { "no new pairs, trace 0x33", juce::Colour (0x33537CA3), false },
+        { "the same flat line, trace 0x33", juce::Colour (0x33537CA3), true },
+        { "the same flat line, trace 0x10", juce::Colour (0x106E94B8), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopeView scope (120, 60, c.trace);
+        auto& view = scope.view;
+
+        // A moving signal, then a flat line long enough to fill the picture.
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            pushPairs (scope.ring, 0.1f * (float) frame, -0.1f * (float) frame, 4);
+            view.updateFrame();
+        }
+
+        pushPairs (scope.ring, 0.25f, -0.25f, 130);
+        view.updateFrame();
+
+        int frames = 0;
+
+        for (; ! view.isSettled() && frames < 300; ++frames)
+        {
+            if (c.fedWhileStill)
+                pushPairs (scope.ring, 0.25f, -0.25f, 4);
+
+            view.updateFrame();
+        }
+
+        // It settles within a few seconds of frames, even the faint trace.
+        ASSERT_TRUE (view.isSettled()) << frames;
+        EXPECT_LT (frames, 150);
+
+        // Settled: the flat line fills the picture, and frames leave it alone.
+        const auto settled = view.getImage().createCopy();
+        EXPECT_EQ (settled.getPixelAt (3, 23), settled.getPixelAt (110, 23));
+        EXPECT_NE (settled.getPixelAt (60, 23), view.getBackgroundColour());
+
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            pushPairs (scope.ring, 0.25f, -0.25f, 4);
+            view.updateFrame();
+            EXPECT_TRUE (view.isSettled());
+        }
+
+        EXPECT_EQ (view.getImage().getPixelAt (60, 23), settled.getPixelAt (60, 23));
+
+        // A changed signal scrolls in again: its new rows appear at the right.
+        pushPairs (scope.ring, 1.0f, 1.0f, 6);
+        view.updateFrame();
+        EXPECT_FALSE (view.isSettled());
+        EXPECT_NE (view.getImage().getPixelAt (118, 4), settled.getPixelAt (118, 4));
     }
 }
 

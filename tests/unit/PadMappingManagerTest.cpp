@@ -312,9 +312,14 @@ TEST_F (PadMappingManager, ButtonsCarryTheirNamesAndIcons)
             EXPECT_NE (manager->getXTab().getShownIcon(), nullptr);
         }
 
-        // The close icon is drawn from its own document in every theme.
+        // The close icon is the pads' close icon of the named resources in
+        // the manager's grey, the same in every theme.
         EXPECT_TRUE (manager->getCloseButton().hasFixedIcon());
         EXPECT_NE (manager->getCloseButton().getIcon(), nullptr);
+        const auto closeIcon = YEV_PadMappingManagerComponent::closeIconSvg();
+        EXPECT_TRUE (closeIcon.contains ("#a8afb2"));
+        EXPECT_FALSE (closeIcon.contains ("#000000"));
+        EXPECT_TRUE (closeIcon.contains ("viewBox=\"0 0 24 24\""));
     }
 }
 

@@ -260,6 +260,17 @@ TEST (CentsAndSemitonesText, UnitsWithoutSpace)
     });
 }
 
+TEST (QualityText, TwoDecimalsThatReadBackToTheSameText)
+{
+    expectTexts (vsh::qualityStringFromValue, {
+        { 3.9999993f, "4.00" }, { 1.0f, "1.00" }, { 0.1f, "0.10" }, { 18.0f, "18.00" }, { 6.5849228f, "6.58" },
+        { 0.70710677f, "0.71" },
+    });
+    expectParses (vsh::qualityValueFromString, {
+        { "4.00", 4.0f }, { " 0.7", 0.7f }, { "Q", 0.0f }, { "", 0.0f }, { "inf", 0.0f },
+    });
+}
+
 TEST (DecibelText, SignedTwoDecimalsAndMinusInfinity)
 {
     expectTexts (vsh::decibelStringFromValue, {

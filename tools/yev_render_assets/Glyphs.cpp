@@ -524,6 +524,184 @@ const std::map<juce::String, Drawing>& drawings()
               curve.lineTo (p.at (0.9f, 0.24f));
               p.strokePath (curve);
           } },
+        // Browser, header and editor symbols.
+        { "closeBox", [] (Pen& p)
+          {
+              // A rounded square with a cross: the close of a small panel.
+              juce::Path frame;
+              frame.addRoundedRectangle (p.box.reduced (p.wide (0.04f)), p.wide (0.3f));
+              p.strokePath (frame);
+              p.lines ({ { 0.3f, 0.3f }, { 0.7f, 0.7f } });
+              p.lines ({ { 0.7f, 0.3f }, { 0.3f, 0.7f } });
+          } },
+        { "cornerTopLeft", [] (Pen& p) { p.lines ({ { 0.12f, 0.88f }, { 0.12f, 0.12f }, { 0.88f, 0.12f } }); } },
+        { "cornerTopRight", [] (Pen& p) { p.lines ({ { 0.12f, 0.12f }, { 0.88f, 0.12f }, { 0.88f, 0.88f } }); } },
+        { "cornerBottomLeft", [] (Pen& p) { p.lines ({ { 0.12f, 0.12f }, { 0.12f, 0.88f }, { 0.88f, 0.88f } }); } },
+        { "cornerBottomRight", [] (Pen& p) { p.lines ({ { 0.88f, 0.12f }, { 0.88f, 0.88f }, { 0.12f, 0.88f } }); } },
+        { "moveHandle", [] (Pen& p)
+          {
+              // Four ways out of the middle: a handle that moves both axes.
+              p.lines ({ { 0.5f, 0.14f }, { 0.5f, 0.86f } });
+              p.lines ({ { 0.14f, 0.5f }, { 0.86f, 0.5f } });
+              p.lines ({ { 0.4f, 0.24f }, { 0.5f, 0.14f }, { 0.6f, 0.24f } });
+              p.lines ({ { 0.4f, 0.76f }, { 0.5f, 0.86f }, { 0.6f, 0.76f } });
+              p.lines ({ { 0.24f, 0.4f }, { 0.14f, 0.5f }, { 0.24f, 0.6f } });
+              p.lines ({ { 0.76f, 0.4f }, { 0.86f, 0.5f }, { 0.76f, 0.6f } });
+          } },
+        { "account", [] (Pen& p)
+          {
+              juce::Path head;
+              head.addEllipse (p.at (0.34f, 0.1f).x, p.at (0.34f, 0.1f).y, p.wide (0.32f), p.wide (0.32f));
+              p.strokePath (head);
+              juce::Path body;
+              body.startNewSubPath (p.at (0.12f, 0.92f));
+              body.cubicTo (p.at (0.12f, 0.56f), p.at (0.88f, 0.56f), p.at (0.88f, 0.92f));
+              p.strokePath (body);
+          } },
+        { "block", [] (Pen& p)
+          {
+              juce::Path ring;
+              ring.addEllipse (p.box.reduced (p.wide (0.1f)));
+              p.strokePath (ring);
+              p.lines ({ { 0.24f, 0.24f }, { 0.76f, 0.76f } });
+          } },
+        { "clock", [] (Pen& p)
+          {
+              juce::Path face;
+              face.addEllipse (p.box.reduced (p.wide (0.08f)));
+              p.strokePath (face);
+              p.lines ({ { 0.5f, 0.24f }, { 0.5f, 0.5f }, { 0.7f, 0.62f } });
+          } },
+        { "arrowDown", [] (Pen& p)
+          {
+              p.lines ({ { 0.5f, 0.1f }, { 0.5f, 0.88f } });
+              p.lines ({ { 0.22f, 0.6f }, { 0.5f, 0.88f }, { 0.78f, 0.6f } });
+          } },
+        { "arrowUp", [] (Pen& p)
+          {
+              p.lines ({ { 0.5f, 0.9f }, { 0.5f, 0.12f } });
+              p.lines ({ { 0.22f, 0.4f }, { 0.5f, 0.12f }, { 0.78f, 0.4f } });
+          } },
+        { "expand", [] (Pen& p)
+          {
+              p.lines ({ { 0.12f, 0.36f }, { 0.12f, 0.12f }, { 0.36f, 0.12f } });
+              p.lines ({ { 0.64f, 0.12f }, { 0.88f, 0.12f }, { 0.88f, 0.36f } });
+              p.lines ({ { 0.88f, 0.64f }, { 0.88f, 0.88f }, { 0.64f, 0.88f } });
+              p.lines ({ { 0.36f, 0.88f }, { 0.12f, 0.88f }, { 0.12f, 0.64f } });
+          } },
+        { "retract", [] (Pen& p)
+          {
+              p.lines ({ { 0.12f, 0.38f }, { 0.38f, 0.38f }, { 0.38f, 0.12f } });
+              p.lines ({ { 0.62f, 0.12f }, { 0.62f, 0.38f }, { 0.88f, 0.38f } });
+              p.lines ({ { 0.88f, 0.62f }, { 0.62f, 0.62f }, { 0.62f, 0.88f } });
+              p.lines ({ { 0.38f, 0.88f }, { 0.38f, 0.62f }, { 0.12f, 0.62f } });
+          } },
+        { "flip", [] (Pen& p)
+          {
+              p.lines ({ { 0.5f, 0.08f }, { 0.5f, 0.92f } });
+              p.fillPolygon ({ { 0.4f, 0.2f }, { 0.4f, 0.8f }, { 0.08f, 0.8f } }, p.wide (0.03f));
+              p.lines ({ { 0.6f, 0.2f }, { 0.6f, 0.8f }, { 0.92f, 0.8f } }, true);
+          } },
+        { "fx", [] (Pen& p)
+          {
+              // f and x drawn as lines.
+              juce::Path f;
+              f.startNewSubPath (p.at (0.44f, 0.14f));
+              f.quadraticTo (p.at (0.26f, 0.1f), p.at (0.26f, 0.3f));
+              f.lineTo (p.at (0.26f, 0.86f));
+              p.strokePath (f);
+              p.lines ({ { 0.12f, 0.42f }, { 0.42f, 0.42f } });
+              p.lines ({ { 0.54f, 0.42f }, { 0.88f, 0.86f } });
+              p.lines ({ { 0.88f, 0.42f }, { 0.54f, 0.86f } });
+          } },
+        { "keyboard", [] (Pen& p)
+          {
+              juce::Path frame;
+              frame.addRoundedRectangle (p.box.reduced (p.wide (0.04f), p.high (0.16f)), p.wide (0.04f));
+              p.strokePath (frame);
+
+              for (float x : { 0.26f, 0.42f, 0.58f, 0.74f })
+                  p.lines ({ { x, 0.5f }, { x, 0.84f } });
+
+              for (float x : { 0.26f, 0.42f, 0.74f })
+              {
+                  juce::Path key;
+                  key.addRectangle (p.at (x - 0.05f, 0.16f).x, p.at (0.0f, 0.16f).y, p.wide (0.1f), p.high (0.36f));
+                  p.fill (key);
+              }
+          } },
+        { "keyboardSquare", [] (Pen& p)
+          {
+              juce::Path frame;
+              frame.addRoundedRectangle (p.box.reduced (p.wide (0.06f)), p.wide (0.1f));
+              p.strokePath (frame);
+
+              for (float x : { 0.35f, 0.5f, 0.65f })
+                  p.lines ({ { x, 0.5f }, { x, 0.86f } });
+
+              for (float x : { 0.35f, 0.65f })
+              {
+                  juce::Path key;
+                  key.addRectangle (p.at (x - 0.05f, 0.14f).x, p.at (0.0f, 0.14f).y, p.wide (0.1f), p.high (0.38f));
+                  p.fill (key);
+              }
+          } },
+        { "keyNotes", [] (Pen& p)
+          {
+              // Two beamed quavers.
+              p.dot (0.28f, 0.76f, 0.11f);
+              p.dot (0.74f, 0.66f, 0.11f);
+              p.lines ({ { 0.38f, 0.74f }, { 0.38f, 0.18f }, { 0.84f, 0.08f }, { 0.84f, 0.64f } });
+              p.lines ({ { 0.38f, 0.32f }, { 0.84f, 0.22f } });
+          } },
+        { "knob", [] (Pen& p)
+          {
+              p.arc (0.5f, 0.52f, 0.38f, -0.38f, 0.38f);
+              p.lines ({ { 0.5f, 0.52f }, { 0.66f, 0.3f } });
+          } },
+        { "knobGroup", [] (Pen& p)
+          {
+              for (auto c : { juce::Point<float> (0.26f, 0.3f), juce::Point<float> (0.74f, 0.3f), juce::Point<float> (0.5f, 0.72f) })
+              {
+                  p.arc (c.x, c.y, 0.18f, -0.38f, 0.38f);
+                  p.lines ({ { c.x, c.y }, { c.x + 0.08f, c.y - 0.1f } });
+              }
+          } },
+        { "refreshAnticlockwise", [] (Pen& p)
+          {
+              // The clockwise arrows seen in a mirror.
+              p.arc (0.5f, 0.5f, 0.3f, -0.2f, 0.2f);
+              p.arcHead (0.5f, 0.5f, 0.3f, 0.2f, true, 0.1f);
+              p.arc (0.5f, 0.5f, 0.3f, 0.3f, 0.7f);
+              p.arcHead (0.5f, 0.5f, 0.3f, 0.7f, true, 0.1f);
+
+              for (auto& path : p.out)
+                  path.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, p.box.getCentreX(), 0.0f));
+          } },
+        { "search", [] (Pen& p)
+          {
+              juce::Path lens;
+              lens.addEllipse (p.at (0.1f, 0.1f).x, p.at (0.1f, 0.1f).y, p.wide (0.52f), p.wide (0.52f));
+              p.strokePath (lens);
+              p.lines ({ { 0.56f, 0.56f }, { 0.9f, 0.9f } });
+          } },
+        { "sequencer", [] (Pen& p)
+          {
+              // Eight steps of different heights.
+              const float heights[] { 0.6f, 0.3f, 0.45f, 0.75f, 0.2f, 0.55f, 0.35f, 0.7f };
+
+              for (int i = 0; i < 8; ++i)
+              {
+                  juce::Path step;
+                  const auto x = 0.06f + 0.11f * (float) i;
+                  step.addRectangle (p.at (x, 0.0f).x, p.at (0.0f, 0.9f - heights[i]).y, p.wide (0.08f), p.high (heights[i]));
+                  p.fill (step);
+              }
+          } },
+        { "wave", [] (Pen& p)
+          {
+              p.curve (40, [] (float t) { return juce::Point<float> (0.08f + 0.84f * t, 0.5f - 0.34f * std::sin (t * 2.0f * pi)); });
+          } },
     };
 
     return table;

@@ -230,6 +230,16 @@ Layers drawPlainIcon (const juce::var& recipe, const RenderStyle& style)
     const auto h = (float) (int) recipe["height"];
     const auto stroke = (float) style.geometry ("plainIconStroke");
     Layers layers;
+
+    // A word mark (the maker's name in black) rather than a symbol.
+    if (recipe.hasProperty ("text"))
+    {
+        const auto word = recipe["text"].toString();
+        const auto font = style.titleFont (h * 0.62f).withExtraKerningFactor (0.08f);
+        layers.push_back ({ textOutline (font, word, juce::Rectangle<float> (w, h).reduced (h * 0.08f)), juce::Colours::black });
+        return layers;
+    }
+
     addPaths (layers, drawGlyph (recipe["glyph"].toString(), juce::Rectangle<float> (w, h).reduced (stroke * 0.5f + 0.5f), stroke), juce::Colours::black);
     return layers;
 }

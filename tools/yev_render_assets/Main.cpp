@@ -3,6 +3,7 @@
     Draws every image and icon of the manifest in the look of the style file:
         images/DarkMode/<path>, images/LightMode/<path>   archive images (PNG)
         icons/DM<name>.svg, icons/LM<name>.svg             themed icons
+        icons/LM<name>.svg, icons/second/LM<name>.svg      icons of the light theme only
         icons/<name>.svg                                   plain icons
         logos/<file>                                       the wordmarks (PNG)
         contact-sheets/<theme>-<n>.png                     review sheets
@@ -159,6 +160,11 @@ private:
         for (const auto& recipe : listOf (manifest, "themedIcons"))
             writeIcon (render::drawThemedIcon (recipe, palette, style), recipe,
                        output.getChildFile ("icons").getChildFile (prefix + iconFileName (recipe["name"])));
+
+        if (palette.folder == "LightMode")
+            for (const auto& recipe : listOf (manifest, "lightOnlyIcons"))
+                writeIcon (render::drawThemedIcon (recipe, palette, style), recipe,
+                           output.getChildFile ("icons").getChildFile (recipe["file"].toString()));
 
         sheet->startSection (palette.folder + ": themed icons");
 

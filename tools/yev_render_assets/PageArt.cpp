@@ -26,6 +26,13 @@ const std::vector<juce::Rectangle<int>>& modOscRowSlabs()
     return slabs;
 }
 
+const std::vector<juce::Rectangle<int>>& padWells()
+{
+    static const std::vector<juce::Rectangle<int>> wells { { 312, 344, 176, 176 },     // oscillator pad
+                                                           { 1664, 376, 176, 176 } }; // filter pad
+    return wells;
+}
+
 const std::vector<PagePlate>& pagePlates()
 {
     static const std::vector<PagePlate> plates {
@@ -62,6 +69,18 @@ juce::Image drawPageBackground (const Palette& palette, const RenderStyle& style
     // manager button is themed, stays on the plate).
     for (const auto& slab : modOscRowSlabs())
         plate (g, slab.toFloat(), palette ("effectPanel"), palette ("effectPanelEdge"), style);
+
+    // The XY pads sit in wells like every other display: the pad draws only
+    // its handle.
+    const auto corner = (float) style.geometry ("controlCorner");
+
+    for (const auto& well : padWells())
+    {
+        g.setColour (palette ("well"));
+        g.fillRoundedRectangle (well.toFloat(), corner);
+        g.setColour (palette ("panelEdge"));
+        g.drawRoundedRectangle (well.toFloat().reduced (0.5f), corner, 1.0f);
+    }
 
     return image;
 }

@@ -28,6 +28,9 @@ struct PagePlate
 
 const std::vector<PagePlate>& pagePlates();
 
+/** The wells of the two XY pads on the plates, in design units. */
+const std::vector<juce::Rectangle<int>>& padWells();
+
 /** The dark slabs inside the oscillators' plate behind the noise and the
     Mod Osc sections, in design units. */
 const std::vector<juce::Rectangle<int>>& modOscRowSlabs();

@@ -187,13 +187,15 @@ juce::Path noiseTrace (int type, juce::Rectangle<float> box)
 
 void noiseFrame (const Frame& f, const juce::var& recipe, const Palette& palette, const RenderStyle& style)
 {
+    // The noise section sits on the dark slab in both themes: its chips and
+    // captions take the effect row's colours.
     const auto well = juce::Rectangle<float> (8.0f, 6.0f, f.width - 16.0f, 34.0f);
-    f.g.setColour (palette ("well"));
+    f.g.setColour (palette ("effectWell"));
     f.g.fillRoundedRectangle (well, (float) style.geometry ("controlCorner"));
     f.g.setColour (palette ("accent"));
     f.g.strokePath (noiseTrace (f.index, well.reduced (8.0f, 7.0f)),
                     juce::PathStrokeType ((float) style.geometry ("iconStroke") * 0.75f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    f.g.setColour (palette ("ink"));
+    f.g.setColour (palette ("lightInk"));
     f.g.fillPath (textOutline (style.labelFont (14.0f), recipe["names"][f.index].toString(), { 0.0f, 42.0f, f.width, 20.0f }));
 }
 

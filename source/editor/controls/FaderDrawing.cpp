@@ -1,5 +1,6 @@
 #include "editor/controls/FaderDrawing.h"
 
+#include "editor/EditorFonts.h"
 #include "editor/controls/PadAssignmentDrawing.h"
 #include "editor/controls/YEV_PadAssignableSliderBase.h"
 
@@ -41,5 +42,31 @@ void drawFaderAssignment (juce::Graphics& g, juce::Slider& slider, float x, floa
     const auto span = assignmentBarSpan (x, w, pos, padSlider->getMappingAmount());
     g.fillRect (juce::Rectangle<float> (span.getStart(), geometry.barY, span.getLength(), 4.0f));
     fillThumb (g, geometry.thumbCentre);
+}
+float labelTextRight (const juce::Label& label)
+{
+    const auto area = label.getBorderSize().subtractedFrom (label.getBounds()).toFloat();
+    const auto width = juce::jmin (area.getWidth(), label.getFont().getStringWidthFloat (label.getText()));
+    const auto justification = label.getJustificationType();
+
+    if (justification.testFlags (juce::Justification::left))
+        return area.getX() + width;
+
+    if (justification.testFlags (juce::Justification::right))
+        return area.getRight();
+
+    return area.getCentreX() + width / 2.0f;
+}
+
+void drawValueBesideLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                           juce::Rectangle<float> valueBox, const juce::Label* label)
+{
+    constexpr float gap = 6.0f;
+
+    if (label != nullptr && label->getText().isNotEmpty())
+        valueBox = valueBox.withLeft (juce::jlimit (valueBox.getX(), valueBox.getRight(), labelTextRight (*label) + gap));
+
+    g.setFont (fitFontToWidth (font, text, valueBox.getWidth()));
+    g.drawFittedText (text, valueBox.toNearestInt(), juce::Justification::centredRight, 1);
 }
 } // namespace controls

@@ -27,6 +27,16 @@ struct FaderAssignmentGeometry
     juce::Point<float> thumbCentre;     // the thumb drawn again
 };
 
+/** Where the text of a label ends on the right, in its parent's
+    coordinates (its font, border and justification taken into account). */
+float labelTextRight (const juce::Label& label);
+
+/** A fader's value text, right-justified in valueBox but starting no
+    further left than a small gap after the text of the label beside it
+    (when given), in the font made small enough to fit that room. */
+void drawValueBesideLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                           juce::Rectangle<float> valueBox, const juce::Label* label);
+
 /** The assignment of a pad-assignable slider (nothing for another slider). */
 void drawFaderAssignment (juce::Graphics& g, juce::Slider& slider, float x, float w, float pos,
                           const FaderAssignmentGeometry& geometry);

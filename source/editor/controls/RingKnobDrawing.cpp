@@ -1,5 +1,7 @@
 #include "editor/controls/RingKnobDrawing.h"
 
+#include <cmath>
+
 #include "editor/EditorFonts.h"
 #include "editor/controls/PadAssignmentDrawing.h"
 #include "editor/controls/YEV_PadAssignableSliderBase.h"
@@ -68,11 +70,17 @@ void drawRingKnob (juce::Graphics& g, int xi, int yi, int widthi, int heighti, f
 
     fillPointer (g, r, pointerAngle, centre, style.largePointer);
 
+    // The read-out stays inside the ring: as wide as the ring's inside is
+    // at the height of the text's capitals, a little clear of the arc.
     g.setColour (style.textColour);
-    g.setFont (style.largePointer ? makeHitchGroteskFont().withPointHeight (20.0f) : makeHitchGroteskFont());
+    const auto text = slider.getTextFromValue (slider.getValue());
+    const auto baseFont = style.largePointer ? makeHitchGroteskFont().withPointHeight (20.0f) : makeHitchGroteskFont();
+    const auto inner = juce::jmax (0.0f, ringRadius - 6.0f);
+    const auto halfCap = 0.36f * baseFont.getAscent();
+    const auto room = 2.0f * std::sqrt (juce::jmax (0.0f, inner * inner - halfCap * halfCap));
+    g.setFont (fitFontToWidth (baseFont, text, room));
     const auto ri = (int) r;
-    g.drawFittedText (slider.getTextFromValue (slider.getValue()),
-                      { (int) centre.x - ri, (int) centre.y - ri, 2 * ri, 2 * ri }, juce::Justification::centred, 1);
+    g.drawFittedText (text, { (int) centre.x - ri, (int) centre.y - ri, 2 * ri, 2 * ri }, juce::Justification::centred, 1);
 
     auto* padSlider = beginAssignmentDrawing (g, slider, { x, y, width, height });
 

@@ -10,6 +10,7 @@ YEV_FilterSlider::YEV_FilterSlider (juce::AudioProcessorValueTreeState& state, p
 {
     slider.setLookAndFeel (&lf);
     controls::addLabel (*this, label, labelText);
+    lf.label = &label;
 }
 
 YEV_FilterSlider::~YEV_FilterSlider()
@@ -20,7 +21,9 @@ YEV_FilterSlider::~YEV_FilterSlider()
 void YEV_FilterSlider::resized()
 {
     slider.setBounds (getLocalBounds());
-    label.setBounds (0, 4, 68, 16);
+    // Taller than the design's 16 units, on the same centre line: our label
+    // face is taller than the box, and the box would cut its capitals.
+    label.setBounds (0, 0, 68, 24);
 }
 
 void YEV_FilterSlider::themeChanged (int theme)
@@ -38,9 +41,9 @@ void YEV_FilterSlider::FilterSliderLF::drawLinearSlider (juce::Graphics& g, int 
     controls::fillBar (g, 8.0f, 26.0f, width - 16.0f, 4.0f);
     controls::fillThumb (g, { pos, 28.0f });
 
-    g.setFont (makeHitchGroteskFont());
-    g.drawFittedText (slider.getTextFromValue (slider.getValue()), { 16, 4, 128, 16 },
-                      juce::Justification::centredRight, 1);
+    // The value ends where the design puts it and keeps clear of the label.
+    controls::drawValueBesideLabel (g, slider.getTextFromValue (slider.getValue()), makeHitchGroteskFont(),
+                                    { 16.0f, 4.0f, 128.0f, 16.0f }, label);
 
     const auto x = (float) xi, w = (float) wi;
     controls::drawFaderAssignment (g, slider, x, w, pos,

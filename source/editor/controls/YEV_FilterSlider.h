@@ -14,6 +14,7 @@ public:
         void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float pos, float minPos,
                                float maxPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
         juce::Colour colour;
+        const juce::Label* label = nullptr; // which the value keeps clear of
     };
 
     YEV_FilterSlider (juce::AudioProcessorValueTreeState& state, plugin::Parameters& parameters,

@@ -11,6 +11,7 @@ YEV_LinearSliderLarge2::YEV_LinearSliderLarge2 (juce::AudioProcessorValueTreeSta
 {
     slider.setLookAndFeel (&lf2);
     label.setJustificationType (juce::Justification::centredLeft);
+    lf2.label = &label;
 }
 
 YEV_LinearSliderLarge2::~YEV_LinearSliderLarge2()
@@ -21,7 +22,9 @@ YEV_LinearSliderLarge2::~YEV_LinearSliderLarge2()
 void YEV_LinearSliderLarge2::resized()
 {
     slider.setBounds (0, 0, 136, 48);
-    label.setBounds (0, 16, 68, 16);
+    // Taller than the design's 16 units, on the same centre line: our label
+    // face is taller than the box, and the box would cut its capitals.
+    label.setBounds (0, 12, 68, 24);
 }
 
 void YEV_LinearSliderLarge2::themeChanged (int theme)
@@ -38,7 +41,6 @@ void YEV_LinearSliderLarge2::LargeSlider2LF::drawLinearSlider (juce::Graphics& g
     controls::fillBar (g, 8.0f, 6.0f, (float) slider.getWidth() - 16.0f, 4.0f);
     controls::fillThumb (g, { pos, 8.0f });
 
-    g.setFont (makeHitchGroteskFont());
-    g.drawFittedText (slider.getTextFromValue (slider.getValue()), { 0, 15, 128, 16 }, juce::Justification::centredRight,
-                      1);
+    controls::drawValueBesideLabel (g, slider.getTextFromValue (slider.getValue()), makeHitchGroteskFont(),
+                                    { 0.0f, 15.0f, 128.0f, 16.0f }, label);
 }

@@ -15,6 +15,7 @@ public:
                                float maxPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
 
         juce::Colour textColour;
+        const juce::Label* label = nullptr; // which the value keeps clear of
     };
 
     YEV_LinearSliderLarge2 (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,

@@ -97,7 +97,9 @@ void YEV_TextSelector::TextDisplayLF::drawRotarySlider (juce::Graphics& g, int x
                               .translated (rightCentre - centre.x, 0.0f));
     g.fillPath (arrow);
 
-    g.setFont (makeHikasamiFont());
-    g.drawText (choiceText (texts, slider.getValue(), slider.getMinimum(), slider.getMaximum()),
-                juce::Rectangle<float> (x + u, y, w - o - u, h), juce::Justification::centred, true);
+    // The whole choice between the arrows, made smaller where it is wider.
+    const auto text = choiceText (texts, slider.getValue(), slider.getMinimum(), slider.getMaximum());
+    const auto area = juce::Rectangle<float> (x + u, y, w - o - u, h);
+    g.setFont (fitFontToWidth (makeHikasamiFont(), text, area.getWidth(), 0.5f));
+    g.drawFittedText (text, area.toNearestInt(), juce::Justification::centred, 1, 0.9f);
 }

@@ -16,10 +16,11 @@ juce::Font PresetMenuLF::getPopupMenuFont()
 
 void PresetMenuLF::drawLabel (juce::Graphics& g, juce::Label& label)
 {
+    // The whole name, made smaller where it is wider than the picker.
     g.setColour (textColour);
-    g.setFont (getPopupMenuFont());
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
-    g.drawText (label.getText(), area, label.getJustificationType(), true);
+    g.setFont (fitFontToWidth (getPopupMenuFont(), label.getText(), area.getWidth(), 0.5f));
+    g.drawFittedText (label.getText(), area.toNearestInt(), label.getJustificationType(), 1, 0.9f);
 }
 
 void PresetMenuLF::positionComboBoxText (juce::ComboBox& box, juce::Label& label)

@@ -1,5 +1,7 @@
 #include "editor/modulation/YEV_PadMappingManagerComponent.h"
 
+#include <BinaryData.h>
+
 #include "editor/ThemeColours.h"
 #include "editor/controls/ControlBinding.h"
 #include "modulation/YEV_XYPadMappings.h"
@@ -17,12 +19,11 @@ juce::ValueTree padTreeOf (juce::AudioProcessorValueTreeState& state, bool filte
 }
 } // namespace
 
-const char* const YEV_PadMappingManagerComponent::closeIconSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none">)"
-    R"(<path d="M7 17L17 7" fill="none" stroke="#A8AFB2" stroke-width="2" stroke-linecap="round"/>)"
-    R"(<path d="M7 7L17 17" fill="none" stroke="#A8AFB2" stroke-width="2" stroke-linecap="round"/>)"
-    R"(<rect x="0.5" y="0.5" width="23" height="23" rx="7.5" fill="none" stroke="#A8AFB2"/>)"
-    R"(</svg>)";
+juce::String YEV_PadMappingManagerComponent::closeIconSvg()
+{
+    return juce::String::fromUTF8 (BinaryData::close_XYPad_24x24_svg, BinaryData::close_XYPad_24x24_svgSize)
+        .replace ("#000000", "#a8afb2");
+}
 
 YEV_PadMappingManagerComponent::YEV_PadMappingManagerComponent (juce::AudioProcessorValueTreeState& state,
                                                                 plugin::Parameters& parameterSet, bool isFilterPad)
@@ -40,7 +41,7 @@ YEV_PadMappingManagerComponent::YEV_PadMappingManagerComponent (juce::AudioProce
             isFilterPad ? "Y_button_Filter_on_svg" : "Y_button_OSC_on_svg"),
       removeAllXButton ("REMOVE ALL X", isFilterPad ? "remove_all_filterX_88x24_svg" : "remove_all_OSCX_88x24_svg"),
       removeAllYButton ("REMOVE ALL Y", isFilterPad ? "remove_all_filterY_88x24_svg" : "remove_all_OSCY_88x24_svg"),
-      closeButton ("Close Manager Button", YEV_IconButton::FixedSvg { closeIconSvg }),
+      closeButton ("Close Manager Button", YEV_IconButton::FixedSvg { closeIconSvg() }),
       xHandle (controls::instanceSettingsOf (state), getXSlot()),
       yHandle (controls::instanceSettingsOf (state), getYSlot())
 {

@@ -64,8 +64,10 @@ public:
     YEV_PadAssignDraggable& getXHandle() noexcept { return xHandle; }
     YEV_PadAssignDraggable& getYHandle() noexcept { return yHandle; }
 
-    /** The close button's drawing: a cross in a rounded square. */
-    static const char* const closeIconSvg;
+    /** The close button's drawing: the program's close icon of the pads
+        (close_XYPad_24x24_svg, a cross in a rounded square, drawn in black
+        as every icon without a theme) in the manager's grey. */
+    static juce::String closeIconSvg();
 
 private:
     void removeAllOfSlot (int slot);

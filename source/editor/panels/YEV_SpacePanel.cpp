@@ -19,8 +19,10 @@ const juce::Rectangle<int> lockArea { 2452, 1124, 36, 36 };
 const juce::Rectangle<int> onOffArea { 2516, 1124, 36, 36 };
 const juce::Rectangle<int> swirlDepthArea { 2000, 1400, 120, 138 };
 const juce::Rectangle<int> directionArea { 2184, 1400, 104, 96 };
-const juce::Rectangle<int> swirlDepthLabelArea { 1992, 1488, 120, 32 };
-const juce::Rectangle<int> directionLabelArea { 2176, 1488, 120, 32 };
+// The two labels sit just below the swirl depth strip and the direction
+// switch (both end at 1496), not on their lower edges.
+const juce::Rectangle<int> swirlDepthLabelArea { 1992, 1500, 120, 32 };
+const juce::Rectangle<int> directionLabelArea { 2176, 1500, 120, 32 };
 const juce::Rectangle<int> diffusionArea { 2104, 1560, 264, 64 };
 
 // Images and icons of the panel.

@@ -133,19 +133,28 @@ void YEV_WaveformDisplay::paint (juce::Graphics& g)
                                  .translated (rightBox.getCentreX() - leftBox.getCentreX(), 0.0f));
     g.fillPath (triangle);
 
-    // The cycle. Its horizontal span runs to r.width and its base is
-    // 0.71 r.height, as the display has always drawn it.
+    // The name along the bottom, as wide as the display allows; the cycle
+    // keeps above it, so the two never cross.
+    const auto name = wavetable != nullptr ? wavetable->getName().toUpperCase() : juce::String();
+    const auto nameFont = fitFontToWidth (makeHikasamiFont(), name, w - 8.0f, 0.5f);
+    const auto capHeight = 0.73f * nameFont.getAscent();
+    const auto baseline = h - juce::jmax (3.0f, 0.04f * h);
+    const auto waveBottom = name.isEmpty() ? h - 2.0f : baseline - capHeight - 4.0f;
+
+    // The cycle. Its horizontal span runs to r.width, as the display has
+    // always drawn it; values -1 ... 1 span the room above the name.
     const auto whole = juce::Rectangle<float> (0.0f, 0.0f, w, h);
     const auto r = oscillatorID == modOsc ? whole.reduced (0.125f * w, 0.06f * h) : whole.reduced (0.06f * w, 0.0f);
-    const auto base = 0.71f * r.getHeight();
-    const auto scale = (0.29f * r.getHeight() + r.getY()) - base;
+    const auto top = r.getY() + 3.0f;
+    const auto middle = (top + juce::jmax (top, waveBottom - 2.0f)) / 2.0f;
+    const auto halfSpan = juce::jmax (0.0f, waveBottom - 2.0f - top) / 2.0f;
 
     juce::Path wave;
 
     for (int i = 0; i < cycleLength; ++i)
     {
         const auto x = r.getX() + (float) i * (r.getWidth() - r.getX()) / (float) cycleLength;
-        const auto y = (cycle[(size_t) i] + 0.5f) * scale + base;
+        const auto y = middle - juce::jlimit (-1.0f, 1.0f, cycle[(size_t) i]) * halfSpan;
 
         if (i == 0)
             wave.startNewSubPath (x, y);
@@ -155,10 +164,10 @@ void YEV_WaveformDisplay::paint (juce::Graphics& g)
 
     g.strokePath (wave, juce::PathStrokeType (4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
-    if (wavetable != nullptr)
+    if (name.isNotEmpty())
     {
-        g.setFont (makeHikasamiFont());
-        g.drawFittedText (wavetable->getName().toUpperCase(), 0, (int) (0.85f * h), (int) w, 13,
-                          juce::Justification::centredTop, 1, 0.0f);
+        g.setFont (nameFont);
+        g.drawSingleLineText (name, juce::roundToInt (w / 2.0f), juce::roundToInt (baseline),
+                              juce::Justification::horizontallyCentred);
     }
 }
