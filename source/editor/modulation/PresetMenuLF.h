@@ -5,7 +5,7 @@
 /*  PresetMenuLF: the look of a preset picker's combo box text and drop-down
     menu. Three colours set by the owning picker at each theme change (all
     transparent until the first): text, menu background, separator. The
-    combo box itself is drawn by LookAndFeel_V4, but its text fills the whole
+    combo box draws nothing of its own but its text, which fills the whole
     box (the picker gives the box exactly the room between its arrows). The
     menu draws no tick marks; an item that opens a sub-menu shows an arrow
     at its right end. Message thread only.
@@ -24,6 +24,10 @@ public:
 
     void drawLabel (juce::Graphics& g, juce::Label& label) override;
     void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
+
+    /** Nothing: the box lies on the picker's own plate, and the framework's
+        arrow (drawn whatever its colour's alpha) would show beside the name. */
+    void drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) override {}
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
