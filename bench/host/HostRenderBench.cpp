@@ -68,6 +68,9 @@ std::unique_ptr<juce::AudioPluginInstance> makeInstance (benchmark::State& state
         return nullptr;
     }
 
+    instance->enableAllBuses();
+    instance->prepareToPlay (rate, hostBlock);
+
     for (auto* parameter : productParameters (*instance))
         if (parameter->getName (64) == "Voices")
             parameter->setValueNotifyingHost (parameter->getValueForText ("16"));
