@@ -1,12 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
+#include <memory>
+#include <vector>
 #include <malloc.h>
-#include <unistd.h>
 
 #include "BenchChecks.h"
 #include "EffectsSettings.h"
+#include "ProcessMemory.h"
 
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
@@ -195,13 +196,7 @@ void hostSettings (benchmark::internal::Benchmark* b, std::initializer_list<int>
     }
 }
 
-double residentMiB()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
+using yev::bench::residentMiB;
 
 double heapInUseMiB()
 {
@@ -227,6 +222,62 @@ void processorMemory (benchmark::State& state)
         state.counters["prepared_heap_MiB"] = heapInUseMiB() - heapBefore;
     }
 }
+/** What each further instance in one process costs: instances of the
+    default patch with "Voices" 16 are built one after another, each plays
+    its first notes (so its tables and noise are loaded) and keeps them; the
+    counters give the resident memory of the process after the first one
+    and the growth of the resident set and the heap per further instance.
+    The read-only sample data is shared, so a further instance holds only
+    what it writes. */
+void instanceMemory (benchmark::State& state)
+{
+    const auto count = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<yev::test::ProcessorHarness>> instances;
+        double rssAfterFirst = 0.0, heapAfterFirst = 0.0;
+        const auto heapBefore = heapInUseMiB();
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto harness = std::make_unique<yev::test::ProcessorHarness>();
+
+            if (! useDefaultPatch (*harness))
+            {
+                yev::bench::failCheck (state, "the default patch is not built or did not load");
+                return;
+            }
+
+            yev::test::setPlainValue (harness->processor().getParameters().getValueTreeState(), IDs::voices, 16.0f);
+            harness->prepare (rate, hostBlock);
+            harness->processor().setNonRealtime (true);
+
+            juce::MidiBuffer chord;
+            for (const int note : { 48, 55, 60, 64 })
+                chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+            harness->render ((int) rate / 2, chord, hostBlock);
+            harness->processor().setNonRealtime (false);
+            instances.push_back (std::move (harness));
+
+            if (i == 0)
+            {
+                rssAfterFirst = residentMiB();
+                heapAfterFirst = heapInUseMiB();
+            }
+        }
+
+        state.counters["rss_first_MiB"] = rssAfterFirst;
+        state.counters["heap_first_MiB"] = heapAfterFirst - heapBefore;
+
+        if (count > 1)
+        {
+            state.counters["rss_per_further_MiB"] = (residentMiB() - rssAfterFirst) / (count - 1);
+            state.counters["heap_per_further_MiB"] = (heapInUseMiB() - heapAfterFirst) / (count - 1);
+        }
+    }
+}
 } // namespace
 
 BENCHMARK (renderVoices)->ArgName ("notes")->Arg (0)->Arg (1)->Arg (8)->Arg (16)->Unit (benchmark::kMicrosecond);
@@ -234,3 +285,4 @@ BENCHMARK (renderVoicesWithEffects)->ArgName ("notes")->Arg (16)->Unit (benchmar
 BENCHMARK (renderAtRate)->Apply ([] (auto* b) { hostSettings (b, { 0, 16 }); })->Unit (benchmark::kMicrosecond);
 BENCHMARK (renderDefaultPatch)->Apply ([] (auto* b) { hostSettings (b, { 0, 16 }); })->Unit (benchmark::kMicrosecond);
 BENCHMARK (processorMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (instanceMemory)->ArgName ("instances")->Arg (4)->Iterations (1)->Unit (benchmark::kMillisecond);

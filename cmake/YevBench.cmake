@@ -22,3 +22,20 @@ endif()
 # The default-patch cases load the generated archive and factory patches.
 target_compile_definitions(yev_bench PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
 add_dependencies(yev_bench yev_data)
+
+# The built plug-in through the framework's VST3 hosting, as a host runs it:
+# the host path's cost against the direct benchmarks, and memory per instance.
+if(YEV_BUILD_TESTS)
+    add_executable(yev_host_bench
+        "${PROJECT_SOURCE_DIR}/bench/host/HostRenderBench.cpp"
+        "${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
+        "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTWriter.cpp"
+        "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTCipher.cpp")
+    yev_use_vst3_host_harness(yev_host_bench)
+    target_link_libraries(yev_host_bench PRIVATE benchmark::benchmark)
+    target_compile_definitions(yev_host_bench PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
+    add_dependencies(yev_host_bench yev_data)
+endif()

@@ -83,27 +83,33 @@ add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
     "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTWriter.cpp"
     "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTCipher.cpp")
-target_include_directories(yev_host_tests PRIVATE
-    "${PROJECT_SOURCE_DIR}/tests"
-    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib")
-target_link_libraries(yev_host_tests PRIVATE
-    juce::juce_audio_processors
-    juce::juce_audio_utils
-    juce::juce_dsp
-    juce::juce_gui_basics
-    PkgConfig::YEV_CODECS
-    juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-    GTest::gtest)
-target_compile_definitions(yev_host_tests PRIVATE
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_STANDALONE_APPLICATION=1
-    JUCE_MODAL_LOOPS_PERMITTED=1
-    YEV_VST3_PATH="$<TARGET_FILE_DIR:YEV_VST3>/../.."
-    YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
-# The patch-change tests play the generated archive and factory patches.
-add_dependencies(yev_host_tests YEV_VST3 yev_data)
+# A program that hosts the built YEV.vst3 through the framework's VST3
+# hosting (the real-host test, the host benchmark).
+function(yev_use_vst3_host_harness target)
+    target_include_directories(${target} PRIVATE
+        "${PROJECT_SOURCE_DIR}/tests"
+        "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib")
+    target_link_libraries(${target} PRIVATE
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+        juce::juce_dsp
+        juce::juce_gui_basics
+        PkgConfig::YEV_CODECS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        GTest::gtest)
+    target_compile_definitions(${target} PRIVATE
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        YEV_VST3_PATH="$<TARGET_FILE_DIR:YEV_VST3>/../.."
+        YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
+    # The patch-change tests play the generated archive and factory patches.
+    add_dependencies(${target} YEV_VST3 yev_data)
+endfunction()
+
+yev_use_vst3_host_harness(yev_host_tests)
 add_test(NAME real_host_vst3 COMMAND yev_host_tests)
 set_tests_properties(real_host_vst3 PROPERTIES TIMEOUT 600)
 

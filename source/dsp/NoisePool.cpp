@@ -30,7 +30,7 @@ void NoisePool::loadSample (SampleRequest& request)
 
     if (type == currentType)
     {
-        request.setSample (current);
+        request.setSample (getCurrentSample());
         return;
     }
 
@@ -42,19 +42,40 @@ void NoisePool::loadSample (SampleRequest& request)
         return;
     }
 
+    auto decoded = getSharedSamples().findOrBuild (SampleCacheKey::of (wavBytes), [&wavBytes] { return decode (wavBytes); });
+
+    if (decoded == nullptr)
+        return;
+
+    request.setSample (decoded->sample);
+    currentType = type;
+    current = std::move (decoded); // the previous type lives on in the voices that still play it
+}
+
+ReferenceCountedBuffer::Ptr NoisePool::getCurrentSample() const noexcept
+{
+    return current != nullptr ? current->sample : nullptr;
+}
+
+SharedSampleCache<NoisePool::Decoded>& NoisePool::getSharedSamples()
+{
+    static SharedSampleCache<Decoded> samples;
+    return samples;
+}
+
+std::shared_ptr<const NoisePool::Decoded> NoisePool::decode (const juce::MemoryBlock& wavBytes)
+{
     auto reader = SampleFiles::createWavReader (wavBytes);
 
     if (reader == nullptr)
-        return;
+        return nullptr;
 
     // The oscillators play channel 0 only, so only channel 0 is kept.
     const auto length = SampleFiles::getDecodableLength (*reader, wavBytes.getSize());
     const auto numSamples = (int) juce::jmin (length, (juce::int64) maxSampleLength);
 
-    ReferenceCountedBuffer::Ptr sample (new ReferenceCountedBuffer ("Noise buffer", 1, numSamples));
-    SampleFiles::readChannel0 (*reader, length, sample->getBuffer(), numSamples);
-
-    request.setSample (sample);
-    currentType = type;
-    current = sample; // the previous type lives on in the voices that still play it
+    auto decoded = std::make_shared<Decoded>();
+    decoded->sample = new ReferenceCountedBuffer ("Noise buffer", 1, numSamples);
+    SampleFiles::readChannel0 (*reader, length, decoded->sample->getBuffer(), numSamples);
+    return decoded;
 }

@@ -3,6 +3,7 @@
 #include "ReferenceCountedBuffer.h"
 #include "SampleFiles.h"
 #include "SampleRequest.h"
+#include "SharedSampleCache.h"
 
 /*  The noise samples the noise oscillators play. The pool decodes one type at
     a time into a shared buffer: the first voice that asks for a new type
@@ -51,13 +52,25 @@ public:
     /** Message thread: the decoded type (SampleRequest::noType before the
         first decode) and its sample. */
     int getCurrentType() const noexcept { return currentType; }
-    ReferenceCountedBuffer::Ptr getCurrentSample() const noexcept { return current; }
+    ReferenceCountedBuffer::Ptr getCurrentSample() const noexcept;
+
+    /** A decoded sample as the pools of the process share it. */
+    struct Decoded
+    {
+        ReferenceCountedBuffer::Ptr sample;
+    };
+
+    /** The samples every pool of the process shares. */
+    static SharedSampleCache<Decoded>& getSharedSamples();
 
 private:
     SampleFileList files;
     juce::CriticalSection loadLock;
     int currentType = SampleRequest::noType;
-    ReferenceCountedBuffer::Ptr current;
+    std::shared_ptr<const Decoded> current;
+
+    /** The sample of the file; null when the WAV reader refuses it. */
+    static std::shared_ptr<const Decoded> decode (const juce::MemoryBlock& wavBytes);
 
     JUCE_DECLARE_NON_COPYABLE (NoisePool)
 };

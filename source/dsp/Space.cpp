@@ -163,10 +163,6 @@ bool Space::GrainEngine::jumpPhase (size_t g, float step, int length) noexcept
 //==============================================================================
 Space::Swirl::Swirl()
 {
-    wavetables.buildSine();
-    wavetables.buildNoise();
-    wavetables.buildSquare();
-
     lfo1.setMode (brenvo::Basic_LFO::sine);
     lfo2.setMode (brenvo::Basic_LFO::sine);
 

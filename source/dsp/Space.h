@@ -114,8 +114,8 @@ public:
         float depth = 0.0f;
 
     private:
-        brenvo::Wavetables wavetables;
-        brenvo::Basic_LFO lfo1 { &wavetables }, lfo2 { &wavetables };
+        std::shared_ptr<const brenvo::Wavetables> wavetables = brenvo::Wavetables::getShared();
+        brenvo::Basic_LFO lfo1 { wavetables.get() }, lfo2 { wavetables.get() };
         juce::dsp::FirstOrderTPTFilter<float> allpass1, allpass2;
         juce::AudioBuffer<float> buffer;
         float sampleRate = -1.0f;

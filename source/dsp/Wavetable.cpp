@@ -4,8 +4,13 @@
 
 #include <cmath>
 
+namespace
+{
+/** Every frame block of a bank that has loaded nothing: samples and spectrum all 0. */
+const float silentFrameBlock[Wavetable::frameBlockSize] {};
+} // namespace
+
 Wavetable::Wavetable()
-    : displayFrames ((size_t) numFrames * frameBlockSize, true) // silent: samples and spectra all 0
 {
     for (auto& flag : readerFlags)
         flag.store (false);
@@ -43,7 +48,7 @@ void Wavetable::requestTable (TableRequest& request)
 
     if (index == currentIndex)
     {
-        request.setTable (current);
+        request.setTable (getCurrentTable());
         return;
     }
 
@@ -55,14 +60,15 @@ void Wavetable::requestTable (TableRequest& request)
         return;
     }
 
-    if (! loadFrames (wavBytes))
+    const auto rate = sampleRate.load();
+    auto waveform = getSharedWaveforms().findOrBuild (SampleCacheKey::of (wavBytes, rate),
+                                                      [&wavBytes, rate] { return decodeAndBuild (wavBytes, rate); });
+
+    if (waveform == nullptr)
         return;
 
-    ReferenceCountedMipMapTable::Ptr table (new ReferenceCountedMipMapTable());
-    table->build (displayFrames.get(), (size_t) frameBlockSize, sampleRate.load());
-
-    request.setTable (table);
-    current = table; // the previous table lives on in the oscillators that still play it
+    request.setTable (waveform->table);
+    current = std::move (waveform); // the previous table lives on in the oscillators that still play it
     currentIndex = index;
 
     for (auto& flag : readerFlags)
@@ -84,12 +90,23 @@ void Wavetable::handleAsyncUpdate()
     listeners.call ([] (Listener& l) { l.wavetableChanged(); });
 }
 
-bool Wavetable::loadFrames (const juce::MemoryBlock& wavBytes)
+SharedSampleCache<Wavetable::Waveform>& Wavetable::getSharedWaveforms()
+{
+    static SharedSampleCache<Waveform> waveforms;
+    return waveforms;
+}
+
+ReferenceCountedMipMapTable::Ptr Wavetable::getCurrentTable() const noexcept
+{
+    return current != nullptr ? current->table : nullptr;
+}
+
+std::shared_ptr<const Wavetable::Waveform> Wavetable::decodeAndBuild (const juce::MemoryBlock& wavBytes, float rate)
 {
     auto reader = SampleFiles::createWavReader (wavBytes);
 
     if (reader == nullptr)
-        return false;
+        return nullptr;
 
     // Only channel 0 and the first 256 frames are played. A shorter file
     // leaves the rest of the buffer at 0, so its missing frames are silent.
@@ -98,12 +115,15 @@ bool Wavetable::loadFrames (const juce::MemoryBlock& wavBytes)
     SampleFiles::readChannel0 (*reader, SampleFiles::getDecodableLength (*reader, wavBytes.getSize()),
                                fileSamples, samplesPerFile);
 
+    auto waveform = std::make_shared<Waveform>();
+    waveform->frames.calloc ((size_t) numFrames * frameBlockSize);
+
     const auto& fft = getSharedWavetableFFT();
     const float* source = fileSamples.getReadPointer (0);
 
     for (int k = 0; k < numFrames; ++k)
     {
-        float* block = resetWaveTable (displayFrames.get() + (size_t) k * frameBlockSize);
+        float* block = resetWaveTable (waveform->frames.get() + (size_t) k * frameBlockSize);
         const float* frame = source + (size_t) k * frameSize;
 
         std::copy (frame, frame + frameSize, block + frameSamplesOffset);
@@ -111,12 +131,17 @@ bool Wavetable::loadFrames (const juce::MemoryBlock& wavBytes)
         fft.performRealOnlyForwardTransform (block, true);
     }
 
-    return true;
+    waveform->table = new ReferenceCountedMipMapTable();
+    waveform->table->build (waveform->frames.get(), (size_t) frameBlockSize, rate);
+    return waveform;
 }
 
 const float* Wavetable::getFrameBlock (int frame) const noexcept
 {
-    return displayFrames.get() + (size_t) juce::jlimit (0, numFrames - 1, frame) * frameBlockSize;
+    if (current == nullptr)
+        return silentFrameBlock;
+
+    return current->frames.get() + (size_t) juce::jlimit (0, numFrames - 1, frame) * frameBlockSize;
 }
 
 void Wavetable::setSampleRate (float newSampleRate) noexcept

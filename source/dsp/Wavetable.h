@@ -2,10 +2,12 @@
 
 #include "ReferenceCountedMipMapTable.h"
 #include "SampleFiles.h"
+#include "SharedSampleCache.h"
 #include "TableRequest.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 #include <juce_events/juce_events.h>
 
@@ -19,6 +21,12 @@
     waveform display, and builds a band-limited table from the spectra that
     every oscillator of the bank then shares. Asking for the loaded waveform
     only hands out the bank's table.
+
+    The decoded frames and the table are read-only once built, so every bank
+    of every synthesiser in the process shares them (SharedSampleCache): a
+    bank that asks for bytes another bank has already built, at the same
+    rate, takes that bank's waveform instead of building its own, and the
+    waveform is freed with the last bank that holds it.
 
     requestTable runs on the message thread (and on the thread that builds
     the synthesiser, before audio starts), and during an offline render also
@@ -104,25 +112,35 @@ public:
     /** Message thread: the loaded waveform's index (TableRequest::noIndex
         before the first load) and its table. */
     int getCurrentIndex() const noexcept { return currentIndex; }
-    ReferenceCountedMipMapTable::Ptr getCurrentTable() const noexcept { return current; }
+    ReferenceCountedMipMapTable::Ptr getCurrentTable() const noexcept;
+
+    /** A decoded waveform and its table, as the banks of the process share
+        them. The display frames are also the source of the build: the
+        spectra a build needs are exactly the ones the display keeps, so the
+        process holds one copy of the frames, not two. */
+    struct Waveform
+    {
+        juce::HeapBlock<float> frames; // numFrames blocks of frameBlockSize
+        ReferenceCountedMipMapTable::Ptr table;
+    };
+
+    /** The waveforms every bank of the process shares. */
+    static SharedSampleCache<Waveform>& getSharedWaveforms();
 
 private:
     SampleFileList files;
     std::atomic<float> sampleRate { 48000.0f };
     std::array<std::atomic<bool>, numReaderFlags> readerFlags {};
 
-    // The display frames are also the source of every build: the spectra a
-    // build needs are exactly the ones the display keeps, so the bank holds
-    // one copy of the frames, not two.
-    juce::HeapBlock<float> displayFrames;
-
     juce::CriticalSection buildLock;
     juce::String name;
-    ReferenceCountedMipMapTable::Ptr current;
+    std::shared_ptr<const Waveform> current;
     int currentIndex = TableRequest::noIndex;
     juce::ListenerList<Listener> listeners;
 
-    bool loadFrames (const juce::MemoryBlock& wavBytes);
+    /** The decoded frames of the file and their table at that rate; null
+        when the WAV reader refuses the file. */
+    static std::shared_ptr<const Waveform> decodeAndBuild (const juce::MemoryBlock& wavBytes, float rate);
 
     /** Tells the listeners of a new waveform (message thread). */
     void handleAsyncUpdate() override;

@@ -21,7 +21,7 @@ public:
         sampleAndHold = 2
     };
 
-    explicit Basic_LFO (Wavetables* tables) noexcept : wavetables (tables) {}
+    explicit Basic_LFO (const Wavetables* tables) noexcept : wavetables (tables) {}
     virtual ~Basic_LFO() = default;
 
     virtual void reset() noexcept;
@@ -50,7 +50,7 @@ private:
         float coefficient = 0.125f;
     };
 
-    Wavetables* wavetables;
+    const Wavetables* wavetables;
     Smoother smoother;
     const float* sineTable = nullptr;
     const float* squareTable = nullptr;

@@ -21,8 +21,6 @@ using namespace Modulation;
 Modulators::Modulators (TimeInfoProvider& timeInfo, juce::ValueTree& userSettingsTree)
     : settings (userSettingsTree)
 {
-    wavetables.buildAll();
-
     for (int i = 0; i < numSlots; ++i)
         slots[(size_t) i] = std::make_unique<Slot> (i);
 

@@ -5,7 +5,7 @@
     Every 32 samples the processor lets it render all slots for all 16 voices,
     right before the parameters read the slot outputs through their mappings.
     The voices report note starts and stops and their pressure, timbre, mod
-    wheel and release velocity here. It also owns the fixed wavetables of the
+    wheel and release velocity here. It also holds the fixed wavetables of the
     simple table LFOs, follows the per-user "mpe" switch (pressure smoothing),
     and saves and loads the modulation state as the "MODULATORS" tree of
     patches and host state.
@@ -98,7 +98,7 @@ public:
     Modulation::Slot& getSlot (int slotId) { return *slots[(size_t) slotId]; }
     Modulation::Transform& getTransform (int slotId) { return getSlot (slotId).getTransform(); }
     juce::ValueTree& getKeytrackTree() { return getSlot (Modulation::KeytrackSlot).getKeytrackTree(); }
-    brenvo::Wavetables& getWavetables() noexcept { return wavetables; }
+    const brenvo::Wavetables& getWavetables() const noexcept { return *wavetables; }
 
     juce::ValueTree toValueTree() const;
 
@@ -110,7 +110,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     juce::ValueTree settings;
-    brenvo::Wavetables wavetables;
+    std::shared_ptr<const brenvo::Wavetables> wavetables = brenvo::Wavetables::getShared();
     std::array<std::unique_ptr<Modulation::Slot>, numSlots> slots;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Modulators)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <random>
 
 namespace brenvo
@@ -57,6 +58,25 @@ float* Wavetables::rebuild (Table& table)
     table.reset();
     table.reset (new float[(size_t) tableSize]);
     return table.get();
+}
+
+std::shared_ptr<const Wavetables> Wavetables::getShared()
+{
+    static std::mutex lock;
+    static std::weak_ptr<const Wavetables> shared;
+
+    const std::lock_guard<std::mutex> hold (lock);
+    auto tables = shared.lock();
+
+    if (tables == nullptr)
+    {
+        auto built = std::make_shared<Wavetables>();
+        built->buildAll();
+        tables = built;
+        shared = tables;
+    }
+
+    return tables;
 }
 
 void Wavetables::buildAll()

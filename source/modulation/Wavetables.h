@@ -14,6 +14,10 @@
     standard default seed feeds Gaussian values by the polar method. The pink
     filter's state carries over from one build to the next, so pink noise
     depends on how many builds ran before on the same object.
+
+    The synthesiser's own readers (the modulators, Space's swirl) take the
+    set of the process (getShared): built once, read by every instance, freed
+    with the last of them.
 */
 
 #include <memory>
@@ -41,6 +45,11 @@ public:
     void buildTriangle();
 
     static constexpr int getTableSize() noexcept { return tableSize; }
+
+    /** Every table built once (buildAll on a new object), shared by every
+        holder in the process and freed with the last one. The constructing
+        thread of an instance, never the audio thread. */
+    static std::shared_ptr<const Wavetables> getShared();
 
     // Null until the table has been built.
     const float* getWhiteNoiseTable() const noexcept { return whiteNoise.get(); }

@@ -1,0 +1,152 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "../BenchChecks.h"
+#include "../ProcessMemory.h"
+
+#include "host/HostTestSupport.h"
+#include "support/TestFolders.h"
+
+/*  The built YEV.vst3 as a host runs it: loaded through the framework's VST3
+    hosting, as the real-host tests do, with the factory's default patch and
+    "Voices" 16 at 48 kHz in 64-sample blocks. realtime_x is seconds of audio
+    per second of CPU time; set against the direct processor benchmark
+    (renderDefaultPatch in yev_bench) it gives the cost of the plug-in
+    wrapper's path. instanceMemory gives what a further instance in the same
+    host process costs. */
+
+namespace
+{
+using namespace yev::test::host;
+
+constexpr double rate = 48000.0;
+constexpr int hostBlock = 64;
+
+/** One temporary home for the run, with the built sample archive and the
+    factory patches installed where the plug-in looks for them. */
+const juce::PluginDescription* installedPlugin()
+{
+    static std::unique_ptr<yev::test::ScopedTestFolders> folders;
+    static std::unique_ptr<juce::PluginDescription> description;
+
+    if (description == nullptr)
+    {
+        folders = std::make_unique<yev::test::ScopedTestFolders>();
+        const auto product = folders->sharedData().getChildFile ("Brenvo/YEV");
+        const juce::File data { YEV_BUILD_DATA_DIR };
+
+        if (! product.createDirectory().wasOk()
+            || ! data.getChildFile ("data2.cpt5").createSymbolicLink (product.getChildFile ("data2.cpt5"), true)
+            || ! data.getChildFile ("Patches").copyDirectoryTo (product.getChildFile ("Patches")))
+            return nullptr;
+
+        description = findDescription();
+    }
+
+    return description.get();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> makeInstance (benchmark::State& state)
+{
+    const auto* description = installedPlugin();
+
+    if (description == nullptr)
+    {
+        yev::bench::failCheck (state, "the plug-in or the built data is missing");
+        return nullptr;
+    }
+
+    auto instance = createInstance (*description, rate, hostBlock);
+
+    if (instance == nullptr)
+    {
+        yev::bench::failCheck (state, "the plug-in did not load");
+        return nullptr;
+    }
+
+    instance->enableAllBuses();
+    instance->prepareToPlay (rate, hostBlock);
+
+    for (auto* parameter : productParameters (*instance))
+        if (parameter->getName (64) == "Voices")
+            parameter->setValueNotifyingHost (parameter->getValueForText ("16"));
+
+    // The patch's waveforms are built on the message thread, as in a host
+    // that has just loaded the plug-in.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    return instance;
+}
+
+/** Plays the keys (notes a minor third apart from E2) for three seconds,
+    past every attack and (with none) past the tails of the default effects. */
+void startPlaying (juce::AudioPluginInstance& instance, int numNotes)
+{
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < numNotes; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + 3 * i, (juce::uint8) 100), 0);
+
+    render (instance, (int) (3.0 * rate), midi);
+}
+
+void hostedRender (benchmark::State& state)
+{
+    auto instance = makeInstance (state);
+
+    if (instance == nullptr)
+        return;
+
+    startPlaying (*instance, (int) state.range (0));
+
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        midi.clear();
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["realtime_x"] = benchmark::Counter ((double) hostBlock / rate * (double) state.iterations(),
+                                                       benchmark::Counter::kIsRate);
+}
+
+using yev::bench::residentMiB;
+
+void hostedInstanceMemory (benchmark::State& state)
+{
+    const auto count = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+        double afterFirst = 0.0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto instance = makeInstance (state);
+
+            if (instance == nullptr)
+                return;
+
+            startPlaying (*instance, 4);
+            instances.push_back (std::move (instance));
+
+            if (i == 0)
+                afterFirst = residentMiB();
+        }
+
+        state.counters["rss_first_MiB"] = afterFirst;
+        state.counters["rss_per_further_MiB"] = (residentMiB() - afterFirst) / juce::jmax (1, count - 1);
+    }
+}
+} // namespace
+
+BENCHMARK (hostedRender)->ArgName ("notes")->Arg (0)->Arg (1)->Arg (16)->Unit (benchmark::kMicrosecond);
+BENCHMARK (hostedInstanceMemory)->ArgName ("instances")->Arg (4)->Iterations (1)->Unit (benchmark::kMillisecond);
