@@ -706,7 +706,8 @@ TEST (StandaloneSettingsFile, ADamagedFileIsSetAsideWholeOnceAndTheProgramStarts
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        // An empty block would delete the file instead of emptying it.
+        ASSERT_TRUE (c.bytes.isEmpty() ? file.create().wasOk() : file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
         {
             QuitRig rig;
             auto* settings = rig.app->getCheckedUserSettings();
