@@ -7,13 +7,14 @@
 #   (flags set in the top-level CMakeLists.txt). scripts/fuzz.sh runs one.
 set(YEV_FUZZ_TARGETS
     archive compressed_tree patch host_state shape section_preset
-    cc_layout collection properties value_text midi)
+    cc_layout collection properties settings value_text midi)
 
 add_library(yev_fuzz_entries STATIC
     "${PROJECT_SOURCE_DIR}/fuzz/FuzzEntryPoints.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/ProcessorFixture.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp")
+    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WideTrees.cpp")
 target_include_directories(yev_fuzz_entries PUBLIC
     "${PROJECT_SOURCE_DIR}/fuzz"
     "${PROJECT_SOURCE_DIR}/tests")

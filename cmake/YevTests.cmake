@@ -113,12 +113,13 @@ yev_use_vst3_host_harness(yev_host_tests)
 add_test(NAME real_host_vst3 COMMAND yev_host_tests)
 set_tests_properties(real_host_vst3 PROPERTIES TIMEOUT 600)
 
-# The standalone app starts, stays up and quits when its window is closed.
+# The standalone app starts, stays up and quits when its window is closed,
+# and sets damaged settings files aside.
 # It needs a display with a window manager; without one it is skipped.
 add_test(NAME standalone_smoke
     COMMAND "${PROJECT_SOURCE_DIR}/scripts/standalone-smoke.sh" "$<TARGET_FILE:YEV_Standalone>"
         "$<TARGET_FILE:yev_e2e_check>")
-set_tests_properties(standalone_smoke PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+set_tests_properties(standalone_smoke PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 
 # End to end on JACK: the standalone program with a test entry that plays one
 # note, the checks the script runs on settings files and recordings, and the

@@ -16,8 +16,11 @@
 #include "parameters/ParameterIDs.h"
 #include "processor/StateIDs.h"
 #include "processor/UserSettings.h"
+#include "standalone/bv_PluginStandalone.h"
+#include "standalone/bv_SettingsFileCheck.h"
 #include "support/ProcessorFixture.h"
 #include "support/WavFixtures.h"
+#include "support/WideTrees.h"
 #include "utilities/bv_SafeNumbers.h"
 #include "utilities/bv_SafeXml.h"
 #include "utilities/bv_Utf8Check.h"
@@ -150,6 +153,72 @@ void prepare()
 {
     world();
 }
+
+namespace
+{
+    /** Trees far wider than our writers write, and many trees each within
+        the bound per tree that together pass the bound of all properties or
+        of different names, in every format that reaches the tree and XML
+        readers; written at build time, each must be refused. */
+    template <typename Put>
+    void writeWideTrees (Put&& put)
+    {
+        const brenvo::ValueTreeStreamLimits treeLimits;
+        const brenvo::XmlTextLimits xmlLimits;
+        const int wide = 80'000;
+
+        using test::wideElementText;
+        using test::wideTree;
+        const auto gzipTree = test::gzipTreeStream;
+
+        put ("compressed_tree", "refuse-wide-tree.gz", gzipTree (wideTree (IDs::mdLib, wide)));
+        put ("compressed_tree", "refuse-one-over-the-width.raw",
+             treeStream (wideTree (IDs::mdLib, treeLimits.maxPropertiesPerTree + 1)));
+        {
+            juce::ValueTree library (IDs::mdLib);
+            const auto perTree = treeLimits.maxPropertiesPerTree;
+            const auto entry = wideTree ("Patch", perTree);
+
+            for (size_t total = 0; total <= treeLimits.maxProperties; total += (size_t) perTree)
+                library.appendChild (entry.createCopy(), nullptr);
+
+            put ("compressed_tree", "refuse-many-properties.gz", gzipTree (library));
+        }
+        {
+            juce::ValueTree library (IDs::mdLib);
+            const auto perTree = treeLimits.maxPropertiesPerTree;
+
+            for (int first = 0; first <= (int) treeLimits.maxDistinctNames; first += perTree)
+                library.appendChild (wideTree ("Patch", perTree, first), nullptr);
+
+            put ("compressed_tree", "refuse-many-names.gz", gzipTree (library));
+        }
+
+        juce::ValueTree collection (IDs::collectionFile);
+        collection.setProperty (IDs::name, "Wide", nullptr);
+        collection.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
+        auto patch = brenvo::ksv::createEmptyPatch();
+        patch.getChildWithName (IDs::metadata).copyPropertiesFrom (wideTree (IDs::metadata, wide), nullptr);
+        collection.appendChild (patch, nullptr);
+        put ("collection", "refuse-wide-patch.cpt2", gzipTree (collection));
+
+        auto layout = wideTree (brenvo::MidiCCManager::midiCCType, wide);
+        layout.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
+        put ("cc_layout", "refuse-wide.bvcc", gzipTree (layout));
+
+        juce::ValueTree props (StateIDs::props);
+        props.appendChild (wideTree (StateIDs::userSettings, wide), nullptr);
+        put ("properties", "refuse-wide.brenvo", gzipTree (props));
+
+        const auto text = [] (const juce::String& t) { return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8()); };
+        const auto overWidth = (int) xmlLimits.maxAttributesPerElement + 1;
+        put ("patch", "refuse-wide.xml", text ("<patch>" + wideElementText ("metadata", wide) + "</patch>"));
+        put ("patch", "refuse-one-over-the-width.xml", text ("<patch>" + wideElementText ("metadata", overWidth) + "</patch>"));
+        put ("shape", "refuse-wide.xml", text ("<LineGenerator name=\"w\">" + wideElementText ("Point", wide) + "</LineGenerator>"));
+        put ("section_preset", "refuse-wide.xml", text ("<PRESET>" + wideElementText ("PARAM", wide) + "</PRESET>"));
+        put ("host_state", "refuse-wide.xml", text ("<state>" + wideElementText ("instanceSettings", wide) + "</state>"));
+    }
+} // namespace
 
 namespace
 {
@@ -341,6 +410,10 @@ Result feedCollection (const std::uint8_t* data, size_t size)
     if (library.importBank (nullptr, bank, counts) != brenvo::ksv::MDL_Manager::importDone)
         return refused();
 
+    // The browser rescans the library after an import: the scan meets every
+    // imported name.
+    library.refresh (nullptr, nullptr, nullptr);
+
     // Every file written is a patch of ours that the library will list.
     for (const auto& written : user.findChildFiles (juce::File::findFiles, false))
     {
@@ -354,6 +427,47 @@ Result feedCollection (const std::uint8_t* data, size_t size)
         if (patch.getChildWithName (IDs::metadata)[IDs::instrument].toString() != IDs::instrumentName)
             return violation ("a patch of another instrument was imported");
     }
+
+    return accepted();
+}
+
+Result feedSettings (const std::uint8_t* data, size_t size)
+{
+    const auto folder = world().scratch.getChildFile ("settings");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    auto options = brenvo::PluginStandalone::makeSettingsOptions();
+    options.folderName = folder.getFullPathName();
+    const auto file = options.getDefaultFile();
+
+    // An empty input is an empty file, not a missing one.
+    if (! (size == 0 ? file.create().wasOk() : file.replaceWithData (data, size)))
+        return violation ("the settings file could not be written");
+
+    // As the program starts: a damaged file is set aside whole, never read.
+    if (brenvo::findSettingsFileProblem (file).isNotEmpty())
+    {
+        const auto aside = brenvo::setDamagedSettingsFileAside (file);
+
+        if (aside == juce::File() || file.exists() || aside.getSize() != (juce::int64) size)
+            return violation ("a damaged settings file was not kept aside whole");
+
+        return refused();
+    }
+
+    // The framework reads it, the holder reads the device setup and the
+    // state from it, and saving reads every value again.
+    juce::PropertiesFile settings (options);
+    brenvo::parseXmlSafely (settings.getValue ("audioSetup"));
+    juce::MemoryBlock state;
+    state.fromBase64Encoding (settings.getValue ("filterState"));
+    settings.setValue ("windowX", 10);
+
+    if (! settings.save())
+        return violation ("a settings file that was read cannot be saved");
+
+    if (brenvo::findSettingsFileProblem (file).isNotEmpty())
+        return violation ("a settings file that was read was saved as a damaged one");
 
     return accepted();
 }
@@ -452,6 +566,7 @@ const std::vector<Target>& getTargets()
         { "cc_layout", feedCCLayout },
         { "collection", feedCollection },
         { "properties", feedProperties },
+        { "settings", feedSettings },
         { "value_text", feedValueText },
         { "midi", feedMidi },
     };
@@ -543,6 +658,13 @@ bool writeSeedCorpora (const juce::File& folder)
         collection.setProperty (IDs::name, "Seed", nullptr);
         collection.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
         collection.appendChild (patch.createCopy(), nullptr);
+
+        // Names of nine characters and more gave the library's name hash a
+        // signed overflow at every scan.
+        auto longName = patch.createCopy();
+        longName.getChildWithName (IDs::metadata).setProperty (IDs::name, "Seed With A Long Name", nullptr);
+        collection.appendChild (longName, nullptr);
+
         const auto bank = world().scratch.getChildFile ("Seed.cpt2");
         ok = brenvo::writeValueTreeToGzipFile (collection, bank) && ok;
         juce::MemoryBlock bankBytes;
@@ -553,6 +675,32 @@ bool writeSeedCorpora (const juce::File& folder)
         put ("compressed_tree", "collection.raw", treeStream (collection));
         put ("compressed_tree", "collection.gz", gzip (treeStream (collection)));
     }
+
+    // The standalone's settings file, as the framework writes it with the
+    // program's keys.
+    {
+        const auto settingsFolder = world().scratch.getChildFile ("seedSettings");
+        settingsFolder.deleteRecursively();
+        auto options = brenvo::PluginStandalone::makeSettingsOptions();
+        options.folderName = settingsFolder.getFullPathName();
+        {
+            juce::PropertiesFile settings (options);
+            juce::XmlElement setup ("DEVICESETUP");
+            setup.setAttribute ("deviceType", "JACK");
+            setup.setAttribute ("audioOutputDeviceName", "system");
+            settings.setValue ("audioSetup", &setup);
+            settings.setValue ("shouldMuteInput", true);
+            settings.setValue ("filterState", state.toBase64Encoding());
+            settings.setValue ("windowX", 40);
+            settings.setValue ("windowY", 50);
+            ok = settings.save() && ok;
+        }
+        juce::MemoryBlock settingsBytes;
+        options.getDefaultFile().loadFileAsData (settingsBytes);
+        put ("settings", "YEV.settings", settingsBytes);
+    }
+
+    writeWideTrees (put);
 
     // A small archive with one WAV, and the WAV alone.
     {

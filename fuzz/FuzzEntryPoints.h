@@ -67,6 +67,7 @@ Result feedSectionPreset (const std::uint8_t* data, size_t size);
 Result feedCCLayout (const std::uint8_t* data, size_t size);
 Result feedCollection (const std::uint8_t* data, size_t size);
 Result feedProperties (const std::uint8_t* data, size_t size);
+Result feedSettings (const std::uint8_t* data, size_t size);
 Result feedValueText (const std::uint8_t* data, size_t size);
 Result feedMidi (const std::uint8_t* data, size_t size);
 } // namespace yev::fuzz

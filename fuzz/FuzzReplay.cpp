@@ -5,6 +5,8 @@
 //   yev_fuzz_replay --write-seeds <folder>
 //   yev_fuzz_replay <corpus root> [<corpus root> ...]   (root/<target>/<files>)
 //   yev_fuzz_replay --target <name> <file> [<file> ...]
+//
+// A case whose file name starts with "refuse-" must be refused.
 #include <chrono>
 #include <iostream>
 
@@ -17,6 +19,9 @@ namespace
 // Far above what any case needs (they take milliseconds); a case that does
 // not finish in this time counts as a hang.
 constexpr double maxSecondsPerCase = 20.0;
+
+// Inputs over a reader's bounds are named with this prefix.
+const juce::String refusePrefix { "refuse-" };
 
 int failures = 0;
 int cases = 0;
@@ -39,10 +44,18 @@ void replay (const yev::fuzz::Target& target, const juce::File& file)
 
     const char* outcome = result.outcome == yev::fuzz::Outcome::refused ? "refused" : result.outcome == yev::fuzz::Outcome::accepted ? "accepted" : "VIOLATION";
     std::cout << target.name << "/" << file.getFileName() << ": " << outcome
-              << (result.detail.isNotEmpty() ? " (" + result.detail + ")" : juce::String()) << "\n";
+              << (result.detail.isNotEmpty() ? " (" + result.detail + ")" : juce::String()) << ", "
+              << juce::roundToInt (seconds * 1000.0) << " ms\n";
 
     if (result.outcome == yev::fuzz::Outcome::violation)
         ++failures;
+
+    // Cases named so must be refused: inputs over a reader's bounds.
+    if (file.getFileName().startsWith (refusePrefix) && result.outcome != yev::fuzz::Outcome::refused)
+    {
+        std::cerr << target.name << "/" << file.getFileName() << " was not refused\n";
+        ++failures;
+    }
 
     if (seconds > maxSecondsPerCase)
     {

@@ -3,11 +3,13 @@
 # behaviour sanitizers into build-fuzz/, and runs it for a number of seconds.
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
 # Targets: archive compressed_tree patch host_state shape section_preset
-#          cc_layout collection properties value_text midi
+#          cc_layout collection properties settings value_text midi
 # The corpus grows in build-fuzz/corpus/TARGET, seeded from the seed corpora
 # (written by our own writers) and fuzz/regressions/TARGET; findings go to
 # build-fuzz/findings/TARGET. Add each finding, once mended, to
-# fuzz/regressions/TARGET: the test build replays that folder in CI.
+# fuzz/regressions/TARGET: the test build replays that folder in CI. A
+# finding that must be refused is named "refuse-...": the replay fails when
+# such a case is read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

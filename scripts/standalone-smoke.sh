@@ -4,7 +4,8 @@
 # stored scale and stays up, closes it the way a user would, and checks that
 # it quits cleanly and writes its settings file. Then once more in a new home,
 # at the default scale and ended by SIGTERM instead, which must quit the same
-# way. Expects DISPLAY and a window manager (see
+# way; then with damaged settings files, which are set aside, and a normal
+# one, which is read. Expects DISPLAY and a window manager (see
 # with-display.sh). Without one it is skipped (exit 77), except in CI
 # (CI=true), where a missing display is a failure.
 set -uo pipefail
@@ -121,4 +122,41 @@ kill -TERM "$pid"
 wait_for_exit "SIGTERM"
 check_settings "SIGTERM"
 
-echo "standalone: started at the stored and the default editor size, stayed up, and quit cleanly with its settings on close and on SIGTERM"
+# 3. Damaged settings files (the cases the fuzzer found: each hung the
+#    program at every start, read past a buffer or overflowed the stack, and
+#    an empty and a cut file): the window comes up with default settings
+#    (centred, not at the x of 40 the cut file holds), the damaged file is
+#    kept whole beside the new one and the user is told once. A file the
+#    program wrote is then read as before.
+settings_value() { sed -n "s/.*name=\"$1\" val=\"\([^\"]*\)\".*/\1/p" "$settings"; }
+written=$(mktemp)
+cp "$settings" "$written"
+
+for damaged in pi-then-text not-utf8 deep-nesting audio-setup-pi-then-text empty truncated; do
+    case_file="fuzz/regressions/settings/refuse-$damaged.settings"
+    rm -f "$settings".damaged*
+    cp "$case_file" "$settings"
+    start_app
+    kill -TERM "$pid"
+    wait_for_exit "SIGTERM with the damaged settings file $damaged"
+    cmp -s "$case_file" "$settings.damaged" || fail "the damaged settings file $damaged was not kept whole beside the new one"
+    [ "$(grep -c "is damaged" "$home/app.log")" -eq 1 ] || fail "the user was not told once about the damaged settings file $damaged"
+    check_settings "starting with the damaged settings file $damaged"
+    [ "$(settings_value windowX)" != 40 ] || fail "the damaged settings file $damaged was read"
+done
+
+rm -f "$settings".damaged*
+sed -e 's/name="windowX" val="[^"]*"/name="windowX" val="40"/' \
+    -e 's/name="windowY" val="[^"]*"/name="windowY" val="50"/' \
+    -e 's/name="shouldMuteInput" val="[^"]*"/name="shouldMuteInput" val="0"/' "$written" > "$settings"
+rm -f "$written"
+start_app
+kill -TERM "$pid"
+wait_for_exit "SIGTERM with a normal settings file"
+ls "$settings".damaged* >/dev/null 2>&1 && fail "a normal settings file was set aside"
+grep -q "is damaged" "$home/app.log" && fail "a normal settings file was reported as damaged"
+[ "$(settings_value shouldMuteInput)" = 0 ] || fail "a normal settings file was not read: shouldMuteInput is back at its default"
+[ "$(settings_value windowX)" = 40 ] && [ "$(settings_value windowY)" = 50 ] \
+    || fail "a normal settings file was not read: the window closed at $(settings_value windowX), $(settings_value windowY)"
+
+echo "standalone: started at the stored and the default editor size, stayed up, quit cleanly with its settings on close and on SIGTERM, set damaged settings files aside and read a normal one"

@@ -373,3 +373,49 @@ TEST (ValueTreeStreamCheck, NestingAtTheLimitIsReadAndOneMoreRefused)
     EXPECT_TRUE (brenvo::isWellFormedValueTreeStream (atLimit.getData(), atLimit.getSize()));
     EXPECT_FALSE (brenvo::isWellFormedValueTreeStream (over.getData(), over.getSize()));
 }
+
+TEST (ValueTreeStreamCheck, WideTreesManyPropertiesAndManyNamesAreRefused)
+{
+    auto wide = [] (int numProperties, int firstName = 0)
+    {
+        juce::ValueTree tree ("W");
+        for (int i = 0; i < numProperties; ++i)
+            tree.setProperty ("p" + juce::String (firstName + i), i, nullptr);
+        return tree;
+    };
+
+    auto parent = [] (std::initializer_list<juce::ValueTree> children)
+    {
+        juce::ValueTree root ("R");
+        for (const auto& child : children)
+            root.appendChild (child, nullptr);
+        return root;
+    };
+
+    brenvo::ValueTreeStreamLimits limits;
+    limits.maxPropertiesPerTree = 8;
+    limits.maxProperties = 20;
+    limits.maxDistinctNames = 12;
+
+    const auto accepts = [&limits] (const juce::ValueTree& tree)
+    {
+        const auto bytes = streamOf (tree);
+        return brenvo::readValueTreeFromStreamData (bytes.getData(), bytes.getSize(), limits).isValid();
+    };
+
+    EXPECT_TRUE (accepts (wide (8)));
+    EXPECT_FALSE (accepts (wide (9)));
+    EXPECT_TRUE (accepts (parent ({ wide (8), wide (8) })));
+    EXPECT_FALSE (accepts (parent ({ wide (8), wide (8), wide (5) })));
+
+    // R, W and ten property names; one more name is too many.
+    EXPECT_TRUE (accepts (parent ({ wide (8), wide (2, 8) })));
+    EXPECT_FALSE (accepts (parent ({ wide (8), wide (3, 8) })));
+
+    // The defaults.
+    const brenvo::ValueTreeStreamLimits defaults;
+    const auto atWidth = streamOf (wide (defaults.maxPropertiesPerTree));
+    const auto overWidth = streamOf (wide (defaults.maxPropertiesPerTree + 1));
+    EXPECT_TRUE (brenvo::isWellFormedValueTreeStream (atWidth.getData(), atWidth.getSize()));
+    EXPECT_FALSE (brenvo::isWellFormedValueTreeStream (overWidth.getData(), overWidth.getSize()));
+}

@@ -12,7 +12,11 @@
 
 #include "dsp/SampleFiles.h"
 #include "ksv/bv_GzipValueTree.h"
+#include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_MDL_Manager.h"
+#include "ksv/bv_PatchFormat.h"
+#include "midi/bv_MidiCCManager.h"
+#include "modulation/LineGenerator.h"
 #include "modulation/ModulatorIDs.h"
 #include "parameters/ParameterIDs.h"
 #include "processor/StateIDs.h"
@@ -20,6 +24,7 @@
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 #include "support/WavFixtures.h"
+#include "support/WideTrees.h"
 #include "utilities/bv_SafeNumbers.h"
 
 namespace
@@ -235,6 +240,131 @@ TEST (HostileSettings, ARefusedOrOddPropertiesFileGivesDefaults)
     EXPECT_EQ (settings.getProperty (StateIDs::ksvFontSize), defaults[StateIDs::ksvFontSize]);
     EXPECT_EQ ((double) settings.getProperty (StateIDs::scaleFactor), 0.5);
     EXPECT_EQ ((int) settings.getProperty (StateIDs::timeoutLength), std::numeric_limits<int>::max());
+}
+
+TEST_F (HostileInput, WideTreesOfEveryCompressedFormatAreRefusedAsForeignFiles)
+{
+    namespace IDs = brenvo::ksv::IDs;
+    const auto folder = harness->folders().root().getChildFile ("wide");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    // 80,000 properties in one tree: the framework's reader alone took
+    // minutes for it.
+    constexpr int wide = 80'000;
+    const auto write = [&folder] (const juce::String& name, const juce::ValueTree& tree)
+    {
+        const auto file = folder.getChildFile (name);
+        const auto bytes = yev::test::gzipTreeStream (tree);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file;
+    };
+
+    // A collection whose patch has a wide "metadata".
+    juce::ValueTree collection (IDs::collectionFile);
+    collection.setProperty (IDs::name, "Wide", nullptr);
+    collection.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
+    auto patch = brenvo::ksv::createEmptyPatch();
+    patch.getChildWithName (IDs::metadata).copyPropertiesFrom (yev::test::wideTree (IDs::metadata, wide), nullptr);
+    collection.appendChild (patch, nullptr);
+    const auto bank = write ("Wide.cpt2", collection);
+
+    juce::Array<juce::File> directories { folder.getChildFile ("Factory"), folder.getChildFile ("User") };
+    ASSERT_TRUE (directories[1].createDirectory().wasOk());
+    const auto cache = folder.getChildFile ("cache.brenvo");
+    brenvo::ksv::MDL_Manager library (cache.getFullPathName(), nullptr);
+    library.setDirectories (&directories);
+    brenvo::ksv::MDL_Manager::ImportCounts counts;
+    EXPECT_EQ (library.importBank (nullptr, bank, counts), brenvo::ksv::MDL_Manager::importNotACollection);
+    EXPECT_EQ (directories[1].getNumberOfChildFiles (juce::File::findFiles), 0);
+
+    // A library cache with one wide entry reads as an empty library.
+    juce::ValueTree entries (IDs::mdLib);
+    entries.appendChild (yev::test::wideTree (IDs::patchEntry, wide), nullptr);
+    write ("cache.brenvo", entries);
+    library.loadCache();
+    EXPECT_EQ (library.library.getNumChildren(), 0);
+
+    // A CC layout of this instrument.
+    auto layout = yev::test::wideTree (brenvo::MidiCCManager::midiCCType, wide);
+    layout.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
+    const auto layoutFile = write ("Wide" + brenvo::MidiCCManager::layoutExtension, layout);
+    const auto imported = processor().getMidiCCManager().importCCLayout (layoutFile);
+    EXPECT_EQ (imported.getErrorMessage(), brenvo::MidiCCManager::invalidMappingFileMessage);
+
+    // The properties file: the settings keep their defaults.
+    juce::ValueTree props (StateIDs::props);
+    props.appendChild (yev::test::wideTree (StateIDs::userSettings, wide), nullptr);
+    UserSettings settings;
+    const auto defaults = settings.getTree().createCopy();
+    settings.loadFromProps (brenvo::readValueTreeFromGzipFile (write ("props.brenvo", props)));
+    EXPECT_TRUE (settings.getTree().isEquivalentTo (defaults));
+}
+
+TEST_F (HostileInput, AStateShorterThanItsDeclaredTextIsRefusedWithoutReadingPastIt)
+{
+    // The state to restore has another tuning than the current one.
+    processor().getInstanceSettings().setProperty (StateIDs::referenceToneTuning, 445.0);
+    juce::MemoryBlock full;
+    processor().getStateInformation (full);
+    processor().getInstanceSettings().setProperty (StateIDs::referenceToneTuning, 440.0);
+    juce::MemoryBlock current;
+    processor().getStateInformation (current);
+
+    // Magic, length, the text, and a terminating zero that the length leaves out.
+    const auto declared = (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (full.getData()) + 4);
+    ASSERT_EQ (declared, (int) full.getSize() - 9);
+
+    // The host hands over up to 8 bytes less than the text declares, from a
+    // buffer that goes on with the rest of the state: a reader that looked
+    // past the block would find the whole text there and restore it.
+    for (int missing = 1; missing <= 8; ++missing)
+    {
+        processor().setStateInformation (full.getData(), 8 + declared - missing);
+        juce::MemoryBlock after;
+        processor().getStateInformation (after);
+        EXPECT_EQ (after, current) << missing << " bytes missing";
+    }
+
+    // Without only its terminating zero the whole text is there: restored.
+    processor().setStateInformation (full.getData(), 8 + declared);
+    EXPECT_EQ ((double) processor().getInstanceSettings().getProperty (StateIDs::referenceToneTuning), 445.0);
+}
+
+TEST_F (HostileInput, AnAttributeNamedTwiceRefusesPatchShapeAndHostState)
+{
+    // Each reader's own check reads the first value and every writer keeps
+    // the last: the file must not pass at all.
+    const auto folder = harness->folders().root();
+    auto& patches = processor().getPatchManager();
+    const auto patchBefore = patches.getCurrentPatch().createCopy();
+
+    const auto patchFile = folder.getChildFile ("Twice.xml");
+    ASSERT_TRUE (patchFile.replaceWithText (
+        "<patch><metadata name=\"Twice\" author=\"x\" collection=\"Fuzz\" instrument=\"YEV\"/><parameter_data/>"
+        "<MODULATORS><Slot id=\"1\" type=\"1\"><Keytrack centre=\"64\" centre=\"nan\"/></Slot></MODULATORS></patch>"));
+    EXPECT_EQ (brenvo::ksv::MDL_Manager::readPatchFile (patchFile), nullptr);
+    patches.loadPatch (patchFile.getFullPathName());
+    EXPECT_TRUE (patches.getCurrentPatch().isEquivalentTo (patchBefore));
+
+    const auto shapeFile = folder.getChildFile ("Twice Shape.xml");
+    ASSERT_TRUE (shapeFile.replaceWithText ("<LineGenerator name=\"Twice\"><Point x=\"0\" y=\"0\" power=\"0\" power=\"nan\"/>"
+                                            "<Point x=\"1\" y=\"1\" power=\"0\"/></LineGenerator>"));
+    EXPECT_FALSE (LineGenerator::readShapeFile (shapeFile).isValid());
+    EXPECT_FALSE (LineGenerator::isValidShapeFile (shapeFile));
+
+    processor().getInstanceSettings().setProperty (StateIDs::referenceToneTuning, 442.0);
+    juce::MemoryBlock stateBefore;
+    processor().getStateInformation (stateBefore);
+    auto text = juce::String::fromUTF8 (static_cast<const char*> (stateBefore.getData()) + 8, (int) stateBefore.getSize() - 9);
+    ASSERT_TRUE (text.contains ("referenceToneTuning=\""));
+    text = text.replaceFirstOccurrenceOf ("referenceToneTuning=\"", "referenceToneTuning=\"441\" referenceToneTuning=\"");
+    juce::MemoryBlock twice;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), twice);
+    processor().setStateInformation (twice.getData(), (int) twice.getSize());
+    juce::MemoryBlock stateAfter;
+    processor().getStateInformation (stateAfter);
+    EXPECT_EQ (stateAfter, stateBefore);
+    EXPECT_EQ ((double) processor().getInstanceSettings().getProperty (StateIDs::referenceToneTuning), 442.0);
 }
 
 TEST (SafeNumbers, NonFiniteGivesTheFallbackAndFiniteIsClamped)

@@ -295,15 +295,27 @@ TEST_F (MidiLearnOverlay, RenamingAControlChangesItsKey)
 
 TEST_F (MidiLearnOverlay, DestroyedControlsLeaveTheManager)
 {
-    {
-        Page page;
-        page.attach (manager());
-    }
+    // The page lives in storage of the test's own, so that a second page,
+    // never attached, takes the very addresses of the first one's controls:
+    // a control the manager still held would now be told of what follows.
+    alignas (Page) unsigned char storage[sizeof (Page)];
+    auto* first = new (storage) Page();
+    first->attach (manager());
+    first->~Page();
 
-    // Notifications after the controls are gone reach nobody.
+    auto* second = new (storage) Page();
     manager().setLearning (true);
     map ("Gain", 3);
-    SUCCEED();
+
+    EXPECT_EQ (manager().getCCForParameter ("Gain"), 3);
+    for (auto* control : { &second->filter, &second->gain, &second->narrow })
+    {
+        EXPECT_EQ (control->getMidiCCManager(), nullptr);
+        EXPECT_EQ (control->getOverlayText(), "--") << control->getName();
+        EXPECT_FALSE (control->getOverlay().isVisible()) << control->getName();
+    }
+
+    second->~Page();
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ksv/bv_KsvIDs.h"
+#include "ksv/bv_PatchWriteSeam.h"
 #include "modulation/ModulatorIDs.h"
 #include "platform/bv_Platform.h"
 #include "processor/PatchManager.h"
@@ -212,13 +213,20 @@ TEST_F (ProductPatchManager, SaveThenReloadGivesBackParametersModulatorsAndPadMa
 TEST_F (ProductPatchManager, QuickSaveTrashesThePreviousVersionKeepsAlphaAndReportsTheSave)
 {
     const auto file = saveAs ("Quick");
+    juce::MemoryBlock previous;
+    ASSERT_TRUE (file.loadFileAsData (previous));
     events.events.clear();
 
     auto form = saveForm ("Quick");
     form.setProperty (IDs::alpha, "5", nullptr);
     ASSERT_TRUE (pm().savePatch (form, user().getFullPathName(), true));
 
-    EXPECT_TRUE (brenvo::platform::trashFolder().getChildFile ("files/Quick.xml").existsAsFile());
+    // The trash holds the version before this save, byte for byte.
+    juce::MemoryBlock trashed, saved;
+    ASSERT_TRUE (brenvo::platform::trashFolder().getChildFile ("files/Quick.xml").loadFileAsData (trashed));
+    ASSERT_TRUE (file.loadFileAsData (saved));
+    EXPECT_EQ (trashed, previous);
+    EXPECT_NE (saved, previous);
     EXPECT_EQ (readPatchTree (file).getChildWithName (IDs::metadata)[IDs::alpha].toString(), "5");
     EXPECT_EQ (events.events.joinIntoString (" "), "changed about changed saved");
     EXPECT_EQ (entriesFor (file), 1);
@@ -361,6 +369,43 @@ TEST_F (ProductPatchManager, AWriteThatFailsPartWayLeavesTheOldFileAndTheLibrary
         EXPECT_EQ (pm().getCurrentPatchFile(), file);
         EXPECT_EQ (trashed.getNumberOfChildFiles (juce::File::findFiles), trashedBefore);
         EXPECT_FALSE (user().getChildFile ("Never Written.xml").exists());
+        EXPECT_EQ (user().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no temporary left behind";
+        EXPECT_TRUE (events.events.isEmpty());
+    }
+}
+
+TEST_F (ProductPatchManager, AFileThatReadsBackOtherThanWrittenNeverReplacesTheOldOne)
+{
+    const auto file = saveAs ("Read Back");
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+    const auto library = pm().getLibrary().library.createCopy();
+    const auto trashed = brenvo::platform::trashFolder().getChildFile ("files");
+    const auto trashedBefore = trashed.getNumberOfChildFiles (juce::File::findFiles);
+
+    // Between the write and the read-back one value changes on the disk:
+    // the file holds text that still parses, but not the patch written.
+    struct ScopedSeam
+    {
+        ScopedSeam()
+        {
+            brenvo::ksv::afterPatchTemporaryWritten = [] (const juce::File& temporary)
+            { temporary.replaceWithText (temporary.loadFileAsString().replace ("Tester", "Someone Else")); };
+        }
+        ~ScopedSeam() { brenvo::ksv::afterPatchTemporaryWritten = nullptr; }
+    } seam;
+
+    for (const bool quick : { true, false })
+    {
+        SCOPED_TRACE (quick ? "quick save" : "save as");
+        events.events.clear();
+        EXPECT_FALSE (pm().savePatch (saveForm ("Read Back"), user().getFullPathName(), quick));
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, before) << "the old file byte for byte";
+        EXPECT_TRUE (pm().getLibrary().library.isEquivalentTo (library));
+        EXPECT_EQ (trashed.getNumberOfChildFiles (juce::File::findFiles), trashedBefore);
         EXPECT_EQ (user().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no temporary left behind";
         EXPECT_TRUE (events.events.isEmpty());
     }

@@ -127,3 +127,56 @@ TEST (SafeXml, SizeIsCapped)
     EXPECT_EQ (brenvo::parseXmlSafely (juce::String ("<a><b/><c/><d/></a>"), small), nullptr);
     EXPECT_FALSE (brenvo::findXmlTextProblem ("<a/>", 4, small).isNotEmpty());
 }
+
+TEST (SafeXml, AnElementThatNamesAnAttributeTwiceIsRefused)
+{
+    const struct
+    {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        { "<Point x=\"0\" y=\"0\" power=\"0\" power=\"nan\"/>", false },
+        { "<a><Point power=\"0\" x=\"1\" power=\"0\"></Point></a>", false },
+        { "<a b=\"1\"><c b=\"1\"/><c b=\"2\"/></a>", true },     // one each
+        { "<a power=\"0\" Power=\"1\"/>", true },                // names differ in case
+        { "<a base64:x=\"AAAA\" x=\"1\"/>", false },            // both are the tree's "x"
+        { "<a base64:x=\"AAAA\" y=\"1\"/>", true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (parses (c.text), c.accepted) << c.text;
+}
+
+TEST (SafeXml, WideElementsManyAttributesAndManyNamesAreRefused)
+{
+    auto element = [] (int numAttributes, int firstName = 0)
+    {
+        juce::String text ("<e");
+        for (int i = 0; i < numAttributes; ++i)
+            text << " a" << (firstName + i) << "=\"1\"";
+        return text + "/>";
+    };
+
+    brenvo::XmlTextLimits limits;
+    limits.maxAttributesPerElement = 8;
+    limits.maxAttributes = 20;
+    limits.maxDistinctNames = 12;
+
+    const auto accepts = [&limits] (const juce::String& text) { return brenvo::parseXmlSafely (text, limits) != nullptr; };
+
+    EXPECT_TRUE (accepts (element (8)));
+    EXPECT_FALSE (accepts (element (9)));
+
+    // Within the width, but more attributes in all.
+    EXPECT_TRUE (accepts ("<r>" + element (8) + element (8) + "</r>"));
+    EXPECT_FALSE (accepts ("<r>" + element (8) + element (8) + element (5) + "</r>"));
+
+    // Different names, tags counted with them: r, e and eleven attribute names.
+    EXPECT_TRUE (accepts ("<r>" + element (8) + element (2, 8) + "</r>"));
+    EXPECT_FALSE (accepts ("<r>" + element (8) + element (3, 8) + "</r>"));
+
+    // The defaults take what our writers write with room to spare.
+    const brenvo::XmlTextLimits defaults;
+    EXPECT_NE (brenvo::parseXmlSafely (element ((int) defaults.maxAttributesPerElement)), nullptr);
+    EXPECT_EQ (brenvo::parseXmlSafely (element ((int) defaults.maxAttributesPerElement + 1)), nullptr);
+}

@@ -162,6 +162,8 @@ TEST_F (SectionPresetPickers, SubfoldersInNameOrderFilesByPathIgnoringCaseUnread
     writeFile (filterFolder().getChildFile ("Factory/A.xml"), sectionPreset ("A"));
     writeFile (filterFolder().getChildFile ("Factory/c.xml"), sectionPreset ("c"));
     writeFile (filterFolder().getChildFile ("Factory/broken.xml"), "<FILTER_PRESET presetName=\"broken\"><parameter_data>");
+    writeFile (filterFolder().getChildFile ("Factory/twice.xml"),
+               sectionPreset ("twice").replace ("value=", "value=\"0.5\" value="));
     writeFile (filterFolder().getChildFile ("Factory/notes.txt"), sectionPreset ("not xml by name"));
     writeFile (filterFolder().getChildFile ("lower/d.xml"), sectionPreset ("d"));
     writeFile (filterFolder().getChildFile ("User/e.xml"), sectionPreset ("e"));
@@ -478,6 +480,7 @@ TEST_F (SectionPresetPickers, OnlyValidShapeFilesAreListedAndLoadingOneIsNoUndoS
         { "f many.xml", shapeFile ("Many", many) },
         { "g text.xml", "x,y\n0,0\n1,1\n" },
         { "h osc preset.xml", "<OSC_PRESET presetName=\"Osc\"><parameter_data/></OSC_PRESET>" },
+        { "i twice.xml", shapeFile ("Twice", "<Point x=\"0\" y=\"0\" power=\"0\" power=\"nan\"/><Point x=\"1\" y=\"1\" power=\"0\"/>") },
     };
 
     for (const auto& [name, text] : files)

@@ -212,6 +212,8 @@ TEST (StandaloneHolder, UnusableDeviceSetupOpensTheDefaultDevice)
         "this is not XML",
         R"(<OTHER deviceType="Fake B" audioOutputDeviceName="Fake B Device"/>)",
         R"(<DEVICESETUP deviceType="Gone" audioOutputDeviceName="Gone Device"/>)",
+        // The framework's parser never returns on this one.
+        R"(<DEVICESETUP deviceType="Fake B" audioOutputDeviceName="Fake B Device"><?x?>b</DEVICESETUP>)",
     };
 
     for (const auto* setup : setups)

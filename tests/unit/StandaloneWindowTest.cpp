@@ -10,12 +10,15 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateIDs.h"
 #include "standalone/bv_PluginStandalone.h"
+#include "standalone/bv_SettingsFileCheck.h"
 #include "support/FileSizeLimit.h"
 #include "support/ProcessorFixture.h"
 #include "support/SettingsRows.h"
 #include "support/StandaloneFixtures.h"
 #include "support/Waiting.h"
+#include "support/TestFolders.h"
 #include "support/WindowHost.h"
+#include "utilities/bv_SafeXml.h"
 
 namespace
 {
@@ -551,6 +554,50 @@ TEST (StandaloneApplication, TerminationSignalBecomesAQuitRequest)
     sigaction (SIGINT, &previousInt, nullptr);
 }
 
+TEST (StandaloneApplication, AQuitRequestWritesTheProcessorStateBeforeTheProgramQuits)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    yev::test::ScopedTestFolders folders;
+    yev::test::ScopedDisplayLock displayLock;
+    struct sigaction previousTerm {}, previousInt {};
+    sigaction (SIGTERM, nullptr, &previousTerm);
+    sigaction (SIGINT, nullptr, &previousInt);
+
+    QuitRig rig;
+    rig.app->makeReplacements = [] {
+        auto replacements = yev::test::fakeDevicesAndProbe ({ "Fake A" });
+        replacements.createProcessor = [] { return std::make_unique<PluginProcessor>(); };
+        return replacements;
+    };
+
+    // What the settings hold at the moment the program quits.
+    juce::PropertiesFile* settings = nullptr;
+    juce::String stateAtQuit;
+    rig.app->quitAction = [&] {
+        ++rig.quits;
+        stateAtQuit = settings->getValue ("filterState");
+    };
+
+    rig.app->initialise ({});
+    settings = rig.app->getApplicationProperties().getUserSettings();
+    ASSERT_FALSE (settings->containsKey ("filterState"));
+
+    ::raise (SIGTERM);
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return rig.quits == 1; }, 2000));
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (stateAtQuit));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName (StateIDs::state.toString()));
+    EXPECT_TRUE (juce::ValueTree::fromXml (*xml).getChildWithName (StateIDs::instanceSettings).isValid());
+
+    rig.app->shutdown();
+    sigaction (SIGTERM, &previousTerm, nullptr);
+    sigaction (SIGINT, &previousInt, nullptr);
+}
+
 //==============================================================================
 /** Two writers of one settings file, as two instances of the program are. */
 juce::PropertiesFile::Options settingsOptionsIn (const juce::File& folder)
@@ -662,3 +709,96 @@ TEST (StandaloneSettingsFile, AFailedSaveLeavesTheOldFileAndACorruptFileReadsAsD
     folder.deleteRecursively();
 }
 } // namespace
+
+namespace
+{
+juce::MemoryBlock bytesOf (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+} // namespace
+
+TEST (StandaloneSettingsFile, ADamagedFileIsSetAsideWholeOnceAndTheProgramStartsWithDefaults)
+{
+    yev::test::ScopedTestFolders folders;
+    const auto file = brenvo::PluginStandalone::makeSettingsOptions().getDefaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+    const juce::String header ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n");
+    const juce::uint8 notUtf8[] = { '<', 'P', 'R', 'O', 'P', 'E', 'R', 'T', 'I', 'E', 'S', '>', 'a', 0xff };
+    juce::String manyValues ("<PROPERTIES>");
+    for (int i = 0; i <= brenvo::maxSettingsValues; ++i)
+        manyValues << "<VALUE name=\"k" << i << "\" val=\"1\"/>";
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        { "a processing instruction (hung every start)", bytesOf ("<PROPERTIES><?x?>a</PROPERTIES>") },
+        { "a byte that is not UTF-8 (read past its buffer)", juce::MemoryBlock (notUtf8, sizeof (notUtf8)) },
+        { "100,000 nested elements (overflowed the stack)", bytesOf ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 100000)) },
+        { "a device setup with a processing instruction",
+          bytesOf (header + "  <VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP&gt;&lt;?x?&gt;b&lt;/DEVICESETUP&gt;\"/>\n</PROPERTIES>\n") },
+        { "empty", {} },
+        { "truncated", bytesOf (header + "  <VALUE name=\"windowX\" val=\"40\"/>\n  <VALUE name=\"windowY\" val=\"5") },
+        { "an attribute named twice", bytesOf ("<PROPERTIES><VALUE name=\"windowX\" val=\"40\" val=\"x\"/></PROPERTIES>") },
+        { "more values than ever written", bytesOf (manyValues + "</PROPERTIES>") },
+    };
+
+    juce::Array<juce::File> setAside;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // An empty block would delete the file instead of emptying it.
+        ASSERT_TRUE (c.bytes.isEmpty() ? file.create().wasOk() : file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        {
+            QuitRig rig;
+            auto* settings = rig.app->getCheckedUserSettings();
+            ASSERT_NE (settings, nullptr);
+            EXPECT_TRUE (settings->getAllProperties().getAllKeys().isEmpty()) << "defaults only";
+
+            // Kept whole next to the settings file, under a name of its own.
+            const auto aside = rig.app->getDamagedSettingsFile();
+            EXPECT_EQ (aside.getParentDirectory(), file.getParentDirectory());
+            EXPECT_TRUE (aside.getFileName().startsWith ("YEV.settings.damaged")) << aside.getFileName();
+            EXPECT_FALSE (setAside.contains (aside)) << "an earlier damaged file was replaced";
+            juce::MemoryBlock kept;
+            EXPECT_TRUE (aside.loadFileAsData (kept));
+            EXPECT_EQ (kept, c.bytes);
+            EXPECT_FALSE (file.exists());
+            setAside.add (aside);
+        }
+
+        // Once: the next start finds nothing to set aside.
+        QuitRig next;
+        ASSERT_NE (next.app->getCheckedUserSettings(), nullptr);
+        EXPECT_EQ (next.app->getDamagedSettingsFile(), juce::File());
+    }
+
+    for (const auto& aside : setAside)
+        EXPECT_TRUE (aside.existsAsFile()) << aside.getFileName();
+
+    // A file the framework wrote is read as before, and nothing is set aside.
+    {
+        juce::PropertiesFile written (brenvo::PluginStandalone::makeSettingsOptions());
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "Fake A");
+        written.setValue ("audioSetup", &setup);
+        written.setValue ("windowX", 40);
+        written.setValue ("filterState", juce::String ("AAAA"));
+        ASSERT_TRUE (written.save());
+    }
+
+    QuitRig rig;
+    auto* settings = rig.app->getCheckedUserSettings();
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings->getIntValue ("windowX"), 40);
+    EXPECT_EQ (settings->getValue ("filterState"), "AAAA");
+    const auto setup = brenvo::parseXmlSafely (settings->getValue ("audioSetup"));
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getStringAttribute ("deviceType"), "Fake A");
+    EXPECT_EQ (rig.app->getDamagedSettingsFile(), juce::File());
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.damaged*"), setAside.size());
+}

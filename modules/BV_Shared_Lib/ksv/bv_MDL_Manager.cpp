@@ -1,5 +1,6 @@
 #include "bv_MDL_Manager.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <unordered_set>
 
@@ -7,6 +8,7 @@
 #include "bv_KsvIDs.h"
 #include "bv_LibraryScan.h"
 #include "bv_PatchManager.h"
+#include "bv_PatchWriteSeam.h"
 #include "bv_PluginCode.h"
 #include "platform/bv_Platform.h"
 #include "utilities/bv_SafeXml.h"
@@ -265,6 +267,8 @@ std::unique_ptr<juce::XmlElement> MDL_Manager::readPatchFile (const juce::File& 
     return parseXmlFileSafely (file);
 }
 
+std::function<void (const juce::File&)> afterPatchTemporaryWritten;
+
 juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, const juce::File& target)
 {
     auto xml = patch.createXml();
@@ -295,6 +299,9 @@ juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, con
             return {};
         }
     }
+
+    if (afterPatchTemporaryWritten)
+        afterPatchTemporaryWritten (temporary);
 
     // Read back the way every reader will read it.
     auto reread = parseXmlFileSafely (temporary);
@@ -467,7 +474,9 @@ namespace
         {
             size_t operator() (const std::pair<juce::String, juce::String>& key) const noexcept
             {
-                return (size_t) (key.first.hashCode64() * 31 + key.second.hashCode64());
+                // Unsigned: the hashes of long names are large, and a signed
+                // product would overflow.
+                return (size_t) ((std::uint64_t) key.first.hashCode64() * 31u + (std::uint64_t) key.second.hashCode64());
             }
         };
 

@@ -1,8 +1,10 @@
 #include "bv_PluginStandalone.h"
 
 #include <csignal>
+#include <iostream>
 
 #include "platform/bv_Platform.h"
+#include "standalone/bv_SettingsFileCheck.h"
 
 namespace brenvo
 {
@@ -55,12 +57,37 @@ StandaloneFilterWindow* PluginStandalone::createWindow()
 {
     auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
 
-    auto* window = new StandaloneFilterWindow (getApplicationName(), background, appProperties.getUserSettings(), false,
+    auto* window = new StandaloneFilterWindow (getApplicationName(), background, getCheckedUserSettings(), false,
                                                {}, nullptr, {},
                                                makeReplacements ? makeReplacements()
                                                                 : StandalonePluginHolder::Replacements {});
     window->quitApplication = [this] { quitAction(); };
     return window;
+}
+
+juce::PropertiesFile* PluginStandalone::getCheckedUserSettings()
+{
+    if (! settingsChecked)
+    {
+        settingsChecked = true;
+        const auto file = makeSettingsOptions().getDefaultFile();
+
+        if (const auto problem = findSettingsFileProblem (file); problem.isNotEmpty())
+        {
+            damagedSettingsFile = setDamagedSettingsFileAside (file);
+            const auto kept = damagedSettingsFile != juce::File() ? "it was kept as " + damagedSettingsFile.getFullPathName()
+                                                                  : juce::String ("it could not be renamed and was left alone");
+            std::cerr << "YEV: the settings file " << file.getFullPathName() << " is damaged (" << problem << "); "
+                      << kept << ", and the program starts with default settings." << std::endl;
+
+            // Left in its place, it is neither read nor overwritten: this run
+            // goes without settings.
+            if (damagedSettingsFile == juce::File())
+                settingsRefused = true;
+        }
+    }
+
+    return settingsRefused ? nullptr : appProperties.getUserSettings();
 }
 
 void PluginStandalone::shutdown()

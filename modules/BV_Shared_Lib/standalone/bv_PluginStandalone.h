@@ -11,7 +11,13 @@
     Linux sends no end-session message: SIGTERM and SIGINT only set a flag in
     their handler, and a short timer on the message thread turns the flag into
     the same quit request the system would make. Several instances may run at
-    once; they share the settings file, and each save replaces it whole. */
+    once; they share the settings file, and each save replaces it whole.
+
+    The settings file passes our own XML scan before the framework reads it
+    (bv_SettingsFileCheck.h). A damaged file is renamed aside and the program
+    starts with default settings; the user is told once, on the standard
+    error stream (the standalone layer shows no message boxes of its own),
+    and the file set aside stays known to the application. */
 
 #include <atomic>
 #include <functional>
@@ -38,6 +44,15 @@ public:
     void systemRequestedQuit() override;
 
     virtual StandaloneFilterWindow* createWindow();
+
+    /** The user settings, created on first use from the settings file once
+        that has passed the check or been set aside as damaged; none when a
+        damaged file could not be set aside. */
+    juce::PropertiesFile* getCheckedUserSettings();
+
+    /** Where a damaged settings file was set aside at this start, or an
+        empty File. */
+    const juce::File& getDamagedSettingsFile() const noexcept { return damagedSettingsFile; }
 
     /** The settings file's storage options: "YEV.settings" in the user
         product folder, XML, saved 3000 ms after a change. */
@@ -68,6 +83,10 @@ private:
 
     brenvo::Timer quitRetry;
     static std::atomic<bool> quitSignalled;
+
+    bool settingsChecked = false;
+    bool settingsRefused = false;
+    juce::File damagedSettingsFile;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginStandalone)
 };

@@ -1,5 +1,7 @@
 #include "bv_StandalonePluginHolder.h"
 
+#include "utilities/bv_SafeXml.h"
+
 namespace brenvo
 {
 namespace
@@ -119,7 +121,8 @@ void StandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput,
 
     if (settings != nullptr)
     {
-        savedState = settings->getXmlValue (audioSetupKey);
+        // Through our own scan: the framework's parser hangs on some texts.
+        savedState = parseXmlSafely (settings->getValue (audioSetupKey));
         shouldMuteInput.setValue (settings->getBoolValue (shouldMuteInputKey, true));
         // The value tells its listeners later; the first blocks already obey it.
         muteInput = (bool) shouldMuteInput.getValue();

@@ -1,6 +1,9 @@
 #include "bv_SafeXml.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "bv_Utf8Check.h"
@@ -219,23 +222,23 @@ namespace
             if (nameLen == 0)
                 return refuse ("tag name missing");
 
+            if (! addName (nameStart, nameLen))
+                return false;
+
             i += nameLen;
+            attributeNames.clear();
 
             for (;;)
             {
                 skipSpace();
 
-                if (startsWith ("/>"))
+                if (startsWith ("/>") || startsWith (">"))
                 {
-                    i += 2;
-                    opened = false;
-                    return true;
-                }
+                    if (hasRepeatedAttribute())
+                        return refuse ("attribute named twice");
 
-                if (startsWith (">"))
-                {
-                    ++i;
-                    opened = true;
+                    opened = s[i] == '>';
+                    i += opened ? 1 : 2;
                     return true;
                 }
 
@@ -244,6 +247,16 @@ namespace
                 if (attributeLength == 0)
                     return refuse ("illegal character in a tag");
 
+                if (attributeNames.size() >= limits.maxAttributesPerElement)
+                    return refuse ("too many attributes in one element");
+
+                if (++attributes > limits.maxAttributes)
+                    return refuse ("too many attributes");
+
+                if (! addName (i, attributeLength))
+                    return false;
+
+                attributeNames.push_back (propertyName (i, attributeLength));
                 i += attributeLength;
                 skipSpace();
 
@@ -368,11 +381,39 @@ namespace
             return true;
         }
 
+        /** The name a tree built from the element gives the attribute: the
+            framework decodes "base64:x" into the property "x". */
+        std::string_view propertyName (size_t start, size_t length) const noexcept
+        {
+            std::string_view name (reinterpret_cast<const char*> (s + start), length);
+            constexpr std::string_view binaryPrefix ("base64:");
+
+            if (name.size() > binaryPrefix.size() && name.substr (0, binaryPrefix.size()) == binaryPrefix)
+                name.remove_prefix (binaryPrefix.size());
+
+            return name;
+        }
+
+        bool addName (size_t start, size_t length)
+        {
+            names.insert (std::string_view (reinterpret_cast<const char*> (s + start), length));
+            return names.size() <= limits.maxDistinctNames || refuse ("too many different names");
+        }
+
+        bool hasRepeatedAttribute()
+        {
+            std::sort (attributeNames.begin(), attributeNames.end());
+            return std::adjacent_find (attributeNames.begin(), attributeNames.end()) != attributeNames.end();
+        }
+
         const juce::uint8* s;
         size_t size;
         XmlTextLimits limits;
         size_t i = 0;
         size_t elements = 0;
+        size_t attributes = 0;
+        std::vector<std::string_view> attributeNames; // of the tag being scanned
+        std::unordered_set<std::string_view> names;
         juce::String problem;
     };
 

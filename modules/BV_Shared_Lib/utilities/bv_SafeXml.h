@@ -12,10 +12,17 @@
     text, one linear scan checks what it will meet, tokenising the text the
     way it does (names, quoted values only after "=", comments, CDATA,
     entities): the bytes are UTF-8 (a UTF-8 byte order mark is allowed), the
-    size and the nesting depth stay under fixed limits, every element is
-    closed by its own name, and there is no document type declaration, no
+    size, the nesting depth and the numbers of elements and attributes stay
+    under fixed limits, every element is closed by its own name, no element
+    names an attribute twice, and there is no document type declaration, no
     processing instruction after the prolog and no entity other than the five
-    predefined ones and character references. What the scan refuses is read
+    predefined ones and character references.
+
+    A repeated attribute is not XML, yet the framework keeps both copies: its
+    lookups find the first, a tree built from the element holds both, and
+    every writer keeps the last, so a file that was checked could be saved
+    as one that no longer loads. "base64:x" names the tree property "x", so
+    it repeats "x". What the scan refuses is read
     as "no document": each reader then answers as it does for any file that
     is not one of its own.
 
@@ -32,6 +39,17 @@ struct XmlTextLimits
     int maxDepth = 64;
     /** Elements in the whole document. */
     size_t maxElements = 200'000;
+    /** Attributes of one element. Ours carry a few dozen at most; a tree
+        built from the element finds each of its properties by a linear
+        search, so a wide element costs the square of its width. */
+    size_t maxAttributesPerElement = 1024;
+    /** Attributes in the whole document. */
+    size_t maxAttributes = 500'000;
+    /** Different tag and attribute names. The framework keeps every name of
+        a tree in one sorted pool and inserts each new one by moving all that
+        sort after it, so N different names cost N squared; ours use a few
+        hundred. */
+    size_t maxDistinctNames = 10'000;
 };
 
 /** Why the text may not reach the parser, or an empty string when it may. */

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace brenvo
 {
@@ -37,11 +39,17 @@ namespace
 
             // The framework stops at an empty type name and drops the rest.
             size_t typeLength = 0;
-            if (! skipString (typeLength) || typeLength == 0)
+            if (! skipName (typeLength) || typeLength == 0)
                 return false;
 
             int numProperties = 0;
-            if (! readCompressedInt (numProperties) || numProperties < 0 || (size_t) numProperties > remaining())
+            if (! readCompressedInt (numProperties) || numProperties < 0 || (size_t) numProperties > remaining()
+                || numProperties > limits.maxPropertiesPerTree)
+                return false;
+
+            properties += (size_t) numProperties;
+
+            if (properties > limits.maxProperties)
                 return false;
 
             for (int i = 0; i < numProperties; ++i)
@@ -49,7 +57,7 @@ namespace
                 // An empty name makes the framework skip the value's read and
                 // take the value's bytes as the next name.
                 size_t nameLength = 0;
-                if (! skipString (nameLength) || nameLength == 0 || ! checkVar (depth + 1))
+                if (! skipName (nameLength) || nameLength == 0 || ! checkVar (depth + 1))
                     return false;
             }
 
@@ -142,6 +150,19 @@ namespace
             return false;
         }
 
+        /** A tree type or property name, which the framework keeps in its
+            pool of names. */
+        bool skipName (size_t& length)
+        {
+            const auto start = pos;
+
+            if (! skipString (length))
+                return false;
+
+            names.insert (std::string_view (reinterpret_cast<const char*> (data + start), length));
+            return names.size() <= limits.maxDistinctNames;
+        }
+
         /** A string value's bytes: UTF-8, so the framework's conversion
             cannot step past their end. */
         bool skipText (size_t n) noexcept
@@ -204,6 +225,8 @@ namespace
         ValueTreeStreamLimits limits;
         size_t pos = 0;
         size_t nodes = 0;
+        size_t properties = 0;
+        std::unordered_set<std::string_view> names;
     };
 } // namespace
 
