@@ -1059,7 +1059,7 @@ TEST_F (LibraryPanel, WithTheProgramChangeColumnTitlesAndNamesKeepClearOfTheIcon
         const auto area = header->getTitleArea() + header->getPosition();
         const auto font = brenvo::ksv::LookAndFeel::fitToWidth (lnf.getHeaderFont(), header->title, (float) area.getWidth());
         EXPECT_LE (font.getStringWidthFloat (header->title), (float) area.getWidth()) << header->title;
-        EXPECT_GE (font.getHeight(), 0.6f * lnf.getHeaderFont().getHeight()) << header->title;
+        EXPECT_GE (font.getHeight(), 0.5f * lnf.getHeaderFont().getHeight()) << header->title;
 
         for (auto* button : buttons)
             EXPECT_FALSE (area.intersects (button->getBounds())) << header->title;

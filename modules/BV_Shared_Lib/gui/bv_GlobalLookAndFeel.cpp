@@ -374,12 +374,10 @@ juce::TextLayout GlobalLookAndFeel::layOutAlertMessage (const juce::String& mess
 
 void GlobalLookAndFeel::drawAlertComponentWithTextbox (juce::Graphics& g, juce::Rectangle<int> bounds,
                                                        juce::String title, juce::String message,
-                                                       juce::Rectangle<int>& titleArea, juce::Rectangle<int>& messageArea)
+                                                       juce::Rectangle<int>&, juce::Rectangle<int>&)
 {
-    // A text alert passes its own areas when a long message made it taller.
-    if (isEmptyArea (messageArea))
-        messageArea = getAlertTextboxMessageArea (bounds);
-
+    juce::Rectangle<int> titleArea;
+    auto messageArea = getAlertTextboxMessageArea (bounds);
     drawAlertComponent (g, bounds, title, message, titleArea, messageArea);
 }
 

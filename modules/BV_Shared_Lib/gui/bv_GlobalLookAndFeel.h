@@ -82,7 +82,7 @@ public:
     static juce::TextLayout layOutAlertMessage (const juce::String& message, const juce::Font& font, int width);
 
     /** As drawAlertComponent with a shorter message area, leaving the lower
-        half free for a text box; a passed message area is used as given. */
+        half free for a text box; the passed areas are not used. */
     virtual void drawAlertComponentWithTextbox (juce::Graphics& g, juce::Rectangle<int> bounds, juce::String title,
                                                 juce::String message, juce::Rectangle<int>& titleArea,
                                                 juce::Rectangle<int>& messageArea);
