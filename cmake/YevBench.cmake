@@ -31,11 +31,10 @@ if(YEV_BUILD_TESTS)
         "${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp"
         "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
         "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
         "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
         "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTWriter.cpp"
         "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTCipher.cpp")
     yev_use_vst3_host_harness(yev_host_bench)
     target_link_libraries(yev_host_bench PRIVATE benchmark::benchmark)
-    target_compile_definitions(yev_host_bench PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
-    add_dependencies(yev_host_bench yev_data)
 endif()

@@ -134,7 +134,9 @@ TEST (OscilloscopeVisualiser, ScrollsByTheNewPairsAtMostItsWidthCountedAroundThe
 
         // The freed strip on the right is background.
         if (c.newPairs > 0)
+        {
             EXPECT_EQ (view.getImage().getPixelAt (199, 10), view.getBackgroundColour());
+        }
 
         // Every frame draws the traces of the last width pairs again.
         EXPECT_EQ (view.getImage().getPixelAt (150, 29), opaqueTrace);

@@ -87,7 +87,7 @@ juce::Image drawPageBackground (const Palette& palette, const RenderStyle& style
 
 juce::Image cropPageBackground (const juce::Image& page, int height)
 {
-    juce::Image image (juce::Image::RGB, page.getWidth(), height, false);
+    juce::Image image (juce::Image::RGB, page.getWidth(), height, true);
     juce::Graphics g (image);
     g.drawImageAt (page, 0, 0);
     return image;
