@@ -1,7 +1,6 @@
 #include "dsp/YEV_EffectsStage.h"
 
 #include <cmath>
-#include <utility>
 
 #include "dsp/MonoStreamBinding.h"
 #include "parameters/ParameterIDs.h"
@@ -51,16 +50,9 @@ void YEV_EffectsStage::prepare (float sampleRate)
     time.prepare (sampleRate);
     space.prepare (sampleRate);
 
-    for (auto* effect : { &colourSwitch, &timeSwitch, &spaceSwitch })
-    {
-        effect->wanted = effect->running = effect->clearWhenOut = false;
-        effect->fade.prepare (sampleRate, clearFadeSeconds);
-        effect->fade.jumpTo (0.0f);
-    }
-
-    clearFade.prepare (sampleRate, clearFadeSeconds);
-    clearFade.jumpTo (1.0f);
-    switchesSettled = false;
+    clearFadeLength = juce::jmax (1, (int) std::round (sampleRate * clearFadeSeconds));
+    clearFadeOut = -1;
+    clearFadeIn = -1;
 }
 
 void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
@@ -86,45 +78,65 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
     {
         const auto segmentLength = juce::jmin (maximumBlockSize, numSamples - offset);
         juce::AudioBuffer<float> segment (buffer.getArrayOfWritePointers(), numChannels, offset, segmentLength);
-        const bool fading = clearFade.isMoving();
+        const bool fading = clearFadeOut >= 0 || clearFadeIn >= 0;
 
         if (fading)
             for (int c = 0; c < numChannels; ++c)
                 unprocessed.copyFrom (c, 0, segment, c, 0, segmentLength);
 
-        // While the tails fade out before a clear they keep the settings
-        // they were made with; the new ones come with the fade back in.
-        const bool holdControls = isClearingOut();
         int s = 0;
 
         for (; s + controlInterval <= segmentLength; s += controlInterval)
         {
-            if (! holdControls)
-                updateControls (s);
-
+            updateControls (s);
             processChunk (segment, numChannels, s, controlInterval);
         }
 
         if (s < segmentLength)
         {
-            if (! holdControls)
-                updateControls (s);
-
+            updateControls (s);
             processChunk (segment, numChannels, s, segmentLength - s);
         }
 
-        if (! fading)
-            continue;
+        if (fading)
+            applyClearFade (segment, numChannels, segmentLength);
+    }
+}
 
-        clearFade.blend (unprocessed.getArrayOfReadPointers(), segment.getArrayOfWritePointers(), numChannels, segmentLength);
+void YEV_EffectsStage::applyClearFade (juce::AudioBuffer<float>& buffer, int numChannels, int length) noexcept
+{
+    const auto step = juce::MathConstants<float>::pi / (float) clearFadeLength;
 
-        // The tails were rendered ahead over the whole segment, so they are
-        // cleared at its end; the fade-in starts with the next.
-        if (isClearingOut() && ! clearFade.isMoving())
+    for (int i = 0; i < length; ++i)
+    {
+        // Raised cosines from the processed sound to the unprocessed one and back.
+        float g = 1.0f;
+
+        if (clearFadeOut > 0)
+            g = 0.5f - 0.5f * std::cos (step * (float) --clearFadeOut);
+        else if (clearFadeOut == 0)
+            g = 0.0f;
+        else if (clearFadeIn > 0)
+            g = 0.5f + 0.5f * std::cos (step * (float) --clearFadeIn);
+
+        for (int c = 0; c < numChannels; ++c)
         {
-            clearTails();
-            clearFade.moveTo (1.0f);
+            const auto x = unprocessed.getSample (c, i);
+            buffer.setSample (c, i, x + g * (buffer.getSample (c, i) - x));
         }
+    }
+
+    // The tails were rendered ahead over the whole segment, so they are
+    // cleared at its end; the fade-in starts with the next.
+    if (clearFadeOut == 0)
+    {
+        clearTails();
+        clearFadeOut = -1;
+        clearFadeIn = clearFadeLength;
+    }
+    else if (clearFadeIn == 0)
+    {
+        clearFadeIn = -1;
     }
 }
 
@@ -134,118 +146,56 @@ void YEV_EffectsStage::updateControls (int chunkStart) noexcept
     time.updateControls (chunkStart);
     space.updateControls (chunkStart);
 
-    const auto on = [this, chunkStart] (Stream stream) { return getMonoValue ((size_t) stream, chunkStart) != 0.0f; };
-    const auto wantedRouting = (int) getMonoValue (routingStream, chunkStart);
+    colourRouting = (int) getMonoValue (routingStream, chunkStart);
 
-    if (! switchesSettled)
+    const auto follow = [this, chunkStart] (Stream stream, bool& flag, auto&& clear)
     {
-        switchesSettled = true;
-        colourRouting = wantedRouting;
+        const auto on = getMonoValue ((size_t) stream, chunkStart) != 0.0f;
 
-        for (auto [effect, stream] : { std::pair { &colourSwitch, colourOnStream }, std::pair { &timeSwitch, timeOnStream },
-                                       std::pair { &spaceSwitch, spaceOnStream } })
+        if (on != flag)
         {
-            effect->wanted = effect->running = on (stream);
-            effect->clearWhenOut = false;
-            effect->fade.jumpTo (effect->running ? 1.0f : 0.0f);
+            flag = on;
+
+            if (! on)
+                clear();
         }
+    };
 
-        return;
-    }
-
-    // Colour changes place once it has faded out of the old one.
-    if (wantedRouting != colourRouting && ! colourSwitch.running)
-        colourRouting = wantedRouting;
-
-    steer (colourSwitch, on (colourOnStream), wantedRouting != colourRouting);
-    steer (timeSwitch, on (timeOnStream), false);
-    steer (spaceSwitch, on (spaceOnStream), false);
-}
-
-void YEV_EffectsStage::steer (EffectSwitch& effect, bool on, bool mustLeave) noexcept
-{
-    // Switched off, an effect fades out and is cleared before it can come
-    // back, so that no old tail returns with it.
-    if (effect.wanted && ! on && effect.running)
-        effect.clearWhenOut = true;
-
-    effect.wanted = on;
-
-    if (on && ! mustLeave && ! effect.clearWhenOut)
-    {
-        if (! effect.running)
-        {
-            effect.running = true;
-            effect.fade.jumpTo (0.0f);
-        }
-
-        effect.fade.moveTo (1.0f);
-    }
-    else if (effect.running)
-    {
-        effect.fade.moveTo (0.0f);
-    }
-}
-
-template <typename Run, typename Clear>
-void YEV_EffectsStage::processEffect (EffectSwitch& effect, juce::AudioBuffer<float>& buffer, int numChannels,
-                                      int start, int length, Run&& run, Clear&& clear) noexcept
-{
-    if (! effect.running)
-        return;
-
-    if (! effect.fade.isMoving())
-    {
-        run();
-        return;
-    }
-
-    for (int c = 0; c < numChannels; ++c)
-        withoutEffect.copyFrom (c, start, buffer, c, start, length);
-
-    run();
-
-    const float* from[2] = { withoutEffect.getReadPointer (0, start), withoutEffect.getReadPointer (numChannels - 1, start) };
-    float* to[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (numChannels - 1, start) };
-    effect.fade.blend (from, to, numChannels, length);
-
-    if (effect.fade.getPosition() == 0.0f && ! effect.fade.isMoving())
-    {
-        effect.running = false;
-
-        if (std::exchange (effect.clearWhenOut, false))
-            clear();
-    }
+    follow (colourOnStream, colourOn, [this] { colour.clearBands(); });
+    follow (timeOnStream, timeOn, [this] { time.reset(); });
+    follow (spaceOnStream, spaceOn, [this] { space.reset(); });
 }
 
 void YEV_EffectsStage::processChunk (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
 {
-    const auto runColour = [&] { colour.process (buffer, numChannels, start, length); };
-    const auto clearColour = [this] { colour.clearBands(); };
+    if (colourRouting == 0 && colourOn)
+        colour.process (buffer, numChannels, start, length);
 
-    if (colourRouting == 0)
-        processEffect (colourSwitch, buffer, numChannels, start, length, runColour, clearColour);
+    if (timeOn)
+        time.process (buffer, numChannels, start, length);
 
-    processEffect (timeSwitch, buffer, numChannels, start, length,
-                   [&] { time.process (buffer, numChannels, start, length); }, [this] { time.reset(); });
+    if (spaceOn)
+        space.process (buffer, numChannels, start, length);
 
-    processEffect (spaceSwitch, buffer, numChannels, start, length,
-                   [&] { space.process (buffer, numChannels, start, length); }, [this] { space.reset(); });
-
-    if (colourRouting == 1)
-        processEffect (colourSwitch, buffer, numChannels, start, length, runColour, clearColour);
+    if (colourRouting == 1 && colourOn)
+        colour.process (buffer, numChannels, start, length);
 }
 
 void YEV_EffectsStage::reset() noexcept
 {
     clearTails();
-    clearFade.jumpTo (1.0f);
+    clearFadeOut = -1;
+    clearFadeIn = -1;
 }
 
 void YEV_EffectsStage::fadeOutAndReset() noexcept
 {
-    // Halfway back in, the fade-out starts from the blend reached.
-    clearFade.moveTo (0.0f);
+    if (clearFadeOut >= 0)
+        return;
+
+    // Halfway back in, the fade-out starts from the gain reached.
+    clearFadeOut = clearFadeIn >= 0 ? clearFadeLength - clearFadeIn : clearFadeLength;
+    clearFadeIn = -1;
 }
 
 void YEV_EffectsStage::clearTails() noexcept
@@ -253,11 +203,6 @@ void YEV_EffectsStage::clearTails() noexcept
     colour.clearBands();
     time.reset();
     space.reset();
-
-    for (auto* effect : { &colourSwitch, &timeSwitch, &spaceSwitch })
-        effect->clearWhenOut = false;
-
-    switchesSettled = false;
 }
 
 void YEV_EffectsStage::patchApplied (brenvo::ksv::PatchManager*)
