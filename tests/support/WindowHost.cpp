@@ -155,13 +155,18 @@ WindowHost::WindowHost (juce::Component& contentToShow, Frame frame, juce::Point
 
     // The window manager maps the window and hands it the focus in its own
     // time; keyboard focus inside JUCE needs both.
-    runMessagesUntil ([&]
-                      {
-                          if (auto* peer = window.getPeer(); peer != nullptr && ! peer->isFocused())
-                              peer->grabFocus();
-                          return isReady();
-                      },
-                      5000);
+    const auto takeFocus = [&]
+    {
+        runMessagesUntil ([&]
+                          {
+                              if (auto* peer = window.getPeer(); peer != nullptr && ! peer->isFocused())
+                                  peer->grabFocus();
+                              return isReady();
+                          },
+                          5000);
+    };
+
+    takeFocus();
 
     // JUCE keeps its own note of being the active application (tooltips
     // show only then). A focus-out handled while the window manager moved
@@ -180,6 +185,11 @@ WindowHost::WindowHost (juce::Component& contentToShow, Frame frame, juce::Point
     // position of an earlier window into this one.
     moveOutside();
     flushMessages (10);
+
+    // Other test programs share the display and its window manager: a
+    // window of theirs closing or opening meanwhile can move the focus away.
+    if (! isReady())
+        takeFocus();
 }
 
 WindowHost::~WindowHost()
