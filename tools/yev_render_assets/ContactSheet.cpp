@@ -77,8 +77,12 @@ void ContactSheet::addStrip (const juce::Image& strip, int frameHeight, int fram
 
 void ContactSheet::addImage (const juce::Image& source, float scale, bool effectRow)
 {
-    add (source.rescaled (juce::roundToInt ((float) source.getWidth() * scale), juce::roundToInt ((float) source.getHeight() * scale),
-                          juce::Graphics::highResamplingQuality),
+    // The framework rescales an opaque image into an uncleared one, whose
+    // edge pixels then blend with whatever memory they held: rescale a copy
+    // with alpha, which starts cleared, so every run draws the same sheet.
+    add (source.convertedToFormat (juce::Image::ARGB)
+             .rescaled (juce::roundToInt ((float) source.getWidth() * scale), juce::roundToInt ((float) source.getHeight() * scale),
+                        juce::Graphics::highResamplingQuality),
          effectRow);
 }
 
