@@ -9,6 +9,7 @@
 #include "ksv/browser/bv_GUI_Base.h"
 #include "ksv/browser/bv_PatchLibrary.h"
 #include "BenchChecks.h"
+#include "SharedFixture.h"
 #include "support/GeneratedPatchFiles.h"
 #include "support/ProcessorFixture.h"
 #include "support/Waiting.h"
@@ -89,10 +90,10 @@ struct RescanFixture
     juce::int64 bytesPerFile = 0;
 };
 
+// Its panel and timers must go before the framework shuts down.
 RescanFixture& fixture()
 {
-    static RescanFixture shared;
-    return shared;
+    return yev::bench::sharedFixture<RescanFixture>();
 }
 
 /** 0: cold, 1: unchanged, 2: ten files changed. */
