@@ -11,7 +11,7 @@ export CCACHE_SLOPPINESS=time_macros
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 if [ "$#" -gt 0 ]; then
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "$@"
+    cmake --build "$BUILD_DIR" --parallel "${YEV_BUILD_JOBS:-$(nproc)}" --target "$@"
 else
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$BUILD_DIR" --parallel "${YEV_BUILD_JOBS:-$(nproc)}"
 fi
