@@ -133,7 +133,13 @@ void Voice::prepare (const juce::dsp::ProcessSpec& spec)
     generatorStage.restartOscillators();
 
     gateEnvelope.setSampleRate (spec.sampleRate);
-    gateEnvelope.setParameters ({ 0.001f, 0.0f, 1.0f, 0.003f });
+    gateEnvelope.setParameters ({ gateAttackSeconds, 0.0f, 1.0f, gateReleaseSeconds });
+    gateMovingFor = 0;
+    gateAttackSamples = (int) std::ceil (gateAttackSeconds * spec.sampleRate);
+    gateReleaseSamples = (int) std::ceil (gateReleaseSeconds * spec.sampleRate);
+    gateBlend.prepare (spec.sampleRate, cutFadeSeconds);
+    gateBlend.jumpTo (gateMode ? 1.0f : 0.0f);
+    gatedBuffer.setSize (1, blockSize, false, true, true);
 
     voiceBuffer.setSize ((int) spec.numChannels, blockSize, false, true, true);
     voiceBuffer.clear();
@@ -236,6 +242,7 @@ void Voice::beginNote() noexcept
     }
 
     gateEnvelope.noteOn();
+    gateStageStarted (gateAttackSamples);
 }
 
 void Voice::noteStopped (bool allowTailOff)
@@ -271,9 +278,23 @@ void Voice::noteStopped (bool allowTailOff)
         modulators->setReleaseVelocity (voiceIndex, getCurrentlyPlayingNote().noteOffVelocity.asUnsignedFloat());
 
     gateEnvelope.noteOff();
+    gateStageStarted (gateReleaseSamples);
 
     if (! allowTailOff)
         clearNote();
+}
+
+void Voice::setGateMode (bool shouldUseGate) noexcept
+{
+    if (shouldUseGate == gateMode)
+        return;
+
+    gateMode = shouldUseGate;
+
+    if (active.load())
+        gateBlend.moveTo (gateMode ? 1.0f : 0.0f);
+    else
+        gateBlend.jumpTo (gateMode ? 1.0f : 0.0f);
 }
 
 void Voice::beginCutFade() noexcept
@@ -339,6 +360,7 @@ void Voice::endVoice (bool wasCut) noexcept
     dcBlocker.reset();
     clearNote();
     active.store (false);
+    gateBlend.jumpTo (gateMode ? 1.0f : 0.0f);
 
     if (std::exchange (restartOscillatorsAtEnd, false))
         generatorStage.restartOscillators();
@@ -513,6 +535,7 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
             voice.generatorStage.updateControls (chunkStart);
             voice.generatorStage.processChunk (voice.voiceBuffer, voice.voiceBuffer.getNumChannels(), chunkStart, chunkLength);
             voice.filterStage.updateControls (chunkStart);
+            voice.filterStage.renderBeforeSwitch (voice.voiceBuffer, chunkStart, chunkLength);
         }
 
         runGainStages (rendering.data(), numRendering, laneCount, 0, chunkStart, chunkLength);
@@ -543,6 +566,12 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
         }
 
         runGainStages (rendering.data(), numRendering, laneCount, 1, chunkStart, chunkLength);
+
+        for (int v = 0; v < numRendering; ++v)
+        {
+            auto& voice = *rendering[(size_t) v];
+            voice.filterStage.blendSwitch (voice.voiceBuffer, chunkStart, chunkLength);
+        }
     });
 
     for (int v = 0; v < numRendering; ++v)
@@ -635,29 +664,9 @@ bool Voice::beginRender (int startSample, int numSamples) noexcept
 
 void Voice::finishRender (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
 {
-    const auto numChannels = voiceBuffer.getNumChannels();
     dcBlocker.process (voiceBuffer.getWritePointer (0, startSample), numSamples);
 
-    bool ended = false;
-
-    if (gateMode)
-    {
-        gateEnvelope.applyEnvelopeToBuffer (voiceBuffer, startSample, numSamples);
-        ended = ! gateEnvelope.isActive();
-    }
-    else if (ampEnvelope != nullptr)
-    {
-        ampEnvelope->applyToBuffer (voiceBuffer, 0, startSample, numSamples);
-
-        if (numChannels == 2)
-            ampEnvelope->applyToBuffer (voiceBuffer, 1, startSample, numSamples);
-
-        // The envelope ran ahead over the whole sub-block: the note has ended
-        // only where its output stays 0 from the end of this piece on. The
-        // last samples of the release are still heard.
-        ended = ! ampEnvelope->isActive() && ampEnvelope->getSilentFrom() <= startSample + numSamples;
-    }
-
+    const bool ended = applyAmplitude (startSample, numSamples);
     const bool fading = cutFadeRemaining >= 0;
 
     if (fading)
@@ -672,6 +681,64 @@ void Voice::finishRender (juce::AudioBuffer<float>& output, int startSample, int
         else
             endVoice (fading);
     }
+}
+
+bool Voice::applyAmplitude (int startSample, int numSamples) noexcept
+{
+    const auto numChannels = voiceBuffer.getNumChannels();
+
+    const auto applyGate = [&] (juce::AudioBuffer<float>& buffer)
+    {
+        gateEnvelope.applyEnvelopeToBuffer (buffer, startSample, numSamples);
+        gateMovingFor = std::max (0, gateMovingFor - numSamples);
+        return ! gateEnvelope.isActive();
+    };
+
+    // The envelope ran ahead over the whole sub-block: the note has ended
+    // only where its output stays 0 from the end of this piece on. The last
+    // samples of the release are still heard.
+    const auto applyEnvA = [&]
+    {
+        if (ampEnvelope == nullptr)
+            return false;
+
+        ampEnvelope->applyToBuffer (voiceBuffer, 0, startSample, numSamples);
+
+        if (numChannels == 2)
+            ampEnvelope->applyToBuffer (voiceBuffer, 1, startSample, numSamples);
+
+        return ! ampEnvelope->isActive() && ampEnvelope->getSilentFrom() <= startSample + numSamples;
+    };
+
+    if (gateBlend.isMoving() && startSample + numSamples <= gatedBuffer.getNumSamples())
+    {
+        // "Vca Mode" changed: both envelopes shape the sound, and the blend
+        // moves from one to the other. The note ends when both have ended.
+        gatedBuffer.copyFrom (0, startSample, voiceBuffer, 0, startSample, numSamples);
+        const auto gateEnded = applyGate (gatedBuffer);
+        const auto envAEnded = applyEnvA();
+
+        auto* mixed = gatedBuffer.getWritePointer (0, startSample);
+        gateBlend.blend (voiceBuffer.getReadPointer (0, startSample), mixed, numSamples);
+
+        for (int c = 0; c < numChannels; ++c)
+            voiceBuffer.copyFrom (c, startSample, mixed, numSamples);
+
+        return gateEnded && envAEnded;
+    }
+
+    if (gateMode)
+        return applyGate (voiceBuffer);
+
+    followGateWhileUnused (numSamples);
+    return applyEnvA();
+}
+
+void Voice::followGateWhileUnused (int numSamples) noexcept
+{
+    // Only the attack and the release move; held or idle, it stands still.
+    for (const auto end = std::max (0, gateMovingFor - numSamples); gateMovingFor > end; --gateMovingFor)
+        gateEnvelope.getNextSample();
 }
 
 void Voice::mixIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept

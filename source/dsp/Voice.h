@@ -34,6 +34,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/DcBlocker.h"
+#include "dsp/SwitchCrossfade.h"
 #include "dsp/YEV_FilterStage.h"
 #include "dsp/YEV_GeneratorStage.h"
 #include "parameters/ParameterStreamLinker.h"
@@ -64,6 +65,10 @@ public:
 
     /** How long a voice cut without a release takes to fade out. */
     static constexpr double cutFadeSeconds = 0.004;
+
+    /** The gate envelope of "Vca Mode": 1 ms attack, full sustain, 3 ms release. */
+    static constexpr float gateAttackSeconds = 0.001f;
+    static constexpr float gateReleaseSeconds = 0.003f;
 
     Voice (juce::AudioProcessorValueTreeState& parameterState,
            plugin::Parameters& parameters,
@@ -109,7 +114,9 @@ public:
     void mixChunkIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
 
     void setLegato (bool shouldBeLegato) noexcept { legato = shouldBeLegato; }
-    void setGateMode (bool shouldUseGate) noexcept { gateMode = shouldUseGate; }
+    /** "Vca Mode": a sounding voice cross-fades from one amplitude envelope
+        to the other over a few milliseconds rather than jump between them. */
+    void setGateMode (bool shouldUseGate) noexcept;
     void setPitchBendRange (int semitones) noexcept;
     void setPortamentoTime (float normalisedTime);
     void setUnisonDetune (float semitones) noexcept;
@@ -200,6 +207,9 @@ private:
     void applyCutFade (int startSample, int numSamples) noexcept;
     void startPendingNote() noexcept;
     void endVoice (bool wasCut) noexcept;
+    bool applyAmplitude (int startSample, int numSamples) noexcept;
+    void followGateWhileUnused (int numSamples) noexcept;
+    void gateStageStarted (int samples) noexcept { gateMovingFor = samples + 1; }
 
     const int voiceIndex;
     plugin::Parameters* parameters;
@@ -210,6 +220,14 @@ private:
     Pan pan;
     Modulation::ADSR* ampEnvelope = nullptr;
     juce::ADSR gateEnvelope;
+
+    // The gate envelope runs while Env A shapes the voice too, as long as it
+    // moves after a note starts or stops (samples left), so that "Vca Mode"
+    // can cross-fade to it at any time: 0 Env A, 1 the gate envelope.
+    int gateMovingFor = 0;
+    int gateAttackSamples = 48, gateReleaseSamples = 144;
+    SwitchCrossfade gateBlend;
+    juce::AudioBuffer<float> gatedBuffer;
     juce::AudioBuffer<float> voiceBuffer;
     DcBlocker dcBlocker;
 

@@ -1,6 +1,7 @@
 #include "dsp/YEV_EffectsStage.h"
 
 #include <cmath>
+#include <utility>
 
 #include "dsp/MonoStreamBinding.h"
 #include "parameters/ParameterIDs.h"
@@ -50,9 +51,16 @@ void YEV_EffectsStage::prepare (float sampleRate)
     time.prepare (sampleRate);
     space.prepare (sampleRate);
 
-    clearFadeLength = juce::jmax (1, (int) std::round (sampleRate * clearFadeSeconds));
-    clearFadeOut = -1;
-    clearFadeIn = -1;
+    for (auto* effect : { &colourSwitch, &timeSwitch, &spaceSwitch })
+    {
+        effect->wanted = effect->running = effect->clearWhenOut = false;
+        effect->fade.prepare (sampleRate, clearFadeSeconds);
+        effect->fade.jumpTo (0.0f);
+    }
+
+    clearFade.prepare (sampleRate, clearFadeSeconds);
+    clearFade.jumpTo (1.0f);
+    switchesSettled = false;
 }
 
 void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
@@ -78,65 +86,45 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
     {
         const auto segmentLength = juce::jmin (maximumBlockSize, numSamples - offset);
         juce::AudioBuffer<float> segment (buffer.getArrayOfWritePointers(), numChannels, offset, segmentLength);
-        const bool fading = clearFadeOut >= 0 || clearFadeIn >= 0;
+        const bool fading = clearFade.isMoving();
 
         if (fading)
             for (int c = 0; c < numChannels; ++c)
                 unprocessed.copyFrom (c, 0, segment, c, 0, segmentLength);
 
+        // While the tails fade out before a clear they keep the settings
+        // they were made with; the new ones come with the fade back in.
+        const bool holdControls = isClearingOut();
         int s = 0;
 
         for (; s + controlInterval <= segmentLength; s += controlInterval)
         {
-            updateControls (s);
+            if (! holdControls)
+                updateControls (s);
+
             processChunk (segment, numChannels, s, controlInterval);
         }
 
         if (s < segmentLength)
         {
-            updateControls (s);
+            if (! holdControls)
+                updateControls (s);
+
             processChunk (segment, numChannels, s, segmentLength - s);
         }
 
-        if (fading)
-            applyClearFade (segment, numChannels, segmentLength);
-    }
-}
+        if (! fading)
+            continue;
 
-void YEV_EffectsStage::applyClearFade (juce::AudioBuffer<float>& buffer, int numChannels, int length) noexcept
-{
-    const auto step = juce::MathConstants<float>::pi / (float) clearFadeLength;
+        clearFade.blend (unprocessed.getArrayOfReadPointers(), segment.getArrayOfWritePointers(), numChannels, segmentLength);
 
-    for (int i = 0; i < length; ++i)
-    {
-        // Raised cosines from the processed sound to the unprocessed one and back.
-        float g = 1.0f;
-
-        if (clearFadeOut > 0)
-            g = 0.5f - 0.5f * std::cos (step * (float) --clearFadeOut);
-        else if (clearFadeOut == 0)
-            g = 0.0f;
-        else if (clearFadeIn > 0)
-            g = 0.5f + 0.5f * std::cos (step * (float) --clearFadeIn);
-
-        for (int c = 0; c < numChannels; ++c)
+        // The tails were rendered ahead over the whole segment, so they are
+        // cleared at its end; the fade-in starts with the next.
+        if (isClearingOut() && ! clearFade.isMoving())
         {
-            const auto x = unprocessed.getSample (c, i);
-            buffer.setSample (c, i, x + g * (buffer.getSample (c, i) - x));
+            clearTails();
+            clearFade.moveTo (1.0f);
         }
-    }
-
-    // The tails were rendered ahead over the whole segment, so they are
-    // cleared at its end; the fade-in starts with the next.
-    if (clearFadeOut == 0)
-    {
-        clearTails();
-        clearFadeOut = -1;
-        clearFadeIn = clearFadeLength;
-    }
-    else if (clearFadeIn == 0)
-    {
-        clearFadeIn = -1;
     }
 }
 
@@ -146,56 +134,118 @@ void YEV_EffectsStage::updateControls (int chunkStart) noexcept
     time.updateControls (chunkStart);
     space.updateControls (chunkStart);
 
-    colourRouting = (int) getMonoValue (routingStream, chunkStart);
+    const auto on = [this, chunkStart] (Stream stream) { return getMonoValue ((size_t) stream, chunkStart) != 0.0f; };
+    const auto wantedRouting = (int) getMonoValue (routingStream, chunkStart);
 
-    const auto follow = [this, chunkStart] (Stream stream, bool& flag, auto&& clear)
+    if (! switchesSettled)
     {
-        const auto on = getMonoValue ((size_t) stream, chunkStart) != 0.0f;
+        switchesSettled = true;
+        colourRouting = wantedRouting;
 
-        if (on != flag)
+        for (auto [effect, stream] : { std::pair { &colourSwitch, colourOnStream }, std::pair { &timeSwitch, timeOnStream },
+                                       std::pair { &spaceSwitch, spaceOnStream } })
         {
-            flag = on;
-
-            if (! on)
-                clear();
+            effect->wanted = effect->running = on (stream);
+            effect->clearWhenOut = false;
+            effect->fade.jumpTo (effect->running ? 1.0f : 0.0f);
         }
-    };
 
-    follow (colourOnStream, colourOn, [this] { colour.clearBands(); });
-    follow (timeOnStream, timeOn, [this] { time.reset(); });
-    follow (spaceOnStream, spaceOn, [this] { space.reset(); });
+        return;
+    }
+
+    // Colour changes place once it has faded out of the old one.
+    if (wantedRouting != colourRouting && ! colourSwitch.running)
+        colourRouting = wantedRouting;
+
+    steer (colourSwitch, on (colourOnStream), wantedRouting != colourRouting);
+    steer (timeSwitch, on (timeOnStream), false);
+    steer (spaceSwitch, on (spaceOnStream), false);
+}
+
+void YEV_EffectsStage::steer (EffectSwitch& effect, bool on, bool mustLeave) noexcept
+{
+    // Switched off, an effect fades out and is cleared before it can come
+    // back, so that no old tail returns with it.
+    if (effect.wanted && ! on && effect.running)
+        effect.clearWhenOut = true;
+
+    effect.wanted = on;
+
+    if (on && ! mustLeave && ! effect.clearWhenOut)
+    {
+        if (! effect.running)
+        {
+            effect.running = true;
+            effect.fade.jumpTo (0.0f);
+        }
+
+        effect.fade.moveTo (1.0f);
+    }
+    else if (effect.running)
+    {
+        effect.fade.moveTo (0.0f);
+    }
+}
+
+template <typename Run, typename Clear>
+void YEV_EffectsStage::processEffect (EffectSwitch& effect, juce::AudioBuffer<float>& buffer, int numChannels,
+                                      int start, int length, Run&& run, Clear&& clear) noexcept
+{
+    if (! effect.running)
+        return;
+
+    if (! effect.fade.isMoving())
+    {
+        run();
+        return;
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+        withoutEffect.copyFrom (c, start, buffer, c, start, length);
+
+    run();
+
+    const float* from[2] = { withoutEffect.getReadPointer (0, start), withoutEffect.getReadPointer (numChannels - 1, start) };
+    float* to[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (numChannels - 1, start) };
+    effect.fade.blend (from, to, numChannels, length);
+
+    if (effect.fade.getPosition() == 0.0f && ! effect.fade.isMoving())
+    {
+        effect.running = false;
+
+        if (std::exchange (effect.clearWhenOut, false))
+            clear();
+    }
 }
 
 void YEV_EffectsStage::processChunk (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
 {
-    if (colourRouting == 0 && colourOn)
-        colour.process (buffer, numChannels, start, length);
+    const auto runColour = [&] { colour.process (buffer, numChannels, start, length); };
+    const auto clearColour = [this] { colour.clearBands(); };
 
-    if (timeOn)
-        time.process (buffer, numChannels, start, length);
+    if (colourRouting == 0)
+        processEffect (colourSwitch, buffer, numChannels, start, length, runColour, clearColour);
 
-    if (spaceOn)
-        space.process (buffer, numChannels, start, length);
+    processEffect (timeSwitch, buffer, numChannels, start, length,
+                   [&] { time.process (buffer, numChannels, start, length); }, [this] { time.reset(); });
 
-    if (colourRouting == 1 && colourOn)
-        colour.process (buffer, numChannels, start, length);
+    processEffect (spaceSwitch, buffer, numChannels, start, length,
+                   [&] { space.process (buffer, numChannels, start, length); }, [this] { space.reset(); });
+
+    if (colourRouting == 1)
+        processEffect (colourSwitch, buffer, numChannels, start, length, runColour, clearColour);
 }
 
 void YEV_EffectsStage::reset() noexcept
 {
     clearTails();
-    clearFadeOut = -1;
-    clearFadeIn = -1;
+    clearFade.jumpTo (1.0f);
 }
 
 void YEV_EffectsStage::fadeOutAndReset() noexcept
 {
-    if (clearFadeOut >= 0)
-        return;
-
-    // Halfway back in, the fade-out starts from the gain reached.
-    clearFadeOut = clearFadeIn >= 0 ? clearFadeLength - clearFadeIn : clearFadeLength;
-    clearFadeIn = -1;
+    // Halfway back in, the fade-out starts from the blend reached.
+    clearFade.moveTo (0.0f);
 }
 
 void YEV_EffectsStage::clearTails() noexcept
@@ -203,6 +253,11 @@ void YEV_EffectsStage::clearTails() noexcept
     colour.clearBands();
     time.reset();
     space.reset();
+
+    for (auto* effect : { &colourSwitch, &timeSwitch, &spaceSwitch })
+        effect->clearWhenOut = false;
+
+    switchesSettled = false;
 }
 
 void YEV_EffectsStage::patchApplied (brenvo::ksv::PatchManager*)

@@ -8,12 +8,17 @@
     Time and Space; Time always precedes Space. Controls are read once per
     32-sample chunk from the parameters' mono streams.
 
-    An effect switched off keeps no tail: its memory is cleared at the
-    moment it goes off, so switching it on again starts from silence. A new
-    patch clears all three at the start of the next block, whether they are
-    on or not, and the processor clears them after an all-sound-off: both
-    without a step, the effects' part of the sound fading out over a few
-    milliseconds before the tails are cleared and fading back in after.
+    Nothing the effects do changes the sound in one sample. An effect
+    switched on fades in; one switched off fades out over a few
+    milliseconds, and then its memory is cleared, so it keeps no tail and
+    switching it on again starts from silence. A change of "Colour
+    Routing" fades Colour out where it was and back in where it goes. A
+    new patch clears all three at the start of the next block, whether
+    they are on or not, and the processor clears them after an
+    all-sound-off: the effects' part of the sound fades out, still with
+    the settings it was made with, the tails are cleared, and the effects
+    fade back in with the new settings. A fade is a blend of the signal
+    with and without the effect; a setting that stays put costs nothing.
 
     Threads: the patch manager calls patchApplied on the thread that applied
     the patch, which only raises an atomic flag; everything else runs on the audio
@@ -27,6 +32,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "dsp/Colour.h"
+#include "dsp/SwitchCrossfade.h"
 #include "dsp/Space.h"
 #include "dsp/Time.h"
 #include "parameters/ParameterStreamLinker.h"
@@ -51,8 +57,9 @@ public:
     ~YEV_EffectsStage() override;
 
     /** How long the effects' part of the sound takes to fade out before a
-        clear, and to fade back in after it. */
-    static constexpr double clearFadeSeconds = 0.004;
+        clear, and to fade back in after it; an effect switched on or off
+        fades in or out as long. */
+    static constexpr double clearFadeSeconds = SwitchCrossfade::defaultSeconds;
 
     void prepare (float sampleRate);
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
@@ -71,10 +78,27 @@ public:
     Space& getSpace() noexcept { return space; }
 
 private:
+    /** One effect's place in the chain: whether its switch is on, whether
+        it runs (it may still fade out), and the blend from the signal
+        without it (0) to the signal with it (1). */
+    struct EffectSwitch
+    {
+        bool wanted = false;
+        bool running = false;
+        bool clearWhenOut = false;
+        SwitchCrossfade fade;
+    };
+
     void updateControls (int chunkStart) noexcept;
+    void steer (EffectSwitch& effect, bool on, bool mustLeave) noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
+
+    template <typename Run, typename Clear>
+    void processEffect (EffectSwitch& effect, juce::AudioBuffer<float>& buffer, int numChannels, int start, int length,
+                        Run&& run, Clear&& clear) noexcept;
+
     void clearTails() noexcept;
-    void applyClearFade (juce::AudioBuffer<float>& buffer, int numChannels, int length) noexcept;
+    bool isClearingOut() const noexcept { return clearFade.getTarget() == 0.0f; }
 
     plugin::Parameters& parameters;
     brenvo::ksv::PatchManager& patchManager;
@@ -83,16 +107,18 @@ private:
     Time time;
     Space space;
     std::atomic<bool> resetRequested { false };
-    bool colourOn = false;
-    bool timeOn = false;
-    bool spaceOn = false;
+    EffectSwitch colourSwitch, timeSwitch, spaceSwitch;
 
-    // The clear fade: samples left of the fade-out and of the fade-in, -1
-    // when not running; the input of the segment being faded.
+    // After prepare and after every clear the switches take their streams
+    // at once: there is no tail to fade, and the clear fades back in.
+    bool switchesSettled = false;
+
+    // The clear fade, from the unprocessed segment (0) to the processed one
+    // (1); the unprocessed input of the segment, and of an effect's chunk
+    // while that effect fades.
+    SwitchCrossfade clearFade;
     juce::AudioBuffer<float> unprocessed { 2, maximumBlockSize };
-    int clearFadeLength = 192;
-    int clearFadeOut = -1;
-    int clearFadeIn = -1;
+    juce::AudioBuffer<float> withoutEffect { 2, maximumBlockSize };
 
     JUCE_DECLARE_NON_COPYABLE (YEV_EffectsStage)
 };

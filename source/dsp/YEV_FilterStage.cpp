@@ -57,33 +57,44 @@ void YEV_FilterStage::prepare (float newSampleRate, float newBlockSize)
 {
     YEV_ProcessorBase::prepare (newSampleRate, newBlockSize);
 
-    gainStage.prepare (newSampleRate);
-    filterA.prepare (newSampleRate, blockSize);
-    filterB1.prepare (newSampleRate);
-    filterB2.prepare (newSampleRate);
+    chain.gainStage.prepare (newSampleRate);
+    chain.filterA.prepare (newSampleRate, blockSize);
+    chain.filterB1.prepare (newSampleRate);
+    chain.filterB2.prepare (newSampleRate);
 
     // Parallel routing filters copies of channel 0 in place at the voice
-    // buffer's own indices (Filter B's modulation is indexed that way).
+    // buffer's own indices (Filter B's modulation is indexed that way); so
+    // does the rendering before a switch.
     const auto copyLength = juce::jmax (blockSize, controlChunkSize);
     copyA.setSize (1, copyLength);
     copyB.setSize (1, copyLength);
     copyA.clear();
     copyB.clear();
+    beforeSwitchBuffer.setSize (1, copyLength);
+    beforeSwitchBuffer.clear();
+
+    switchFade.prepare (newSampleRate);
+    switchFade.jumpTo (1.0f);
+    switchesTaken = false;
 }
 
 void YEV_FilterStage::setFilterBModSource (const float* source) noexcept
 {
-    filterB1.setModSource (source);
-    filterB2.setModSource (source);
+    chain.filterB1.setModSource (source);
+    chain.filterB2.setModSource (source);
 }
 
 void YEV_FilterStage::updateControls (int sampleIndex)
 {
     const auto value = [this, sampleIndex] (size_t i) { return getStreamValue ((int) i, sampleIndex); };
 
-    gainStage.setGain (value (gainStream));
-    gainStagePosition = (int) value (gainStageStream);
-    routing = (int) value (routingStream);
+    applySwitches ({ (int) value (gainStageStream), (int) value (routingStream), value (filterAOnStream) != 0.0f,
+                     value (filterBOnStream) != 0.0f, value (polesStream) != 0.0f,
+                     value (band1HighpassStream) != 0.0f, value (band5LowpassStream) != 0.0f });
+
+    chain.gainStage.setGain (value (gainStream));
+
+    auto& filterA = chain.filterA;
 
     for (int n = 0; n < FilterA::numBands; ++n)
         filterA.getBand (n).setCutoff (value (bandFrequencyStream + (size_t) n));
@@ -94,40 +105,85 @@ void YEV_FilterStage::updateControls (int sampleIndex)
     for (int n = 0; n < FilterA::numBands; ++n)
         filterA.getBand (n).setQ (value (bandQStream + (size_t) n));
 
-    filterA.getBand (0).setHighpass (value (band1HighpassStream) != 0.0f);
-    filterA.getBand (FilterA::numBands - 1).setLowpass (value (band5LowpassStream) != 0.0f);
-    filterAOn = value (filterAOnStream) != 0.0f;
+    filterA.getBand (0).setHighpass (chain.switches.band1Highpass);
+    filterA.getBand (FilterA::numBands - 1).setLowpass (chain.switches.band5Lowpass);
 
     const auto fmAmount = value (fmAmountStream);
     const auto frequency = value (frequencyStream);
     const auto resonance = value (resonanceStream);
     const auto mode = value (modeStream);
 
-    for (auto* section : { &filterB1, &filterB2 })
+    for (auto* section : { &chain.filterB1, &chain.filterB2 })
     {
         section->setFmAmount (fmAmount);
         section->setFrequency (frequency);
         section->setResonance (resonance);
         section->setMode (mode);
     }
+}
 
-    fourPoles = value (polesStream) != 0.0f;
-    filterBOn = value (filterBOnStream) != 0.0f;
+void YEV_FilterStage::applySwitches (const Switches& wanted) noexcept
+{
+    if (wanted == chain.switches)
+        return;
+
+    // The first controls after prepare are taken as they are: the filters
+    // have played nothing yet.
+    if (switchesTaken)
+    {
+        if (switchFade.isMoving())
+            return;
+
+        beforeSwitch = chain;
+        switchFade.jumpTo (0.0f);
+        switchFade.moveTo (1.0f);
+    }
+
+    chain.switches = wanted;
+    switchesTaken = true;
+}
+
+void YEV_FilterStage::renderBeforeSwitch (const juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    if (! switchFade.isMoving() || start + n > beforeSwitchBuffer.getNumSamples())
+        return;
+
+    beforeSwitchBuffer.copyFrom (0, start, buffer, 0, start, n);
+    processChain (beforeSwitch, beforeSwitchBuffer, 1, start, n);
+}
+
+void YEV_FilterStage::blendSwitch (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    if (! switchFade.isMoving() || start + n > beforeSwitchBuffer.getNumSamples())
+        return;
+
+    switchFade.blend (beforeSwitchBuffer.getReadPointer (0, start), buffer.getWritePointer (0, start), n);
+
+    for (int c = 1; c < buffer.getNumChannels(); ++c)
+        buffer.copyFrom (c, start, buffer, 0, start, n);
 }
 
 FilterBSection::Lane YEV_FilterStage::filterBLane (juce::AudioBuffer<float>& buffer, bool afterFilterA,
                                                    FilterBSection::Coefficients& c, int start, int n) noexcept
 {
-    if (! filterBOn)
+    return filterBLane (chain, buffer, afterFilterA, c, start, n);
+}
+
+FilterBSection::Lane YEV_FilterStage::filterBLane (Chain& c, juce::AudioBuffer<float>& buffer, bool afterFilterA,
+                                                   FilterBSection::Coefficients& coefficients, int start, int n) noexcept
+{
+    const auto& switches = c.switches;
+
+    if (! switches.filterBOn)
         return {}; // the sections keep their states
 
     juce::AudioBuffer<float>* target = nullptr;
 
-    if (routing == aThenB && afterFilterA)
+    if (switches.routing == aThenB && afterFilterA)
         target = &buffer;
-    else if (routing == bThenA && ! afterFilterA)
+    else if (switches.routing == bThenA && ! afterFilterA)
         target = &buffer;
-    else if (routing == parallel && ! afterFilterA && start + n <= copyB.getNumSamples())
+    else if (switches.routing == parallel && ! afterFilterA && start + n <= copyB.getNumSamples())
         target = &copyB;
 
     if (target == nullptr)
@@ -135,18 +191,18 @@ FilterBSection::Lane YEV_FilterStage::filterBLane (juce::AudioBuffer<float>& buf
 
     // Both sections follow the same controls, so one set of coefficients
     // serves the two.
-    filterB1.computeCoefficients (c, start, n);
-    return { &filterB1, fourPoles ? &filterB2 : nullptr, target->getWritePointer (0), &c };
+    c.filterB1.computeCoefficients (coefficients, start, n);
+    return { &c.filterB1, switches.fourPoles ? &c.filterB2 : nullptr, target->getWritePointer (0), &coefficients };
 }
 
-void YEV_FilterStage::processFilterB (juce::AudioBuffer<float>& buffer, bool afterFilterA, int start, int n) noexcept
+void YEV_FilterStage::processFilterB (Chain& c, juce::AudioBuffer<float>& buffer, bool afterFilterA, int start, int n) noexcept
 {
     FilterBSection::Coefficients coefficients;
 
     for (int run = start; run < start + n; run += FilterBSection::maxRun)
     {
         const auto length = std::min (FilterBSection::maxRun, start + n - run);
-        const auto lane = filterBLane (buffer, afterFilterA, coefficients, run, length);
+        const auto lane = filterBLane (c, buffer, afterFilterA, coefficients, run, length);
 
         if (lane.channel == nullptr)
             return;
@@ -157,30 +213,47 @@ void YEV_FilterStage::processFilterB (juce::AudioBuffer<float>& buffer, bool aft
 
 void YEV_FilterStage::processChunk (juce::AudioBuffer<float>& buffer, int numChannels, int start, int n)
 {
-    if (gainStagePosition == 0)
-        gainStage.process (buffer, numChannels, start, n);
+    renderBeforeSwitch (buffer, start, n);
+    processChain (chain, buffer, numChannels, start, n);
+    blendSwitch (buffer, start, n);
+}
 
-    processFilters (buffer, start, n);
+void YEV_FilterStage::processChain (Chain& c, juce::AudioBuffer<float>& buffer, int numChannels, int start, int n) noexcept
+{
+    if (c.switches.gainStagePosition == 0)
+        c.gainStage.process (buffer, numChannels, start, n);
 
-    if (gainStagePosition == 1)
-        gainStage.process (buffer, numChannels, start, n);
+    processFilters (c, buffer, start, n);
+
+    if (c.switches.gainStagePosition == 1)
+        c.gainStage.process (buffer, numChannels, start, n);
 }
 
 void YEV_FilterStage::processFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
 {
-    auto* target = beginFilters (buffer, start, n);
-    processFilterB (buffer, false, start, n);
+    processFilters (chain, buffer, start, n);
+}
+
+void YEV_FilterStage::processFilters (Chain& c, juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    auto* target = beginFilters (c, buffer, start, n);
+    processFilterB (c, buffer, false, start, n);
 
     if (target != nullptr)
-        filterA.process (*target, start, n, filterAOn);
+        c.filterA.process (*target, start, n, c.switches.filterAOn);
 
-    processFilterB (buffer, true, start, n);
-    endFilters (buffer, start, n);
+    processFilterB (c, buffer, true, start, n);
+    endFilters (c, buffer, start, n);
 }
 
 juce::AudioBuffer<float>* YEV_FilterStage::beginFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
 {
-    switch (routing)
+    return beginFilters (chain, buffer, start, n);
+}
+
+juce::AudioBuffer<float>* YEV_FilterStage::beginFilters (const Chain& c, juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    switch (c.switches.routing)
     {
         case aThenB:
             return &buffer;
@@ -205,7 +278,12 @@ juce::AudioBuffer<float>* YEV_FilterStage::beginFilters (juce::AudioBuffer<float
 
 void YEV_FilterStage::endFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
 {
-    if (routing == parallel && start + n <= copyA.getNumSamples())
+    endFilters (chain, buffer, start, n);
+}
+
+void YEV_FilterStage::endFilters (const Chain& c, juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    if (c.switches.routing == parallel && start + n <= copyA.getNumSamples())
     {
         auto* out = buffer.getWritePointer (0);
         const auto* a = copyA.getReadPointer (0);

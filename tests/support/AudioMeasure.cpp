@@ -325,6 +325,31 @@ std::vector<float> magnitudeSpectrum (const float* samples, int n)
     return data;
 }
 
+double largestStepOverLocalSlope (const float* samples, int n, int from, int to, int window)
+{
+    const auto step = [samples] (int i) { return std::abs ((double) samples[i] - (double) samples[i - 1]); };
+    constexpr int ownNeighbours = 2;
+    double result = 0.0;
+
+    for (int i = std::max (1, from); i < std::min (n, to); ++i)
+    {
+        const auto here = step (i);
+
+        if (here == 0.0)
+            continue;
+
+        double local = 0.0;
+
+        for (int j = std::max (1, i - window); j <= std::min (n - 1, i + window); ++j)
+            if (std::abs (j - i) > ownNeighbours)
+                local = std::max (local, step (j));
+
+        result = std::max (result, local > 0.0 ? here / local : std::numeric_limits<double>::infinity());
+    }
+
+    return result;
+}
+
 bool allFinite (const float* samples, int n)
 {
     for (int i = 0; i < n; ++i)

@@ -51,6 +51,14 @@ double loudestMomentaryLoudness (const juce::AudioBuffer<float>& buffer, double 
     scale sine reads 1 at its bin) of the first power-of-two samples of n. */
 std::vector<float> magnitudeSpectrum (const float* samples, int n);
 
+/** The largest sample-to-sample step of samples[from .. to) against the
+    signal's own local slope: each step |x[i] - x[i-1]| divided by the
+    largest step within `window` samples either side of it (its two
+    neighbours either side left out, so that a one-sample spike does not
+    excuse itself). A click reads well above 1; a smooth change, however
+    fast its level moves, about 1 or below. Steps of exactly 0 count 0. */
+double largestStepOverLocalSlope (const float* samples, int n, int from, int to, int window);
+
 bool allFinite (const float* samples, int n);
 bool isSilent (const float* samples, int n, float threshold = 1.0e-6f);
 } // namespace yev::test

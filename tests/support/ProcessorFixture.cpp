@@ -131,6 +131,15 @@ void ProcessorHarness::rebuild (bool standalone)
     proc = std::make_unique<PluginProcessor> (standalone);
 }
 
+bool ProcessorHarness::installFactoryLibrary (const juce::File& dataFolder, double sampleRate, int maxBlockSize)
+{
+    if (! installBuiltData (dataFolder))
+        return false;
+
+    prepare (sampleRate, maxBlockSize);
+    return proc->getPatchManager().refreshLibrary (nullptr);
+}
+
 bool ProcessorHarness::installBuiltData (const juce::File& dataFolder)
 {
     const auto product = testFolders->sharedData().getChildFile ("Brenvo/YEV");

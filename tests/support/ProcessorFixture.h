@@ -67,6 +67,10 @@ public:
         False when they could not be put in place. */
     bool installBuiltData (const juce::File& dataFolder);
 
+    /** installBuiltData, then prepare, then the patch library read, so that
+        its factory patches can be selected by path. False on a failure. */
+    bool installFactoryLibrary (const juce::File& dataFolder, double sampleRate, int maxBlockSize);
+
 private:
     std::unique_ptr<ScopedTestFolders> testFolders;
     std::unique_ptr<PluginProcessor> proc;

@@ -67,6 +67,11 @@ protected:
                          yev::test::peak (s.right.data() + start, s.size() - start));
     }
 
+    static int fadeLength()
+    {
+        return (int) std::lround (fixture->sampleRate() * YEV_EffectsStage::clearFadeSeconds);
+    }
+
     static inline std::unique_ptr<EffectsFixture> fixture;
 };
 
@@ -115,7 +120,7 @@ TEST_F (EffectsStageTest, ColourRoutingChangesWhereTheCharacterApplies)
     EXPECT_GT (difference, 0.01f);
 }
 
-TEST_F (EffectsStageTest, SwitchingAnEffectOffClearsItsMemoryAtOnce)
+TEST_F (EffectsStageTest, SwitchingAnEffectOffFadesItOutAndClearsItsMemory)
 {
     struct Case
     {
@@ -129,6 +134,7 @@ TEST_F (EffectsStageTest, SwitchingAnEffectOffClearsItsMemoryAtOnce)
         { "Space", &IDs::spaceOffOn, [] { setSpace(); } },
     };
 
+    // On again within the fade-out: the fade still ends in a clear.
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -146,7 +152,76 @@ TEST_F (EffectsStageTest, SwitchingAnEffectOffClearsItsMemoryAtOnce)
         fixture->settle();
 
         const auto after = fixture->renderSilence (48000 * 2);
-        EXPECT_LT (loudest (after), 1.0e-6f);
+        EXPECT_LT (loudest (after, fadeLength()), 1.0e-6f);
+    }
+}
+
+TEST_F (EffectsStageTest, SwitchesFadeEffectsInAndOutWithoutAStep)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> configure;
+        bool steadyTone; // else a tone burst whose tails are sounding
+        const juce::String* id;
+        float value;
+    };
+
+    const auto colourCharacter = [] (float on)
+    {
+        fixture->set (IDs::colourOffOn, on);
+        fixture->set (IDs::colourMix, 1.0f);
+        fixture->set (IDs::colourCrispHighFrequencyMix, 1.0f);
+        fixture->set (IDs::colourPressLowFrequencyMix, 1.0f);
+    };
+
+    const std::vector<Case> cases {
+        { "Time off in an echo", [] { setRepeatingEcho(); }, false, &IDs::timeOffOn, 0.0f },
+        { "Space off in its tail", [] { setSpace(); }, false, &IDs::spaceOffOn, 0.0f },
+        { "Colour on in a tone", [=] { colourCharacter (0.0f); }, true, &IDs::colourOffOn, 1.0f },
+        { "Colour off in a tone", [=] { colourCharacter (1.0f); }, true, &IDs::colourOffOn, 0.0f },
+        { "Colour PRE to POST in an echo", [=] { setRepeatingEcho(); colourCharacter (1.0f); }, true, &IDs::colourRouting, 1.0f },
+    };
+
+    constexpr int switchAt = 14400; // within the first echo of the burst
+    constexpr int length = 24000;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fixture->restoreDefaults();
+        c.configure();
+        fixture->buildStage();
+        fixture->renderSilence (48000); // the delay glides to its time
+
+        // A 440 Hz tone: steady, or a burst of exactly 44 cycles.
+        StereoSignal signal (length);
+        const auto tone = yev::test::sineWave (440.0, fixture->sampleRate(), 0.5f, c.steadyTone ? length : 4800);
+        std::copy (tone.begin(), tone.end(), signal.left.begin());
+        std::copy (tone.begin(), tone.end(), signal.right.begin());
+
+        StereoSignal first (switchAt), second (length - switchAt);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            std::copy (signal.channel (ch).begin(), signal.channel (ch).begin() + switchAt, first.channel (ch).begin());
+            std::copy (signal.channel (ch).begin() + switchAt, signal.channel (ch).end(), second.channel (ch).begin());
+        }
+
+        fixture->render (first);
+        fixture->set (*c.id, c.value);
+        fixture->settle();
+        fixture->render (second);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto out = first.channel (ch);
+            out.insert (out.end(), second.channel (ch).begin(), second.channel (ch).end());
+            ASSERT_GT (yev::test::peak (out.data() + switchAt - 480, 480), 1.0e-3f) << "something sounds at the switch";
+
+            const auto step = yev::test::largestStepOverLocalSlope (out.data(), length, switchAt - 480, switchAt + 960, 480);
+            EXPECT_LT (step, 1.3) << "channel " << ch;
+        }
     }
 }
 

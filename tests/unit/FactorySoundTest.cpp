@@ -6,7 +6,9 @@
 // answers velocity in level, carries no DC, lets its tail end, and does what
 // its notes promise: vibrato on the mod wheel, echoes on musical divisions.
 // Patches that are not harsh by character keep what aliases at the top of the
-// keyboard 40 dB below their strongest partial.
+// keyboard 40 dB below their strongest partial, and no patch's top note has a
+// line that the same note rendered at twice the rate lacks (a fold-back)
+// within 40 dB of its strongest.
 //
 // One test per patch, so the shards share the library between them.
 
@@ -45,12 +47,12 @@ constexpr double tempo = 120.0; // the processor's tempo without a host
 constexpr double chordPeakLimit = -1.0;         // dBFS, four notes at velocity 127
 constexpr double sixteenVoicePeakLimit = 0.0;   // dBFS, sixteen notes at velocity 127
 constexpr double loudnessTarget = -20.0;        // loudest 400 ms of the chord, K-weighted
-constexpr double loudnessTolerance = 3.0;
-constexpr double noiseTextureLoudnessTolerance = 4.5;
-constexpr double velocityRange = 6.0;           // dB from velocity 30 to 120
+constexpr double loudnessTolerance = 2.0;
+constexpr double velocityRange = 10.0;          // dB from velocity 30 to 120
 constexpr double dcLimit = -60.0;               // dBFS
 constexpr double silenceLimit = -90.0;          // dBFS, without a note and when a tail has ended
 constexpr double aliasLimit = -40.0;            // dB below the strongest partial, notes 96 and 108
+constexpr double doubleRate = 2.0 * rate;       // where the top note's folds are told from its partials
 constexpr double longestTail = 12.0;            // seconds after the keys are released
 
 double decibels (double gain) { return gain > 0.0 ? 20.0 * std::log10 (gain) : -400.0; }
@@ -183,6 +185,61 @@ std::pair<double, double> inharmonicAndHarmonicLines (const std::vector<float>& 
     return { decibels (inharmonic), decibels (harmonic) };
 }
 
+/** The strongest line of a render that the same render at twice the rate
+    lacks, in dB below the render's strongest line (dBc), up to 20 kHz: a
+    component the higher rate has (within 4 bins and 20 dB) is the sound's
+    own, one it lacks was folded back from above half the lower rate. Both
+    spectra have the same bin width (the second from twice the samples). */
+double foldedLinesDbc (const std::vector<float>& atRate, const std::vector<float>& atDoubleRate)
+{
+    const auto low = yev::test::magnitudeSpectrum (atRate.data(), (int) atRate.size());
+    const auto high = yev::test::magnitudeSpectrum (atDoubleRate.data(), (int) atDoubleRate.size());
+    const auto binHz = rate / ((double) low.size() * 2.0);
+    const auto top = std::min (low.size() - 2, (size_t) (20000.0 / binHz));
+    float strongest = 0.0f, folded = 0.0f;
+
+    for (size_t k = 2; k < top; ++k)
+        strongest = std::max (strongest, low[k]);
+
+    // A dark sound may have nothing left up there to fold.
+    if (decibels (strongest) < -70.0)
+        return -400.0;
+
+    for (size_t k = 2; k < top; ++k)
+    {
+        if (low[k] < low[k - 1] || low[k] < low[k + 1] || low[k] < low[k - 2] || low[k] < low[k + 2])
+            continue; // not a line's peak
+
+        // 4 bins, or 1 % for a pitch that wavers with a free-running LFO.
+        const auto reach = std::max<size_t> (4, (size_t) (0.01 * (double) k));
+        float counterpart = 0.0f;
+
+        for (auto j = k - std::min (k, reach); j <= k + reach && j < high.size(); ++j)
+            counterpart = std::max (counterpart, high[j]);
+
+        if (counterpart < 0.1f * low[k])
+            folded = std::max (folded, low[k]);
+    }
+
+    return decibels (folded) - decibels (strongest);
+}
+
+/** What a patch's top note may fold back (dBc). Two sounds are made by
+    stages whose way of working is fixed at the instrument's rate: a bell
+    whose Osc A pitch the Mod Osc sweeps by several octaves every sample,
+    and a lead whose Osc A is hard-synced to the Mod Osc; at note 108 both
+    reach far past half the sample rate. */
+double foldLimit (const juce::String& patchName)
+{
+    if (patchName == "Glass Bell")
+        return 6.0; // frequency modulation: the sidebands fold at up to the carrier's level
+
+    if (patchName == "Tail Lights")
+        return -28.0; // hard sync
+
+    return aliasLimit;
+}
+
 /** The echo's delay: the lag (50 ms … 1.2 s) at which the output's onsets
     repeat most strongly. The level is followed in decibels (20 ms windows
     every millisecond, 60 dB of range), so a quiet repeat rising over the
@@ -272,9 +329,7 @@ protected:
     static void SetUpTestSuite()
     {
         harness = new ProcessorHarness();
-        ASSERT_TRUE (harness->installBuiltData (buildData));
-        harness->prepare (rate, blockSize);
-        ASSERT_TRUE (harness->processor().getPatchManager().refreshLibrary (nullptr));
+        ASSERT_TRUE (harness->installFactoryLibrary (buildData, rate, blockSize));
     }
 
     static void TearDownTestSuite()
@@ -326,14 +381,21 @@ protected:
         yev::test::setPlainValue (harness->processor().getParameters().getValueTreeState(), id, value);
     }
 
-    /** A fresh start (voices, effects and their tails cleared), half a
-        second for the echo times to glide to the patch's own, then the keys pressed at the
+    /** A fresh start (voices, effects and their tails cleared, the noise
+        seeded alike), half a second for the echo times to glide to the
+        patch's own, then the keys pressed at the
         start of the returned buffer and released after `hold` seconds. */
     static juce::AudioBuffer<float> play (const std::vector<int>& notes, int velocity, double hold, double length,
-                                          int modWheel = 0)
+                                          int modWheel = 0, double sampleRate = rate)
     {
-        harness->prepare (rate, blockSize);
-        const auto preroll = samples (0.5);
+        harness->prepare (sampleRate, blockSize);
+
+        // The noise grains start where the same seed puts them every time,
+        // so that a noise texture's loudest moment does not depend on what
+        // the suite played before, nor differ between two velocities.
+        yev::test::seedNoiseAlike (harness->processor());
+        const auto at = [sampleRate] (double seconds) { return (int) std::lround (seconds * sampleRate); };
+        const auto preroll = at (0.5);
 
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, modWheel), 0);
@@ -343,11 +405,11 @@ protected:
             midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), preroll);
 
             if (hold < length)
-                midi.addEvent (juce::MidiMessage::noteOff (1, note), preroll + samples (hold));
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), preroll + at (hold));
         }
 
-        const auto out = harness->render (preroll + samples (length), midi);
-        return section (out, preroll, samples (length));
+        const auto out = harness->render (preroll + at (length), midi);
+        return section (out, preroll, at (length));
     }
 
     /** Releases every key and renders until the output stays below the
@@ -418,7 +480,7 @@ TEST_P (FactorySounds, IsLevelVelocitySensitiveCleanAndKeepsItsNotes)
     // A chord at full velocity: peak, loudness, DC while held, then its tail
     // must end.
     const auto held = samples (hold);
-    const auto chord = play ({ 60, 64, 67, 71 }, 127, hold, hold);
+    const auto chord = play ({ 60, 64, 67, 72 }, 127, hold, hold);
     const auto chordPeak = decibels (bufferPeak (chord));
     const auto chordLoudness = yev::test::loudestMomentaryLoudness (chord, rate);
     const auto chordDc = decibels (largestDc (chord, held / 2, held - held / 2));
@@ -430,11 +492,8 @@ TEST_P (FactorySounds, IsLevelVelocitySensitiveCleanAndKeepsItsNotes)
     // their offset measured on single notes held longer, by the offset test.
     const auto noiseTexture = plain (ParameterIDs::noiseOscGain) > 0.0f;
 
-    // Their level wanders as well: where the noise and a free-running noise
-    // LFO stand when the chord starts depends on everything the suite's
-    // processor played before, and moves the loudest moment by a few dB.
     EXPECT_LT (chordPeak, chordPeakLimit);
-    EXPECT_NEAR (chordLoudness, loudnessTarget, noiseTexture ? noiseTextureLoudnessTolerance : loudnessTolerance);
+    EXPECT_NEAR (chordLoudness, loudnessTarget, loudnessTolerance);
 
     if (! noiseTexture)
     {
@@ -519,12 +578,31 @@ TEST_P (FactorySounds, IsLevelVelocitySensitiveCleanAndKeepsItsNotes)
         }
     }
 
+    // What folds back at the top of the keyboard, whatever the character:
+    // note 108 at the instrument's rate against the same note at twice the
+    // rate. The arpeggiator would play other notes, a glide would move the
+    // pitch and noise is no fold-back: the steady note is measured alone.
+    setPlain (ParameterIDs::arpBypass, 0.0f);
+    setPlain (ParameterIDs::noiseOscGain, 0.0f);
+    setPlain (ParameterIDs::portamentoTime, 0.0f);
+    const auto topNote = [] (double sampleRate)
+    {
+        const auto out = play ({ 108 }, 120, 0.75, 0.75, 0, sampleRate);
+        const auto start = (int) std::lround (0.25 * sampleRate);
+        return monoSum (out, start, (int) std::lround (16384 * sampleRate / rate));
+    };
+    const auto folded = foldedLinesDbc (topNote (rate), topNote (doubleRate));
+    EXPECT_LT (folded, foldLimit (design.name)) << "note 108 folds back";
+
+    // The tables the next patch builds follow the rate prepared when it loads.
+    harness->prepare (rate, blockSize);
+
     std::cout << "[ sound    ] " << design.name << ": idle " << idlePeak << " dBFS, velocity 30/120 " << soft << "/"
               << loud << " LUFS (" << loud - soft << " dB), single 127 peak " << singlePeak << " dBFS, chord peak "
               << chordPeak << " dBFS, chord " << chordLoudness << " LUFS, DC " << std::max (chordDc, sixteenDc)
               << " dBFS, tail " << tail << " s, 16 voices "
               << sixteenPeak << " dBFS, vibrato " << vibrato << "/" << still << " cents, echo " << echo
-              << " s, aliasing " << aliasing << " dBc\n";
+              << " s, aliasing " << aliasing << " dBc, folded " << folded << " dBc\n";
 }
 
 std::vector<juce::String> factoryPatchFiles()

@@ -427,7 +427,10 @@ TEST_F (FilterStageTest, BandModeFollowsGainAndSwitches)
     useFilterAOnly();
     prepare();
     auto& band1 = stage->getFilterA().getBand (0);
-    auto render64 = [this] { render (std::vector<float> (subBlock, 0.0f)); };
+
+    // A switch cross-fades over 4 ms, and one that comes during that fade
+    // waits for its end: each step renders 5 ms.
+    auto render5ms = [this] { render (std::vector<float> (240, 0.0f)); };
 
     struct Step { float gain; float highpass; int mode; };
     const Step steps[] = {
@@ -444,7 +447,7 @@ TEST_F (FilterStageTest, BandModeFollowsGainAndSwitches)
         set (IDs::filterAGain1, s.gain);
         set (IDs::band1Highpass, s.highpass);
         settle();
-        render64();
+        render5ms();
         EXPECT_EQ (band1.getMode(), s.mode) << s.gain << " " << s.highpass;
     }
 }

@@ -52,7 +52,8 @@ std::vector<Setting> operator+ (std::vector<Setting> a, const std::vector<Settin
     about 11 dB from velocity 30 to 120, so the softest notes still speak.
     Being after the drive and the filters, it changes the level and nothing
     else; the designs that want brightness or drive from velocity route it
-    there as well. */
+    there as well. An arpeggio's steps are short and answer velocity in
+    level a little less, so the arpeggiated designs also brighten with it. */
 void addVelocityToLevel (PatchDesign& design)
 {
     design.settings.push_back ({ "Env A Depth", 0.03f });
@@ -96,7 +97,7 @@ std::vector<PatchDesign> makeDesigns()
                    "One bright table, a touch of glide; velocity to level and brightness.",
                    { "Mono", "Classic" }, { "Bright" }, 2,
                    { { "Voice Mode", 1 }, { "Portamento Time", 0.15f }, { "Osc A Waveshape", 255 }, { "Osc B Gain", 0.0f },
-                     { "Gain", 0.56f },
+                     { "Gain", 0.385f },
                      { "Env A Attack", ms3 }, { "Env A Sustain", 0.8f }, { "Env A Release", ms25 },
                      { "Filter B Frequency", 0.6f } },
                    { { "Filter B Frequency", velocity, 0.2f } } });
@@ -114,7 +115,7 @@ std::vector<PatchDesign> makeDesigns()
     d.push_back ({ "Soft Keys", "Essentials", "Keys", house,
                    "Organ drawbars through a gentle low pass; velocity shapes level and tone.",
                    { "Poly", "Classic" }, { "Warm" }, 4,
-                   { { "Osc A Waveform", 6 }, { "Osc A Waveshape", 90 }, { "Osc B Gain", 0.0f }, { "Gain", 0.2f },
+                   { { "Osc A Waveform", 6 }, { "Osc A Waveshape", 90 }, { "Osc B Gain", 0.0f }, { "Gain", 0.152f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms1600 }, { "Env A Sustain", 0.3f }, { "Env A Release", ms200 },
                      { "Filter B Frequency", 0.55f }, { "Space Off/On", 1 }, { "Space Diffusion", 0.5f }, { "Space Level", 0.2f } },
                    { { "Filter B Frequency", velocity, 0.25f }, { "Filter B Frequency", keytrack, 0.2f } } });
@@ -174,7 +175,7 @@ std::vector<PatchDesign> makeDesigns()
                    { "Poly", "Rhythmic" }, { "Bright", "Metallic" }, 9,
                    std::vector<Setting> {
                      { "Osc A Waveform", 3 }, { "Osc A Waveshape", 140 }, { "Osc A FM", 0.3f }, { "Osc B Gain", 0.0f },
-                     { "Gain", 0.39f },
+                     { "Gain", 0.5f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms200 }, { "Env A Sustain", 0.0f }, { "Env A Release", ms200 } }
                    + syncedEcho (eighth, 0.4f, 0.35f),
                    { { "Osc A FM", envB, 0.4f } } });
@@ -182,7 +183,7 @@ std::vector<PatchDesign> makeDesigns()
     d.push_back ({ "Overpass", "Night Drive", "Pad", "Mara Oyelaran",
                    "A vowel pad whose formant drifts with LFO B, from the same vowel on every note.",
                    { "Poly", "Evolving" }, { "Vocal", "Soft" }, 10,
-                   { { "Osc A Frequency", -12 }, { "Osc A Gain", 0.3f }, { "Osc B Waveform", 1 }, { "Osc B Gain", 0.6f }, { "Gain", 0.2f },
+                   { { "Osc A Frequency", -12 }, { "Osc A Gain", 0.3f }, { "Osc B Waveform", 1 }, { "Osc B Gain", 0.6f }, { "Gain", 0.176f },
                      { "Env A Attack", ms675 }, { "Env A Sustain", 0.8f }, { "Env A Release", ms1600 },
                      { "LFO B Rate", hz0_5 }, { "LFO B Retrigger", 1 },
                      { "Space Off/On", 1 }, { "Space Diffusion", 0.7f }, { "Space Level", 0.35f } },
@@ -197,14 +198,14 @@ std::vector<PatchDesign> makeDesigns()
                      { "Mod Osc Gain", 0.0f }, { "Gain", 0.43f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms200 }, { "Env A Sustain", 0.2f }, { "Env A Release", ms200 } }
                    + syncedEcho (dottedEighth, 0.35f, 0.3f),
-                   { { "Filter B Frequency", modWheel, 0.4f } } });
+                   { { "Filter B Frequency", modWheel, 0.4f }, { "Filter B Frequency", velocity, 0.15f } } });
 
     // ---------------------------------------------------------------- Glass Garden
     d.push_back ({ "Glass Bell", "Glass Garden", "Bell", "Ilse Vantongeren",
                    "An inharmonic FM bell with a long, quiet tail; velocity brightens the strike.",
                    { "Poly", "Percussive" }, { "Glassy", "Metallic" }, 12,
                    { { "Osc A Waveform", 3 }, { "Osc A Waveshape", 200 }, { "Osc A FM", 0.45f }, { "Osc B Gain", 0.0f },
-                     { "Mod Osc Key", 19 }, { "Mod Osc Gain", 0.0f }, { "Gain", 0.24f },
+                     { "Mod Osc Key", 19 }, { "Mod Osc Gain", 0.0f }, { "Gain", 0.28f },
                      { "Env A Attack", ms3 }, { "Env A Decay", s3 }, { "Env A Sustain", 0.0f }, { "Env A Release", s3 },
                      { "Space Off/On", 1 }, { "Space Diffusion", 0.6f }, { "Space Level", 0.3f } },
                    { { "Osc A FM", envB, 0.3f }, { "Osc A FM", velocity, 0.3f } } });
@@ -222,7 +223,7 @@ std::vector<PatchDesign> makeDesigns()
     d.push_back ({ "Greenhouse", "Glass Garden", "Pad", "Ilse Vantongeren",
                    "Soft drive tables breathing with LFO A; pad X morphs the tables.",
                    { "Poly", "Swell", "Evolving" }, { "Warm", "Soft" }, 14,
-                   { { "Osc A Waveform", 4 }, { "Osc B Waveform", 3 }, { "Osc B Gain", 0.4f }, { "Gain", 0.175f },
+                   { { "Osc A Waveform", 4 }, { "Osc B Waveform", 3 }, { "Osc B Gain", 0.4f }, { "Gain", 0.139f },
                      { "Env A Attack", ms1600 }, { "Env A Sustain", 0.9f }, { "Env A Release", s3 },
                      { "Filter B Frequency", 0.45f }, { "LFO A Rate", hz0_2 }, { "LFO A Retrigger", 1 }, { "LFO C Retrigger", 1 },
                      { "Space Off/On", 1 }, { "Space Grain Count", 24 }, { "Space Feedback", 0.5f }, { "Space Level", 0.45f } },
@@ -232,21 +233,24 @@ std::vector<PatchDesign> makeDesigns()
                    "Pink noise and a noise LFO scatter over a swirling granular field.",
                    { "Atmosphere" }, { "Noisy", "Airy" }, 15,
                    { { "Osc A Gain", 0.15f }, { "Osc B Gain", 0.0f }, { "Noise Osc Type", 1 }, { "Noise Osc Gain", 0.5f },
-                     { "Gain", 0.225f },
+                     { "Gain", 0.169f },
                      { "Env A Attack", 0.42f }, { "Env A Sustain", 1.0f }, { "Env A Release", s3 },
                      { "Space Off/On", 1 }, { "Space Grain Count", 48 }, { "Space Swirl Rate", 0.5f },
                      { "Space Swirl Depth", 0.6f }, { "Space Level", 0.6f } },
                    { { "Filter B Frequency", noiseLfo, 0.3f } } });
 
+    // The bell is Osc A alone: a Mod Osc mixed in at the same pitch would
+    // cancel its top notes down to what the drive folds back.
     d.push_back ({ "Crystal Steps", "Glass Garden", "Sequence", "Ilse Vantongeren",
                    "A sparse generative pattern on a bell; it evolves every few bars.",
                    { "Evolving", "Arp" }, { "Glassy" }, 16,
                    { { "Arp Bypass", 1 }, { "Arp Mode", 1 }, { "Arp Rate", 9 }, { "Gen Arp Intensity", 3 },
                      { "Gen Arp Evolve Amount", 10 },
-                     { "Osc A Waveform", 3 }, { "Osc A Waveshape", 220 }, { "Osc B Gain", 0.0f }, { "Gain", 0.56f },
+                     { "Osc A Waveform", 3 }, { "Osc A Waveshape", 220 }, { "Osc B Gain", 0.0f }, { "Mod Osc Gain", 0.0f },
+                     { "Gain", 0.263f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms1600 }, { "Env A Sustain", 0.0f }, { "Env A Release", ms1600 },
                      { "Space Off/On", 1 }, { "Space Diffusion", 0.5f }, { "Space Level", 0.3f } },
-                   {}, true });
+                   { { "Filter B Frequency", velocity, 0.15f } }, true });
 
     // ---------------------------------------------------------------- Pulse Works
     d.push_back ({ "Iron Pulse", "Pulse Works", "Bass", "Tomas Reyk",
@@ -263,10 +267,10 @@ std::vector<PatchDesign> makeDesigns()
                    "Eighth-note arpeggio played down, with crisp bit reduction in the highs.",
                    { "Arp", "Rhythmic" }, { "Gritty" }, 18,
                    { { "Arp Bypass", 1 }, { "Arp Rate", 9 }, { "Arp Play Mode", 1 }, { "Arp Gate Length", 0.3f },
-                     { "Osc A Waveform", 5 }, { "Osc A Waveshape", 120 }, { "Osc B Gain", 0.0f }, { "Gain", 0.74f },
+                     { "Osc A Waveform", 5 }, { "Osc A Waveshape", 120 }, { "Osc B Gain", 0.0f }, { "Gain", 0.4f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms200 }, { "Env A Sustain", 0.1f },
                      { "Colour Off/On", 1 }, { "Colour Mix", 0.6f }, { "Colour Crisp High Frequency Mix", 0.5f } },
-                   {} });
+                   { { "Filter B Frequency", velocity, 0.5f } } });
 
     // One Loop: the four taps in a chain, each a dotted eighth after the
     // last and quieter, panned left and right in turn; no loop feedback,
@@ -275,7 +279,7 @@ std::vector<PatchDesign> makeDesigns()
                    "A pressed, compressed lead with a dotted-eighth echo bouncing left and right.",
                    { "Mono", "Expressive" }, { "Bright", "Aggressive" }, 19,
                    { { "Voice Mode", 1 }, { "Osc A Waveform", 0 }, { "Osc A Waveshape", 230 }, { "Osc B Frequency", 7 },
-                     { "Osc B Gain", 0.3f }, { "Gain", 0.135f },
+                     { "Osc B Gain", 0.3f }, { "Gain", 0.105f },
                      { "Env A Attack", ms3 }, { "Env A Sustain", 0.9f }, { "Env A Release", ms200 },
                      { "Colour Off/On", 1 }, { "Colour Mix", 0.7f }, { "Colour Press Low Frequency Mix", 0.6f },
                      { "Colour Press High Frequency Mix", 0.6f },
@@ -292,7 +296,7 @@ std::vector<PatchDesign> makeDesigns()
                    "Bit noise through a resonant band pass swept by the noise LFO.",
                    { "Effect", "Rhythmic" }, { "Metallic", "Noisy" }, 20,
                    { { "Osc A Gain", 0.0f }, { "Osc B Gain", 0.0f }, { "Noise Osc Type", 8 }, { "Noise Osc Gain", 0.8f },
-                     { "Gain", 0.17f },
+                     { "Gain", 0.18f },
                      { "Filter B Mode", 0.5f }, { "Filter B Resonance", 0.7f }, { "Filter B Frequency", 0.5f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms675 }, { "Env A Sustain", 0.0f }, { "Env A Release", ms675 } },
                    { { "Filter B Frequency", noiseLfo, 0.25f } } });
@@ -305,7 +309,7 @@ std::vector<PatchDesign> makeDesigns()
                    std::vector<Setting> {
                      { "Pan Spread", 0.5f }, { "Pan Mode", 1 }, { "Osc A Fine Tune", -6 },
                      { "Osc B Frequency", 7 }, { "Osc B Fine Tune", 6 }, { "Osc B Gain", 0.45f },
-                     { "Osc A Waveshape", 200 }, { "Gain", 0.16f },
+                     { "Osc A Waveshape", 200 }, { "Gain", 0.14f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms675 }, { "Env A Sustain", 0.4f } }
                    + syncedEcho (quarter, 0.3f, 0.25f),
                    { { "Filter B Frequency", velocity, 0.3f } } });
@@ -315,7 +319,7 @@ std::vector<PatchDesign> makeDesigns()
                    "Wind noise and a vowel table, slow to speak, slower to fade.",
                    { "Poly", "Swell", "Atmosphere" }, { "Vocal", "Airy" }, 22,
                    { { "Osc A Gain", 0.2f }, { "Osc B Waveform", 1 }, { "Osc B Gain", 0.5f },
-                     { "Noise Osc Type", 4 }, { "Noise Osc Gain", 0.3f }, { "Gain", 0.21f },
+                     { "Noise Osc Type", 4 }, { "Noise Osc Gain", 0.3f }, { "Gain", 0.142f },
                      { "Env A Attack", 0.42f }, { "Env A Sustain", 0.9f }, { "Env A Release", s3 },
                      { "Filter B Frequency", 0.6f }, { "LFO C Retrigger", 1 },
                      { "Space Off/On", 1 }, { "Space Grain Count", 32 }, { "Space Feedback", 0.45f }, { "Space Level", 0.5f } },
@@ -327,7 +331,7 @@ std::vector<PatchDesign> makeDesigns()
                    "Keys with tape hiss under every note and a wavering pitch, as if from an old cassette.",
                    { "Poly", "Lo-Fi" }, { "Warm", "Dusty" }, 23,
                    { { "Osc A Waveform", 6 }, { "Osc B Gain", 0.0f }, { "Noise Osc Type", 6 }, { "Noise Osc Gain", 0.08f },
-                     { "Gain", 0.07f },
+                     { "Gain", 0.056f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms1600 }, { "Env A Sustain", 0.4f }, { "Env A Release", ms675 },
                      { "Filter B Frequency", 0.6f }, { "LFO A Rate", hz0_5 }, { "LFO A Polarity", 1 },
                      { "Colour Off/On", 1 }, { "Colour Mix", 0.4f }, { "Colour Press Low Frequency Mix", 0.4f } },
@@ -338,7 +342,7 @@ std::vector<PatchDesign> makeDesigns()
                    { "Mono", "Expressive" }, { "Soft", "Round" }, 24,
                    std::vector<Setting> {
                      { "Voice Mode", 1 }, { "Portamento Time", 0.35f }, { "Osc A Gain", 0.0f }, { "Osc B Waveform", 0 },
-                     { "Osc B Waveshape", 40 }, { "Osc B Gain", 0.8f }, { "Gain", 0.27f },
+                     { "Osc B Waveshape", 40 }, { "Osc B Gain", 0.8f }, { "Gain", 0.18f },
                      { "Env A Attack", ms25 }, { "Env A Sustain", 0.9f }, { "Env A Release", ms675 },
                      { "Space Off/On", 1 }, { "Space Level", 0.25f } }
                    + syncedEcho (quarter, 0.35f, 0.25f),
@@ -357,7 +361,7 @@ std::vector<PatchDesign> makeDesigns()
                    "A round legato bass whose filter rises and falls with LFO B.",
                    { "Mono", "Evolving" }, { "Dark", "Round" }, 26,
                    { { "Voice Mode", 1 }, { "Osc A Frequency", -12 }, { "Osc A Waveshape", 60 }, { "Osc B Gain", 0.0f },
-                     { "Gain", 0.45f },
+                     { "Gain", 0.56f },
                      { "Env A Attack", ms25 }, { "Env A Sustain", 0.9f }, { "Env A Release", ms200 },
                      { "Filter B Frequency", 0.3f }, { "Filter B Resonance", 0.25f }, { "LFO B Rate", hz0_2 }, { "LFO B Retrigger", 1 } },
                    { { "Filter B Frequency", lfoB, 0.2f } } });
