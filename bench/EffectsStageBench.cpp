@@ -32,7 +32,7 @@ struct StageUnderTest
 
         harness.prepare (sampleRate, subBlock);
 
-        stage = std::make_unique<YEV_EffectsStage> (parameters, harness.processor().getPatchManager(), timeInfo);
+        stage = std::make_unique<YEV_EffectsStage> (parameters, timeInfo);
         stage->prepare ((float) sampleRate);
 
         for (int chunk = 0; chunk < 400; ++chunk)

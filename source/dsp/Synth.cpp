@@ -168,6 +168,8 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
 
     if (newPatch)
     {
+        cutReleasedVoices();
+
         {
             const juce::ScopedLock sl (voicesLock);
 
@@ -179,9 +181,6 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
             // through the load is something to glide from.
             for (auto* voice : voiceList)
             {
-                if (voice->isActive() && voice->getCurrentlyPlayingNote().keyState == juce::MPENote::off)
-                    voice->noteStopped (false);
-
                 voice->restartOscillatorsWhenSilent();
 
                 if (voice->getCurrentlyPlayingNote().keyState == juce::MPENote::off)
@@ -193,6 +192,10 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
             // instance, instead of waiting for that fade on this one.
             if (auto* last = lastStartedVoice.load(); last != nullptr && last->getCurrentlyPlayingNote().keyState == juce::MPENote::off)
                 lastStartedVoice.store (nullptr);
+
+            // Voices that alternate left and right start on the side a new
+            // instance's first note takes, whatever the old patch played.
+            alternatePanToggle = true;
         }
 
         for (auto* voice : voiceList)
@@ -212,6 +215,33 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
 
     buffer.setNotClear();
     juce::dsp::AudioBlock<float> block (buffer);
+    masterGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+
+void Synth::cutReleasedVoices()
+{
+    const juce::ScopedLock sl (voicesLock);
+
+    for (auto* voice : voiceList)
+        if (voice->isActive() && voice->getCurrentlyPlayingNote().keyState == juce::MPENote::off)
+            voice->noteStopped (false);
+}
+
+void Synth::renderFadingVoices (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    {
+        const juce::ScopedLock sl (voicesLock);
+        std::array<Voice*, numVoices> fading {};
+        int numFading = 0;
+
+        for (auto* voice : voiceList)
+            if (voice->isActive() && voice->isFadingOut())
+                fading[(size_t) numFading++] = voice;
+
+        Voice::renderVoices (fading.data(), numFading, laneCount.load(), buffer, 0, numSamples);
+    }
+
+    auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) numSamples);
     masterGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 

@@ -168,6 +168,17 @@ public:
     /** The next sub-block takes a newly applied patch (see above). */
     void takeAppliedPatch() noexcept;
 
+    /** Audio thread, when a patch is taken: the voices whose keys are up
+        start their cut fade. */
+    void cutReleasedVoices();
+
+    /** Audio thread, before a taken patch's parameters land: renders the
+        next numSamples of the voices that fade out (and only those) into
+        samples 0 .. n - 1 of buffer, with the master gain, from the
+        modulation rendered for them and the controls they were playing
+        with. Held voices wait for the next sub-block. */
+    void renderFadingVoices (juce::AudioBuffer<float>& buffer, int numSamples);
+
     //==============================================================================
     YEV_AudioSampleManager& getSampleManager() noexcept { return sampleManager; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }

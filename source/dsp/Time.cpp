@@ -125,12 +125,17 @@ void Time::updateControls (int chunkStart) noexcept
     {
         const auto tap = (size_t) k;
         setTapTime (k, value (delayTimeStream + k));
+
+        if (delayTimesLand)
+            tapDelay[tap].advanceFromAudioThread (std::numeric_limits<int>::max());
         tapPan[tap] = juce::jlimit (0.0f, 1.0f, value (panStream + k));
         tapFeedback[tap] = value (feedbackStream + k);
         tapLevel[tap] = value (levelStream + k);
         tapGains[0][tap] = std::sqrt (1.0f - tapPan[tap]) * tapLevel[tap];
         tapGains[1][tap] = std::sqrt (tapPan[tap]) * tapLevel[tap];
     }
+
+    delayTimesLand = false;
 
     // Tangent warping breaks down at Nyquist; the cutoff ranges reach it
     // at sample rates below 44.1 kHz.

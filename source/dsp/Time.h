@@ -59,6 +59,11 @@ public:
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
     void reset() noexcept;
 
+    /** The next updateControls sets the delay times to their targets at
+        once instead of gliding there (after a clear for another patch:
+        the lines hold nothing a glide could bend). */
+    void landDelayTimes() noexcept { delayTimesLand = true; }
+
     /** Sizes the wet buffer for the largest sub-block (while no block runs). */
     void setMaximumBlockSize (int numSamples);
 
@@ -111,6 +116,7 @@ private:
     int quietSamples = 0;
     bool idle = false;
     bool tailsCanEnd = true;
+    bool delayTimesLand = false;
     /** False while every sample that entered since the last clear was 0. */
     bool holdsSound = false;
     std::array<float, 2> appliedCutoffs { -1.0f, -1.0f };

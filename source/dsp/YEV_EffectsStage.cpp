@@ -18,20 +18,13 @@ enum Stream
 };
 } // namespace
 
-YEV_EffectsStage::YEV_EffectsStage (plugin::Parameters& parameterSet, brenvo::ksv::PatchManager& patchManagerToUse, TimeInfoProvider& timeInfo)
+YEV_EffectsStage::YEV_EffectsStage (plugin::Parameters& parameterSet, TimeInfoProvider& timeInfo)
     : parameters (parameterSet),
-      patchManager (patchManagerToUse),
       colour (parameterSet),
       time (parameterSet, timeInfo),
       space (parameterSet)
 {
     allocateStreams (streamCount);
-    patchManager.addListener (this);
-}
-
-YEV_EffectsStage::~YEV_EffectsStage()
-{
-    patchManager.removeListener (this);
 }
 
 void YEV_EffectsStage::prepare (float sampleRate)
@@ -67,12 +60,6 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
 {
     // Long feedback tails decay into denormal numbers; flush them whoever calls.
     const juce::ScopedNoDenormals noDenormals;
-
-    if (resetRequested.load())
-    {
-        fadeOutAndReset();
-        resetRequested.exchange (false);
-    }
 
     numChannels = juce::jmin (numChannels, 2, buffer.getNumChannels());
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
@@ -260,7 +247,20 @@ void YEV_EffectsStage::clearTails() noexcept
     switchesSettled = false;
 }
 
-void YEV_EffectsStage::patchApplied (brenvo::ksv::PatchManager*)
+void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples,
+                                              bool fadeBackIn) noexcept
 {
-    resetRequested.exchange (true);
+    fadeOutAndReset();
+    process (tail, numChannels, numSamples);
+
+    // The fade is as long as the tail; what rounding leaves of it is cleared.
+    if (isClearingOut())
+        clearTails();
+
+    if (fadeBackIn)
+        clearFade.moveTo (1.0f);
+    else
+        clearFade.jumpTo (1.0f);
+
+    time.landDelayTimes();
 }

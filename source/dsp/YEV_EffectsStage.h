@@ -13,16 +13,17 @@
     milliseconds, and then its memory is cleared, so it keeps no tail and
     switching it on again starts from silence. A change of "Colour
     Routing" fades Colour out where it was and back in where it goes. A
-    new patch clears all three at the start of the next block, whether
-    they are on or not, and the processor clears them after an
-    all-sound-off: the effects' part of the sound fades out, still with
-    the settings it was made with, the tails are cleared, and the effects
-    fade back in with the new settings. A fade is a blend of the signal
-    with and without the effect; a setting that stays put costs nothing.
+    new patch clears all three, whether they are on or not, and the
+    processor clears them after an all-sound-off: the effects' part of the
+    sound fades out, still with the settings it was made with, the tails
+    are cleared, and the effects fade back in with the new settings. At a
+    patch change the processor renders that fade-out ahead, before the new
+    patch's controls land (fadeOutForPatchChange), so the new patch's
+    effects take its first note whole. A fade is a blend of the signal with
+    and without the effect; a setting that stays put costs nothing.
 
-    Threads: the patch manager calls patchApplied on the thread that applied
-    the patch, which only raises an atomic flag; everything else runs on the audio
-    thread (prepare while no block runs). Every scratch buffer is sized for
+    Threads: everything runs on the audio thread (prepare while no block
+    runs). Every scratch buffer is sized for
     the largest sub-block in prepare, so processing never allocates, whatever
     lengths the sub-blocks take. */
 
@@ -36,7 +37,6 @@
 #include "dsp/Space.h"
 #include "dsp/Time.h"
 #include "parameters/ParameterStreamLinker.h"
-#include "ksv/bv_PatchManager.h"
 
 class TimeInfoProvider;
 
@@ -45,16 +45,14 @@ namespace plugin
 class Parameters;
 }
 
-class YEV_EffectsStage : public ParameterStreamLinkerMono,
-                         public brenvo::ksv::PatchManager::Listener
+class YEV_EffectsStage : public ParameterStreamLinkerMono
 {
 public:
     /** The longest sub-block the processor hands over. */
     static constexpr int maximumBlockSize = 64;
     static constexpr int controlInterval = 32;
 
-    YEV_EffectsStage (plugin::Parameters& parameterSet, brenvo::ksv::PatchManager& patchManagerToUse, TimeInfoProvider& timeInfo);
-    ~YEV_EffectsStage() override;
+    YEV_EffectsStage (plugin::Parameters& parameterSet, TimeInfoProvider& timeInfo);
 
     /** How long the effects' part of the sound takes to fade out before a
         clear, and to fade back in after it; an effect switched on or off
@@ -71,7 +69,15 @@ public:
         unprocessed one, the tails are cleared, and the effects fade back in. */
     void fadeOutAndReset() noexcept;
 
-    void patchApplied (brenvo::ksv::PatchManager*) override;
+    /** A patch change, before the new patch's controls land: processes
+        tail (the old patch's voices fading out) in place while the
+        effects' part of the sound fades out with the settings it was made
+        with, then clears every tail. The new patch's effects start at once
+        from the next block, or fade in when something goes on sounding
+        into them (fadeBackIn); the echo's delay times stand at the new
+        patch's values rather than glide there. tail is at least as long
+        as the clear fade. */
+    void fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples, bool fadeBackIn) noexcept;
 
     Colour& getColour() noexcept { return colour; }
     Time& getTime() noexcept { return time; }
@@ -101,12 +107,10 @@ private:
     bool isClearingOut() const noexcept { return clearFade.getTarget() == 0.0f; }
 
     plugin::Parameters& parameters;
-    brenvo::ksv::PatchManager& patchManager;
     int colourRouting = 0;
     Colour colour;
     Time time;
     Space space;
-    std::atomic<bool> resetRequested { false };
     EffectSwitch colourSwitch, timeSwitch, spaceSwitch;
 
     // After prepare and after every clear the switches take their streams

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "utilities/bv_SafeXml.h"
 
@@ -35,14 +36,12 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
       patchManager (parameters.getValueTreeState(), getPropsFile()),
       referenceTone (instanceSettings.getTree()),
       synth (patchManager, parameters, modulators, timeInfo, globalTuning, midiCCManager, arpeggiator),
-      effectsStage (parameters, patchManager, timeInfo),
+      effectsStage (parameters, timeInfo),
       lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
       standalone (timeInfo.isStandaloneApp())
 {
     patchManager.setEngine (&parameters, &modulators, &xyPadMappings, &arpeggiator);
 
-    // Added after the effects, so heard before them: the tables are loaded
-    // before the effects fade for the new patch.
     patchManager.addListener (&appliedPatchListener);
     arpeggiator.setSynthNotes (&synth.getHeldNotes());
     arpeggiator.addListener (&synth);
@@ -89,6 +88,15 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     renderBuffer.clear();
 
+    // The outgoing patch's fade: as long as the voices' cut and the
+    // effects' clear, whichever is longer.
+    const auto outgoingSamples = (int) std::lround (sampleRate * std::max (plugin::dsp::Voice::cutFadeSeconds,
+                                                                         YEV_EffectsStage::clearFadeSeconds));
+    outgoingTail.setSize (numOutputs, outgoingSamples);
+    outgoingScratch.setSize (numOutputs, outgoingSamples);
+    outgoingTail.clear();
+    outgoingLength = outgoingPlayed = 0;
+
     timeInfo.setSampleRate ((float) sampleRate);
     referenceTone.prepare (sampleRate);
     midiCCManager.setSampleRate ((double) (float) sampleRate);
@@ -129,6 +137,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // before any note, its parameters stand at their values.
     if (appliedPatchPending.exchange (false, std::memory_order_acq_rel))
     {
+        renderOutgoingPatch();
         parameters.jumpToValues();
         synth.takeAppliedPatch();
     }
@@ -179,6 +188,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         arpeggiator.process (midiSlice, getPlayHead(), n, 0);
         synth.renderSubBlock (renderBuffer, midiSlice, n);
         effectsStage.process (renderBuffer, numChannels, n);
+        mixOutgoingPatch (n);
 
         if (currentProbe != nullptr)
             currentProbe->subBlockRendered (renderBuffer, pos, n);
@@ -209,16 +219,18 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 }
 
-void PluginProcessor::processControlBlocks (int numSamples) noexcept
+void PluginProcessor::processControlBlocks (int numSamples, bool updateParameters) noexcept
 {
-    auto* currentProbe = probe.load();
+    auto* currentProbe = updateParameters ? probe.load() : nullptr;
     const auto fullChunks = numSamples / controlChunkSize;
     const auto remainder = numSamples % controlChunkSize;
 
     auto runChunk = [&] (int start, int n)
     {
         modulators.process (start, n);
-        parameters.processPendingUpdates (start, n);
+
+        if (updateParameters)
+            parameters.processPendingUpdates (start, n);
 
         if (currentProbe != nullptr)
             currentProbe->controlChunk (start, n);
@@ -229,6 +241,70 @@ void PluginProcessor::processControlBlocks (int numSamples) noexcept
 
     if (remainder != 0)
         runChunk (numSamples - remainder, remainder);
+}
+
+void PluginProcessor::renderOutgoingPatch() noexcept
+{
+    const auto length = outgoingScratch.getNumSamples();
+    const auto numChannels = outgoingScratch.getNumChannels();
+
+    if (length <= 0 || subBlockSize <= 0)
+        return;
+
+    // What an earlier change left unheard moves to the front, to be heard
+    // together with this one's.
+    const auto unheard = outgoingLength - outgoingPlayed;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* data = outgoingTail.getWritePointer (c);
+        std::memmove (data, data + outgoingPlayed, sizeof (float) * (size_t) unheard);
+        std::fill (data + unheard, data + length, 0.0f);
+    }
+
+    // The old patch's voices fade out and its effects fade to their input,
+    // rendered ahead with the modulation running on and the controls
+    // standing where the old patch left them (no parameter update runs).
+    synth.cutReleasedVoices();
+    outgoingScratch.clear();
+
+    for (int pos = 0; pos < length;)
+    {
+        const auto n = (int) std::min<juce::int64> (subBlockSize, length - pos);
+        processControlBlocks (n, false);
+
+        juce::AudioBuffer<float> piece (outgoingScratch.getArrayOfWritePointers(), numChannels, pos, n);
+        synth.renderFadingVoices (piece, n);
+        pos += n;
+    }
+
+    // A key held through the load goes on sounding into effects that are
+    // empty now: they fade in over it. Otherwise nothing sounds into them
+    // and the new patch's effects start at once.
+    const auto& voices = synth.getVoiceList();
+    const bool somethingSounds = std::any_of (voices.begin(), voices.end(), [] (const auto* voice) { return voice->isActive(); });
+    effectsStage.fadeOutForPatchChange (outgoingScratch, numChannels, length, somethingSounds);
+
+    for (int c = 0; c < numChannels; ++c)
+        outgoingTail.addFrom (c, 0, outgoingScratch, c, 0, length);
+
+    outgoingLength = length;
+    outgoingPlayed = 0;
+}
+
+void PluginProcessor::mixOutgoingPatch (int numSamples) noexcept
+{
+    const auto n = std::min (numSamples, outgoingLength - outgoingPlayed);
+
+    if (n <= 0)
+        return;
+
+    const auto numChannels = std::min (renderBuffer.getNumChannels(), outgoingTail.getNumChannels());
+
+    for (int c = 0; c < numChannels; ++c)
+        renderBuffer.addFrom (c, 0, outgoingTail, c, outgoingPlayed, n);
+
+    outgoingPlayed += n;
 }
 
 void PluginProcessor::loadPendingSourcesForOfflineRender()

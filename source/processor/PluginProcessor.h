@@ -137,8 +137,9 @@ public:
 
     int getSubBlockSize() const noexcept { return (int) subBlockSize; }
 
-    /** The control-rate loop of one sub-block, from sample 0. */
-    void processControlBlocks (int numSamples) noexcept;
+    /** The control-rate loop of one sub-block, from sample 0: the
+        modulation, and unless told otherwise the parameters' streams. */
+    void processControlBlocks (int numSamples, bool updateParameters = true) noexcept;
 
     /** Writes the per-user properties file; false when it could not be written. */
     bool saveUserProps();
@@ -172,6 +173,16 @@ private:
         thread to take the patch at the start of its next block. */
     void handOverAppliedPatch();
 
+    /** Audio thread, when it takes an applied patch and before the
+        patch's parameters land: the old patch's fade-out (its released
+        voices' cut and its effects' clear), rendered ahead into the
+        outgoing tail with the settings it was made with. */
+    void renderOutgoingPatch() noexcept;
+
+    /** Audio thread: adds the next numSamples of the outgoing tail to the
+        sub-block. */
+    void mixOutgoingPatch (int numSamples) noexcept;
+
     struct AppliedPatchListener final : public brenvo::ksv::PatchManager::Listener
     {
         explicit AppliedPatchListener (PluginProcessor& p) : owner (p) {}
@@ -203,6 +214,12 @@ private:
     YEV_LockManager lockManager;
 
     juce::AudioBuffer<float> renderBuffer;
+
+    // The old patch's fade-out at a patch change, heard over the first
+    // sub-blocks of the new one; the scratch it is rendered in.
+    juce::AudioBuffer<float> outgoingTail, outgoingScratch;
+    int outgoingLength = 0;
+    int outgoingPlayed = 0;
     juce::MidiBuffer midiSlice;
     juce::MidiBuffer midiScratch;
 

@@ -49,7 +49,7 @@ void EffectsFixture::buildStage (double sampleRate)
     time = std::make_unique<TimeInfoProvider> (false);
     time->setSampleRate ((float) sampleRate);
 
-    effects = std::make_unique<YEV_EffectsStage> (parameters(), harness->processor().getPatchManager(), *time);
+    effects = std::make_unique<YEV_EffectsStage> (parameters(), *time);
     time->notifyListeners();
     effects->prepare ((float) sampleRate);
     settle();

@@ -234,13 +234,15 @@ TEST_F (EffectsStageTest, PatchChangeAndResetClearEveryTail)
         int silentFrom;
     };
 
-    // A patch change fades the tails out over 4 ms before it clears them.
+    // A patch change renders the tails' 4 ms fade-out ahead, into the
+    // outgoing sound, and clears them.
     const std::vector<Case> cases {
         { "patch change", [] (YEV_EffectsStage& stage)
           {
-              brenvo::ksv::PatchManager::Listener& listener = stage;
-              listener.patchApplied (nullptr);
-          }, 480 },
+              juce::AudioBuffer<float> outgoing (2, fadeLength());
+              outgoing.clear();
+              stage.fadeOutForPatchChange (outgoing, 2, outgoing.getNumSamples(), false);
+          }, 0 },
         { "reset", [] (YEV_EffectsStage& stage) { stage.reset(); }, 0 },
     };
 

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "dsp/ReferenceCountedMipMapTable.h"
+#include "dsp/Voice.h"
 #include "dsp/Wavetable.h"
 #include "dsp/WavetableFFT.h"
 #include "support/AudioMeasure.h"
@@ -275,22 +277,33 @@ TEST_F (PatchLoad, APatchLoadedFromTheLibraryIsHeardWholeInTheNextBlock)
         seedNoise();
         const auto first = playNote60 (ms100);
 
-        // The same note once everything has settled, the message thread too.
+        // The same note in an instance that loaded the patch and settled,
+        // the message thread too.
         juce::MidiBuffer cut;
         cut.addEvent (juce::MidiMessage::allSoundOff (1), 0);
         harness->render (hostBlock, cut);
+        loadPatch (change.to);
         yev::test::flushMessages (50);
         harness->render ((int) rate);
         seedNoise();
         const auto settled = playNote60 (ms100);
 
-        const auto level = [] (const juce::AudioBuffer<float>& out)
-        { return juce::Decibels::gainToDecibels (yev::test::rms (out.getReadPointer (0), ms100)); };
+        // The old note's cut fades out over the first 4 ms: the new note is
+        // measured after it, on both channels, so its place in the stereo
+        // image counts as well as its level.
+        const auto fadedOut = (int) std::lround (rate * plugin::dsp::Voice::cutFadeSeconds);
 
-        // The host path holds this to 0.5 dB; a load on the message thread
-        // still leaves Wide Pad's first note up to 0.7 dB from run to run.
-        EXPECT_NEAR (level (first), level (settled), 1.0);
-        EXPECT_NEAR (centroid (first, 0, ms100), centroid (settled, 0, ms100), 0.02 * centroid (settled, 0, ms100));
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            SCOPED_TRACE ("channel " + juce::String (channel));
+            const auto level = [&] (const juce::AudioBuffer<float>& out)
+            { return juce::Decibels::gainToDecibels (yev::test::rms (out.getReadPointer (channel, fadedOut), ms100 - fadedOut)); };
+
+            EXPECT_NEAR (level (first), level (settled), 0.5);
+        }
+
+        EXPECT_NEAR (centroid (first, fadedOut, ms100 - fadedOut), centroid (settled, fadedOut, ms100 - fadedOut),
+                     0.02 * centroid (settled, fadedOut, ms100 - fadedOut));
 
         harness->render (hostBlock, cut);
     }

@@ -629,6 +629,21 @@ TEST_F (SynthTest, ALongRenderAllocatesNothingOnTheAudioThread)
     runBlocks (6000, true, 2);
     expectNoAllocation ("notes on channels 1 and 2");
 
+    // Patches restored while notes ring: the block that takes one renders
+    // the old patch's fade-out ahead, into storage made in prepare.
+    juce::MemoryBlock state;
+    harness->processor().getStateInformation (state);
+    yev::test::AllocationCounter::reset();
+
+    for (int change = 0; change < 20; ++change)
+    {
+        runBlocks (40, true, 2);
+        harness->processor().setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    runBlocks (40, true, 2);
+    expectNoAllocation ("patch changes while notes ring");
+
     // The same with MPE: notes on member channels, each with its own bend
     // and pressure.
     userSettings().setProperty (StateIDs::mpe, true, nullptr);
