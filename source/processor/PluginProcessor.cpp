@@ -265,24 +265,31 @@ void PluginProcessor::renderOutgoingPatch() noexcept
     // The old patch's voices fade out and its effects fade to their input,
     // rendered ahead with the modulation running on and the controls
     // standing where the old patch left them (no parameter update runs).
+    // Only a voice that fades moves the modulation on: with none, the new
+    // patch's sources start where they would have without a change.
     synth.cutReleasedVoices();
     outgoingScratch.clear();
 
-    for (int pos = 0; pos < length;)
-    {
-        const auto n = (int) std::min<juce::int64> (subBlockSize, length - pos);
-        processControlBlocks (n, false);
+    const auto& voices = synth.getVoiceList();
+    const auto anyVoice = [&voices] (auto&& predicate) { return std::any_of (voices.begin(), voices.end(), predicate); };
 
-        juce::AudioBuffer<float> piece (outgoingScratch.getArrayOfWritePointers(), numChannels, pos, n);
-        synth.renderFadingVoices (piece, n);
-        pos += n;
+    if (anyVoice ([] (const auto* voice) { return voice->isActive() && voice->isFadingOut(); }))
+    {
+        for (int pos = 0; pos < length;)
+        {
+            const auto n = (int) std::min<juce::int64> (subBlockSize, length - pos);
+            processControlBlocks (n, false);
+
+            juce::AudioBuffer<float> piece (outgoingScratch.getArrayOfWritePointers(), numChannels, pos, n);
+            synth.renderFadingVoices (piece, n);
+            pos += n;
+        }
     }
 
     // A key held through the load goes on sounding into effects that are
     // empty now: they fade in over it. Otherwise nothing sounds into them
     // and the new patch's effects start at once.
-    const auto& voices = synth.getVoiceList();
-    const bool somethingSounds = std::any_of (voices.begin(), voices.end(), [] (const auto* voice) { return voice->isActive(); });
+    const bool somethingSounds = anyVoice ([] (const auto* voice) { return voice->isActive(); });
     effectsStage.fadeOutForPatchChange (outgoingScratch, numChannels, length, somethingSounds);
 
     for (int c = 0; c < numChannels; ++c)
