@@ -46,7 +46,9 @@ void Wavetable::requestTable (TableRequest& request)
         index = request.index;
     }
 
-    if (index == currentIndex)
+    // A table is band-limited for the rate it was built at: prepared at
+    // another rate, the same waveform is built again.
+    if (index == currentIndex && currentRate == sampleRate.load())
     {
         request.setTable (getCurrentTable());
         return;
@@ -70,6 +72,7 @@ void Wavetable::requestTable (TableRequest& request)
     request.setTable (waveform->table);
     current = std::move (waveform); // the previous table lives on in the oscillators that still play it
     currentIndex = index;
+    currentRate = rate;
 
     for (auto& flag : readerFlags)
         flag.store (true);

@@ -136,6 +136,7 @@ private:
     juce::String name;
     std::shared_ptr<const Waveform> current;
     int currentIndex = TableRequest::noIndex;
+    float currentRate = 0.0f;
     juce::ListenerList<Listener> listeners;
 
     /** The decoded frames of the file and their table at that rate; null

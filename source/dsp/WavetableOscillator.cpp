@@ -60,6 +60,17 @@ void WavetableOscillator::setWaveform (int index)
     tableDirty.store (true);
 }
 
+void WavetableOscillator::requestTableForRate()
+{
+    const juce::ScopedLock build (bank.getBuildLock());
+
+    if (waveformIndex == TableRequest::noIndex)
+        return;
+
+    bank.requestTable (request);
+    tableDirty.store (true);
+}
+
 void WavetableOscillator::applyPendingWaveform()
 {
     waveformListener.deliverPendingValue();

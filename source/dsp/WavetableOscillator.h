@@ -63,6 +63,11 @@ public:
         the one last asked for. */
     void setWaveform (int index);
 
+    /** Message thread, while no block runs, after the bank was given a new
+        sample rate: asks again for the waveform's table, band-limited for
+        that rate. */
+    void requestTableForRate();
+
     /** Offline render thread, before a block: a Waveform change whose
         message-thread callback has not run yet is applied now, its table
         built on the calling thread, so the block plays it. Does nothing when

@@ -117,7 +117,7 @@ void YEV_GeneratorStage::prepare (float newSampleRate, float newBlockSize)
 {
     YEV_ProcessorBase::prepare (newSampleRate, newBlockSize);
 
-    // The bank is told too: its next band-limited build follows this rate.
+    // The bank is told too, and the table playing is built again for this rate.
     const auto prepareOscillator = [newSampleRate] (WavetableOscillator& osc, Wavetable& bank)
     {
         if (osc.getSampleRate() == newSampleRate)
@@ -125,6 +125,7 @@ void YEV_GeneratorStage::prepare (float newSampleRate, float newBlockSize)
 
         osc.setSampleRate (newSampleRate);
         bank.setSampleRate (newSampleRate);
+        osc.requestTableForRate();
         osc.updatePhaseIncrement();
         osc.setGlideRate (newSampleRate);
     };

@@ -265,6 +265,43 @@ TEST_F (EffectsStageTest, PatchChangeAndResetClearEveryTail)
     }
 }
 
+TEST_F (EffectsStageTest, APatchChangePutsTheEchoAtTheNewPatchsTimeAtOnce)
+{
+    // The old patch echoes after 12000 samples; the new one after 6000.
+    setRepeatingEcho();
+    fixture->buildStage();
+    fixture->renderSilence (48000);
+
+    // As the processor takes a patch: the old patch's fade-out first, then
+    // the new patch's values land.
+    fixture->set (tapId (0, IDs::Tap::delayTime), yev::test::syncedDelayValue (0.25f));
+    juce::AudioBuffer<float> outgoing (2, fadeLength());
+    outgoing.clear();
+    fixture->stage().fadeOutForPatchChange (outgoing, 2, outgoing.getNumSamples(), false);
+    fixture->parameters().jumpToValues();
+    fixture->settle();
+
+    // The first echo of a click: with the time gliding from the old patch's
+    // over 0.4 s it would come after about 9100 samples.
+    StereoSignal signal (16000);
+    signal.left[0] = signal.right[0] = 0.5f;
+    fixture->render (signal);
+
+    const auto loudestAt = [&signal] (int from, int to)
+    {
+        int at = from;
+
+        for (int i = from; i < to; ++i)
+            if (std::abs (signal.left[(size_t) i]) + std::abs (signal.right[(size_t) i])
+                > std::abs (signal.left[(size_t) at]) + std::abs (signal.right[(size_t) at]))
+                at = i;
+
+        return at;
+    };
+
+    EXPECT_NEAR (loudestAt (100, 16000), 6000, 8);
+}
+
 TEST_F (EffectsStageTest, MonoBufferProcessesOnlyTheFirstChannel)
 {
     setRepeatingEcho();

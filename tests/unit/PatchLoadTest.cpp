@@ -343,3 +343,62 @@ TEST_F (PatchLoad, InRealTimeTheVoicesKeepTheOldTableUntilTheNewOneIsBuilt)
     EXPECT_GT (std::abs (centroid (built, 40 * hostBlock, 8 * hostBlock) - old), 0.5 * old);
 }
 } // namespace
+
+// A table is band-limited for the rate it was built at. A processor that the
+// host prepares again at a lower rate must not keep playing the harmonics
+// the higher rate had room for: they would fold back as aliases, between
+// the note's harmonics.
+TEST (PatchTablesAtANewRate, APreparedAgainAtALowerRatePlaysTablesBuiltForIt)
+{
+    // Note 100 (2637 Hz): nine harmonics below 24 kHz, eighteen below 48 kHz.
+    const auto note = 100;
+    const auto f0 = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+
+    const auto strongestAlias = [f0] (double firstRate)
+    {
+        ProcessorHarness harness;
+        EXPECT_TRUE (harness.installBuiltData (buildData));
+        harness.prepare (firstRate, hostBlock);
+
+        // Another waveform first, so that Plain Saw's is built at this rate.
+        for (const auto* name : { "Low Beam", "Plain Saw" })
+        {
+            const auto file = harness.folders().sharedData().getChildFile ("Brenvo/YEV/Patches/" + juce::String (name) + ".xml");
+            harness.processor().getPatchManager().loadPatch (file.getFullPathName());
+            harness.render (hostBlock);
+        }
+
+        harness.prepare (rate, hostBlock);
+        harness.render ((int) (0.2 * rate));
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        const auto out = harness.render (16384 + ms100, midi);
+        const auto spectrum = yev::test::magnitudeSpectrum (out.getReadPointer (0, ms100), 16384);
+        const auto binHz = rate / 16384.0;
+
+        // The strongest line more than 100 Hz from every harmonic, against
+        // the strongest line of all.
+        float strongest = 0.0f, alias = 0.0f;
+
+        for (size_t bin = 1; bin < spectrum.size(); ++bin)
+        {
+            const auto hz = (double) bin * binHz;
+            const auto fromHarmonic = std::abs (hz - f0 * std::round (hz / f0));
+            strongest = std::max (strongest, spectrum[bin]);
+
+            if (fromHarmonic > 100.0 && hz > 100.0)
+                alias = std::max (alias, spectrum[bin]);
+        }
+
+        return juce::Decibels::gainToDecibels (alias / strongest);
+    };
+
+    const auto fresh = strongestAlias (rate);
+    const auto moved = strongestAlias (2.0 * rate);
+
+    // Plain Saw's own inharmonic lines stand near -42 dBc; the 96 kHz table
+    // played at 48 kHz adds aliases up to -30 dBc.
+    EXPECT_LT (fresh, -40.0f);
+    EXPECT_NEAR (moved, fresh, 3.0f) << "first prepared at 96 kHz, then at 48 kHz";
+}

@@ -226,15 +226,21 @@ TEST (WavetableBank, BandLimitsFollowTheRateOfTheBuild)
             << c.sampleRate << " Hz, level " << c.level;
     }
 
-    // A new rate reaches the next build only; the loaded table stays.
+    // At a new rate the same waveform is built again for it; the table
+    // built before stays as it was for whoever still plays it.
     MemoryBank memory;
     memory.add ("OSCA/001 Comb.wav", bankFile (comb));
     memory.add ("OSCA/002 Comb.wav", bankFile (comb));
     TableRequest r;
     const auto at48k = request (memory.bank, r, 0);
-    memory.bank.setSampleRate (96000.0f);
     EXPECT_EQ (request (memory.bank, r, 0), at48k);
+    memory.bank.setSampleRate (96000.0f);
+    const auto at96k = request (memory.bank, r, 0);
+    ASSERT_NE (at96k, nullptr);
+    EXPECT_NE (at96k, at48k);
     EXPECT_EQ (highestHarmonic (at48k->getTable (0, 0), combAmplitude * 0.5f), 872);
+    EXPECT_EQ (highestHarmonic (at96k->getTable (0, 0), combAmplitude * 0.5f), 1023);
+    EXPECT_EQ (request (memory.bank, r, 0), at96k);
     EXPECT_EQ (highestHarmonic (request (memory.bank, r, 1)->getTable (0, 0), combAmplitude * 0.5f), 1023);
 }
 
