@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "HostTestSupport.h"
 #include "support/AudioMeasure.h"
@@ -308,4 +309,49 @@ TEST_F (HostPatchChange, TwoNewInstancesPlayTheSameSamplesWhereThePatchDrawsNoth
 
     EXPECT_GT (loudest, 0.01f);
     EXPECT_EQ (largest, 0.0f) << "the two instances differ by " << juce::Decibels::gainToDecibels (largest) << " dBFS";
+}
+
+TEST_F (HostPatchChange, TheOldPatchsTailsFadeOutWithItsOwnSettings)
+{
+    // A chord released, and the next patch restored while the old one's
+    // voices and effects still sound: they fade out as they were made, with
+    // no step above the signal's own local slope, while the new patch's
+    // values land at once.
+    struct Change
+    {
+        const char* from;
+        const char* to;
+    };
+
+    for (const auto& change : { Change { "Wide Pad", "Init" }, Change { "Midnight Arp", "Init" }, Change { "Stack Chords", "Tail Lights" } })
+    {
+        SCOPED_TRACE (juce::String (change.from) + " to " + change.to);
+        restore (*played, change.from);
+        play (*played, 2 * ms100);
+
+        juce::MidiBuffer chord;
+        for (const int note : { 60, 64, 67, 72 })
+        {
+            chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+            chord.addEvent (juce::MidiMessage::noteOff (1, note), 6 * ms100);
+        }
+
+        const auto before = play (*played, 13 * ms100, chord);
+        restore (*played, change.to);
+        const auto after = play (*played, 2 * ms100);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            std::vector<float> out (before.getReadPointer (c), before.getReadPointer (c) + before.getNumSamples());
+            out.insert (out.end(), after.getReadPointer (c), after.getReadPointer (c) + after.getNumSamples());
+            const auto loadedAt = before.getNumSamples();
+
+            ASSERT_GT (yev::test::peak (out.data() + loadedAt - ms100 / 10, ms100 / 10), 1.0e-4f) << "a tail sounds at the change";
+            EXPECT_LT (yev::test::largestStepOverLocalSlope (out.data(), (int) out.size(), loadedAt - ms100 / 10, (int) out.size(), ms100 / 10),
+                       1.3)
+                << "channel " << c;
+        }
+
+        silence (*played);
+    }
 }
