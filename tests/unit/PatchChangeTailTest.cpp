@@ -10,12 +10,12 @@
 
 #include "support/AudioMeasure.h"
 #include "support/ProcessorFixture.h"
+#include "support/SharedProcessorSuite.h"
 #include "support/Waiting.h"
 
 namespace
 {
 using juce::MidiMessage;
-using yev::test::ProcessorHarness;
 
 const juce::File buildData { YEV_BUILD_DATA_DIR };
 
@@ -24,19 +24,13 @@ constexpr int blockSize = 64;
 
 int samples (double seconds) { return (int) std::lround (seconds * rate); }
 
-class PatchChangeTailTest : public ::testing::Test
+class PatchChangeTailTest : public yev::test::SharedProcessorSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        harness = new ProcessorHarness();
+        SharedProcessorSuite::SetUpTestSuite();
         ASSERT_TRUE (harness->installFactoryLibrary (buildData, rate, blockSize));
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
     }
 
     /** Selects a factory patch as a musician's click does. */
@@ -44,13 +38,9 @@ protected:
     {
         const auto file = harness->folders().sharedData().getChildFile ("Brenvo/YEV/Patches").getChildFile (name + ".xml");
         ASSERT_TRUE (file.existsAsFile()) << name;
-        harness->processor().getPatchManager().selectPatch (file.getFullPathName());
+        processor().getPatchManager().selectPatch (file.getFullPathName());
     }
-
-    static ProcessorHarness* harness;
 };
-
-ProcessorHarness* PatchChangeTailTest::harness = nullptr;
 
 TEST_F (PatchChangeTailTest, TailsFadeOutWhenTheNextPatchIsLoaded)
 {
