@@ -233,11 +233,11 @@ std::vector<PatchDesign> makeDesigns()
                    "Pink noise and a noise LFO scatter over a swirling granular field.",
                    { "Atmosphere" }, { "Noisy", "Airy" }, 15,
                    { { "Osc A Gain", 0.15f }, { "Osc B Gain", 0.0f }, { "Noise Osc Type", 1 }, { "Noise Osc Gain", 0.5f },
-                     { "Gain", 0.169f },
+                     { "Gain", 0.18f },
                      { "Env A Attack", 0.42f }, { "Env A Sustain", 1.0f }, { "Env A Release", s3 },
                      { "Space Off/On", 1 }, { "Space Grain Count", 48 }, { "Space Swirl Rate", 0.5f },
                      { "Space Swirl Depth", 0.6f }, { "Space Level", 0.6f } },
-                   { { "Filter B Frequency", noiseLfo, 0.3f } } });
+                   { { "Filter B Frequency", noiseLfo, 0.15f } } });
 
     // The bell is Osc A alone: a Mod Osc mixed in at the same pitch would
     // cancel its top notes down to what the drive folds back.
