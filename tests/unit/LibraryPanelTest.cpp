@@ -596,6 +596,10 @@ TEST_F (LibraryPanel, EverySequenceOfClicksSearchesAndTogglesShowsWhatItsFinalSe
         {
             EXPECT_EQ (shownPatches (*panel), sequence.shownAtTheEnd);
         }
+
+        // A Ctrl-click on a collection opens its menu, as it should; the
+        // menus must not stay open over the tests that follow.
+        juce::PopupMenu::dismissAllActiveMenus();
     }
 }
 
