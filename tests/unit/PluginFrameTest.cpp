@@ -170,6 +170,38 @@ TEST_F (PluginFrameTest, SettingsButtonShowsHidesThenReplacesTheWindow)
     EXPECT_TRUE (frame.getSettingsWindow()->isVisible());
 }
 
+TEST_F (PluginFrameTest, TheClickThatShowsTheSettingsWindowCannotAlsoHideIt)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    EditorShell shell (processor());
+    WindowHost host (shell);
+    auto& button = shell.header().getSettingsButton();
+    auto& frame = shell.frame;
+
+    // The opening click's release delivered to the button once more (a
+    // window manager mapping the window under the pointer): the window stays.
+    host.click (button);
+    juce::Component::SafePointer<juce::DialogWindow> window (frame.getSettingsWindow());
+    ASSERT_NE (window, nullptr);
+    button.onClick();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isVisible());
+
+    // A new press hides it at once.
+    host.click (button);
+    EXPECT_FALSE (window->isVisible());
+
+    // Without a press (the keyboard), a window shown for longer than a
+    // double-click hides.
+    button.onClick();
+    window = frame.getSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isVisible());
+    yev::test::flushMessages (juce::MouseEvent::getDoubleClickTimeout() + 100);
+    button.onClick();
+    EXPECT_FALSE (window->isVisible());
+}
+
 TEST_F (PluginFrameTest, SettingsRowsAreTheProductsInOrder)
 {
     const auto rows = PluginFrame::makeSettingsList();
