@@ -128,7 +128,7 @@ TEST_F (PluginFrameTest, ShadowFallsBelowTheHeaderOnlyWhileVisible)
     EXPECT_EQ (frame.getShadowImage().getBounds(), juce::Rectangle<int> (0, 0, 400, 301));
 }
 
-TEST_F (PluginFrameTest, SettingsButtonShowsHidesThenReplacesTheWindow)
+TEST_F (PluginFrameTest, SettingsButtonShowsHidesThenReplacesTheWindowAndItsShowingClickCannotHideIt)
 {
     YEV_REQUIRE_TEST_DISPLAY();
     EditorShell shell (processor());
@@ -167,39 +167,27 @@ TEST_F (PluginFrameTest, SettingsButtonShowsHidesThenReplacesTheWindow)
     EXPECT_FALSE (second->isVisible());
     host.click (button);
     EXPECT_EQ (second, nullptr);
-    EXPECT_TRUE (frame.getSettingsWindow()->isVisible());
-}
+    juce::Component::SafePointer<juce::DialogWindow> third (frame.getSettingsWindow());
+    EXPECT_TRUE (third->isVisible());
 
-TEST_F (PluginFrameTest, TheClickThatShowsTheSettingsWindowCannotAlsoHideIt)
-{
-    YEV_REQUIRE_TEST_DISPLAY();
-    EditorShell shell (processor());
-    WindowHost host (shell);
-    auto& button = shell.header().getSettingsButton();
-    auto& frame = shell.frame;
-
-    // The opening click's release delivered to the button once more (a
-    // window manager mapping the window under the pointer): the window stays.
-    host.click (button);
-    juce::Component::SafePointer<juce::DialogWindow> window (frame.getSettingsWindow());
-    ASSERT_NE (window, nullptr);
+    // The showing click's release delivered to the button once more (a
+    // window manager mapping the window under the pointer) leaves it open;
+    // a new press hides it at once.
     button.onClick();
-    ASSERT_NE (window, nullptr);
-    EXPECT_TRUE (window->isVisible());
-
-    // A new press hides it at once.
+    ASSERT_NE (third, nullptr);
+    EXPECT_TRUE (third->isVisible());
     host.click (button);
-    EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (third->isVisible());
 
     // Without a press (the keyboard), a window shown for longer than a
     // double-click hides.
     button.onClick();
-    window = frame.getSettingsWindow();
-    ASSERT_NE (window, nullptr);
-    EXPECT_TRUE (window->isVisible());
+    third = frame.getSettingsWindow();
+    ASSERT_NE (third, nullptr);
+    EXPECT_TRUE (third->isVisible());
     yev::test::flushMessages (juce::MouseEvent::getDoubleClickTimeout() + 100);
     button.onClick();
-    EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (third->isVisible());
 }
 
 TEST_F (PluginFrameTest, SettingsRowsAreTheProductsInOrder)
