@@ -7,6 +7,8 @@
 # fonts become the named resources of namespace BinaryData (juceaide, called
 # here directly because juce_add_binary_data cannot take files made at build
 # time); the images go into the archive data.cpt5 (cmake/YevData.cmake).
+# The page pictures, the application icon files and the factory patches are
+# named resources too, though no code reads them.
 #
 # The renderer links the JUCE modules itself rather than yev_core: yev_core
 # carries the resources it draws.
@@ -63,6 +65,14 @@ foreach(file IN LISTS files)
     list(APPEND YEV_RENDERED_LOGOS "${YEV_RENDER_DIR}/logos/${file}")
 endforeach()
 
+set(YEV_RENDERED_NAMED)
+foreach(list_name namedImages appIcons)
+    yev_manifest_values("${yev_manifest}" ${list_name} file files)
+    foreach(file IN LISTS files)
+        list(APPEND YEV_RENDERED_NAMED "${YEV_RENDER_DIR}/named/${file}")
+    endforeach()
+endforeach()
+
 yev_manifest_values("${yev_manifest}" themes "" themes)
 yev_manifest_values("${yev_manifest}" images path paths)
 foreach(theme IN LISTS themes)
@@ -90,14 +100,19 @@ target_compile_definitions(yev_render_assets PRIVATE
 # this target keep their own.
 set_source_files_properties(${YEV_RENDERER_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wno-unused-parameter")
 
-add_custom_command(OUTPUT ${YEV_RENDERED_ICONS} ${YEV_RENDERED_LOGOS} ${YEV_RENDERED_IMAGES}
+add_custom_command(OUTPUT ${YEV_RENDERED_ICONS} ${YEV_RENDERED_LOGOS} ${YEV_RENDERED_NAMED} ${YEV_RENDERED_IMAGES}
     COMMAND yev_render_assets "${YEV_ASSET_MANIFEST}" "${YEV_ASSET_STYLE}" "${YEV_FONT_DIR}" "${YEV_RENDER_DIR}"
     DEPENDS yev_render_assets "${YEV_ASSET_MANIFEST}" "${YEV_ASSET_STYLE}" ${YEV_FONT_FILES}
     COMMENT "Rendering the editor's images, icons and logos"
     VERBATIM)
 
-# The named resources: icons, logos and fonts, one generated source each.
-set(binary_data_inputs ${YEV_RENDERED_ICONS} ${YEV_RENDERED_LOGOS} ${YEV_FONT_FILES})
+# The named resources, packed twice. yev_resources_base holds everything but
+# the factory patches: the patch generator links the product code to write
+# them, so it links this one. Every other program links yev_resources, the
+# whole table with the patches, packed at build time (its files are known
+# only then) by cmake/PackNamedResources.cmake. The code compiles against
+# the base header: no code reads a patch through its array.
+set(binary_data_inputs ${YEV_RENDERED_ICONS} ${YEV_RENDERED_LOGOS} ${YEV_RENDERED_NAMED} ${YEV_FONT_FILES})
 set(binary_data_sources)
 set(binary_data_list "")
 set(number 0)
@@ -111,9 +126,35 @@ file(CONFIGURE OUTPUT "${YEV_BINARY_DATA_DIR}/input_file_list" CONTENT "${binary
 add_custom_command(OUTPUT ${binary_data_sources} "${YEV_BINARY_DATA_DIR}/BinaryData.h"
     COMMAND juce::juceaide binarydata BinaryData BinaryData.h "${YEV_BINARY_DATA_DIR}" "${YEV_BINARY_DATA_DIR}/input_file_list"
     DEPENDS ${binary_data_inputs} "${YEV_BINARY_DATA_DIR}/input_file_list"
-    COMMENT "Packing the icons, logos and fonts into the named resources"
+    COMMENT "Packing the icons, logos, pictures and fonts into the named resources"
     VERBATIM)
 
-add_library(yev_resources STATIC ${binary_data_sources})
-target_include_directories(yev_resources PUBLIC "${YEV_BINARY_DATA_DIR}")
-target_link_libraries(yev_core PUBLIC yev_resources)
+add_library(yev_resources_base STATIC ${binary_data_sources})
+target_include_directories(yev_resources_base PUBLIC "${YEV_BINARY_DATA_DIR}")
+
+set(YEV_FULL_BINARY_DATA_DIR "${CMAKE_BINARY_DIR}/resources/binary-with-patches")
+set(YEV_BINARY_DATA_PARTS 8)
+set(full_binary_data_sources)
+foreach(part RANGE 1 ${YEV_BINARY_DATA_PARTS})
+    list(APPEND full_binary_data_sources "${YEV_FULL_BINARY_DATA_DIR}/BinaryDataPart${part}.cpp")
+endforeach()
+
+# The factory patches are written into the data folder (cmake/YevData.cmake).
+add_custom_command(OUTPUT ${full_binary_data_sources}
+    COMMAND "${CMAKE_COMMAND}" -DJUCEAIDE=$<TARGET_FILE:juce::juceaide>
+        -DBASE_LIST=${YEV_BINARY_DATA_DIR}/input_file_list -DPATCHES=${YEV_RENDER_DIR}/Patches
+        -DOUT=${YEV_FULL_BINARY_DATA_DIR} -DPARTS=${YEV_BINARY_DATA_PARTS}
+        -P "${PROJECT_SOURCE_DIR}/cmake/PackNamedResources.cmake"
+    DEPENDS ${binary_data_inputs} "${YEV_BINARY_DATA_DIR}/input_file_list" "${YEV_RENDER_DIR}/patches.stamp"
+        "${PROJECT_SOURCE_DIR}/cmake/PackNamedResources.cmake"
+    COMMENT "Packing the named resources with the factory patches"
+    VERBATIM)
+
+add_library(yev_resources STATIC ${full_binary_data_sources})
+
+# The product code compiles against the base header; a program gets the
+# whole table unless it is the patch generator (YEV_BUILDS_FACTORY_PATCHES).
+target_include_directories(yev_core PUBLIC "${YEV_BINARY_DATA_DIR}")
+add_dependencies(yev_core yev_resources_base)
+target_link_libraries(yev_core INTERFACE
+    "$<IF:$<BOOL:$<TARGET_PROPERTY:YEV_BUILDS_FACTORY_PATCHES>>,yev_resources_base,yev_resources>")

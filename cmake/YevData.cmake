@@ -19,6 +19,10 @@ add_custom_command(OUTPUT "${YEV_SAMPLE_ARCHIVE}"
 set(YEV_FACTORY_PATCHES_DIR "${YEV_DATA_DIR}/Patches")
 set(YEV_FACTORY_PATCHES_STAMP "${YEV_DATA_DIR}/patches.stamp")
 
+# The generator links the named resources without the patches it writes
+# (cmake/YevAssets.cmake).
+set_target_properties(yev_make_factory_patches PROPERTIES YEV_BUILDS_FACTORY_PATCHES ON)
+
 add_custom_command(OUTPUT "${YEV_FACTORY_PATCHES_STAMP}"
     COMMAND yev_make_factory_patches "${YEV_FACTORY_PATCHES_DIR}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${YEV_FACTORY_PATCHES_STAMP}"

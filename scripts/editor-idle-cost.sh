@@ -14,24 +14,12 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 probe="${1:-build/yev_standalone_probe}"
-
-unset YEV_USER_DATA_DIR YEV_SHARED_DATA_DIR YEV_DOCUMENTS_DIR YEV_CACHE_DIR \
-      XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_CONFIG_DIRS XDG_DATA_DIRS \
-      XDG_DOCUMENTS_DIR XDG_DESKTOP_DIR XDG_DOWNLOAD_DIR XDG_MUSIC_DIR
+script_name=idle-cost
+. scripts/lib/standalone-common.sh
 
 if [ -z "${IDLE_COST_ON_JACK:-}" ]; then
-    if [ -z "${DISPLAY:-}" ] || ! command -v wmctrl >/dev/null || ! command -v jackd >/dev/null; then
-        if [ "${CI:-}" = "true" ]; then
-            echo "idle-cost: no display with a window manager, or no jackd, in CI"
-            exit 1
-        fi
-        echo "idle-cost: no display with a window manager or no jackd, skipped"
-        exit 77
-    fi
-
-    # The display is shared with the window unit tests: hold its lock as they do.
-    exec 9>"/tmp/yev-window-tests-${DISPLAY//[^0-9.]/}.lock"
-    flock -w 600 9 || { echo "idle-cost: the display's window-test lock stayed taken"; exit 1; }
+    require_display jackd
+    lock_display
     exec ./scripts/with-jack.sh env IDLE_COST_ON_JACK=1 "$0" "$probe"
 fi
 
@@ -45,30 +33,14 @@ trap cleanup EXIT
 
 fail() { echo "idle-cost: $*"; cat "$home/probe.log" 2>/dev/null; exit 1; }
 
-settings="$home/.config/Brenvo/YEV/YEV.settings"
-mkdir -p "$(dirname "$settings")"
-cat >"$settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""/>
-  </VALUE>
-</PROPERTIES>
-XML
-
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-XDG_CACHE_HOME="$home/.cache" "$probe" --idle-cost >"$home/probe.log" 2>&1 &
-pid=$!
+seed_jack_settings "$home/.config/Brenvo/YEV/YEV.settings"
+start_in_home "$home" "$home/probe.log" "$probe" --idle-cost
 
 # About 35 s of script after the device starts; a loaded machine may take
 # long to start.
-for _ in $(seq 1 1800); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the probe did not finish"
-wait "$pid"
+wait_for_end "$pid" 1800
 rc=$?
+[ "$rc" -eq 124 ] && fail "the probe did not finish"
 pid=""
 [ "$rc" -eq 0 ] || fail "the probe quit with code $rc"
 

@@ -11,18 +11,9 @@ cd "$(dirname "$0")/.."
 
 app="$1" probe="$2" check="$3"
 
-unset YEV_USER_DATA_DIR YEV_SHARED_DATA_DIR YEV_DOCUMENTS_DIR YEV_CACHE_DIR \
-      XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_CONFIG_DIRS XDG_DATA_DIRS \
-      XDG_DOCUMENTS_DIR XDG_DESKTOP_DIR XDG_DOWNLOAD_DIR XDG_MUSIC_DIR
-
-if [ -z "${DISPLAY:-}" ] || ! command -v wmctrl >/dev/null || ! command -v jackd >/dev/null; then
-    if [ "${CI:-}" = "true" ]; then
-        echo "e2e: no display with a window manager, or no jackd, in CI"
-        exit 1
-    fi
-    echo "e2e: no display with a window manager or no jackd, skipped"
-    exit 77
-fi
+script_name=e2e
+. scripts/lib/standalone-common.sh
+require_display jackd
 
 pids=()
 home=""
@@ -47,25 +38,14 @@ fresh_home() {
     props="$home/.config/Brenvo/YEV/Data/props.brenvo"
 }
 
+# How long a window may take to come up, in tenths of a second: two
+# instances starting on a loaded machine each install their data first.
+window_wait=900
+
 # start PROGRAM LOG: starts it in the fresh home; sets pid.
 start() {
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" "$1" >"$home/$2" 2>&1 &
-    pid=$!
+    start_in_home "$home" "$home/$2" "$1"
     pids+=("$pid")
-}
-
-# window_of PID: waits (bounded, 90 s: two instances starting on a loaded
-# machine each install their data first) for the program's window; prints its id.
-window_of() {
-    local w=""
-    for _ in $(seq 1 900); do
-        w=$(wmctrl -lp 2>/dev/null | awk -v pid="$1" '$3 == pid {print $1; exit}')
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        kill -0 "$1" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
 }
 
 # geometry WINDOW: "x y width height" of the window on the screen.
@@ -103,26 +83,14 @@ wait_for_ports() {
     return 1
 }
 
-seed_jack_setup() {
-    mkdir -p "$(dirname "$settings")"
-    cat >"$settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""/>
-  </VALUE>
-</PROPERTIES>
-XML
-}
-
 # first_start_on_jack PROGRAM LOG WHAT: a fresh home whose settings choose
 # JACK; starts the program and waits for its window and its ports. Sets pid
 # and window.
 first_start_on_jack() {
     fresh_home
-    seed_jack_setup
+    seed_jack_settings "$settings"
     start "$1" "$2"
-    window=$(window_of "$pid") || fail "$3: no window"
+    window=$(window_of "$pid" "$window_wait") || fail "$3: no window"
     wait_for_ports "^YEV:out_1" || fail "$3: no YEV ports on $JACK_DEFAULT_SERVER"
 }
 
@@ -185,7 +153,7 @@ round_trip() {
 
     start "$app" second.log
     local second=$pid
-    window=$(window_of "$second") || fail "round trip: no window on the second run"
+    window=$(window_of "$second" "$window_wait") || fail "round trip: no window on the second run"
     wait_for_ports "^YEV:" || fail "round trip: no YEV ports on the second run"
     # The window manager may show the window before the program has placed
     # it (a loaded machine): wait, bounded, for the stored place and size.
@@ -196,15 +164,15 @@ round_trip() {
 
 two_instances() {
     fresh_home
-    seed_jack_setup
+    seed_jack_settings "$settings"
 
     start "$app" a.log
     local a=$pid
     start "$app" b.log
     local b=$pid
     local wa wb
-    wa=$(window_of "$a") || fail "two instances: no first window"
-    wb=$(window_of "$b") || fail "two instances: no second window"
+    wa=$(window_of "$a" "$window_wait") || fail "two instances: no first window"
+    wb=$(window_of "$b" "$window_wait") || fail "two instances: no second window"
     sleep 1
     close_and_wait "$a" "$wa"
     close_and_wait "$b" "$wb"
@@ -224,10 +192,8 @@ pitch() {
 
 case "${E2E_STEP:-all}" in
     all)
-        # The display is shared with the window unit tests: hold its lock as
-        # they do (the steps run inside this hold).
-        exec 9>"/tmp/yev-window-tests-${DISPLAY//[^0-9.]/}.lock"
-        flock -w 600 9 || { echo "e2e: the display's window-test lock stayed taken"; exit 1; }
+        # The steps run inside the display's lock.
+        lock_display
         ./scripts/with-jack.sh env E2E_STEP=round_trip "$0" "$@" || exit 1
         ./scripts/with-jack.sh env E2E_STEP=two_instances "$0" "$@" || exit 1
         ./scripts/with-jack.sh env E2E_STEP=pitch "$0" "$@" || exit 1

@@ -11,27 +11,15 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-# None of a developer's exported folder variables reach the app, and no JACK
-# server of theirs is found.
-unset YEV_USER_DATA_DIR YEV_SHARED_DATA_DIR YEV_DOCUMENTS_DIR YEV_CACHE_DIR \
-      XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_CONFIG_DIRS XDG_DATA_DIRS \
-      XDG_DOCUMENTS_DIR XDG_DESKTOP_DIR XDG_DOWNLOAD_DIR XDG_MUSIC_DIR
+# No JACK server of a developer's is found.
 export JACK_DEFAULT_SERVER="yev-smoke-none-$$" JACK_NO_START_SERVER=1
 
 app="${1:-build/YEV_artefacts/RelWithDebInfo/Standalone/YEV}"
 check="${2:-build/yev_e2e_check}"
-if [ -z "${DISPLAY:-}" ] || ! command -v wmctrl >/dev/null; then
-    if [ "${CI:-}" = "true" ]; then
-        echo "standalone: no display with a window manager in CI"
-        exit 1
-    fi
-    echo "standalone: no display with a window manager, skipped"
-    exit 77
-fi
-
-# The display is shared with the window unit tests: hold its lock as they do.
-exec 9>"/tmp/yev-window-tests-${DISPLAY//[^0-9.]/}.lock"
-flock -w 600 9 || { echo "the display's window-test lock stayed taken"; exit 1; }
+script_name=standalone
+. scripts/lib/standalone-common.sh
+require_display
+lock_display
 
 home=$(mktemp -d)
 pid=""
@@ -47,29 +35,15 @@ props="$home/.config/Brenvo/YEV/Data/props.brenvo"
 fail() { echo "standalone: $*"; cat "$home/app.log" 2>/dev/null; exit 1; }
 
 start_app() {
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" "$app" >"$home/app.log" 2>&1 &
-    pid=$!
-
+    start_in_home "$home" "$home/app.log" "$app"
     # It must come up (a busy 2-core machine may take a while).
-    window=""
-    for _ in $(seq 1 300); do
-        window=$(wmctrl -lp 2>/dev/null | awk -v pid="$pid" '$3 == pid {print $1; exit}')
-        [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || fail "exited during start-up"
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window appeared"
+    window=$(window_of "$pid" 300) || { kill -0 "$pid" 2>/dev/null || fail "exited during start-up"; fail "no window appeared"; }
 }
 
 wait_for_exit() {
-    for _ in $(seq 1 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "did not quit after $1"
-    wait "$pid"
+    wait_for_end "$pid" 200
     local rc=$?
+    [ "$rc" -eq 124 ] && fail "did not quit after $1"
     pid=""
     [ "$rc" -eq 0 ] || fail "exit code $rc after $1"
 }

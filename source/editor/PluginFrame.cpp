@@ -18,10 +18,12 @@ PluginFrame::PluginFrame (PluginProcessor& p, std::shared_ptr<brenvo::gui::Alert
     header.setInstanceSettingsTree (instanceSettings);
     header.setPatchManager (&processor.getPatchManager());
     header.getSettingsButton().onClick = [this] { openSettingsWindow(); };
+    header.getSettingsButton().addMouseListener (&settingsButtonPresses, false);
 }
 
 PluginFrame::~PluginFrame()
 {
+    header.getSettingsButton().removeMouseListener (&settingsButtonPresses);
     settingsWindow.reset();
     alertManager.reset();
 }
@@ -54,7 +56,9 @@ void PluginFrame::openSettingsWindow()
 {
     if (settingsWindow != nullptr && settingsWindow->isVisible())
     {
-        settingsWindow->closeButtonPressed();
+        if (! isTheShowingClick())
+            settingsWindow->closeButtonPressed();
+
         return;
     }
 
@@ -81,5 +85,14 @@ void PluginFrame::openSettingsWindow()
     // switches to the native one; the dialogue keeps its own size.
     settingsWindow->setContentComponentSize (settingsWidth, settingsHeight);
     settingsWindow->setVisible (true);
+    pressesWhenShown = settingsButtonPresses.presses;
+    shownAtMs = juce::Time::getMillisecondCounter();
+}
+
+bool PluginFrame::isTheShowingClick() const
+{
+    const auto shownFor = juce::Time::getMillisecondCounter() - shownAtMs;
+    return settingsButtonPresses.presses == pressesWhenShown
+           && shownFor < (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
 }
 } // namespace plugin::components

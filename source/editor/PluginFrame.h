@@ -23,7 +23,12 @@ class AlertManager;
     toggles the "Settings" window: a click shows a new window, the next hides
     it (as its close button and escape do), the one after that builds a new
     window and deletes the hidden one, so the dialogue always opens with the
-    current settings. Message thread only.
+    current settings. Only a new press of the button hides the window soon
+    after it was shown: a window manager that maps the window under the
+    pointer can hand the opening click's release (or a copy of it) to the
+    button again, and that must not close what the click opened. A window
+    shown longer than a double-click's time hides at any click, also one
+    made from the keyboard. Message thread only.
 */
 namespace plugin::components
 {
@@ -54,6 +59,20 @@ private:
     juce::ValueTree& userSettings;
     std::shared_ptr<brenvo::gui::AlertManager> alertManager;
     std::unique_ptr<juce::DialogWindow> settingsWindow;
+
+    /** Counts the settings button's presses. */
+    struct PressCounter : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override { ++presses; }
+        int presses = 0;
+    };
+
+    PressCounter settingsButtonPresses;
+    int pressesWhenShown = 0;
+    juce::uint32 shownAtMs = 0;
+
+    /** Whether a request to hide the window belongs to the click that showed it. */
+    bool isTheShowingClick() const;
 
     JUCE_DECLARE_NON_COPYABLE (PluginFrame)
 };

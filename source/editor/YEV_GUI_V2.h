@@ -3,6 +3,7 @@
 #include <array>
 
 #include "editor/YEV_TooltipHandler.h"
+#include "gui/bv_DeviceScaledImage.h"
 #include "editor/modulation/YEV_AdsrPanel.h"
 #include "editor/modulation/YEV_LfoPanel.h"
 #include "editor/modulation/YEV_ModulationPanel.h"
@@ -74,7 +75,7 @@ private:
     YEV_ThemeManager* themeManager;
 
 public:
-    juce::ImageComponent background;
+    brenvo::gui::DeviceScaledImageComponent background;
 
     /** [0] the full background (extended), [1] the cropped one (collapsed);
         null until the first theme is applied. */

@@ -4,6 +4,9 @@
 
 #include <BinaryData.h>
 
+#include <cstring>
+#include <map>
+
 #include "editor/ResourceArchive.h"
 #include "support/AssetTables.h"
 
@@ -151,7 +154,7 @@ TEST (NamedResources, EveryIconOfTheResourceTableIsThere)
 
 TEST (NamedResources, LogosDecodeAtTheirSizesWithWidthTwiceTheHeight)
 {
-    ASSERT_EQ (manifestList ("logos").size(), 2);
+    ASSERT_EQ (manifestList ("logos").size(), 3);
 
     for (const auto& logo : manifestList ("logos"))
     {
@@ -226,4 +229,137 @@ TEST (NamedResources, LookupByName)
             EXPECT_EQ (size, 0);
         }
     }
+}
+
+namespace
+{
+juce::MemoryBlock namedResource (const juce::String& name)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+    return data != nullptr ? juce::MemoryBlock (data, (size_t) size) : juce::MemoryBlock();
+}
+
+/** A resource's identifier from its file name: every character that is
+    not a letter or a digit becomes "_", and a leading digit gets one in front. */
+juce::String identifierFor (const juce::String& fileName)
+{
+    juce::String identifier;
+
+    for (const auto c : fileName)
+        identifier += juce::CharacterFunctions::isLetterOrDigit (c) && c < 128 ? c : (juce::juce_wchar) '_';
+
+    return juce::CharacterFunctions::isDigit (identifier[0]) ? "_" + identifier : identifier;
+}
+
+bool isPng (const juce::MemoryBlock& bytes)
+{
+    static const unsigned char signature[] { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    return bytes.getSize() > sizeof (signature) && std::memcmp (bytes.getData(), signature, sizeof (signature)) == 0;
+}
+
+juce::uint32 bigEndianAt (const juce::MemoryBlock& bytes, size_t offset)
+{
+    return juce::ByteOrder::bigEndianInt (static_cast<const char*> (bytes.getData()) + offset);
+}
+} // namespace
+
+TEST (NamedResources, EveryFactoryPatchIsAResourceUnderItsFileName)
+{
+    const auto patches = juce::File (YEV_BUILD_DATA_DIR).getChildFile ("Patches").findChildFiles (juce::File::findFiles, false, "*.xml");
+    ASSERT_FALSE (patches.isEmpty());
+
+    for (const auto& patch : patches)
+    {
+        const auto name = identifierFor (patch.getFileName());
+        juce::MemoryBlock onDisk;
+        patch.loadFileAsData (onDisk);
+        EXPECT_EQ (namedResource (name), onDisk) << name;
+    }
+
+    // Names with a blank, as the table's rule makes them.
+    EXPECT_EQ (identifierFor ("Chop Shop.xml"), "Chop_Shop_xml");
+    EXPECT_TRUE (juce::parseXML (namedResource ("Init_xml").toString()) != nullptr);
+}
+
+TEST (NamedResources, ThePagePicturesAndTheApplicationIconArePngImagesOfTheirSize)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+    };
+
+    for (const auto& c : { Case { "Background_png", 1300, 546 }, Case { "Backgroundext_png", 1300, 909 },
+                           Case { "YevIcon_png", 512, 512 }, Case { "BVlogoorangedot_png", 400, 152 } })
+    {
+        const auto bytes = namedResource (c.name);
+        ASSERT_TRUE (isPng (bytes)) << c.name;
+        const auto image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+        ASSERT_TRUE (image.isValid()) << c.name;
+        EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (c.width, c.height)) << c.name;
+    }
+
+    // The icon is opaque in its middle and clear in its corners.
+    const auto icon = juce::ImageFileFormat::loadFrom (namedResource ("YevIcon_png").getData(), namedResource ("YevIcon_png").getSize());
+    EXPECT_EQ (icon.getPixelAt (256, 256).getAlpha(), 255);
+    EXPECT_EQ (icon.getPixelAt (2, 2).getAlpha(), 0);
+}
+
+TEST (NamedResources, TheApplicationIconFilesAreValidContainersOfPngPictures)
+{
+    // Windows: a directory of 16-byte entries, each pointing at a PNG of
+    // its stated size (0 meaning 256) inside the file.
+    const auto ico = namedResource ("Yevicon_ico");
+    ASSERT_GE (ico.getSize(), (size_t) 6);
+    const auto* icoBytes = static_cast<const unsigned char*> (ico.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (icoBytes), 0);
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (icoBytes + 2), 1);
+    const int count = juce::ByteOrder::littleEndianShort (icoBytes + 4);
+    ASSERT_GT (count, 0);
+    ASSERT_GE (ico.getSize(), (size_t) (6 + 16 * count));
+    juce::Array<int> icoSizes;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto* entry = icoBytes + 6 + 16 * i;
+        const auto size = (size_t) juce::ByteOrder::littleEndianInt (entry + 8);
+        const auto offset = (size_t) juce::ByteOrder::littleEndianInt (entry + 12);
+        ASSERT_LE (offset + size, ico.getSize()) << "entry " << i;
+        const auto image = juce::ImageFileFormat::loadFrom (icoBytes + offset, size);
+        ASSERT_TRUE (image.isValid()) << "entry " << i;
+        const auto side = entry[0] == 0 ? 256 : (int) entry[0];
+        EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (side, side)) << "entry " << i;
+        icoSizes.add (side);
+    }
+
+    EXPECT_TRUE (icoSizes.contains (16) && icoSizes.contains (32) && icoSizes.contains (256));
+
+    // macOS: "icns", the whole length, then typed elements whose lengths
+    // add up to it exactly, each a PNG of its type's size.
+    const auto icns = namedResource ("YevIcon_icns");
+    ASSERT_GE (icns.getSize(), (size_t) 8);
+    EXPECT_EQ (juce::String (static_cast<const char*> (icns.getData()), 4), "icns");
+    EXPECT_EQ ((size_t) bigEndianAt (icns, 4), icns.getSize());
+    const std::map<juce::String, int> sizeOfType { { "icp4", 16 }, { "icp5", 32 }, { "icp6", 64 }, { "ic07", 128 },
+                                                   { "ic08", 256 }, { "ic09", 512 }, { "ic10", 1024 } };
+    size_t offset = 8;
+    juce::StringArray types;
+
+    while (offset + 8 <= icns.getSize())
+    {
+        const auto type = juce::String (static_cast<const char*> (icns.getData()) + offset, 4);
+        const auto length = (size_t) bigEndianAt (icns, offset + 4);
+        ASSERT_GT (length, (size_t) 8) << type;
+        ASSERT_LE (offset + length, icns.getSize()) << type;
+        ASSERT_EQ (sizeOfType.count (type), 1u) << type;
+        const auto image = juce::ImageFileFormat::loadFrom (static_cast<const char*> (icns.getData()) + offset + 8, length - 8);
+        ASSERT_TRUE (image.isValid()) << type;
+        EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (sizeOfType.at (type), sizeOfType.at (type))) << type;
+        types.add (type);
+        offset += length;
+    }
+
+    EXPECT_EQ (offset, icns.getSize());
+    EXPECT_TRUE (types.contains ("icp4") && types.contains ("ic09"));
 }

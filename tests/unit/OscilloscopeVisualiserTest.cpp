@@ -13,6 +13,7 @@
 #include "modulation/Oscilloscope.h"
 #include "support/Snapshots.h"
 #include "support/Waiting.h"
+#include "support/WindowHost.h"
 
 namespace
 {
@@ -385,5 +386,54 @@ TEST (OscilloscopeVisualiserSnapshot, AKnownTraceInBothThemeColours)
             EXPECT_TRUE (yev::test::hasColourAt (snapshot, { 60, 11 }, look.trace, tolerance));
             EXPECT_TRUE (yev::test::hasColourAt (snapshot, { 60, 30 }, look.background, tolerance));
         }
+    }
+}
+
+namespace
+{
+/** Counts the paints of the region it covers: a see-through child over a
+    display is painted whenever any part of the display below it is. */
+struct PaintCounter : juce::Component
+{
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+} // namespace
+
+TEST (OscilloscopeVisualiserInWindow, AFeedAtRestRepaintsNothingAndAMovingOneRepaintsAgain)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    // A silent source: the ring gets no new pairs, or its one value again.
+    for (const bool fedWhileStill : { false, true })
+    {
+        SCOPED_TRACE (fedWhileStill ? "the same value again" : "no new pairs");
+        ScopeView scope (160, 60, juce::Colour (0x33537CA3));
+        PaintCounter counter;
+        scope.view.addAndMakeVisible (counter);
+        counter.setBounds (scope.view.getLocalBounds());
+        yev::test::WindowHost host (scope.view);
+
+        pushPairs (scope.ring, 0.3f, -0.3f, 200);
+        const auto feedAtRest = [&]
+        {
+            if (fedWhileStill)
+                pushPairs (scope.ring, 0.3f, -0.3f, 2);
+
+            return scope.view.isSettled();
+        };
+        ASSERT_TRUE (yev::test::runMessagesUntil (feedAtRest, 10000));
+        yev::test::flushMessages (100);
+
+        // Settled: a second of frames paints nothing.
+        counter.paints = 0;
+        const auto end = juce::Time::getMillisecondCounter() + 1000;
+        yev::test::runMessagesUntil ([&] { feedAtRest(); return juce::Time::getMillisecondCounter() > end; }, 2000);
+        EXPECT_EQ (counter.paints, 0);
+
+        // A moving signal is painted again.
+        pushPairs (scope.ring, 0.9f, 0.5f, 4);
+        EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return counter.paints > 0; }, 2000));
     }
 }

@@ -128,7 +128,7 @@ TEST_F (PluginFrameTest, ShadowFallsBelowTheHeaderOnlyWhileVisible)
     EXPECT_EQ (frame.getShadowImage().getBounds(), juce::Rectangle<int> (0, 0, 400, 301));
 }
 
-TEST_F (PluginFrameTest, SettingsButtonShowsHidesThenReplacesTheWindow)
+TEST_F (PluginFrameTest, SettingsButtonShowsHidesThenReplacesTheWindowAndItsShowingClickCannotHideIt)
 {
     YEV_REQUIRE_TEST_DISPLAY();
     EditorShell shell (processor());
@@ -167,7 +167,27 @@ TEST_F (PluginFrameTest, SettingsButtonShowsHidesThenReplacesTheWindow)
     EXPECT_FALSE (second->isVisible());
     host.click (button);
     EXPECT_EQ (second, nullptr);
-    EXPECT_TRUE (frame.getSettingsWindow()->isVisible());
+    juce::Component::SafePointer<juce::DialogWindow> third (frame.getSettingsWindow());
+    EXPECT_TRUE (third->isVisible());
+
+    // The showing click's release delivered to the button once more (a
+    // window manager mapping the window under the pointer) leaves it open;
+    // a new press hides it at once.
+    button.onClick();
+    ASSERT_NE (third, nullptr);
+    EXPECT_TRUE (third->isVisible());
+    host.click (button);
+    EXPECT_FALSE (third->isVisible());
+
+    // Without a press (the keyboard), a window shown for longer than a
+    // double-click hides.
+    button.onClick();
+    third = frame.getSettingsWindow();
+    ASSERT_NE (third, nullptr);
+    EXPECT_TRUE (third->isVisible());
+    yev::test::flushMessages (juce::MouseEvent::getDoubleClickTimeout() + 100);
+    button.onClick();
+    EXPECT_FALSE (third->isVisible());
 }
 
 TEST_F (PluginFrameTest, SettingsRowsAreTheProductsInOrder)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "Glyphs.h"
+#include "PageArt.h"
 
 namespace render
 {
@@ -77,12 +78,7 @@ void ContactSheet::addStrip (const juce::Image& strip, int frameHeight, int fram
 
 void ContactSheet::addImage (const juce::Image& source, float scale, bool effectRow)
 {
-    // The framework rescales an opaque image into an uncleared one, whose
-    // edge pixels then blend with whatever memory they held: rescale a copy
-    // with alpha, which starts cleared, so every run draws the same sheet.
-    add (source.convertedToFormat (juce::Image::ARGB)
-             .rescaled (juce::roundToInt ((float) source.getWidth() * scale), juce::roundToInt ((float) source.getHeight() * scale),
-                        juce::Graphics::highResamplingQuality),
+    add (rescaledCopy (source, juce::roundToInt ((float) source.getWidth() * scale), juce::roundToInt ((float) source.getHeight() * scale)),
          effectRow);
 }
 

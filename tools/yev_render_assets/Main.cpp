@@ -6,6 +6,8 @@
         icons/LM<name>.svg, icons/second/LM<name>.svg      icons of the light theme only
         icons/<name>.svg                                   plain icons
         logos/<file>                                       the wordmarks (PNG)
+        named/<file>                                       the page pictures and the application
+                                                           icon (PNG, .ico, .icns)
         contact-sheets/<theme>-<n>.png                     review sheets
     The four folders are replaced whole. Headless (no window is opened) and
     deterministic: the same inputs always give the same bytes. */
@@ -15,7 +17,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "AppIconArt.h"
 #include "ContactSheet.h"
+#include "IconContainers.h"
 #include "IconArt.h"
 #include "PageArt.h"
 #include "RenderStyle.h"
@@ -43,6 +47,16 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out) && (out.flush(), out.getStatus().wasOk());
 }
 
+juce::MemoryBlock pngBytes (const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+
+    if (! juce::PNGImageFormat().writeImageToStream (image, out))
+        throw std::runtime_error ("cannot encode a PNG image");
+
+    return out.getMemoryBlock();
+}
+
 bool writeText (const juce::String& text, const juce::File& file)
 {
     return file.getParentDirectory().createDirectory() && file.replaceWithText (text, false, false, "\n");
@@ -63,7 +77,7 @@ public:
 
     void run()
     {
-        for (const auto* folder : { "images", "icons", "logos", "contact-sheets" })
+        for (const auto* folder : { "images", "icons", "logos", "named", "contact-sheets" })
             if (! output.getChildFile (folder).deleteRecursively() || ! output.getChildFile (folder).createDirectory())
                 fail ("cannot prepare " + output.getChildFile (folder).getFullPathName());
 
@@ -77,6 +91,8 @@ public:
             if (! writePng (render::drawLogo (recipe, style.palettes.front(), style), output.getChildFile ("logos").getChildFile (recipe["file"].toString())))
                 fail ("cannot write the logo " + recipe["file"].toString());
 
+        renderNamedPictures();
+
         for (auto& sheet : sheets)
         {
             sheet.sheet->startSection ("Plain icons");
@@ -89,6 +105,11 @@ public:
 
             for (const auto& recipe : listOf (manifest, "logos"))
                 sheet.sheet->addImage (juce::ImageFileFormat::loadFrom (output.getChildFile ("logos").getChildFile (recipe["file"].toString())), 1.0f, true);
+
+            sheet.sheet->startSection ("Page pictures and the application icon");
+
+            for (const auto& recipe : listOf (manifest, "namedImages"))
+                sheet.sheet->addImage (juce::ImageFileFormat::loadFrom (output.getChildFile ("named").getChildFile (recipe["file"].toString())), 0.5f, false);
 
             if (! sheet.sheet->write (output.getChildFile ("contact-sheets"), sheet.name))
                 fail ("cannot write the contact sheet of " + sheet.name);
@@ -114,6 +135,52 @@ private:
     {
         if (! writeText (render::writeSvg ((int) recipe["width"], (int) recipe["height"], layers), file))
             fail ("cannot write " + file.getFullPathName());
+    }
+
+    /** The named pictures of the dark theme (the program's first look) and
+        the application icon files, each size of an icon drawn on its own. */
+    void renderNamedPictures()
+    {
+        const auto& palette = style.palettes.front();
+        const auto folder = output.getChildFile ("named");
+
+        for (const auto& recipe : listOf (manifest, "namedImages"))
+        {
+            const auto kind = recipe["kind"].toString();
+            const auto width = (int) recipe["width"], height = (int) recipe["height"];
+            juce::Image image;
+
+            if (kind == "page")
+                image = render::rescaledCopy (render::drawPageBackground (palette, style), width, height);
+            else if (kind == "pageCropped")
+                image = render::rescaledCopy (render::cropPageBackground (render::drawPageBackground (palette, style), (int) recipe["pageHeight"]), width, height);
+            else if (kind == "appIcon")
+                image = render::drawAppIcon (width, palette, style);
+            else
+                fail ("unknown named picture kind " + kind);
+
+            if (image.getWidth() != width || image.getHeight() != height)
+                fail ("wrong size drawn for " + recipe["file"].toString());
+
+            if (! writePng (image, folder.getChildFile (recipe["file"].toString())))
+                fail ("cannot write " + recipe["file"].toString());
+        }
+
+        for (const auto& recipe : listOf (manifest, "appIcons"))
+        {
+            std::vector<render::IconPicture> pictures;
+
+            if (const auto* sizes = recipe["sizes"].getArray())
+                for (const auto& size : *sizes)
+                    pictures.push_back ({ (int) size, pngBytes (render::drawAppIcon ((int) size, palette, style)) });
+
+            const auto format = recipe["format"].toString();
+            const auto bytes = format == "ico" ? render::writeIco (pictures) : render::writeIcns (pictures);
+            const auto file = folder.getChildFile (recipe["file"].toString());
+
+            if (pictures.empty() || (format != "ico" && format != "icns") || ! file.replaceWithData (bytes.getData(), bytes.getSize()))
+                fail ("cannot write the application icon " + recipe["file"].toString());
+        }
     }
 
     void renderTheme (const render::Palette& palette)

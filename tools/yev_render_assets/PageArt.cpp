@@ -112,6 +112,11 @@ juce::Image drawModMatrixBackground (const Palette& palette, const RenderStyle& 
     return image;
 }
 
+juce::Image rescaledCopy (const juce::Image& image, int width, int height)
+{
+    return image.convertedToFormat (juce::Image::ARGB).rescaled (width, height, juce::Graphics::highResamplingQuality);
+}
+
 juce::Image drawLogo (const juce::var& recipe, const Palette& palette, const RenderStyle& style)
 {
     const auto width = (int) recipe["width"], height = (int) recipe["height"];

@@ -19,6 +19,12 @@ juce::Image drawModMatrixBackground (const Palette& palette, const RenderStyle& 
     an accent dot when the recipe names one. */
 juce::Image drawLogo (const juce::var& recipe, const Palette& palette, const RenderStyle& style);
 
+/** A copy at another size, the same in every run: the framework rescales
+    an opaque image into an uncleared one, whose edge pixels then blend with
+    whatever memory they held, so the copy is rescaled from one with alpha,
+    which starts cleared. */
+juce::Image rescaledCopy (const juce::Image& image, int width, int height);
+
 /** The section panels' rectangles on the page, in design units. */
 struct PagePlate
 {

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/bv_DeviceScaledImage.h"
+
 /*  The shell over the whole editor page: the header strip along the top,
     the footer strip along the bottom, and a soft shadow under the header.
 
@@ -12,7 +14,10 @@
     parameter state and owned by value.
 
     The shadow is rendered into an image of the frame's size on each resize
-    while the frame is visible, and drawn 1:1. Message thread only.
+    while the frame is visible, and drawn 1:1, from a copy at the device's
+    scale and only over the rows it darkens (every other pixel of it is
+    clear): the displays that repaint below the header do not pay for it.
+    Message thread only.
 */
 namespace brenvo::gui
 {
@@ -40,8 +45,14 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        if (shadowImage.isValid())
-            g.drawImage (shadowImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        if (! shadowImage.isValid())
+            return;
+
+        shadow.setImage (shadowImage);
+        const juce::Graphics::ScopedSaveState state (g);
+
+        if (g.reduceClipRegion (0, 0, getWidth(), shadowBottom))
+            shadow.draw (g, getLocalBounds().toFloat());
     }
 
     void resized() override
@@ -59,8 +70,9 @@ public:
 
         shadowImage = juce::Image (juce::Image::ARGB, w, h, true);
         juce::Graphics g (shadowImage);
-        juce::DropShadow (shadowColour, shadowRadius, { 0, 5 })
+        juce::DropShadow (shadowColour, shadowRadius, { 0, shadowOffset })
             .drawForRectangle (g, { -10, 0, header.getWidth() + 20, header.getHeight() });
+        shadowBottom = header.getBottom() + shadowOffset + shadowRadius;
     }
 
     Header& getHeader() noexcept { return header; }
@@ -75,6 +87,10 @@ protected:
     juce::Image shadowImage;
 
 private:
+    static constexpr int shadowOffset = 5;
+    DeviceScaledImage shadow;
+    int shadowBottom = 0; // the shadow image is clear below this row
+
     JUCE_DECLARE_NON_COPYABLE (PluginFrameComponent)
 };
 } // namespace brenvo::gui
