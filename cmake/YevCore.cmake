@@ -21,6 +21,14 @@ set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/LaneKernels.cpp"
 
 add_library(yev_core STATIC ${YEV_CORE_SOURCES} ${YEV_CORE_HEADERS})
 
+# The plug-in exports only its entry points. With every symbol of the library
+# visible, each call inside YEV.so went through the procedure linkage table
+# and could not be inlined (the symbol might be interposed), which made the
+# same engine code a third slower in a host than in the test programs.
+set_target_properties(yev_core PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+
 target_include_directories(yev_core PUBLIC
     "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib"
     "${PROJECT_SOURCE_DIR}/source")

@@ -34,7 +34,6 @@ void GainStage::process (juce::AudioBuffer<float>& buffer, int numChannels, int 
 
 void GainStage::processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept
 {
-    constexpr int maxLanes = 8;
     constexpr int numSections = LowpassCascade::numSections;
     jassert (n <= maxChunkSize && numLanes >= 1 && numLanes <= maxLanes);
     n = juce::jmin (n, maxChunkSize);

@@ -49,6 +49,9 @@ public:
     static constexpr int oversamplingFactor = 4;
     static constexpr int maxChunkSize = 32;
 
+    /** The widest group processLanes runs (lanes::wideLaneCount() at most). */
+    static constexpr int maxLanes = 16;
+
     GainStage();
 
     void prepare (float sampleRate);
@@ -70,7 +73,7 @@ public:
     };
 
     /** Drives n ≤ 32 samples from start in every busy lane of a group of
-        numLanes (1, 4 or 8, at most lanes::maxLaneCount()) at once; each
+        numLanes (1, 4, 8 or 16) at once; each
         lane's result is the one its stage's process would give. */
     static void processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept;
 

@@ -24,8 +24,14 @@ int MaxLaneCount()
     return hn::Lanes (d) >= 8 ? 8 : 4;
 }
 
+int WideLaneCount()
+{
+    const hn::ScalableTag<float> d;
+    return hn::Lanes (d) >= 16 ? 16 : MaxLaneCount();
+}
+
 //==============================================================================
-/** Runs block (d, base) over a group of numLanes (1, 4 or 8) in vectors of
+/** Runs block (d, base) over a group of numLanes (1, 4, 8 or 16) in vectors of
     up to numLanes lanes, base being each vector's first lane: one vector
     where the processor holds the whole group, two halves of 4 where it
     does not. */
@@ -42,6 +48,8 @@ void forEachLaneBlock (int numLanes, Block&& block)
         run (hn::CappedTag<float, 1>());
     else if (numLanes == 4)
         run (hn::CappedTag<float, 4>());
+    else if (numLanes == 16)
+        run (hn::CappedTag<float, 16>());
     else
         run (hn::CappedTag<float, 8>());
 }
@@ -804,6 +812,7 @@ HWY_AFTER_NAMESPACE();
 namespace plugin::dsp::lanes
 {
 HWY_EXPORT (MaxLaneCount);
+HWY_EXPORT (WideLaneCount);
 HWY_EXPORT (RunGainStage);
 HWY_EXPORT (RunFilterA);
 HWY_EXPORT (RunFilterB);
@@ -814,6 +823,12 @@ HWY_EXPORT (TableLevels);
 int maxLaneCount() noexcept
 {
     static const int count = HWY_DYNAMIC_DISPATCH (MaxLaneCount)();
+    return count;
+}
+
+int wideLaneCount() noexcept
+{
+    static const int count = HWY_DYNAMIC_DISPATCH (WideLaneCount)();
     return count;
 }
 

@@ -18,6 +18,11 @@ namespace plugin::dsp::lanes
     wider, 4 otherwise. */
 int maxLaneCount() noexcept;
 
+/** The largest group the gain stage runs at once: 16 where one vector holds
+    16 floats (AVX-512), else maxLaneCount(). Its long chain of dependent
+    steps keeps a vector waiting, so a wider vector costs no more per step. */
+int wideLaneCount() noexcept;
+
 /** The lane counts a group may have, largest first. */
 constexpr int supportedLaneCounts[] = { 8, 4, 1 };
 
@@ -25,8 +30,9 @@ constexpr int supportedLaneCounts[] = { 8, 4, 1 };
     with a low and a band state; laid out [cascade][section][low, band][lane]. */
 constexpr int gainStateSize = 2 * 4 * 2;
 
-/** The gain stage's oversampling for a group: io holds numSamples ≤ 32
-    base-rate samples per lane (already multiplied by the gain), replaced by
+/** The gain stage's oversampling for a group of 1, 4, 8 or 16 lanes (a
+    group wider than the processor's vectors runs as several vectors): io
+    holds numSamples ≤ 32 base-rate samples per lane (already multiplied by the gain), replaced by
     the result; state holds gainStateSize × numLanes floats, updated;
     coefficients holds the up and then the down cascade's f per lane. */
 void runGainStage (float* io, float* state, const float* coefficients, int numLanes, int numSamples) noexcept;

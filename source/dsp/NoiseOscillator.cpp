@@ -1,6 +1,7 @@
 #include "dsp/NoiseOscillator.h"
 
 #include <cmath>
+#include <mutex>
 #include <random>
 #include <utility>
 
@@ -42,18 +43,38 @@ int clampedType (int type) noexcept
 
 NoiseOscillator::NoiseOscillator (NoisePool& poolToUse)
     : pool (poolToUse),
-      whiteNoise ((size_t) whiteNoiseLength)
+      whiteNoise (getSharedWhiteNoise()),
+      white (whiteNoise->data())
 {
-    // The same table in every oscillator and every run: the standard
-    // generator's default seed, and a fresh distribution per value so that no
-    // cached second value carries over.
-    std::mt19937 generator (5489u);
+}
 
-    for (auto& w : whiteNoise)
+std::shared_ptr<const std::vector<double>> NoiseOscillator::getSharedWhiteNoise()
+{
+    static std::mutex lock;
+    static std::weak_ptr<const std::vector<double>> shared;
+
+    const std::lock_guard<std::mutex> hold (lock);
+    auto table = shared.lock();
+
+    if (table == nullptr)
     {
-        std::normal_distribution<double> normal (0.0, 0.1);
-        w = normal (generator);
+        // The same table in every run: the standard generator's default
+        // seed, and a fresh distribution per value so that no cached second
+        // value carries over.
+        auto values = std::make_shared<std::vector<double>> ((size_t) whiteNoiseLength);
+        std::mt19937 generator (5489u);
+
+        for (auto& w : *values)
+        {
+            std::normal_distribution<double> normal (0.0, 0.1);
+            w = normal (generator);
+        }
+
+        table = values;
+        shared = table;
     }
+
+    return table;
 }
 
 NoiseOscillator::NoiseOscillator (plugin::Parameters& parameters, NoisePool& poolToUse)
@@ -232,7 +253,7 @@ float NoiseOscillator::getNextSample() noexcept
     // for this one output and the white layer runs on, so a type change
     // never clicks.
     if (! hold.isLocked())
-        return (float) (whiteNoise[(size_t) advanceWhite()] * whiteLayerGain) + lastGrainOutput;
+        return (float) (white[advanceWhite()] * whiteLayerGain) + lastGrainOutput;
 
     return nextSampleWhileLocked (refreshSample());
 }
@@ -269,5 +290,5 @@ float NoiseOscillator::nextSampleWhileLocked (bool hasSample) noexcept
     }
 
     lastGrainOutput = s;
-    return (float) (whiteNoise[(size_t) advanceWhite()] * whiteLayerGain) + s;
+    return (float) (white[advanceWhite()] * whiteLayerGain) + s;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -100,8 +101,9 @@ public:
     /** Grain lengths in samples and the crossfade as a fraction of the ending grain. */
     const TypeEntry& getTypeEntry (int type) const noexcept;
 
-    /** The white layer's table, before its gain (identical in every oscillator). */
-    const std::vector<double>& getWhiteNoiseTable() const noexcept { return whiteNoise; }
+    /** The white layer's table, before its gain. It is the same in every
+        oscillator, so the oscillators of the process share one copy. */
+    const std::vector<double>& getWhiteNoiseTable() const noexcept { return *whiteNoise; }
 
     /** For tests and for the hand-over: the request the pool answers. */
     SampleRequest& getRequest() noexcept { return request; }
@@ -124,13 +126,18 @@ private:
     float readGrain (Grain& g) noexcept;
     int advanceWhite() noexcept;
 
+    /** The white layer's table of the process: built by the first
+        oscillator, read by every one, freed with the last. */
+    static std::shared_ptr<const std::vector<double>> getSharedWhiteNoise();
+
     NoisePool& pool;
     SampleRequest request;
     brenvo::AsyncAudioParameterListener typeListener;
     float rate = 1.0f;
     std::atomic<int> currentType { SampleRequest::noType };
     int sampleRate = 0;
-    std::vector<double> whiteNoise;
+    std::shared_ptr<const std::vector<double>> whiteNoise;
+    const double* white = nullptr; // whiteNoise's values, read per sample
     int whitePosition = 0;
 
     // What the audio thread reads, looked up under the request's lock and

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "dsp/LaneKernels.h"
 #include "dsp/YEV_AudioSampleManager.h"
 #include "modulation/ADSR.h"
 #include "modulation/Modulators.h"
@@ -599,7 +600,11 @@ void Voice::runInGroups (const std::array<Lane, maxLaneVoices>& slots, int laneC
     for (int first = 0; first < numBusy; first += laneCount)
     {
         const auto remaining = numBusy - first;
-        const auto width = remaining >= laneCount ? laneCount : (remaining == 1 ? 1 : (remaining <= 4 ? std::min (4, laneCount) : laneCount));
+        const auto width = remaining >= laneCount ? laneCount
+                         : remaining == 1        ? 1
+                         : remaining <= 4        ? std::min (4, laneCount)
+                         : remaining <= 8        ? std::min (8, laneCount)
+                                                 : laneCount;
         process (packed.data() + first, width);
     }
 }
@@ -617,7 +622,12 @@ void Voice::runGainStages (Voice* const* voices, int numVoices, int laneCount, i
             slots[voice.laneSlot()] = { &voice.filterStage.getGainStage(), &voice.voiceBuffer, voice.voiceBuffer.getNumChannels() };
     }
 
-    runInGroups (slots, laneCount, [&] (const GainStage::Lane* group, int width)
+    // Where the vectors hold 16 floats, the gain stages of more than eight
+    // voices run in one group: their steps wait on each other, not on the
+    // vector's width.
+    const auto gainLaneCount = laneCount >= 8 ? std::max (laneCount, lanes::wideLaneCount()) : laneCount;
+
+    runInGroups (slots, gainLaneCount, [&] (const GainStage::Lane* group, int width)
     {
         GainStage::processLanes (group, width, startSample, numSamples);
     });

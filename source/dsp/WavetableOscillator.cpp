@@ -93,12 +93,6 @@ void WavetableOscillator::setNote (int newNote)
         glide.setTargetValue ((float) newNote);
 }
 
-float WavetableOscillator::pitchSemitones() const noexcept
-{
-    const float x = glide.getCurrentValue();
-    return (float) coarse + fine + fmOffset + unisonDetune + pitchBend + ((float) transpose + x);
-}
-
 void WavetableOscillator::updatePitch (int numSamples)
 {
     glide.skip (numSamples);
@@ -107,13 +101,6 @@ void WavetableOscillator::updatePitch (int numSamples)
     int level = 0;
     frequenciesFor (&semis, &hz, &level, 1);
     setFrequency (hz, level);
-}
-
-float WavetableOscillator::stepPitch (float fm) noexcept
-{
-    fmOffset = fm;
-    glide.skip (1);
-    return pitchSemitones();
 }
 
 void WavetableOscillator::frequenciesFor (const float* semitones, float* hz, int* levels, int n) const noexcept
@@ -148,11 +135,7 @@ void WavetableOscillator::resetPhase()
 
 void WavetableOscillator::updatePhaseIncrement()
 {
-    const float increment = (float) tableSize / sampleRate * frequency;
-
-    // Before prepare (sample rate -1), at a negative or a broken frequency the
-    // phase stands still rather than running backwards out of the table.
-    phaseIncrement = increment > 0.0f ? juce::jmin (maxPhaseIncrement, increment) : 0.0f;
+    setPhaseIncrementForFrequency();
 }
 
 void WavetableOscillator::setPortamentoTime (float normalisedTime)
@@ -233,19 +216,7 @@ void WavetableOscillator::lookUpTableWhileLocked() noexcept
 
     const auto* table = request.getTableWhileLocked();
     tableData = table != nullptr ? table->getTable (frequencyLevel >= 0 ? frequencyLevel : levelForFrequency (frequency), (int) position) : nullptr;
-    updatePhaseIncrement();
-}
-
-void WavetableOscillator::advancePhase() noexcept
-{
-    phase += phaseIncrement;
-
-    if (phase >= (float) tableSize)
-    {
-        phase -= (float) tableSize;
-        wrapped = true;
-        wrapFraction = phase / phaseIncrement;
-    }
+    setPhaseIncrementForFrequency();
 }
 
 bool WavetableOscillator::beginChunk() noexcept
@@ -269,11 +240,8 @@ void WavetableOscillator::endChunk() noexcept
     }
 }
 
-WavetableOscillator::PendingRead WavetableOscillator::takeNextRead() noexcept
+WavetableOscillator::PendingRead WavetableOscillator::takeReadUnderOwnLock() noexcept
 {
-    if (lockedForChunk)
-        return takeReadWhileLocked();
-
     // The table is read while the lock is held, so the message thread cannot
     // swap it (and free the old one) in the middle of this sample.
     const juce::SpinLock::ScopedTryLockType hold (request.lock);
@@ -283,23 +251,4 @@ WavetableOscillator::PendingRead WavetableOscillator::takeNextRead() noexcept
 
     takeHandOverFlagsWhileLocked();
     return { nullptr, 0.0f, read (takeReadWhileLocked()) };
-}
-
-WavetableOscillator::PendingRead WavetableOscillator::takeReadWhileLocked() noexcept
-{
-    if (lookUpPending)
-        lookUpTableWhileLocked();
-
-    // No waveform: silent, but the cycle keeps its time for hard sync.
-    const PendingRead pending { tableData, phase, 0.0f };
-
-    if (tableData != nullptr)
-    {
-        // The four samples mostly lie on the line of the first.
-        constexpr int mask = tableSize - 1;
-        __builtin_prefetch (tableData + ((int) phase & mask));
-    }
-
-    advancePhase();
-    return pending;
 }

@@ -102,7 +102,12 @@ public:
 
     /** One sample's step of the glide, with fm as the FM offset from now
         on: the oscillator's pitch in semitones, before tuning. */
-    float stepPitch (float fm) noexcept;
+    float stepPitch (float fm) noexcept
+    {
+        fmOffset = fm;
+        glide.skip (1);
+        return pitchSemitones();
+    }
 
     /** For a run of n (at most 32) pitches in semitones: the frequency of
         each at this oscillator's tuning and its table level, computed in
@@ -139,7 +144,13 @@ public:
         read; read() finishes it, before endChunk. A run that takes its reads
         first and reads them afterwards lets the table's cache misses overlap
         instead of stalling every sample on the next one. */
-    PendingRead takeNextRead() noexcept;
+    PendingRead takeNextRead() noexcept
+    {
+        if (lockedForChunk)
+            return takeReadWhileLocked();
+
+        return takeReadUnderOwnLock();
+    }
 
     /** The sample of a pending read: the cubic at its phase. */
     static float read (const PendingRead& pending) noexcept
@@ -169,7 +180,11 @@ public:
 
     //==============================================================================
     // Written by the generator stage and the voice.
-    void setSampleRate (float newSampleRate) noexcept { sampleRate = newSampleRate; }
+    void setSampleRate (float newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        incrementPerHz = (float) tableSize / newSampleRate;
+    }
     /** The rate glide times are counted in; a new one re-times a set portamento. */
     void setGlideRate (float newGlideRate) noexcept;
     void setReaderIndex (int newReaderIndex) noexcept { readerIndex = newReaderIndex; }
@@ -240,12 +255,60 @@ private:
     void lookUpTableWhileLocked() noexcept;
 
     /** Under request.lock: one sample's read, after a look-up when one is due. */
-    PendingRead takeReadWhileLocked() noexcept;
-    void advancePhase() noexcept;
+    PendingRead takeReadWhileLocked() noexcept
+    {
+        if (lookUpPending)
+            lookUpTableWhileLocked();
+
+        // No waveform: silent, but the cycle keeps its time for hard sync.
+        const PendingRead pending { tableData, phase, 0.0f };
+
+        if (tableData != nullptr)
+        {
+            // The four samples mostly lie on the line of the first.
+            constexpr int mask = tableSize - 1;
+            __builtin_prefetch (tableData + ((int) phase & mask));
+        }
+
+        advancePhase();
+        return pending;
+    }
+
+    void advancePhase() noexcept
+    {
+        phase += phaseIncrement;
+
+        if (phase >= (float) tableSize)
+        {
+            phase -= (float) tableSize;
+            wrapped = true;
+            wrapFraction = phase / phaseIncrement;
+        }
+    }
+
+    /** takeNextRead without the chunk's lock: the read is taken at once
+        under a try of the lock (silent when it is busy). */
+    PendingRead takeReadUnderOwnLock() noexcept;
+
     void restartGlide() noexcept;
 
     /** The pitch in semitones from note, glide, offsets and transposition. */
-    float pitchSemitones() const noexcept;
+    float pitchSemitones() const noexcept
+    {
+        const float x = glide.getCurrentValue();
+        return (float) coarse + fine + fmOffset + unisonDetune + pitchBend + ((float) transpose + x);
+    }
+
+    /** The phase increment of the present frequency: what
+        updatePhaseIncrement sets, without the virtual call per look-up. */
+    void setPhaseIncrementForFrequency() noexcept
+    {
+        const float increment = incrementPerHz * frequency;
+
+        // Before prepare (sample rate -1), at a negative or a broken frequency the
+        // phase stands still rather than running backwards out of the table.
+        phaseIncrement = increment > 0.0f ? juce::jmin (maxPhaseIncrement, increment) : 0.0f;
+    }
 
     Wavetable& bank;
     TableRequest request;
@@ -260,6 +323,7 @@ private:
     int readerIndex = -1;
     const float* tableData = nullptr;
     float sampleRate = -1.0f;
+    float incrementPerHz = (float) tableSize / -1.0f; // tableSize / sampleRate, in single precision
     float phaseIncrement = 0.0f;
 
     // The level of the present frequency when the setter knew it; -1: the

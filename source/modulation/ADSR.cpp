@@ -381,8 +381,20 @@ void ADSR::process (int startSample, int numSamples)
     {
         settled = false;
 
-        for (int i = startSample; i < startSample + numSamples; ++i)
-            out[i] = generator.getNextSample() * depthAt (i);
+        if (generator.getStage() == Generator::sustainStage && numSamples > 0)
+        {
+            // A held sustain gives the same value at every sample, and after
+            // the first sample the generator changes no more.
+            const auto held = generator.getNextSample();
+
+            for (int i = startSample; i < startSample + numSamples; ++i)
+                out[i] = held * depthAt (i);
+        }
+        else
+        {
+            for (int i = startSample; i < startSample + numSamples; ++i)
+                out[i] = generator.getNextSample() * depthAt (i);
+        }
 
         updateSilentFrom (startSample, numSamples);
     }

@@ -7,8 +7,16 @@
 #include <juce_core/juce_core.h>
 
 InterpOscillator::InterpOscillator()
-    : table ((size_t) defaultTableSize, 0.0f)
+    : storage (std::make_shared<std::vector<float>> ((size_t) defaultTableSize, 0.0f)),
+      table (storage->data())
 {
+}
+
+void InterpOscillator::shareTableWith (InterpOscillator& other)
+{
+    jassert (other.tableSize == tableSize);
+    storage = other.storage;
+    table = storage->data();
 }
 
 void InterpOscillator::setSampleRate (float newSampleRate) noexcept
@@ -156,7 +164,7 @@ void InterpOscillator::renderLooping (float* out, int n) noexcept
     jassert (tableSize == defaultTableSize);
     constexpr auto size = (unsigned) defaultTableSize;
     constexpr auto sizeF = (float) defaultTableSize;
-    const auto* values = table.data();
+    const auto* values = table;
     const auto offset = phaseOffset;
     const auto step = increment;
     auto p = phase;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 /** A table oscillator that reads its own copy of a single-cycle shape with
@@ -42,6 +43,11 @@ public:
     /** The read position, offset included, within 0 .. tableSize. */
     float getPosition() const noexcept;
     float getSample (int i) const noexcept { return table[(size_t) i]; }
+
+    /** Plays other's copy of the shape from now on, and lets its own go: for
+        two readers of one shape of which only one plays at a time, so that
+        either one's refresh copies the same values the other would. */
+    void shareTableWith (InterpOscillator& other);
 
     /** Refreshes the table first when asked to, then fills out[start .. start + n - 1]. */
     void process (float* out, int start, int n) noexcept;
@@ -93,7 +99,8 @@ protected:
     void updateIncrement() noexcept;
 
     const int tableSize = defaultTableSize;
-    std::vector<float> table;
+    std::shared_ptr<std::vector<float>> storage;
+    float* table = nullptr; // storage's values
     float sampleRate = -1.0f;
     float phase = 0.0f;
     float increment = 0.0f;

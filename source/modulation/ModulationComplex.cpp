@@ -12,6 +12,10 @@ Complex::Complex (LineGenerator& line)
 {
     allocateStreams ((size_t) numStreams);
 
+    // Only one of the two readers plays at a time and both copy the same
+    // line, so they keep one copy of it between them.
+    envelope.shareTableWith (oscillator);
+
     line.markAllPending();
     line.notifyListeners();
 }

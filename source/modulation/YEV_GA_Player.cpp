@@ -22,10 +22,11 @@ const juce::Identifier maximumID { "Maximum" };
 juce::Identifier numbered (const char* prefix, int index) { return juce::String (prefix) + juce::String (index + 1); }
 
 /** A fresh engine from the system's non-deterministic source: every randomised
-    step draws independently of any program state. */
+    step draws independently of any program state. The source stays open
+    (one per thread): opening it anew for each step cost more than the step. */
 std::mt19937 freshEngine()
 {
-    std::random_device device;
+    thread_local std::random_device device;
     return std::mt19937 (device());
 }
 

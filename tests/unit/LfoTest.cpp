@@ -278,6 +278,51 @@ TEST (Lfo, PolarityParameterPlaysMinusOneToOneAtTheNextChunk)
     EXPECT_GE (*std::min_element (back.begin(), back.end()), 0.0f);
 }
 
+namespace
+{
+/** The largest step between neighbouring samples. */
+float largestStep (const std::vector<float>& x)
+{
+    float largest = 0.0f;
+
+    for (size_t i = 1; i < x.size(); ++i)
+        largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+
+    return largest;
+}
+} // namespace
+
+TEST (Lfo, AShapeDrawnWhileOneModePlaysIsPlayedAfterASwitchToTheOther)
+{
+    // The looping and the envelope reader keep one copy of the shape between
+    // them: whichever copies a new shape, the other plays it after a switch.
+    LfoRig rig;
+    const auto envelopePass = std::cbrt ((100.0f - 0.1f) / (25000.0f - 0.1f)); // 100 ms
+    rig.render (subBlock);
+
+    // Looping at 1 Hz, a ramp drops back once per cycle, within one table
+    // step (about 23 samples); a triangle moves 1/24000 per sample.
+    rig.line.setLinear();
+    EXPECT_GT (largestStep (rig.render (48000 + 3200)), 0.02f);
+
+    // The envelope plays the ramp: it holds 0.7 at the sustain point (the
+    // triangle holds 0.6 there).
+    rig.set (Modulation::Complex::modeStream, 1.0f);
+    rig.set (Modulation::Complex::rateStream, envelopePass);
+    rig.lfo.noteStarted();
+    EXPECT_NEAR (rig.render (4800).back(), 0.7f, 0.01f);
+
+    // A triangle drawn while the envelope holds reaches it, and then the loop.
+    rig.line.setTriangle();
+    EXPECT_NEAR (rig.render (subBlock).back(), 0.6f, 0.01f);
+
+    rig.set (Modulation::Complex::modeStream, 0.0f);
+    rig.set (Modulation::Complex::rateStream, oneHertzRate);
+    const auto loop = rig.render (48000 + 3200);
+    EXPECT_LT (largestStep (loop), 0.001f);
+    EXPECT_NEAR (*std::max_element (loop.begin(), loop.end()), 1.0f, 0.01f);
+}
+
 TEST (Lfo, BipolarEnvModeReadsZeroOnceStopped)
 {
     LfoRig rig;

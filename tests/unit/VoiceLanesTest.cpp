@@ -323,7 +323,12 @@ TEST (GainStageLanesTest, BusyLanesMatchTheirStageAloneAndIdleLanesAreLeftAlone)
     constexpr int n = 29;
     juce::Random random (5);
 
-    for (auto count : laneCountsToCompare())
+    // Also the widest group, in which the voices run their gain stages
+    // where a vector holds 16 floats (elsewhere it runs as several vectors).
+    auto counts = laneCountsToCompare();
+    counts.push_back (GainStage::maxLanes);
+
+    for (auto count : counts)
     {
         SCOPED_TRACE (testing::Message() << count << " lanes");
 
