@@ -117,6 +117,13 @@ public:
     void process (int startSample, int numSamples) noexcept;
     void pushDisplayValues (int startSample, int numSamples) noexcept;
 
+    /** Audio thread, between passes: the voices that sound (bit v for voice
+        v; all by default). A silent voice's looping LFO whose values nobody
+        reads and whose streams stay as they were only counts its phase
+        steps; a silent display voice feeds the display nothing, so a shown
+        scope stands still while nothing plays. */
+    void setSoundingVoices (std::uint32_t voiceBits) noexcept { soundingVoices = voiceBits; }
+
     /** Audio thread, between passes: whether the display is shown. On by
         default; turned on again, the scope is emptied first. */
     void setDisplayFed (bool fed) noexcept;
@@ -183,6 +190,8 @@ private:
     Oscilloscope display;
 
     bool streamsUnchangedSinceLastPass (int kind) const noexcept;
+    bool streamsHeldSincePreviousPass (int kind) noexcept;
+    bool isSounding (int voice) const noexcept { return ((soundingVoices >> voice) & 1u) != 0; }
     void rememberRest (int kind) noexcept;
 
     struct TimeListener final : public TimeInfoProvider::Listener
@@ -200,6 +209,9 @@ private:
 
     std::array<StreamParameters, numSourceKinds> streamParameters;
     std::array<std::uint32_t, maxStreamParameters> restVersions {};
+    std::array<std::uint32_t, maxStreamParameters> passVersions {};
+    int passVersionsKind = -1;
+    std::uint32_t soundingVoices = ~0u;
     std::atomic<bool> sourcesChanged { true };
     int restingKind = -1;
     bool lastPassLeftOut = false;

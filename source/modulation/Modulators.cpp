@@ -125,6 +125,12 @@ void Modulators::setDisplaysFed (bool fed) noexcept
         slot->setDisplayFed (fed);
 }
 
+void Modulators::setSoundingVoices (std::uint32_t voiceBits) noexcept
+{
+    for (auto& slot : slots)
+        slot->setSoundingVoices (voiceBits);
+}
+
 void Modulators::setRestingPassesSkipped (bool shouldSkip) noexcept
 {
     for (auto& slot : slots)

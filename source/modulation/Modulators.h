@@ -16,6 +16,7 @@
 */
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -62,6 +63,10 @@ public:
     /** Audio thread, before the block's passes: whether an editor shows the
         slot scopes (Modulation::Slot::setDisplayFed). */
     void setDisplaysFed (bool fed) noexcept;
+
+    /** Audio thread, before the chunks of a sub-block: the voices that
+        sound, bit v for voice v (Modulation::Slot::setSoundingVoices). */
+    void setSoundingVoices (std::uint32_t voiceBits) noexcept;
 
     /** While no block runs (tests): off, every slot runs every pass. */
     void setRestingPassesSkipped (bool shouldSkip) noexcept;

@@ -215,6 +215,8 @@ void PluginProcessor::processControlBlocks (int numSamples) noexcept
     const auto fullChunks = numSamples / controlChunkSize;
     const auto remainder = numSamples % controlChunkSize;
 
+    modulators.setSoundingVoices (synth.getSoundingVoices());
+
     auto runChunk = [&] (int start, int n)
     {
         modulators.process (start, n);
