@@ -128,7 +128,12 @@ void Modulators::setDisplaysFed (bool fed) noexcept
 void Modulators::setSoundingVoices (std::uint32_t voiceBits) noexcept
 {
     for (auto& slot : slots)
-        slot->setSoundingVoices (voiceBits);
+        slot->setSoundingVoices (silentVoicesSkipped ? voiceBits : ~0u);
+}
+
+void Modulators::setSilentVoicesSkipped (bool shouldSkip) noexcept
+{
+    silentVoicesSkipped = shouldSkip;
 }
 
 void Modulators::setRestingPassesSkipped (bool shouldSkip) noexcept
