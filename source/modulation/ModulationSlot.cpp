@@ -237,7 +237,6 @@ void Slot::process (int startSample, int numSamples) noexcept
     if (eventArrived)
         restingKind = -1;
 
-    const auto streamsHeld = streamsHeldSincePreviousPass (kind);
 
     lastPassLeftOut = restingPassesSkipped && kind == restingKind && streamsUnchangedSinceLastPass (kind);
 
@@ -256,7 +255,7 @@ void Slot::process (int startSample, int numSamples) noexcept
         const auto shown = displayFed && isSounding (getDisplayVoice()) ? getDisplayVoice() : -1;
         valuesLeftOut = unreadValuesSkipped && getNumReaders() == 0;
         valuesLeftOutAt = startSample;
-        const auto silentSkipped = valuesLeftOut && streamsHeld && ! eventArrived;
+        const auto silentSkipped = valuesLeftOut && streamsHeldSincePreviousPass (kind) && ! eventArrived;
         std::array<Source*, numVoices> firstOnly {};
         int numFirstOnly = 0;
 
