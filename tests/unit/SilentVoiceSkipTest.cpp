@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "modulation/Basic_LFO.h"
 #include "modulation/FloatSteps.h"
 #include "modulation/InterpOscillator.h"
 #include "modulation/LineGenerator.h"
@@ -12,9 +13,11 @@
 #include "modulation/ModulationIDs.h"
 #include "modulation/Modulators.h"
 #include "modulation/TimeInfoProvider.h"
+#include "modulation/Wavetables.h"
 #include "modulation/YEV_NoiseLFO.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
+#include "support/BitCompare.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 
@@ -59,6 +62,26 @@ float phaseOneByOne (float phase, float step, int n)
     }
 
     return phase;
+}
+
+/** Binds each source to the streams (one value per stream, filled over a
+    sub-block), prepares it at 48 kHz and has the tempo tell it the rate. */
+template <typename SourceType, size_t numStreams, size_t length>
+void prepareAlike (std::initializer_list<SourceType*> sources, std::array<std::array<float, length>, numStreams>& streams,
+                   TimeInfoProvider& timeInfo, float bpm)
+{
+    for (auto* source : sources)
+    {
+        for (size_t s = 0; s < numStreams; ++s)
+            source->setStream (s, streams[s].data());
+
+        source->prepare (48000.0f, (int) length);
+        timeInfo.addListener (source);
+    }
+
+    timeInfo.setSampleRate (48000.0f);
+    timeInfo.setBpm (bpm, juce::dontSendNotification);
+    timeInfo.notifyListeners();
 }
 
 /** The LFO increment of the free rate law at a sample rate. */
@@ -178,20 +201,9 @@ TEST (SilentVoiceSkip, NoiseLfoHoldCounterRunsMatchSampleBySample)
 
         TimeInfoProvider timeInfo { false };
         N single, chunked;
-
-        for (auto* lfo : { &single, &chunked })
-        {
-            for (size_t s = 0; s < streams.size(); ++s)
-                lfo->setStream (s, streams[s].data());
-
-            lfo->setNoiseTable (noise.data());
-            lfo->prepare (48000.0f, subBlock);
-            timeInfo.addListener (lfo);
-        }
-
-        timeInfo.setSampleRate (48000.0f);
-        timeInfo.setBpm ((float) c.bpm, juce::dontSendNotification);
-        timeInfo.notifyListeners();
+        single.setNoiseTable (noise.data());
+        chunked.setNoiseTable (noise.data());
+        prepareAlike ({ &single, &chunked }, streams, timeInfo, (float) c.bpm);
 
         // Long enough for several holds at the slowest rate (50 s).
         for (int block = 0; block < 48000 * 120 / subBlock; ++block)
@@ -208,6 +220,56 @@ TEST (SilentVoiceSkip, NoiseLfoHoldCounterRunsMatchSampleBySample)
 
         timeInfo.removeListener (&single);
         timeInfo.removeListener (&chunked);
+    }
+}
+
+//==============================================================================
+/** The swirl sweep of a resting Space: an LFO that skips unread samples
+    against one whose every sample is worked out, in each mode, free and
+    synced, through its fade-in, then read on sample by sample. */
+TEST (SilentVoiceSkip, ASkippedSweepPlaysOnAsOneThatRan)
+{
+    const auto tables = brenvo::Wavetables::getShared();
+
+    struct Case
+    {
+        int mode;
+        bool synced;
+        float period, fadeIn;
+    };
+
+    const Case cases[] { { brenvo::Basic_LFO::sine, false, 0.37f, 0.5f },
+                         { brenvo::Basic_LFO::square, false, 0.05f, 0.1f },
+                         { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 2.0f },
+                         { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f },
+                         { brenvo::Basic_LFO::sampleAndHold, true, 1.0f, 0.3f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode << (c.synced ? ", synced" : ""));
+
+        brenvo::Basic_LFO ran { tables.get() }, skipped { tables.get() };
+
+        for (auto* lfo : { &ran, &skipped })
+        {
+            lfo->prepare (48000.0f);
+            lfo->setMode (c.mode);
+            lfo->setSync (c.synced);
+            lfo->setBpm (113.0f);
+            lfo->setPeriod (c.period);
+            lfo->setFadeInTime (c.fadeIn);
+        }
+
+        for (const auto length : { 1, 64, 4096, 100000 })
+        {
+            for (int i = 0; i < length; ++i)
+                ran.getNextSample();
+
+            skipped.skip (length);
+
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE (sameBits (ran.getNextSample(), skipped.getNextSample())) << "after " << length << ", sample " << i;
+        }
     }
 }
 
@@ -252,19 +314,7 @@ TEST (SilentVoiceSkip, SkippedLfoPassesPlayTheSameAfterTheNextNote)
         LineGenerator line;
         TimeInfoProvider timeInfo { false };
         C rendered { line }, skipped { line };
-
-        for (auto* lfo : { &rendered, &skipped })
-        {
-            for (size_t s = 0; s < streams.size(); ++s)
-                lfo->setStream (s, streams[s].data());
-
-            lfo->prepare (48000.0f, subBlock);
-            timeInfo.addListener (lfo);
-        }
-
-        timeInfo.setSampleRate (48000.0f);
-        timeInfo.setBpm (120.0f, juce::dontSendNotification);
-        timeInfo.notifyListeners();
+        prepareAlike ({ &rendered, &skipped }, streams, timeInfo, 120.0f);
 
         const auto pass = [&] (int start, int n, bool skip)
         {
@@ -361,17 +411,12 @@ TEST (SilentVoiceSkip, AnIdleProcessorPlaysTheSameAfterwards)
     const auto skipping = idleThenPlay (true);
 
     ASSERT_EQ (reference.getNumSamples(), skipping.getNumSamples());
-    float peak = 0.0f;
 
     for (int ch = 0; ch < reference.getNumChannels(); ++ch)
-    {
-        for (int i = 0; i < reference.getNumSamples(); ++i)
-        {
-            peak = std::max (peak, std::abs (reference.getSample (ch, i)));
-            ASSERT_TRUE (sameBits (reference.getSample (ch, i), skipping.getSample (ch, i))) << "channel " << ch << " sample " << i;
-        }
-    }
+        EXPECT_EQ (yev::test::firstBitDifference (reference.getReadPointer (ch), skipping.getReadPointer (ch), reference.getNumSamples()), -1)
+            << "channel " << ch;
 
-    EXPECT_GT (peak, 0.01f); // the comparison is of sound, not of silence
+    // The comparison is of sound, not of silence.
+    EXPECT_GT (reference.getMagnitude (0, reference.getNumSamples()), 0.01f);
 }
 } // namespace
