@@ -237,7 +237,6 @@ void Slot::process (int startSample, int numSamples) noexcept
     if (eventArrived)
         restingKind = -1;
 
-
     lastPassLeftOut = restingPassesSkipped && kind == restingKind && streamsUnchangedSinceLastPass (kind);
 
     valuesLeftOut = false;

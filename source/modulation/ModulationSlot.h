@@ -41,9 +41,16 @@ namespace Modulation
     axes then cost nothing; the display is still fed while anyone shows it.
 
     The display feed (the scope of the most recently started voice) runs
-    only while the owner says it is shown: otherwise no sample is pushed
-    and every voice of an LFO takes the first-sample path. When it is shown
-    again the scope starts empty and fills from the present on. */
+    only while the owner says it is shown and that voice sounds: otherwise
+    no sample is pushed and every voice of an LFO takes the first-sample
+    path. When it is shown again the scope starts empty and fills from the
+    present on.
+
+    A voice that does not sound (setSoundingVoices) leaves out the passes
+    of its looping LFO while no mapping reads the slot and none of the
+    LFO's stream parameters has been updated since the previous pass: the
+    LFO only counts the phase steps and takes them, exactly, before its
+    phase or rate is next used (Modulation::Complex::skipUnreadPass). */
 class Slot : public juce::ChangeBroadcaster
 {
 public:
