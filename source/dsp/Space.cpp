@@ -218,11 +218,9 @@ void Space::Swirl::clearFilters() noexcept
 
 void Space::Swirl::skipSilence (int length) noexcept
 {
-    for (int i = 0; i < length; ++i)
-    {
-        lfo1.getNextSample();
-        lfo2.getNextSample();
-    }
+    // The two sweeps run apart from each other, so each skips on its own.
+    lfo1.skip (length);
+    lfo2.skip (length);
 }
 
 void Space::Swirl::process (juce::AudioBuffer<float>& wet, int numChannels, int start, int length) noexcept

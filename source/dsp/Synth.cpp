@@ -843,6 +843,17 @@ void Synth::arpPitchBend (int channel, int value)
     sendToMidiHandler (0xE0, channel, value & 0x7F, (value >> 7) & 0x7F, 0);
 }
 
+std::uint32_t Synth::getSoundingVoices() const noexcept
+{
+    std::uint32_t bits = 0;
+
+    for (size_t v = 0; v < voiceList.size(); ++v)
+        if (voiceList[v]->isActive())
+            bits |= 1u << v;
+
+    return bits;
+}
+
 void Synth::takeAppliedPatch() noexcept
 {
     patchChangePending.exchange (true);

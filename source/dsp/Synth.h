@@ -35,6 +35,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -188,6 +189,9 @@ public:
     Voice* getSynthVoice (int index) const noexcept { return voiceList[(size_t) index]; }
     juce::dsp::Gain<float>& getMasterGain() noexcept { return masterGain; }
     Voice* getLastStartedVoice() const noexcept { return lastStartedVoice.load(); }
+
+    /** Bit v set while voice v is active (audio thread). */
+    std::uint32_t getSoundingVoices() const noexcept;
 
     int getPolyphony() const noexcept { return polyphony; }
     int getVoiceMode() const noexcept { return voiceMode; }

@@ -111,4 +111,64 @@ float Basic_LFO::getNextSample() noexcept
     smoother.current += (value - smoother.current) * smoother.coefficient;
     return smoother.current;
 }
+
+void Basic_LFO::skip (int n) noexcept
+{
+    // getNextSample's operations one for one, with the state in locals.
+    const auto step = std::max (phaseIncrement, 0.0f);
+    const auto fadeStep = fadeIncrement;
+    const auto coefficient = smoother.coefficient;
+    const auto* table = mode == sine ? sineTable : (mode == square ? squareTable : nullptr);
+    const auto holding = mode == sampleAndHold;
+    auto fadeAt = fadePosition;
+    auto p = phase;
+    auto cycle = newCycle;
+    auto held = heldValue;
+    auto holdAt = holdIndex;
+    auto current = smoother.current;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (fadeAt < tableLength)
+            fadeAt = std::min (fadeAt + fadeStep, tableLength);
+
+        p += step;
+
+        if (p >= tableLength)
+        {
+            p = 0.0f;
+            cycle = true;
+        }
+
+        const auto fade = fadeAt / tableLength;
+        const auto envelope = fade * fade * fade;
+        float value = 0.0f;
+
+        if (holding)
+        {
+            if (cycle && noiseTable != nullptr)
+            {
+                held = noiseTable[holdAt];
+                cycle = false;
+                holdAt = (holdAt + 1) % Wavetables::tableSize;
+            }
+
+            value = envelope * held;
+        }
+        else if (table != nullptr)
+        {
+            value = envelope * table[std::min ((int) p, Wavetables::tableSize - 1)];
+        }
+
+        if (! brenvo::approximatelyEqual (value, current))
+            current += (value - current) * coefficient;
+    }
+
+    fadePosition = fadeAt;
+    phase = p;
+    newCycle = cycle;
+    heldValue = held;
+    holdIndex = holdAt;
+    smoother.current = current;
+}
 } // namespace brenvo

@@ -32,6 +32,10 @@ public:
     virtual void setSync (bool shouldSync) noexcept;
     virtual void setMode (int newMode) noexcept { mode = newMode; }
     virtual float getNextSample() noexcept;
+
+    /** n calls of getNextSample whose values nobody reads: the same state
+        afterwards, the loop kept in registers. */
+    void skip (int n) noexcept;
     virtual void resetPhase() noexcept { phase = 0.0f; }
     virtual void restartFadeIn() noexcept { fadePosition = 0.0f; }
 

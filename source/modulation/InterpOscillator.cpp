@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "modulation/FloatSteps.h"
+
 InterpOscillator::InterpOscillator()
     : storage (std::make_shared<std::vector<float>> ((size_t) defaultTableSize, 0.0f)),
       table (storage->data())
@@ -238,19 +240,27 @@ void InterpOscillator::renderLoopingFirst (float* out, int n) noexcept
 
 void InterpOscillator::advancePhase (int n) noexcept
 {
-    constexpr auto sizeF = (float) defaultTableSize;
-    const auto step = increment;
-    auto p = phase;
+    phase = phaseAfter (phase, increment, n);
+}
 
-    for (int i = 0; i < n; ++i)
+float InterpOscillator::phaseAfter (float startPhase, float step, int n) noexcept
+{
+    // The wrap test is "past the table's end": from the next float above
+    // 2048 on, which lies one grid step (2^-12) above it.
+    constexpr auto sizeF = (float) defaultTableSize;
+    constexpr auto wrapsAt = sizeF + 1.0f / 4096.0f;
+    static_assert (defaultTableSize == 2048, "the wrap test's grid step is that of 2048");
+    auto p = startPhase;
+
+    while (n > 0)
     {
-        p += step;
+        n -= FloatSteps::advanceUntil (p, step, n, wrapsAt);
 
         if (p > sizeF)
             p -= sizeF;
     }
 
-    phase = p;
+    return p;
 }
 
 void InterpOscillator::advancePhases (InterpOscillator* const* readers, int count, int n) noexcept

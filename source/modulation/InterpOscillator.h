@@ -69,8 +69,14 @@ public:
         and the table as they are now); nothing changes. */
     float readLoopingAt (float atPhase) const noexcept;
 
-    /** The second half: n phase steps, taken one by one. */
+    /** The second half: the phase where n float steps, taken one by one,
+        leave it (phaseAfter). */
     void advancePhase (int n) noexcept;
+
+    /** Where n steps of phase += step (wrapping past the table's end) leave
+        startPhase: the very float the steps one by one give, worked out in
+        a few operations per power-of-two range the phase crosses. */
+    static float phaseAfter (float startPhase, float step, int n) noexcept;
 
     /** advancePhase (n) for each of count readers, several in step: every
         reader takes exactly its own n float steps, so the phases end as if

@@ -32,6 +32,7 @@ float Complex::readStream (int index, int sampleIndex) const noexcept
 
 void Complex::prepare (float newSampleRate, int blockSize)
 {
+    takeSkippedSteps();
     Source::prepare (newSampleRate, blockSize);
 
     oscillator.setSampleRate (newSampleRate);
@@ -48,6 +49,9 @@ void Complex::updateRate (float value, int forMode, bool forced) noexcept
 {
     if (value == lastRate && ! forced)
         return;
+
+    // The steps skipped so far ran at the old rate.
+    takeSkippedSteps();
 
     if (synced)
     {
@@ -91,13 +95,54 @@ bool Complex::processBeforePhaseLeavingValueOut (int startSample, int numSamples
 float Complex::getFirstSample (int sampleIndex) const noexcept
 {
     if (leftOut.pending && sampleIndex == leftOut.sampleIndex)
-        return oscillator.readLoopingAt (leftOut.phase) * leftOut.scale + leftOut.offset;
+    {
+        const auto phase = InterpOscillator::phaseAfter (leftOut.phase, oscillator.getIncrement(), leftOut.stepsToPhase);
+        return oscillator.readLoopingAt (phase) * leftOut.scale + leftOut.offset;
+    }
 
     return getOutputValue (sampleIndex);
 }
 
+bool Complex::skipUnreadPass (int startSample, int numSamples) noexcept
+{
+    if (reader != &oscillator || oscillator.isRefreshPending() || startSample < 0 || numSamples <= 0)
+        return false;
+
+    numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
+
+    if (numSamples <= 0)
+        return false;
+
+    leftOut.pending = true;
+    leftOut.sampleIndex = startSample;
+    leftOut.phase = oscillator.getPhase();
+    leftOut.stepsToPhase = skippedSteps;
+
+    skippedSteps += numSamples;
+
+    if (skippedSteps >= maxSkippedSteps)
+        takeSkippedSteps();
+
+    return true;
+}
+
+void Complex::takeSkippedSteps() noexcept
+{
+    // The left-out first sample's phase is settled too, while the steps
+    // still have the rate they were skipped at.
+    if (leftOut.stepsToPhase > 0)
+        leftOut.phase = InterpOscillator::phaseAfter (leftOut.phase, oscillator.getIncrement(), leftOut.stepsToPhase);
+
+    if (skippedSteps > 0)
+        oscillator.advancePhase (skippedSteps);
+
+    leftOut.stepsToPhase = 0;
+    skippedSteps = 0;
+}
+
 bool Complex::render (int startSample, int numSamples, Reading reading) noexcept
 {
+    takeSkippedSteps();
     leftOut.pending = false;
     numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
 
@@ -142,6 +187,8 @@ bool Complex::render (int startSample, int numSamples, Reading reading) noexcept
     const auto bipolar = readStream (polarityStream, startSample) >= 0.5f;
     const auto scale = bipolar ? 2.0f * depth : depth;
     const auto offset = bipolar ? -depth : 0.0f;
+    leftOut.scale = scale;
+    leftOut.offset = offset;
 
     // The looping reader does not override getNextSample, so its loop runs
     // without a virtual call per sample.
@@ -149,7 +196,7 @@ bool Complex::render (int startSample, int numSamples, Reading reading) noexcept
     {
         if (reading == Reading::valueLeftOutBeforePhase)
         {
-            leftOut = { true, startSample, oscillator.getPhase(), scale, offset };
+            leftOut = { true, startSample, oscillator.getPhase(), scale, offset, 0 };
             return true;
         }
 
@@ -188,7 +235,10 @@ void Complex::noteStarted() noexcept
     if (readStream (modeStream, 0) == 1.0f)
         envelope.start();
     else if (readStream (retriggerStream, 0) != 0.0f)
+    {
+        takeSkippedSteps();
         oscillator.resetPhase();
+    }
 }
 
 void Complex::noteStopped (bool)

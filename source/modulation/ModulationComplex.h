@@ -69,9 +69,17 @@ public:
         getFirstSample gives it on demand until the next pass. */
     bool processBeforePhaseLeavingValueOut (int startSample, int numSamples) noexcept;
 
-    /** The output at sampleIndex; after processBeforePhaseLeavingValueOut,
-        the left-out first sample as that pass would have written it. */
+    /** The output at sampleIndex; after processBeforePhaseLeavingValueOut
+        or skipUnreadPass, the left-out first sample as that pass would have
+        written it. */
     float getFirstSample (int sampleIndex) const noexcept;
+
+    /** A pass of a looping LFO whose values nobody reads and whose streams
+        hold what the last pass read (a silent voice): only the count of
+        phase steps grows; they are taken, exactly as one by one, before the
+        phase or the rate is next used. False, and nothing done, while the
+        envelope reader plays. */
+    bool skipUnreadPass (int startSample, int numSamples) noexcept;
 
     /** The playhead for the editor, once the phase has moved. */
     void publishPosition() noexcept { displayPosition.store (reader->getPosition() / 2047.0f, std::memory_order_relaxed); }
@@ -115,14 +123,24 @@ private:
     int mode = 0;
     float lastRate = 0.0f;
 
+    /** Takes the phase steps that skipped passes left. */
+    void takeSkippedSteps() noexcept;
+
     /** What the left-out first sample needs: the phase before the pass's
-        steps, and the depth's scale and offset. */
+        steps (stepsToPhase steps after phase), and the depth's scale and
+        offset. */
     struct LeftOut
     {
         bool pending = false;
         int sampleIndex = 0;
         float phase = 0.0f, scale = 0.0f, offset = 0.0f;
+        int stepsToPhase = 0;
     } leftOut;
+
+    /** Phase steps of skipped passes not yet taken; taken at the latest once
+        they make up this many, so that taking them stays short. */
+    int skippedSteps = 0;
+    static constexpr int maxSkippedSteps = 1 << 16;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Complex)
 };

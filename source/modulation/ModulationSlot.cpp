@@ -186,6 +186,22 @@ bool Slot::streamsUnchangedSinceLastPass (int kind) const noexcept
     return true;
 }
 
+bool Slot::streamsHeldSincePreviousPass (int kind) noexcept
+{
+    const auto& entry = streamParameters[(size_t) kind];
+    auto held = kind == passVersionsKind;
+
+    for (int i = 0; i < entry.count; ++i)
+    {
+        const auto version = entry.parameters[(size_t) i] != nullptr ? entry.parameters[(size_t) i]->getStreamVersion() : 0u;
+        held = held && version == passVersions[(size_t) i];
+        passVersions[(size_t) i] = version;
+    }
+
+    passVersionsKind = kind;
+    return held;
+}
+
 void Slot::rememberRest (int kind) noexcept
 {
     const auto& list = sources[(size_t) kind];
@@ -215,7 +231,10 @@ void Slot::process (int startSample, int numSamples) noexcept
     if (! isValidKind (kind))
         return;
 
-    if (sourcesChanged.load (std::memory_order_acquire) && sourcesChanged.exchange (false, std::memory_order_acq_rel))
+    const auto eventArrived = sourcesChanged.load (std::memory_order_acquire)
+                              && sourcesChanged.exchange (false, std::memory_order_acq_rel);
+
+    if (eventArrived)
         restingKind = -1;
 
     lastPassLeftOut = restingPassesSkipped && kind == restingKind && streamsUnchangedSinceLastPass (kind);
@@ -232,9 +251,10 @@ void Slot::process (int startSample, int numSamples) noexcept
 
     if (onlyFirstSamplesRead && kind == lfoKind)
     {
-        const auto shown = displayFed ? getDisplayVoice() : -1;
+        const auto shown = displayFed && isSounding (getDisplayVoice()) ? getDisplayVoice() : -1;
         valuesLeftOut = unreadValuesSkipped && getNumReaders() == 0;
         valuesLeftOutAt = startSample;
+        const auto silentSkipped = valuesLeftOut && streamsHeldSincePreviousPass (kind) && ! eventArrived;
         std::array<Source*, numVoices> firstOnly {};
         int numFirstOnly = 0;
 
@@ -242,7 +262,7 @@ void Slot::process (int startSample, int numSamples) noexcept
         {
             if (voice == shown || numFirstOnly == numVoices)
                 list[voice]->process (startSample, numSamples);
-            else
+            else if (! (silentSkipped && ! isSounding (voice) && SourceFactory::skipUnreadPass (*list[voice], startSample, numSamples)))
                 firstOnly[(size_t) numFirstOnly++] = list[voice];
         }
 
@@ -268,7 +288,7 @@ void Slot::setDisplayFed (bool fed) noexcept
 
 void Slot::pushDisplayValues (int startSample, int numSamples) noexcept
 {
-    if (! displayFed)
+    if (! displayFed || ! isSounding (getDisplayVoice()))
         return;
 
     const auto* source = getSource (getDisplayVoice());

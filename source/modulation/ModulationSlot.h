@@ -41,9 +41,16 @@ namespace Modulation
     axes then cost nothing; the display is still fed while anyone shows it.
 
     The display feed (the scope of the most recently started voice) runs
-    only while the owner says it is shown: otherwise no sample is pushed
-    and every voice of an LFO takes the first-sample path. When it is shown
-    again the scope starts empty and fills from the present on. */
+    only while the owner says it is shown and that voice sounds: otherwise
+    no sample is pushed and every voice of an LFO takes the first-sample
+    path. When it is shown again the scope starts empty and fills from the
+    present on.
+
+    A voice that does not sound (setSoundingVoices) leaves out the passes
+    of its looping LFO while no mapping reads the slot and none of the
+    LFO's stream parameters has been updated since the previous pass: the
+    LFO only counts the phase steps and takes them, exactly, before its
+    phase or rate is next used (Modulation::Complex::skipUnreadPass). */
 class Slot : public juce::ChangeBroadcaster
 {
 public:
@@ -117,6 +124,13 @@ public:
     void process (int startSample, int numSamples) noexcept;
     void pushDisplayValues (int startSample, int numSamples) noexcept;
 
+    /** Audio thread, between passes: the voices that sound (bit v for voice
+        v; all by default). A silent voice's looping LFO whose values nobody
+        reads and whose streams stay as they were only counts its phase
+        steps; a silent display voice feeds the display nothing, so a shown
+        scope stands still while nothing plays. */
+    void setSoundingVoices (std::uint32_t voiceBits) noexcept { soundingVoices = voiceBits; }
+
     /** Audio thread, between passes: whether the display is shown. On by
         default; turned on again, the scope is emptied first. */
     void setDisplayFed (bool fed) noexcept;
@@ -183,6 +197,8 @@ private:
     Oscilloscope display;
 
     bool streamsUnchangedSinceLastPass (int kind) const noexcept;
+    bool streamsHeldSincePreviousPass (int kind) noexcept;
+    bool isSounding (int voice) const noexcept { return ((soundingVoices >> voice) & 1u) != 0; }
     void rememberRest (int kind) noexcept;
 
     struct TimeListener final : public TimeInfoProvider::Listener
@@ -200,6 +216,9 @@ private:
 
     std::array<StreamParameters, numSourceKinds> streamParameters;
     std::array<std::uint32_t, maxStreamParameters> restVersions {};
+    std::array<std::uint32_t, maxStreamParameters> passVersions {};
+    int passVersionsKind = -1;
+    std::uint32_t soundingVoices = ~0u;
     std::atomic<bool> sourcesChanged { true };
     int restingKind = -1;
     bool lastPassLeftOut = false;

@@ -125,6 +125,17 @@ void Modulators::setDisplaysFed (bool fed) noexcept
         slot->setDisplayFed (fed);
 }
 
+void Modulators::setSoundingVoices (std::uint32_t voiceBits) noexcept
+{
+    for (auto& slot : slots)
+        slot->setSoundingVoices (silentVoicesSkipped ? voiceBits : ~0u);
+}
+
+void Modulators::setSilentVoicesSkipped (bool shouldSkip) noexcept
+{
+    silentVoicesSkipped = shouldSkip;
+}
+
 void Modulators::setRestingPassesSkipped (bool shouldSkip) noexcept
 {
     for (auto& slot : slots)

@@ -16,6 +16,7 @@
 */
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -62,6 +63,15 @@ public:
     /** Audio thread, before the block's passes: whether an editor shows the
         slot scopes (Modulation::Slot::setDisplayFed). */
     void setDisplaysFed (bool fed) noexcept;
+
+    /** Audio thread, before the chunks of a sub-block: the voices that
+        sound, bit v for voice v (Modulation::Slot::setSoundingVoices). */
+    void setSoundingVoices (std::uint32_t voiceBits) noexcept;
+
+    /** While no block runs (tests): off, every voice counts as sounding,
+        the reference that the silent voices' skipped passes are compared
+        with. */
+    void setSilentVoicesSkipped (bool shouldSkip) noexcept;
 
     /** While no block runs (tests): off, every slot runs every pass. */
     void setRestingPassesSkipped (bool shouldSkip) noexcept;
@@ -110,6 +120,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     juce::ValueTree settings;
+    bool silentVoicesSkipped = true;
     std::shared_ptr<const brenvo::Wavetables> wavetables = brenvo::Wavetables::getShared();
     std::array<std::unique_ptr<Modulation::Slot>, numSlots> slots;
 

@@ -78,6 +78,11 @@ void processFirstSamples (Source* const* sources, int count, int startSample, in
     }
 }
 
+bool skipUnreadPass (Source& source, int startSample, int numSamples) noexcept
+{
+    return source.getType() == lfoKind && static_cast<Complex&> (source).skipUnreadPass (startSample, numSamples);
+}
+
 float firstSampleOf (const Source& source, int sampleIndex) noexcept
 {
     if (source.getType() == lfoKind)

@@ -37,6 +37,10 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
     firstSampleOf needs to give it later. */
 void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead = true) noexcept;
 
+/** Complex::skipUnreadPass for a kind-8 source; false (nothing done) for
+    any other. */
+bool skipUnreadPass (Source& source, int startSample, int numSamples) noexcept;
+
 /** The output at sampleIndex; for an LFO whose last pass left its first
     sample out, that sample as the pass would have written it. */
 float firstSampleOf (const Source& source, int sampleIndex) noexcept;

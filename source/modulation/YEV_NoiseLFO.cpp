@@ -1,6 +1,9 @@
 #include "modulation/YEV_NoiseLFO.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "modulation/FloatSteps.h"
 
 #include "parameters/FastApproximations.h"
 #include "utilities/bv_ApproxEqual.h"
@@ -137,13 +140,15 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
         }
 
         // Arrived at the held value: it stays until the next take, and only
-        // the hold counter moves.
-        while (i < end)
-        {
-            out[i++] = localValue;
+        // the hold counter moves, in runs of exact additions.
+        const auto counted = FloatSteps::advanceUntil (localCounter, 1.0f, end - i, hold);
+        std::fill (out + i, out + i + counted, localValue);
+        i += counted;
 
-            if (countSample())
-                break;
+        if (hold <= localCounter)
+        {
+            localTakeNew = true;
+            localCounter -= hold;
         }
     }
 

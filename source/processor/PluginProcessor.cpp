@@ -225,6 +225,8 @@ void PluginProcessor::processControlBlocks (int numSamples, bool updateParameter
     const auto fullChunks = numSamples / controlChunkSize;
     const auto remainder = numSamples % controlChunkSize;
 
+    modulators.setSoundingVoices (synth.getSoundingVoices());
+
     auto runChunk = [&] (int start, int n)
     {
         modulators.process (start, n);

@@ -193,4 +193,46 @@ TEST (DisplayFeed, AnEditorFeedsTheDisplaysFromItsOpeningToItsClosing)
 
     EXPECT_FALSE (processor.areDisplaysFed());
 }
+TEST (DisplayFeed, AnOpenEditorsScopesStandStillWhileNoVoiceSounds)
+{
+    ProcessorHarness harness;
+    prepareLfoPatch (harness);
+    auto& processor = harness.processor();
+    processor.editorOpened();
+
+    const auto scopeIndices = [&processor]
+    {
+        std::vector<int> indices;
+
+        for (const auto slot : { Modulation::LfoASlot, Modulation::LfoBSlot, Modulation::LfoCSlot, Modulation::NoiseLfoSlot })
+            indices.push_back (processor.getModulators().getSlot (slot).getDisplay().getWriteIndex());
+
+        return indices;
+    };
+
+    // Nothing played yet: the free-running LFOs feed no scope.
+    const auto before = scopeIndices();
+    harness.render ((int) rate);
+    EXPECT_EQ (scopeIndices(), before);
+
+    // A held note feeds them all; once it has ended they stand still again.
+    harness.render ((int) rate, noteOn (69));
+    const auto played = scopeIndices();
+
+    for (size_t i = 0; i < played.size(); ++i)
+        EXPECT_NE (played[i], before[i]) << "scope " << i;
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 69), 0);
+    harness.render (4 * (int) rate, off);
+
+    for (auto* voice : processor.getSynth().getVoiceList())
+        ASSERT_FALSE (voice->isActive());
+
+    const auto ended = scopeIndices();
+    harness.render ((int) rate);
+    EXPECT_EQ (scopeIndices(), ended);
+
+    processor.editorClosed();
+}
 } // namespace

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "modulation/Basic_LFO.h"
+#include "modulation/FloatSteps.h"
+#include "modulation/InterpOscillator.h"
+#include "modulation/LineGenerator.h"
+#include "modulation/ModulationComplex.h"
+#include "modulation/ModulationIDs.h"
+#include "modulation/Modulators.h"
+#include "modulation/TimeInfoProvider.h"
+#include "modulation/Wavetables.h"
+#include "modulation/YEV_NoiseLFO.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/Parameters.h"
+#include "support/BitCompare.h"
+#include "support/ParameterSetting.h"
+#include "support/ProcessorFixture.h"
+
+/*  What a silent instrument leaves out must not change a bit of what it
+    plays next: the runs of float additions taken at once against the same
+    additions one by one (LFO phases at every rate, tempo-synced or not, the
+    noise LFO's hold counter), a silent voice's skipped LFO passes against
+    passes rendered, and a whole processor that idles and then plays against
+    one that renders every voice all along. */
+
+namespace
+{
+namespace IDs = ParameterIDs;
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+/** The additions one by one, as the loops they replace took them. */
+int stepsOneByOne (float& value, float step, int n, float stopAt)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        value += step;
+
+        if (value >= stopAt)
+            return i + 1;
+    }
+
+    return n;
+}
+
+float phaseOneByOne (float phase, float step, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        phase += step;
+
+        if (phase > 2048.0f)
+            phase -= 2048.0f;
+    }
+
+    return phase;
+}
+
+/** Binds each source to the streams (one value per stream, filled over a
+    sub-block), prepares it at 48 kHz and has the tempo tell it the rate. */
+template <typename SourceType, size_t numStreams, size_t length>
+void prepareAlike (std::initializer_list<SourceType*> sources, std::array<std::array<float, length>, numStreams>& streams,
+                   TimeInfoProvider& timeInfo, float bpm)
+{
+    for (auto* source : sources)
+    {
+        for (size_t s = 0; s < numStreams; ++s)
+            source->setStream (s, streams[s].data());
+
+        source->prepare (48000.0f, (int) length);
+        timeInfo.addListener (source);
+    }
+
+    timeInfo.setSampleRate (48000.0f);
+    timeInfo.setBpm (bpm, juce::dontSendNotification);
+    timeInfo.notifyListeners();
+}
+
+/** The LFO increment of the free rate law at a sample rate. */
+float lfoIncrement (float rate, float sampleRate)
+{
+    return std::min (2048.0f / sampleRate * (0.02f * std::pow (3000.0f, rate)), 1024.0f);
+}
+
+TEST (SilentVoiceSkip, RunsOfAdditionsEndWhereSingleAdditionsEnd)
+{
+    struct Case
+    {
+        const char* name;
+        float start, step, stopAt;
+        int n;
+    };
+
+    // A step that falls exactly half-way between two grid values of a range
+    // (0.75 at [4, 8), whose grid is 0.5) rounds by the parity of the value;
+    // at 2^24 an added 1 rounds away and the counter stands still; a value
+    // below 1 crosses many ranges; a stop can fall inside a range.
+    const Case cases[] {
+        { "hold counter from 0", 0.0f, 1.0f, 1.0e9f, 300000 },
+        { "hold counter with a fraction", 0.3f, 1.0f, 48000.5f, 100000 },
+        { "counter stops at the hold", 10.25f, 1.0f, 4000.0f, 100000 },
+        { "counter past 2^24 stands still", 16777215.0f, 1.0f, 3.0e7f, 1000 },
+        { "half-grid step", 4.0f, 0.75f, 1.0e6f, 20000 },
+        { "half-grid step from an odd value", 4.5f, 0.75f, 1.0e6f, 20000 },
+        { "step below half the grid", 4096.0f, 0.0001f, 1.0e6f, 20000 },
+        { "tiny value, coarse step", 1.0e-7f, 0.3f, 2048.0f, 20000 },
+        { "stop inside a range", 0.0f, 0.0123f, 1000.0f, 200000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (const auto n : { 1, 2, 3, 31, 32, c.n })
+        {
+            auto jumped = c.start;
+            auto stepped = c.start;
+            const auto takenJumped = FloatSteps::advanceUntil (jumped, c.step, n, c.stopAt);
+            const auto takenStepped = stepsOneByOne (stepped, c.step, n, c.stopAt);
+
+            ASSERT_EQ (takenJumped, takenStepped) << "n " << n;
+            ASSERT_TRUE (sameBits (jumped, stepped)) << "n " << n << ": " << jumped << " against " << stepped;
+        }
+    }
+}
+
+TEST (SilentVoiceSkip, LfoPhaseRunsMatchSingleStepsAtEveryRate)
+{
+    // Free rates over the whole law at the host rates, plus tempo divisions
+    // (one cycle in so many samples), from phases in every part of the table.
+    std::vector<float> increments;
+
+    for (const auto sampleRate : { 44100.0f, 48000.0f, 96000.0f })
+        for (int r = 0; r <= 64; ++r)
+            increments.push_back (lfoIncrement ((float) r / 64.0f, sampleRate));
+
+    for (const auto samplesPerCycle : { 1.0f, 3.0f, 750.0f, 24000.0f, 1.5e6f, 9.6e6f })
+        increments.push_back (std::min (2048.0f / samplesPerCycle, 1024.0f));
+
+    for (const auto step : increments)
+    {
+        for (const auto start : { 0.0f, 1.0e-3f, 0.5f, 1023.99f, 2047.9f, 2048.0f })
+        {
+            for (const auto n : { 1, 32, 4097, 65536, 400000 })
+            {
+                const auto stepped = phaseOneByOne (start, step, n);
+                const auto jumped = InterpOscillator::phaseAfter (start, step, n);
+                ASSERT_TRUE (sameBits (stepped, jumped)) << "step " << step << " from " << start << " n " << n
+                                                         << ": " << jumped << " against " << stepped;
+            }
+        }
+    }
+}
+
+//==============================================================================
+/** Two noise LFOs on the same streams and noise tap: one processes sample
+    by sample (every addition of its hold counter single), the other in
+    control chunks. */
+TEST (SilentVoiceSkip, NoiseLfoHoldCounterRunsMatchSampleBySample)
+{
+    using N = Modulation::YEV_NoiseLFO;
+    constexpr int subBlock = 64;
+
+    struct Case
+    {
+        const char* name;
+        float rate, sync, slew, bitcrush;
+        double bpm;
+    };
+
+    const Case cases[] {
+        { "slowest free rate", 0.0f, 0.0f, 0.0f, 16.0f, 120.0 },
+        { "middle rate with slew", 0.49f, 0.0f, 1.0f, 16.0f, 120.0 },
+        { "fast rate", 0.95f, 0.0f, 0.2f, 4.0f, 120.0 },
+        { "synced", 0.3f, 1.0f, 0.0f, 16.0f, 97.0 },
+        { "synced slow tempo", 0.9f, 1.0f, 0.5f, 8.0f, 30.0 },
+    };
+
+    std::array<float, subBlock> noise {};
+
+    for (int i = 0; i < subBlock; ++i)
+        noise[(size_t) i] = std::sin ((float) i * 1.7f) * 0.9f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        std::array<std::array<float, subBlock>, N::numStreams> streams {};
+        streams[N::rateStream].fill (c.rate);
+        streams[N::syncStream].fill (c.sync);
+        streams[N::slewStream].fill (c.slew);
+        streams[N::bitcrushStream].fill (c.bitcrush);
+
+        TimeInfoProvider timeInfo { false };
+        N single, chunked;
+        single.setNoiseTable (noise.data());
+        chunked.setNoiseTable (noise.data());
+        prepareAlike ({ &single, &chunked }, streams, timeInfo, (float) c.bpm);
+
+        // Long enough for several holds at the slowest rate (50 s).
+        for (int block = 0; block < 48000 * 120 / subBlock; ++block)
+        {
+            for (int i = 0; i < subBlock; ++i)
+                single.process (i, 1);
+
+            chunked.process (0, 32);
+            chunked.process (32, 32);
+
+            for (int i = 0; i < subBlock; ++i)
+                ASSERT_TRUE (sameBits (single.getOutputValue (i), chunked.getOutputValue (i))) << "block " << block << " sample " << i;
+        }
+
+        timeInfo.removeListener (&single);
+        timeInfo.removeListener (&chunked);
+    }
+}
+
+//==============================================================================
+/** The swirl sweep of a resting Space: an LFO that skips unread samples
+    against one whose every sample is worked out, in each mode, free and
+    synced, through its fade-in, then read on sample by sample. */
+TEST (SilentVoiceSkip, ASkippedSweepPlaysOnAsOneThatRan)
+{
+    const auto tables = brenvo::Wavetables::getShared();
+
+    struct Case
+    {
+        int mode;
+        bool synced;
+        float period, fadeIn;
+    };
+
+    const Case cases[] { { brenvo::Basic_LFO::sine, false, 0.37f, 0.5f },
+                         { brenvo::Basic_LFO::square, false, 0.05f, 0.1f },
+                         { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 2.0f },
+                         { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f },
+                         { brenvo::Basic_LFO::sampleAndHold, true, 1.0f, 0.3f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode << (c.synced ? ", synced" : ""));
+
+        brenvo::Basic_LFO ran { tables.get() }, skipped { tables.get() };
+
+        for (auto* lfo : { &ran, &skipped })
+        {
+            lfo->prepare (48000.0f);
+            lfo->setMode (c.mode);
+            lfo->setSync (c.synced);
+            lfo->setBpm (113.0f);
+            lfo->setPeriod (c.period);
+            lfo->setFadeInTime (c.fadeIn);
+        }
+
+        for (const auto length : { 1, 64, 4096, 100000 })
+        {
+            for (int i = 0; i < length; ++i)
+                ran.getNextSample();
+
+            skipped.skip (length);
+
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE (sameBits (ran.getNextSample(), skipped.getNextSample())) << "after " << length << ", sample " << i;
+        }
+    }
+}
+
+//==============================================================================
+/** Two LFO voices on one line with the same streams: one renders every pass,
+    the other, silent, skips its passes; then a note starts on both. */
+TEST (SilentVoiceSkip, SkippedLfoPassesPlayTheSameAfterTheNextNote)
+{
+    using C = Modulation::Complex;
+    constexpr int subBlock = 64;
+
+    struct Case
+    {
+        const char* name;
+        float rate, phase, sync, retrigger;
+        int skippedBlocks;
+    };
+
+    // Long silences pass the point where the skipped steps are taken on the
+    // way; a retrigger drops them; a synced rate follows a tempo change made
+    // during the silence.
+    const Case cases[] {
+        { "slow", 0.1f, 0.0f, 0.0f, 0.0f, 700 },
+        { "fast, long silence", 0.97f, 0.35f, 0.0f, 0.0f, 5000 },
+        { "middle", 0.49f, 0.0f, 0.0f, 0.0f, 1234 },
+        { "retriggered", 0.7f, 0.2f, 0.0f, 1.0f, 3000 },
+        { "synced", 0.6f, 0.5f, 1.0f, 0.0f, 2500 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        std::array<std::array<float, subBlock>, C::numStreams> streams {};
+        streams[C::rateStream].fill (c.rate);
+        streams[C::phaseStream].fill (c.phase);
+        streams[C::syncStream].fill (c.sync);
+        streams[C::retriggerStream].fill (c.retrigger);
+        streams[C::depthStream].fill (0.8f);
+        streams[C::polarityStream].fill (1.0f);
+
+        LineGenerator line;
+        TimeInfoProvider timeInfo { false };
+        C rendered { line }, skipped { line };
+        prepareAlike ({ &rendered, &skipped }, streams, timeInfo, 120.0f);
+
+        const auto pass = [&] (int start, int n, bool skip)
+        {
+            rendered.processBeforePhaseLeavingValueOut (start, n);
+            rendered.getOscillator().advancePhase (n);
+
+            if (! (skip && skipped.skipUnreadPass (start, n)))
+            {
+                skipped.processBeforePhaseLeavingValueOut (start, n);
+                skipped.getOscillator().advancePhase (n);
+            }
+
+            // A reader that asks anyway gets the value the pass left out.
+            ASSERT_TRUE (sameBits (rendered.getFirstSample (start), skipped.getFirstSample (start)));
+        };
+
+        for (int block = 0; block < c.skippedBlocks; ++block)
+        {
+            pass (0, 32, block > 0);
+            pass (32, 32, true);
+
+            if (block == c.skippedBlocks / 2)
+            {
+                timeInfo.setBpm (131.0f, juce::dontSendNotification);
+                timeInfo.notifyListeners();
+            }
+        }
+
+        rendered.noteStarted();
+        skipped.noteStarted();
+
+        for (int block = 0; block < 200; ++block)
+        {
+            rendered.process (0, subBlock);
+            skipped.process (0, subBlock);
+
+            for (int i = 0; i < subBlock; ++i)
+                ASSERT_TRUE (sameBits (rendered.getOutputValue (i), skipped.getOutputValue (i))) << "block " << block << " sample " << i;
+        }
+
+        timeInfo.removeListener (&rendered);
+        timeInfo.removeListener (&skipped);
+    }
+}
+
+//==============================================================================
+/** The processor idles (every voice silent, LFO B and C and the noise LFO
+    running unread), then LFO B, LFO C and the noise LFO are mapped and
+    notes play: the same sound, bit for bit, as a processor whose voices
+    all count as sounding. */
+juce::AudioBuffer<float> idleThenPlay (bool skipSilent)
+{
+    yev::test::ProcessorHarness harness;
+    auto& parameters = harness.processor().getParameters();
+    auto& tree = parameters.getValueTreeState();
+    const auto set = [&tree] (const juce::String& id, float value) { yev::test::setPlainValue (tree, id, value); };
+
+    set (IDs::voices, 16.0f);
+    set (IDs::oscAGain, 0.7f);
+    set (IDs::oscBGain, 0.7f);
+    set (IDs::filterBOffOn, 1.0f);
+    set (IDs::LFO::prefixB + IDs::LFO::rate, 0.83f);
+    set (IDs::LFO::prefixC + IDs::LFO::rate, 0.31f);
+    set (IDs::LFO::prefixC + IDs::LFO::phase, 0.4f);
+
+    harness.prepare (48000.0, 64);
+    harness.useSineWavetables();
+    harness.processor().getModulators().setSilentVoicesSkipped (skipSilent);
+
+    // A short note first, so voices have run and fallen silent again.
+    juce::MidiBuffer first;
+    first.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 90), 10);
+    first.addEvent (juce::MidiMessage::noteOff (1, 52), 4000);
+    harness.render (48000 * 4, first, 64);
+
+    parameters.getParameter (IDs::Osc::prefixA + IDs::Osc::waveshape)->setModAmount (Modulation::LfoBSlot, 0.5f);
+    parameters.getParameter (IDs::Osc::prefixB + IDs::Osc::waveshape)->setModAmount (Modulation::LfoCSlot, 0.4f);
+    parameters.getParameter (IDs::filterBFrequency)->setModAmount (Modulation::NoiseLfoSlot, 0.3f);
+
+    juce::MidiBuffer notes;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        notes.addEvent (juce::MidiMessage::noteOn (1, 40 + 5 * i, (juce::uint8) (70 + 5 * i)), 37 + i * 1901);
+        notes.addEvent (juce::MidiMessage::noteOff (1, 40 + 5 * i), 37 + i * 1901 + 9007);
+    }
+
+    return harness.render (48000, notes, 64);
+}
+
+TEST (SilentVoiceSkip, AnIdleProcessorPlaysTheSameAfterwards)
+{
+    const auto reference = idleThenPlay (false);
+    const auto skipping = idleThenPlay (true);
+
+    ASSERT_EQ (reference.getNumSamples(), skipping.getNumSamples());
+
+    for (int ch = 0; ch < reference.getNumChannels(); ++ch)
+        EXPECT_EQ (yev::test::firstBitDifference (reference.getReadPointer (ch), skipping.getReadPointer (ch), reference.getNumSamples()), -1)
+            << "channel " << ch;
+
+    // The comparison is of sound, not of silence.
+    EXPECT_GT (reference.getMagnitude (0, reference.getNumSamples()), 0.01f);
+}
+} // namespace
