@@ -96,11 +96,16 @@ YEV_GA_Player::YEV_GA_Player (juce::AudioProcessorValueTreeState& state)
 
     if (auto* voices = state.getParameter (ParameterIDs::voices))
         voicesListener.setParameter (voices, [this] (float value) { setMaxVoices ((int) value); }, true);
+
+    // Shorter than a step at any usual rate (a 1/32 at 200 BPM lasts 37 ms):
+    // an evolved pattern is published before the step after the wrap that
+    // asked for it.
+    startTimer (10);
 }
 
 YEV_GA_Player::~YEV_GA_Player()
 {
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 //==============================================================================
@@ -247,7 +252,6 @@ void YEV_GA_Player::setLengthRatio (float ratio) noexcept
         // The stored lengths follow on the message thread.
         requestedLengthRatio.store (ratio, std::memory_order_relaxed);
         lengthsRequested.store (true, std::memory_order_release);
-        triggerAsyncUpdate();
     }
 }
 
@@ -300,12 +304,16 @@ void YEV_GA_Player::incrementStepCounters() noexcept
     if (stepCounters[0] == 0 && evolveAmount.load (std::memory_order_relaxed) > 0)
     {
         evolveRequested.store (true, std::memory_order_release);
-        triggerAsyncUpdate();
     }
 }
 
 //==============================================================================
-void YEV_GA_Player::handleAsyncUpdate()
+void YEV_GA_Player::timerCallback()
+{
+    serviceRequests();
+}
+
+void YEV_GA_Player::serviceRequests()
 {
     if (lengthsRequested.exchange (false, std::memory_order_acquire))
         rebuildLaneLengths();

@@ -21,9 +21,10 @@
 
     Requests that start on the audio thread (the evolve job when lane 0 wraps,
     a new length ratio that changes the lane lengths stored in the tree) are
-    raised as atomic flags and served by this object's AsyncUpdater on the
-    message thread, so the audio thread neither allocates nor touches the tree,
-    and nothing posted can outlive the player. */
+    raised as atomic flags that this object's timer serves on the message
+    thread, so the audio thread neither allocates, locks nor touches the tree
+    (posting a message takes the queue's lock and can grow the queue), and
+    nothing posted can outlive the player. */
 
 #include <array>
 #include <atomic>
@@ -36,7 +37,7 @@
 
 #include "utilities/bv_AsyncAudioParameterListener.h"
 
-class YEV_GA_Player : private juce::AsyncUpdater
+class YEV_GA_Player : private juce::Timer
 {
 public:
     static constexpr int numLanes = 16;
@@ -97,7 +98,7 @@ public:
     void setMaxVoices (int voices) noexcept { maxVoices.store (voices, std::memory_order_relaxed); }
     /** Runs the work the audio thread has asked for (evolve, lane lengths in
         the tree) now instead of at the next turn of the message loop. */
-    void serviceRequests() { handleUpdateNowIfNeeded(); }
+    void serviceRequests();
 
     void evolvePattern (int lanes, int steps);
     void evolveRandomLanes();
@@ -180,7 +181,7 @@ private:
         bool used = false;
     };
 
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
     void runEvolveJob();
     void loadDefaultPattern();
     void buildTree();

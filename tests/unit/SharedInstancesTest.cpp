@@ -223,9 +223,9 @@ TEST_F (SharedInstances, DestroyingInstancesInAnyOrderLeavesTheOthersPlayingUnto
                 while (roundsDone.load() >= allowedRounds.load())
                     std::this_thread::yield();
 
-                // Counted from the second round on: the first block on a new
-                // thread may set up what the thread keeps for itself.
-                if (pos == hostBlock)
+                // Counted from the first block: a new audio thread allocates
+                // nothing either.
+                if (pos == 0)
                     yev::test::AllocationCounter::reset();
 
                 for (int i = 0; i < 4; ++i)
