@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "support/AllocationCounter.h"
 #include "support/ParameterTestProcessor.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
+#include "utilities/bv_PendingValuePoller.h"
 #include "utilities/bv_Timer.h"
 #include "utilities/bv_ValueTreeListener.h"
 #include "support/Waiting.h"
@@ -24,6 +27,13 @@ void deliverPendingMessages()
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
     {
     }
+}
+
+/** Lets the shared poller look a few more times, for checking that nothing
+    more arrives. */
+void letThePollerRun()
+{
+    yev::test::flushMessages (5 * brenvo::PendingValuePoller::intervalMs);
 }
 
 struct Received
@@ -94,8 +104,59 @@ TEST (AsyncAudioParameterListener, ChangesFromAnotherThreadCoalesceIntoOneCallba
     audio.join();
 
     EXPECT_TRUE (received.values.empty()); // nothing before the message loop runs
-    deliverPendingMessages();
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return ! received.values.empty(); }));
+    letThePollerRun();
     EXPECT_EQ (received.values, (std::vector<float> { 50.0f }));
+}
+
+TEST (AsyncAudioParameterListener, ChangesOnTheAudioThreadAllocateNothingAndReachEveryListenerOnce)
+{
+    // Host automation and learned controllers change parameters on the audio
+    // thread, where an editor's or an oscillator's listener must not post a
+    // message: the message queue takes its lock and grows with every waiting
+    // message. Many listeners make a growing queue show as an allocation.
+    yev::test::ParameterTestProcessor processor;
+    deliverPendingMessages();
+
+    constexpr int count = 3000;
+    std::vector<int> calls (count, 0);
+    std::vector<float> last (count, 0.0f);
+    std::vector<std::unique_ptr<brenvo::AsyncAudioParameterListener>> listeners;
+
+    for (int i = 0; i < count; ++i)
+    {
+        listeners.push_back (std::make_unique<brenvo::AsyncAudioParameterListener>());
+        listeners.back()->setParameter (&processor.cutoff(), [&calls, &last, i] (float v)
+        {
+            ++calls[(size_t) i];
+            last[(size_t) i] = v;
+        }, false);
+    }
+
+    size_t allocations = 0;
+    std::thread audio ([&]
+    {
+        yev::test::AllocationCounter::reset();
+
+        for (int change = 1; change <= 4; ++change)
+        {
+            yev::test::AllocationCounter::Section section;
+            processor.cutoff().setValueNotifyingHost ((float) change * 0.25f);
+        }
+
+        allocations = yev::test::AllocationCounter::count() + yev::test::AllocationCounter::countC();
+    });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return calls.back() > 0 && calls.front() > 0; }));
+    letThePollerRun();
+
+    for (int i = 0; i < count; ++i)
+    {
+        ASSERT_EQ (calls[(size_t) i], 1) << "listener " << i;
+        ASSERT_FLOAT_EQ (last[(size_t) i], 100.0f) << "listener " << i;
+    }
 }
 
 TEST (AsyncAudioParameterListener, ReattachingStopsTheFirstParameter)
@@ -127,6 +188,7 @@ TEST (AsyncAudioParameterListener, APendingUpdateDiesWithTheListener)
     }
 
     deliverPendingMessages();
+    letThePollerRun();
     EXPECT_TRUE (received.values.empty());
 
     // The parameter no longer knows the listener.

@@ -11,15 +11,18 @@ AsyncAudioParameterListener::~AsyncAudioParameterListener()
 {
     detach();
     callback = nullptr;
-    cancelPendingUpdate();
 }
 
 void AsyncAudioParameterListener::detach()
 {
     if (parameter != nullptr)
+    {
         parameter->removeListener (this);
+        poller->remove (*this);
+    }
 
     parameter = nullptr;
+    valuePending.store (false, std::memory_order_release);
 }
 
 void AsyncAudioParameterListener::setParameter (juce::RangedAudioParameter* newParameter,
@@ -32,6 +35,7 @@ void AsyncAudioParameterListener::setParameter (juce::RangedAudioParameter* newP
         return;
 
     parameter = newParameter;
+    poller->add (*this);
     parameter->addListener (this);
     integerStepped = approximatelyEqual (parameter->getNormalisableRange().interval, 1.0f);
     storeValue (parameter->getValue());
@@ -71,7 +75,7 @@ void AsyncAudioParameterListener::dispatchValue()
         && juce::MessageManager::getInstanceWithoutCreating()->isThisTheMessageThread())
         handleAsyncUpdate();
     else
-        triggerAsyncUpdate();
+        poller->markPending();
 }
 
 void AsyncAudioParameterListener::handleAsyncUpdate()

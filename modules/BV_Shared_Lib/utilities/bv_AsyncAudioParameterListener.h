@@ -5,20 +5,23 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "utilities/bv_PendingValuePoller.h"
+
 namespace brenvo
 {
 /** Follows one host parameter and hands its denormalised value to a callback
     on the message thread.
 
     A change may arrive on any thread (host automation, the audio thread for
-    learned controllers, the message thread); it is stored atomically and
-    delivered through an async update, so several changes between two turns
-    of the message loop give one callback with the latest value. A change
-    made on the message thread is delivered at once. Changes of a locked
+    learned controllers, the message thread); it is stored atomically. A
+    change made on the message thread is delivered at once; one made on
+    another thread only marks the listener pending, without a lock or a
+    posted message, and the process's shared poller delivers it on the
+    message thread within a few milliseconds, so several changes between
+    two polls give one callback with the latest value. Changes of a locked
     parameter are ignored. Values of a parameter whose range steps by 1 are
     rounded to whole numbers. */
-class AsyncAudioParameterListener : public juce::AudioProcessorParameter::Listener,
-                                    public juce::AsyncUpdater
+class AsyncAudioParameterListener : public juce::AudioProcessorParameter::Listener
 {
 public:
     AsyncAudioParameterListener() = default;
@@ -48,7 +51,8 @@ public:
         change; the callback must allow that thread and take a repeat. */
     void deliverLatestValue();
 
-    void handleAsyncUpdate() override;
+    /** Delivers the latest value on the message thread. */
+    void handleAsyncUpdate();
 
 protected:
     virtual void storeValue (float normalisedValue);
@@ -62,6 +66,7 @@ private:
     std::atomic<float> storedValue { 0.0f };
     std::atomic<bool> valuePending { false };
     bool integerStepped = false;
+    juce::SharedResourcePointer<PendingValuePoller> poller;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncAudioParameterListener)
 };

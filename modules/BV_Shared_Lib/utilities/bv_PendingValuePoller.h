@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+
+#include <juce_events/juce_events.h>
+
+namespace brenvo
+{
+class AsyncAudioParameterListener;
+
+/** Delivers, on the message thread, the parameter changes that arrived on
+    other threads.
+
+    A change made on the audio thread (host automation, a learned
+    controller) must not post a message: posting takes the message queue's
+    lock and may grow the queue. The listener only marks itself pending and
+    raises one process-wide atomic flag; this poller, a timer on the message
+    thread shared by every listener of the process, looks at the flag every
+    few milliseconds and delivers the pending listeners' latest values.
+    Listeners register and leave from any thread but the audio thread. */
+class PendingValuePoller : private juce::Timer
+{
+public:
+    PendingValuePoller();
+    ~PendingValuePoller() override;
+
+    void add (AsyncAudioParameterListener& listener);
+    void remove (AsyncAudioParameterListener& listener);
+
+    /** Wait-free; any thread, the audio thread included. */
+    void markPending() noexcept { anyPending.store (true, std::memory_order_release); }
+
+    /** Delivers what is pending now, on the calling (message) thread. */
+    void deliverPending();
+
+    static constexpr int intervalMs = 10;
+
+private:
+    void timerCallback() override;
+
+    juce::CriticalSection lock;
+    juce::Array<AsyncAudioParameterListener*> listeners;
+    std::atomic<bool> anyPending { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PendingValuePoller)
+};
+} // namespace brenvo
