@@ -108,4 +108,11 @@ void oscillatorPitch (const float* semitones, float a4, int maxLevel, float* hz,
     approximate base-2 logarithm of hz / 27.5, clamped to 0 .. maxLevel and
     rounded half away from zero. */
 void tableLevels (const float* hz, int maxLevel, int* level, int n) noexcept;
+
+/** A table oscillator's four-point Catmull-Rom cubic for n ≤ 32 samples, in
+    lanes over the samples: sample j between y1[j] and y2[j] at t[j], with
+    the operations of WavetableOscillator::interpolate in the same order and
+    precision (its halvings in double). Every array holds 32 floats: the
+    last vector may read and write past n. */
+void catmullRom (const float* y0, const float* y1, const float* y2, const float* y3, const float* t, float* out, int n) noexcept;
 } // namespace plugin::dsp::lanes

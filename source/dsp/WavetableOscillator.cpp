@@ -7,6 +7,7 @@
 #include "parameters/Parameters.h"
 #include "utilities/bv_ApproxEqual.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -105,6 +106,17 @@ void WavetableOscillator::updatePitch (int numSamples)
 
 void WavetableOscillator::frequenciesFor (const float* semitones, float* hz, int* levels, int n) const noexcept
 {
+    // A run without glide or FM holds one pitch: it is worked out once.
+    const auto same = [first = semitones[0]] (float x) { return std::memcmp (&x, &first, sizeof (float)) == 0; };
+
+    if (n > 1 && std::all_of (semitones + 1, semitones + n, same))
+    {
+        plugin::dsp::lanes::oscillatorPitch (semitones, a4, ReferenceCountedMipMapTable::numLevels - 1, hz, levels, 1);
+        std::fill (hz + 1, hz + n, hz[0]);
+        std::fill (levels + 1, levels + n, levels[0]);
+        return;
+    }
+
     plugin::dsp::lanes::oscillatorPitch (semitones, a4, ReferenceCountedMipMapTable::numLevels - 1, hz, levels, n);
 }
 
@@ -118,14 +130,40 @@ void WavetableOscillator::setFrequency (float hz)
     }
 }
 
-void WavetableOscillator::setFrequency (float hz, int level) noexcept
+void WavetableOscillator::readAll (const PendingRead* pending, float* out, int n) noexcept
 {
-    if (hz != frequency)
+    constexpr int maxRun = 32;
+    constexpr int mask = tableSize - 1;
+    n = juce::jlimit (0, maxRun, n);
+
+    // The four points of every read, gathered for the cubics; a read
+    // without a frame (its value already known) and the lanes past n run
+    // on zeros.
+    alignas (64) float y0[maxRun], y1[maxRun], y2[maxRun], y3[maxRun], t[maxRun];
+
+    for (int j = 0; j < maxRun; ++j)
     {
-        frequency = hz;
-        frequencyLevel = level;
-        lookUpPending = true;
+        const auto* frame = j < n ? pending[j].frame : nullptr;
+
+        if (frame == nullptr)
+        {
+            y0[j] = y1[j] = y2[j] = y3[j] = t[j] = 0.0f;
+            continue;
+        }
+
+        const auto phase = pending[j].phase;
+        y0[j] = frame[(int) phase & mask];
+        y1[j] = frame[(int) (phase + 1.0f) & mask];
+        y2[j] = frame[(int) (phase + 2.0f) & mask];
+        y3[j] = frame[(int) (phase + 3.0f) & mask];
+        t[j] = phase - (float) (int) phase;
     }
+
+    plugin::dsp::lanes::catmullRom (y0, y1, y2, y3, t, out, n);
+
+    for (int j = 0; j < n; ++j)
+        if (pending[j].frame == nullptr)
+            out[j] = pending[j].value;
 }
 
 void WavetableOscillator::resetPhase()

@@ -98,7 +98,15 @@ public:
 
     /** setFrequency with the frequency's level (levelForFrequency (hz))
         already known. */
-    void setFrequency (float hz, int level) noexcept;
+    void setFrequency (float hz, int level) noexcept
+    {
+        if (hz != frequency)
+        {
+            frequency = hz;
+            frequencyLevel = level;
+            lookUpPending = true;
+        }
+    }
 
     /** One sample's step of the glide, with fm as the FM offset from now
         on: the oscillator's pitch in semitones, before tuning. */
@@ -151,6 +159,10 @@ public:
 
         return takeReadUnderOwnLock();
     }
+
+    /** The samples of n ≤ 32 pending reads, as read() gives each, with the
+        cubics worked out in vector lanes. out holds 32 floats. */
+    static void readAll (const PendingRead* pending, float* out, int n) noexcept;
 
     /** The sample of a pending read: the cubic at its phase. */
     static float read (const PendingRead& pending) noexcept

@@ -237,19 +237,23 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
     oscB.beginChunk();
     noise.beginChunk();
 
-    // Per run of samples: first the Mod Osc and noise samples and what they
-    // set (positions, FM, AM, sync points) with each oscillator's glide step,
-    // then the frequencies of the whole run in vector lanes, then Osc A's
-    // and Osc B's reads taken sample by sample with their table look-ups,
-    // and read in a last pass, so their table misses overlap instead of
+    // Per run of samples: first the Mod Osc's and the noise's steps, then
+    // the Mod Osc's reads, then what the Mod Osc sets (positions, FM, AM,
+    // sync points) with each oscillator's glide step, then the frequencies
+    // of the whole run, then Osc A's and Osc B's steps taken sample by
+    // sample with their table look-ups, and their reads in a last pass.
+    // Steps that wait on the step before (phases, grains, glides) run
+    // sample by sample; the reads' cubics and the frequencies run in vector
+    // lanes over the run, and the reads' table misses overlap instead of
     // stalling each sample.
     constexpr int runLength = controlChunkSize;
     using PendingRead = WavetableOscillator::PendingRead;
-    std::array<PendingRead, runLength> readsA, readsB, syncReadsA, syncReadsB;
+    std::array<PendingRead, runLength> modReads, restartReads, readsA, readsB, syncReadsA, syncReadsB;
     // Every entry below a run's length is written before it is read, so
-    // none is cleared first.
-    std::array<bool, runLength> syncedA, syncedB, wrappedAt;
-    std::array<float, runLength> modValues, noiseValues, amA, amB, wrapFractions;
+    // none is cleared first; the read passes fill all 32.
+    std::array<bool, runLength> restarted, syncedA, syncedB, wrappedAt;
+    alignas (64) std::array<float, runLength> modValues, valuesA, valuesB;
+    std::array<float, runLength> noiseValues, amA, amB, wrapFractions;
     std::array<float, runLength> pitchA, pitchB, hzA, hzB;
     std::array<int, runLength> levelA, levelB, shapeA, shapeB;
 
@@ -260,15 +264,41 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
         for (int j = 0; j < length; ++j)
         {
             const auto k = (size_t) j;
-            const auto i = runStart + j;
-            auto m0 = modOsc.getNextSample();
+            modReads[k] = modOsc.takeNextRead();
+            restarted[k] = modOsc.isRetriggerPending();
 
-            if (modOsc.isRetriggerPending())
+            if (restarted[k])
             {
                 modOsc.resetPhase();
-                const auto m1 = modOsc.getNextSample();
+                restartReads[k] = modOsc.takeNextRead();
                 modOsc.clearRetriggerPending();
+            }
+
+            wrappedAt[k] = modOsc.hasWrapped();
+
+            if (wrappedAt[k])
+            {
+                wrapFractions[k] = modOsc.getWrapFraction();
+                modOsc.clearWrapped();
+            }
+
+            noiseValues[k] = noise.getNextSample();
+        }
+
+        WavetableOscillator::readAll (modReads.data(), modValues.data(), length);
+
+        for (int j = 0; j < length; ++j)
+        {
+            const auto k = (size_t) j;
+            const auto i = runStart + j;
+            auto m0 = modValues[k];
+
+            // A retriggered cycle averages the sample before and after the restart.
+            if (restarted[k])
+            {
+                const auto m1 = WavetableOscillator::read (restartReads[k]);
                 m0 = (float) (0.5 * (double) m1 + 0.5 * (double) m0);
+                modValues[k] = m0;
             }
 
             const auto m2 = m0 + m0;
@@ -283,23 +313,11 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
             amA[k] = m * controlsA.amAmount + 1.0f;
             amB[k] = m * controlsB.amAmount + 1.0f;
 
-            const auto z = noise.getNextSample();
-            noiseValues[k] = z;
-            modValues[k] = m0;
-
             // A call larger than prepared still renders; only the taps lose the excess.
             if (i < tapLength)
             {
-                noiseOut[i] = 2.0f * z;
+                noiseOut[i] = 2.0f * noiseValues[k];
                 modOut[i] = m2;
-            }
-
-            wrappedAt[k] = modOsc.hasWrapped();
-
-            if (wrappedAt[k])
-            {
-                wrapFractions[k] = modOsc.getWrapFraction();
-                modOsc.clearWrapped();
             }
         }
 
@@ -340,11 +358,14 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
             }
         }
 
+        WavetableOscillator::readAll (readsA.data(), valuesA.data(), length);
+        WavetableOscillator::readAll (readsB.data(), valuesB.data(), length);
+
         for (int j = 0; j < length; ++j)
         {
             const auto k = (size_t) j;
-            auto a = WavetableOscillator::read (readsA[k]);
-            auto b = WavetableOscillator::read (readsB[k]);
+            auto a = valuesA[k];
+            auto b = valuesB[k];
 
             // A restarted cycle averages the sample before and after the restart.
             if (syncedA[k])

@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/LaneKernels.h"
 #include "dsp/ModulationOscillator.h"
 #include "dsp/Wavetable.h"
 #include "dsp/WavetableOscillator.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <thread>
@@ -689,6 +691,17 @@ TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
             for (int i = 0; i < chunk; ++i)
                 differing += WavetableOscillator::read (pending[(size_t) i]) != expected[(size_t) i] ? 1 : 0;
 
+            // The whole run read at once, and a run's short tail.
+            std::array<float, chunk> all {}, tail {};
+            WavetableOscillator::readAll (pending.data(), all.data(), chunk);
+            WavetableOscillator::readAll (pending.data() + 25, tail.data(), chunk - 25);
+
+            for (int i = 0; i < chunk; ++i)
+                differing += all[(size_t) i] != expected[(size_t) i] ? 1 : 0;
+
+            for (int i = 25; i < chunk; ++i)
+                differing += tail[(size_t) (i - 25)] != expected[(size_t) i] ? 1 : 0;
+
             deferred.endChunk();
             chunked.endChunk();
 
@@ -704,3 +717,51 @@ TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
     }
 }
 
+
+/*  A run of pitches that are all the same is worked out once; a run where
+    one pitch differs (even by the sign of a zero) must still get every
+    frequency and level a pitch alone gets. */
+TEST_F (TableOscillatorTest, RunFrequenciesEqualEachPitchAloneWhetherOrNotTheRunHoldsOnePitch)
+{
+    auto osc = makeOsc (*sine);
+    osc->setTuning (432.5f);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<float> pitches;
+    };
+
+    const auto run = [] (float pitch, int n) { return std::vector<float> ((size_t) n, pitch); };
+    auto lastDiffers = run (57.3f, 32);
+    lastDiffers.back() = std::nextafter (57.3f, 100.0f);
+    auto zeros = run (0.0f, 9);
+    zeros[4] = -0.0f;
+
+    const Case cases[] = { { "one pitch", run (57.3f, 32) },
+                           { "one pitch, a short run", run (-12.0f, 3) },
+                           { "a single sample", run (130.0f, 1) },
+                           { "the last pitch a step higher", lastDiffers },
+                           { "zeros of both signs", zeros },
+                           { "out of the fast range", run (600.0f, 32) },
+                           { "not a number", run (std::numeric_limits<float>::quiet_NaN(), 5) } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto n = (int) c.pitches.size();
+        std::array<float, 32> hz {};
+        std::array<int, 32> levels {};
+        osc->frequenciesFor (c.pitches.data(), hz.data(), levels.data(), n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            float aloneHz = 0.0f;
+            int aloneLevel = -1;
+            plugin::dsp::lanes::oscillatorPitch (c.pitches.data() + j, 432.5f, ReferenceCountedMipMapTable::numLevels - 1, &aloneHz, &aloneLevel, 1);
+            const auto same = hz[(size_t) j] == aloneHz || (std::isnan (hz[(size_t) j]) && std::isnan (aloneHz));
+            ASSERT_TRUE (same) << "sample " << j << ": " << hz[(size_t) j] << " against " << aloneHz;
+            ASSERT_EQ (levels[(size_t) j], aloneLevel) << "sample " << j;
+        }
+    }
+}
