@@ -854,26 +854,41 @@ void CatmullRom (const float* y0, const float* y1, const float* y2, const float*
     }
 }
 
-void TableLevels (const float* hz, int maxLevel, int* level, int n)
+void FrameReads (const float* frame, int mask, const float* phases, float* out, int n)
 {
-    const hn::ScalableTag<float> df;
-    const hn::Rebind<int32_t, decltype (df)> di;
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype (dd)> df;
+    const hn::Rebind<int32_t, decltype (dd)> di;
     const auto width = (int) hn::Lanes (df);
+    const auto indexMask = hn::Set (di, mask);
 
-    HWY_ALIGN float in[pitchMaxRun + pitchPadding] = {};
-    HWY_ALIGN int32_t levels[pitchMaxRun + pitchPadding];
+    HWY_ALIGN float y0[pitchMaxRun + pitchPadding], y1[pitchMaxRun + pitchPadding], y2[pitchMaxRun + pitchPadding],
+        y3[pitchMaxRun + pitchPadding], t[pitchMaxRun + pitchPadding];
 
     n = n < pitchMaxRun ? n : pitchMaxRun;
 
-    for (int j = 0; j < n; ++j)
-        in[j] = hz[j];
-
+    // The four points and the fraction, as the oscillator's read takes them
+    // (phases are never negative, so conversion truncates as a cast does).
     for (int j = 0; j < n; j += width)
-        hn::Store (levelsOf (df, hn::Load (df, in + j), maxLevel), di, levels + j);
+    {
+        const auto phase = hn::LoadU (df, phases + j);
+        const auto at = [&] (float offset)
+        {
+            const auto index = hn::And (hn::ConvertTo (di, hn::Add (phase, hn::Set (df, offset))), indexMask);
+            return hn::GatherIndex (df, frame, index);
+        };
 
-    for (int j = 0; j < n; ++j)
-        level[j] = levels[j];
+        hn::Store (hn::ConvertTo (df, hn::ConvertTo (di, phase)), df, t + j);
+        hn::Store (hn::Sub (phase, hn::Load (df, t + j)), df, t + j);
+        hn::Store (hn::GatherIndex (df, frame, hn::And (hn::ConvertTo (di, phase), indexMask)), df, y0 + j);
+        hn::Store (at (1.0f), df, y1 + j);
+        hn::Store (at (2.0f), df, y2 + j);
+        hn::Store (at (3.0f), df, y3 + j);
+    }
+
+    CatmullRom (y0, y1, y2, y3, t, out, n);
 }
+
 } // namespace plugin::dsp::lanes::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -887,8 +902,8 @@ HWY_EXPORT (RunFilterA);
 HWY_EXPORT (RunFilterB);
 HWY_EXPORT (FilterBCoefficients);
 HWY_EXPORT (OscillatorPitch);
-HWY_EXPORT (TableLevels);
 HWY_EXPORT (CatmullRom);
+HWY_EXPORT (FrameReads);
 
 int maxLaneCount() noexcept
 {
@@ -929,14 +944,14 @@ void oscillatorPitch (const float* semitones, float a4, int maxLevel, float* hz,
     HWY_DYNAMIC_DISPATCH (OscillatorPitch) (semitones, a4, maxLevel, hz, level, n);
 }
 
-void tableLevels (const float* hz, int maxLevel, int* level, int n) noexcept
-{
-    HWY_DYNAMIC_DISPATCH (TableLevels) (hz, maxLevel, level, n);
-}
-
 void catmullRom (const float* y0, const float* y1, const float* y2, const float* y3, const float* t, float* out, int n) noexcept
 {
     HWY_DYNAMIC_DISPATCH (CatmullRom) (y0, y1, y2, y3, t, out, n);
+}
+
+void frameReads (const float* frame, int mask, const float* phases, float* out, int n) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (FrameReads) (frame, mask, phases, out, n);
 }
 } // namespace plugin::dsp::lanes
 #endif

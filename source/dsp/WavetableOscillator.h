@@ -122,6 +122,10 @@ public:
         vector lanes (as updatePitch does for one). */
     void frequenciesFor (const float* semitones, float* hz, int* levels, int n) const noexcept;
 
+    /** The frequency of one pitch in semitones at this oscillator's tuning:
+        a4 · fastExp2 ((semitones − 69) / 12). */
+    float frequencyFor (float semitones) const noexcept;
+
     virtual void resetPhase();
 
     /** 2048 / sampleRate x frequency, at most 1024 (never negative). */

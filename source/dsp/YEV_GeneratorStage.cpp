@@ -237,7 +237,7 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
     oscB.beginChunk();
     noise.beginChunk();
 
-    // Per run of samples: first the Mod Osc's and the noise's steps, then
+    // Per run of samples: first the Mod Osc's steps and the noise, then
     // the Mod Osc's reads, then what the Mod Osc sets (positions, FM, AM,
     // sync points) with each oscillator's glide step, then the frequencies
     // of the whole run, then Osc A's and Osc B's steps taken sample by
@@ -281,9 +281,9 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
                 wrapFractions[k] = modOsc.getWrapFraction();
                 modOsc.clearWrapped();
             }
-
-            noiseValues[k] = noise.getNextSample();
         }
+
+        noise.render (noiseValues.data(), length);
 
         WavetableOscillator::readAll (modReads.data(), modValues.data(), length);
 

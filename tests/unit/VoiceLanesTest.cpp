@@ -430,14 +430,16 @@ TEST (TableReadLanesTest, EveryVectorTargetReadsARunAsEachReadAlone)
         second[(size_t) i] = (random.nextFloat() * 2.0f - 1.0f) * 1.0e-30f; // tiny differences
     }
 
-    std::vector<WavetableOscillator::PendingRead> reads;
+    // Runs that mix both frames and known samples, and runs on one frame.
+    std::vector<WavetableOscillator::PendingRead> mixed, oneFrame;
 
     for (int j = 0; j < 320; ++j)
     {
         const auto phase = j % 5 == 0 ? (float) size - std::ldexp (1.0f, -(j % 13)) // near the end of the cycle
                                       : random.nextFloat() * (float) size;
         const auto* frame = j % 11 == 3 ? nullptr : j % 3 == 0 ? second.data() : first.data();
-        reads.push_back ({ frame, phase, frame == nullptr ? random.nextFloat() : 0.0f });
+        mixed.push_back ({ frame, phase, frame == nullptr ? random.nextFloat() : 0.0f });
+        oneFrame.push_back ({ first.data(), phase, 0.0f });
     }
 
     for (const auto target : hwy::SupportedAndGeneratedTargets())
@@ -445,18 +447,23 @@ TEST (TableReadLanesTest, EveryVectorTargetReadsARunAsEachReadAlone)
         SCOPED_TRACE (hwy::TargetName (target));
         hwy::SetSupportedTargetsForTest (target);
 
-        for (int length = 1; length <= 32; ++length)
+        for (const auto* reads : { &mixed, &oneFrame })
         {
-            for (size_t start = 0; start + (size_t) length <= reads.size(); start += (size_t) length)
-            {
-                std::array<float, 32> out {};
-                WavetableOscillator::readAll (reads.data() + start, out.data(), length);
+            SCOPED_TRACE (reads == &mixed ? "mixed runs" : "runs on one frame");
 
-                for (int j = 0; j < length; ++j)
+            for (int length = 1; length <= 32; ++length)
+            {
+                for (size_t start = 0; start + (size_t) length <= reads->size(); start += (size_t) length)
                 {
-                    const auto& read = reads[start + (size_t) j];
-                    ASSERT_EQ (out[(size_t) j], WavetableOscillator::read (read))
-                        << "a run of " << length << ", read " << j << " at phase " << read.phase;
+                    std::array<float, 32> out {};
+                    WavetableOscillator::readAll (reads->data() + start, out.data(), length);
+
+                    for (int j = 0; j < length; ++j)
+                    {
+                        const auto& read = (*reads)[start + (size_t) j];
+                        ASSERT_EQ (out[(size_t) j], WavetableOscillator::read (read))
+                            << "a run of " << length << ", read " << j << " at phase " << read.phase;
+                    }
                 }
             }
         }
