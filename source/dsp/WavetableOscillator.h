@@ -164,6 +164,47 @@ public:
         return takeReadUnderOwnLock();
     }
 
+    /** n reads as n calls of takeNextRead give them, for a run in which the
+        frequency and position stand: wraps[j] tells whether read j's step
+        wrapped the cycle and fractions[j] its wrap fraction (written only
+        where it did). It goes only with the chunk's lock held and no
+        look-up due, keeping the phase in a register; otherwise it takes
+        nothing and returns false. */
+    bool takeStandingReads (PendingRead* reads, bool* wraps, float* fractions, int n) noexcept
+    {
+        if (! lockedForChunk || lookUpPending)
+            return false;
+
+        constexpr int mask = tableSize - 1;
+        const auto* frame = tableData;
+        const auto increment = phaseIncrement;
+        auto p = phase;
+        bool anyWrap = false;
+
+        for (int j = 0; j < n; ++j)
+        {
+            reads[j] = { frame, p, 0.0f };
+
+            if (frame != nullptr)
+                __builtin_prefetch (frame + ((int) p & mask));
+
+            p += increment;
+            wraps[j] = p >= (float) tableSize;
+
+            if (wraps[j])
+            {
+                p -= (float) tableSize;
+                fractions[j] = p / increment;
+                wrapFraction = fractions[j];
+                anyWrap = true;
+            }
+        }
+
+        phase = p;
+        wrapped = wrapped || anyWrap;
+        return true;
+    }
+
     /** The samples of n ≤ 32 pending reads, as read() gives each, with the
         cubics worked out in vector lanes. out holds 32 floats. */
     static void readAll (const PendingRead* pending, float* out, int n) noexcept;

@@ -256,14 +256,26 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
     std::array<float, runLength> noiseValues, amA, amB, wrapFractions;
     std::array<float, runLength> pitchA, pitchB, hzA, hzB;
     std::array<int, runLength> levelA, levelB, shapeA, shapeB;
+    std::array<bool, runLength> scratchWraps;
+    std::array<float, runLength> scratchFractions;
 
     for (int runStart = start; runStart < start + n; runStart += runLength)
     {
         const auto length = juce::jmin (runLength, start + n - runStart);
 
+        // The first step may look up a table or restart the cycle; the
+        // Mod Osc's frequency and position then stand for the run.
         for (int j = 0; j < length; ++j)
         {
             const auto k = (size_t) j;
+
+            if (j == 1 && modOsc.takeStandingReads (modReads.data() + 1, wrappedAt.data() + 1, wrapFractions.data() + 1, length - 1))
+            {
+                std::fill (restarted.begin() + 1, restarted.begin() + length, false);
+                modOsc.clearWrapped();
+                break;
+            }
+
             modReads[k] = modOsc.takeNextRead();
             restarted[k] = modOsc.isRetriggerPending();
 
@@ -324,39 +336,57 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
         oscA.frequenciesFor (pitchA.data(), hzA.data(), levelA.data(), length);
         oscB.frequenciesFor (pitchB.data(), hzB.data(), levelB.data(), length);
 
-        for (int j = 0; j < length; ++j)
+        // Osc A's and Osc B's steps, each on its own: the first step takes
+        // the run's position and frequency; where they then stand and no
+        // sync restarts the cycle the rest run without a look-up.
+        const auto stepOscillator = [&] (WavetableOscillator& osc, const OscillatorControls& controls,
+                                         const std::array<int, runLength>& shapes, const std::array<float, runLength>& hz,
+                                         const std::array<int, runLength>& levels, std::array<PendingRead, runLength>& reads,
+                                         std::array<PendingRead, runLength>& syncReads, std::array<bool, runLength>& synced)
         {
-            const auto k = (size_t) j;
-            positionA = shapeA[k];
-            positionB = shapeB[k];
-
-            if ((float) positionA != oscA.getPosition())
-                oscA.setPosition ((float) positionA);
-
-            if ((float) positionB != oscB.getPosition())
-                oscB.setPosition ((float) positionB);
-
-            oscA.setFrequency (hzA[k], levelA[k]);
-            oscB.setFrequency (hzB[k], levelB[k]);
-
-            readsA[k] = oscA.takeNextRead();
-            readsB[k] = oscB.takeNextRead();
-
-            syncedA[k] = wrappedAt[k] && controlsA.sync;
-            syncedB[k] = wrappedAt[k] && controlsB.sync;
-
-            if (syncedA[k])
+            const auto standing = [&] (int j)
             {
-                oscA.setPhase (oscA.getPhaseIncrement() * wrapFractions[k]);
-                syncReadsA[k] = oscA.takeNextRead();
-            }
+                const auto k = (size_t) j;
+                return shapes[k] == shapes[0] && hz[k] == hz[0] && ! (wrappedAt[k] && controls.sync);
+            };
 
-            if (syncedB[k])
+            for (int j = 0; j < length; ++j)
             {
-                oscB.setPhase (oscB.getPhaseIncrement() * wrapFractions[k]);
-                syncReadsB[k] = oscB.takeNextRead();
+                const auto k = (size_t) j;
+
+                if (j == 1)
+                {
+                    int last = 1;
+
+                    while (last < length && standing (last))
+                        ++last;
+
+                    if (last == length && osc.takeStandingReads (reads.data() + 1, scratchWraps.data(), scratchFractions.data(), length - 1))
+                    {
+                        std::fill (synced.begin() + 1, synced.begin() + length, false);
+                        break;
+                    }
+                }
+
+                if ((float) shapes[k] != osc.getPosition())
+                    osc.setPosition ((float) shapes[k]);
+
+                osc.setFrequency (hz[k], levels[k]);
+                reads[k] = osc.takeNextRead();
+                synced[k] = wrappedAt[k] && controls.sync;
+
+                if (synced[k])
+                {
+                    osc.setPhase (osc.getPhaseIncrement() * wrapFractions[k]);
+                    syncReads[k] = osc.takeNextRead();
+                }
             }
-        }
+        };
+
+        stepOscillator (oscA, controlsA, shapeA, hzA, levelA, readsA, syncReadsA, syncedA);
+        stepOscillator (oscB, controlsB, shapeB, hzB, levelB, readsB, syncReadsB, syncedB);
+        positionA = shapeA[(size_t) length - 1];
+        positionB = shapeB[(size_t) length - 1];
 
         WavetableOscillator::readAll (readsA.data(), valuesA.data(), length);
         WavetableOscillator::readAll (readsB.data(), valuesB.data(), length);
