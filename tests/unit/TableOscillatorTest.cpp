@@ -765,3 +765,69 @@ TEST_F (TableOscillatorTest, RunFrequenciesEqualEachPitchAloneWhetherOrNotTheRun
         }
     }
 }
+
+/*  An oscillator whose frequency and position stand for a run takes the
+    run's steps in one loop: every read, every wrap and its fraction, and
+    the phase and wrap state after the run must be what single steps give.
+    It must refuse (and take nothing) without the chunk's lock or with a
+    look-up due. */
+TEST_F (TableOscillatorTest, StandingReadsEqualSingleStepsAndAreRefusedWhenALookUpIsDue)
+{
+    auto standing = makeOsc (*saw);
+    auto single = makeOsc (*saw);
+
+    for (auto* osc : { standing.get(), single.get() })
+    {
+        osc->setNote (93); // several wraps per run
+        osc->setPosition (17.0f);
+        osc->updatePitch (1);
+    }
+
+    // Without the chunk's lock the run is refused.
+    std::array<WavetableOscillator::PendingRead, 31> reads {}, expected {};
+    std::array<bool, 31> wraps {};
+    std::array<float, 31> fractions {};
+    EXPECT_FALSE (standing->takeStandingReads (reads.data(), wraps.data(), fractions.data(), 31));
+
+    ASSERT_TRUE (standing->beginChunk());
+    ASSERT_TRUE (single->beginChunk());
+
+    // The first step after a frequency change looks up its table: refused.
+    EXPECT_FALSE (standing->takeStandingReads (reads.data(), wraps.data(), fractions.data(), 31));
+    EXPECT_EQ (standing->getPhase(), single->getPhase());
+    expected[0] = single->takeNextRead();
+    reads[0] = standing->takeNextRead();
+
+    int numWraps = 0;
+
+    for (int run = 0; run < 20; ++run)
+    {
+        ASSERT_TRUE (standing->takeStandingReads (reads.data(), wraps.data(), fractions.data(), 31));
+
+        for (int j = 0; j < 31; ++j)
+        {
+            const auto k = (size_t) j;
+            single->clearWrapped();
+            expected[k] = single->takeNextRead();
+            ASSERT_EQ (reads[k].frame, expected[k].frame) << "run " << run << ", step " << j;
+            ASSERT_EQ (reads[k].phase, expected[k].phase) << "run " << run << ", step " << j;
+            ASSERT_EQ (wraps[k], single->hasWrapped()) << "run " << run << ", step " << j;
+
+            if (wraps[k])
+            {
+                ASSERT_EQ (fractions[k], single->getWrapFraction()) << "run " << run << ", step " << j;
+                ++numWraps;
+            }
+        }
+
+        EXPECT_EQ (standing->getPhase(), single->getPhase());
+        EXPECT_EQ (standing->getWrapFraction(), single->getWrapFraction());
+        standing->clearWrapped();
+    }
+
+    EXPECT_GT (numWraps, 20);
+    EXPECT_NE (reads[0].frame, nullptr);
+
+    standing->endChunk();
+    single->endChunk();
+}
