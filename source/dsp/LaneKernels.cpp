@@ -9,6 +9,7 @@
 #include <hwy/contrib/math/math-inl.h>
 
 #include <type_traits>
+#include <utility>
 
 #include "dsp/LaneKernels.h"
 #include "parameters/FastApproximations.h"
@@ -104,11 +105,27 @@ HWY_INLINE hn::Vec<DF> saturate (DF d, hn::Vec<DF> x, bool scaleByE)
     return hn::Load (d, values);
 }
 
+/** Calls step (std::integral_constant<int, k>) for k = count − 1 down to 0. */
+template <class Step, int... K>
+HWY_INLINE void forEachStageBackwards (Step&& step, std::integer_sequence<int, K...>)
+{
+    (step (std::integral_constant<int, (int) sizeof...(K) - 1 - K>()), ...);
+}
+
+/** The gain stage of a group, one voice per lane. The chain of one
+    oversampled input (four up sections, the saturator, four down sections)
+    is skewed over the loop's steps: at step t stage k takes input t − k,
+    the output stage k − 1 made one step earlier. Each stage still sees its
+    inputs in order and runs its own operations on them, so the result is
+    the plain one to the bit, but the nine stages of one step no longer
+    wait on each other. */
 template <class D>
 void gainStageBlock (D d, float* io, float* state, const float* coefficients, int numLanes, int base, int numSamples)
 {
     using V = hn::Vec<D>;
     constexpr int numSections = 4;
+    constexpr int saturator = numSections;
+    constexpr int numStages = 2 * numSections + 1;
     const auto stride = (size_t) numLanes;
     const auto at = [stride, base] (int row) { return (size_t) row * stride + (size_t) base; };
 
@@ -127,27 +144,50 @@ void gainStageBlock (D d, float* io, float* state, const float* coefficients, in
     const auto fDown = hn::LoadU (d, coefficients + at (1));
     const auto four = hn::Set (d, 4.0f);
     const auto zero = hn::Zero (d);
+    const int count = 4 * numSamples; // oversampled inputs
 
-    for (int j = 0; j < numSamples; ++j)
+    // Each stage's latest output, the next stage's input.
+    V carried[numStages];
+
+    for (auto& v : carried)
+        v = zero;
+
+    for (int t = 0; t < count + numStages - 1; ++t)
     {
-        // Zero-stuffing spreads the energy over four samples, hence the factor 4.
-        const auto stuffed = hn::Mul (four, hn::LoadU (d, io + at (j)));
-
-        for (int phase = 0; phase < 4; ++phase)
+        // Last stage first, so each stage reads what the stage before it
+        // made in the previous step.
+        forEachStageBackwards ([&] (auto stage)
         {
-            auto x = phase == 0 ? stuffed : zero;
+            constexpr int k = decltype (stage)::value;
+            const int u = t - k;
 
-            for (int s = 0; s < numSections; ++s)
-                x = cascadeSection (x, low[0][s], band[0][s], fUp);
+            if (u < 0 || u >= count)
+                return;
 
-            x = saturate (d, x, true);
+            if constexpr (k == 0)
+            {
+                // Zero-stuffing spreads the energy over four samples, hence the factor 4.
+                const auto x = u % 4 == 0 ? hn::Mul (four, hn::LoadU (d, io + at (u / 4))) : zero;
+                carried[k] = cascadeSection (x, low[0][k], band[0][k], fUp);
+            }
+            else if constexpr (k < saturator)
+            {
+                carried[k] = cascadeSection (carried[k - 1], low[0][k], band[0][k], fUp);
+            }
+            else if constexpr (k == saturator)
+            {
+                carried[k] = saturate (d, carried[k - 1], true);
+            }
+            else
+            {
+                constexpr int s = k - saturator - 1;
+                carried[k] = cascadeSection (carried[k - 1], low[1][s], band[1][s], fDown);
 
-            for (int s = 0; s < numSections; ++s)
-                x = cascadeSection (x, low[1][s], band[1][s], fDown);
-
-            if (phase == 0)
-                hn::StoreU (x, d, io + at (j));
-        }
+                if constexpr (k == numStages - 1)
+                    if (u % 4 == 0)
+                        hn::StoreU (carried[k], d, io + at (u / 4));
+            }
+        }, std::make_integer_sequence<int, numStages>());
     }
 
     for (int c = 0; c < 2; ++c)
@@ -785,26 +825,70 @@ void OscillatorPitch (const float* semitones, float a4, int maxLevel, float* hz,
     }
 }
 
-void TableLevels (const float* hz, int maxLevel, int* level, int n)
+void CatmullRom (const float* y0, const float* y1, const float* y2, const float* y3, const float* t, float* out, int n)
 {
-    const hn::ScalableTag<float> df;
-    const hn::Rebind<int32_t, decltype (df)> di;
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype (dd)> df;
     const auto width = (int) hn::Lanes (df);
+    const auto half = hn::Set (dd, 0.5);
 
-    HWY_ALIGN float in[pitchMaxRun + pitchPadding] = {};
-    HWY_ALIGN int32_t levels[pitchMaxRun + pitchPadding];
+    // Half of a float difference in double precision, rounded back.
+    const auto halved = [&] (hn::Vec<decltype (df)> v) { return hn::DemoteTo (df, hn::Mul (half, hn::PromoteTo (dd, v))); };
 
     n = n < pitchMaxRun ? n : pitchMaxRun;
 
-    for (int j = 0; j < n; ++j)
-        in[j] = hz[j];
-
     for (int j = 0; j < n; j += width)
-        hn::Store (levelsOf (df, hn::Load (df, in + j), maxLevel), di, levels + j);
+    {
+        const auto a = hn::LoadU (df, y0 + j);
+        const auto b = hn::LoadU (df, y1 + j);
+        const auto c = hn::LoadU (df, y2 + j);
+        const auto e = hn::LoadU (df, y3 + j);
+        const auto x = hn::LoadU (df, t + j);
 
-    for (int j = 0; j < n; ++j)
-        level[j] = levels[j];
+        const auto c1 = halved (hn::Sub (c, a));
+        const auto d = hn::Sub (b, c);
+        const auto c3 = hn::Add (halved (hn::Sub (e, b)), hn::Add (hn::Add (d, c1), d));
+        const auto w = hn::Add (hn::Add (c3, d), c1);
+        const auto y = hn::Add (hn::Mul (hn::Add (hn::Mul (hn::Sub (hn::Mul (x, c3), w), x), c1), x), b);
+        hn::StoreU (y, df, out + j);
+    }
 }
+
+void FrameReads (const float* frame, int mask, const float* phases, float* out, int n)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype (dd)> df;
+    const hn::Rebind<int32_t, decltype (dd)> di;
+    const auto width = (int) hn::Lanes (df);
+    const auto indexMask = hn::Set (di, mask);
+
+    HWY_ALIGN float y0[pitchMaxRun + pitchPadding], y1[pitchMaxRun + pitchPadding], y2[pitchMaxRun + pitchPadding],
+        y3[pitchMaxRun + pitchPadding], t[pitchMaxRun + pitchPadding];
+
+    n = n < pitchMaxRun ? n : pitchMaxRun;
+
+    // The four points and the fraction, as the oscillator's read takes them
+    // (phases are never negative, so conversion truncates as a cast does).
+    for (int j = 0; j < n; j += width)
+    {
+        const auto phase = hn::LoadU (df, phases + j);
+        const auto at = [&] (float offset)
+        {
+            const auto index = hn::And (hn::ConvertTo (di, hn::Add (phase, hn::Set (df, offset))), indexMask);
+            return hn::GatherIndex (df, frame, index);
+        };
+
+        hn::Store (hn::ConvertTo (df, hn::ConvertTo (di, phase)), df, t + j);
+        hn::Store (hn::Sub (phase, hn::Load (df, t + j)), df, t + j);
+        hn::Store (hn::GatherIndex (df, frame, hn::And (hn::ConvertTo (di, phase), indexMask)), df, y0 + j);
+        hn::Store (at (1.0f), df, y1 + j);
+        hn::Store (at (2.0f), df, y2 + j);
+        hn::Store (at (3.0f), df, y3 + j);
+    }
+
+    CatmullRom (y0, y1, y2, y3, t, out, n);
+}
+
 } // namespace plugin::dsp::lanes::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -818,7 +902,8 @@ HWY_EXPORT (RunFilterA);
 HWY_EXPORT (RunFilterB);
 HWY_EXPORT (FilterBCoefficients);
 HWY_EXPORT (OscillatorPitch);
-HWY_EXPORT (TableLevels);
+HWY_EXPORT (CatmullRom);
+HWY_EXPORT (FrameReads);
 
 int maxLaneCount() noexcept
 {
@@ -859,9 +944,14 @@ void oscillatorPitch (const float* semitones, float a4, int maxLevel, float* hz,
     HWY_DYNAMIC_DISPATCH (OscillatorPitch) (semitones, a4, maxLevel, hz, level, n);
 }
 
-void tableLevels (const float* hz, int maxLevel, int* level, int n) noexcept
+void catmullRom (const float* y0, const float* y1, const float* y2, const float* y3, const float* t, float* out, int n) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (TableLevels) (hz, maxLevel, level, n);
+    HWY_DYNAMIC_DISPATCH (CatmullRom) (y0, y1, y2, y3, t, out, n);
+}
+
+void frameReads (const float* frame, int mask, const float* phases, float* out, int n) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (FrameReads) (frame, mask, phases, out, n);
 }
 } // namespace plugin::dsp::lanes
 #endif

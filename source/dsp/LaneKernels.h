@@ -99,13 +99,23 @@ void filterBCoefficients (const float* f, float resonance, int sampleRate,
 
 /** The frequencies and table levels of a table oscillator for n ≤ 32
     samples, in lanes over the samples: hz[j] = a4 · fastExp2 ((semitones[j]
-    − 69) / 12) and level[j] as tableLevels gives it, each lane doing the
-    scalar function's operations in the same order and precision (exponents
+    − 69) / 12) and level[j] as WavetableOscillator::levelForFrequency gives it
+    (twice an approximate base-2 logarithm of hz / 27.5, clamped to 0 ..
+    maxLevel and rounded half away from zero), each lane doing the scalar
+    functions' operations in the same order and precision (exponents
     outside fastExp2's range take the scalar function itself). */
 void oscillatorPitch (const float* semitones, float a4, int maxLevel, float* hz, int* level, int n) noexcept;
 
-/** The band-limited level for each of n ≤ 32 frequencies: twice an
-    approximate base-2 logarithm of hz / 27.5, clamped to 0 .. maxLevel and
-    rounded half away from zero. */
-void tableLevels (const float* hz, int maxLevel, int* level, int n) noexcept;
+/** A table oscillator's four-point Catmull-Rom cubic for n ≤ 32 samples, in
+    lanes over the samples: sample j between y1[j] and y2[j] at t[j], with
+    the operations of WavetableOscillator::interpolate in the same order and
+    precision (its halvings in double). Every array holds 32 floats: the
+    last vector may read and write past n. */
+void catmullRom (const float* y0, const float* y1, const float* y2, const float* y3, const float* t, float* out, int n) noexcept;
+
+/** n ≤ 32 reads of one table frame (mask + 1 floats) at the given phases
+    (0 ≤ phase < mask + 1): the four points from the phase's whole part on,
+    wrapping, and catmullRom of them at its fraction. phases and out hold 32
+    floats. */
+void frameReads (const float* frame, int mask, const float* phases, float* out, int n) noexcept;
 } // namespace plugin::dsp::lanes

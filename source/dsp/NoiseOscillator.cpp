@@ -144,7 +144,7 @@ void NoiseOscillator::setRate (float newRate) noexcept
     rate = std::isfinite (newRate) ? juce::jlimit (-1.0f, 1.0f, newRate) : 0.0f;
 }
 
-int NoiseOscillator::advanceWhite() noexcept
+forcedinline int NoiseOscillator::advanceWhite() noexcept
 {
     if (++whitePosition >= whiteNoiseLength)
         whitePosition -= whiteNoiseLength;
@@ -191,7 +191,7 @@ void NoiseOscillator::startGrain (Grain& g) noexcept
     g.position = 0.0f;
 }
 
-float NoiseOscillator::readGrain (Grain& g) noexcept
+forcedinline float NoiseOscillator::readGrain (Grain& g) noexcept
 {
     const auto length = (float) playingLength;
     auto p = (float) g.start + g.position;
@@ -242,23 +242,7 @@ void NoiseOscillator::endChunk() noexcept
     }
 }
 
-float NoiseOscillator::getNextSample() noexcept
-{
-    if (lockedForChunk)
-        return nextSampleWhileLocked (chunkHasSample);
-
-    const juce::SpinLock::ScopedTryLockType hold (request.lock);
-
-    // The pool is handing over a sample: the grains hold their last value
-    // for this one output and the white layer runs on, so a type change
-    // never clicks.
-    if (! hold.isLocked())
-        return (float) (white[advanceWhite()] * whiteLayerGain) + lastGrainOutput;
-
-    return nextSampleWhileLocked (refreshSample());
-}
-
-float NoiseOscillator::nextSampleWhileLocked (bool hasSample) noexcept
+forcedinline float NoiseOscillator::nextSampleWhileLocked (bool hasSample) noexcept
 {
     auto s = 0.0f;
 
@@ -291,4 +275,34 @@ float NoiseOscillator::nextSampleWhileLocked (bool hasSample) noexcept
 
     lastGrainOutput = s;
     return (float) (white[advanceWhite()] * whiteLayerGain) + s;
+}
+
+float NoiseOscillator::getNextSample() noexcept
+{
+    if (lockedForChunk)
+        return nextSampleWhileLocked (chunkHasSample);
+
+    const juce::SpinLock::ScopedTryLockType hold (request.lock);
+
+    // The pool is handing over a sample: the grains hold their last value
+    // for this one output and the white layer runs on, so a type change
+    // never clicks.
+    if (! hold.isLocked())
+        return (float) (white[advanceWhite()] * whiteLayerGain) + lastGrainOutput;
+
+    return nextSampleWhileLocked (refreshSample());
+}
+
+void NoiseOscillator::render (float* out, int n) noexcept
+{
+    if (lockedForChunk)
+    {
+        for (int j = 0; j < n; ++j)
+            out[j] = nextSampleWhileLocked (chunkHasSample);
+
+        return;
+    }
+
+    for (int j = 0; j < n; ++j)
+        out[j] = getNextSample();
 }

@@ -86,6 +86,9 @@ public:
     /** Audio thread, once per output sample. */
     float getNextSample() noexcept;
 
+    /** Audio thread: the next n output samples, as n calls of getNextSample give them. */
+    void render (float* out, int n) noexcept;
+
     /** Audio thread: tries the request's lock once for the samples up to
         endChunk and takes the hand-over there; when the try fails,
         getNextSample tries the lock per sample as before. */

@@ -7,6 +7,7 @@
 #include "parameters/Parameters.h"
 #include "utilities/bv_ApproxEqual.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -96,15 +97,23 @@ void WavetableOscillator::setNote (int newNote)
 void WavetableOscillator::updatePitch (int numSamples)
 {
     glide.skip (numSamples);
-    const auto semis = pitchSemitones();
-    float hz = 0.0f;
-    int level = 0;
-    frequenciesFor (&semis, &hz, &level, 1);
-    setFrequency (hz, level);
+    const auto hz = frequencyFor (pitchSemitones());
+    setFrequency (hz, levelForFrequency (hz));
 }
 
 void WavetableOscillator::frequenciesFor (const float* semitones, float* hz, int* levels, int n) const noexcept
 {
+    // A run without glide or FM holds one pitch: it is worked out once.
+    const auto same = [first = semitones[0]] (float x) { return std::memcmp (&x, &first, sizeof (float)) == 0; };
+
+    if (n > 0 && std::all_of (semitones + 1, semitones + n, same))
+    {
+        const auto runHz = frequencyFor (semitones[0]);
+        std::fill (hz, hz + n, runHz);
+        std::fill (levels, levels + n, levelForFrequency (runHz));
+        return;
+    }
+
     plugin::dsp::lanes::oscillatorPitch (semitones, a4, ReferenceCountedMipMapTable::numLevels - 1, hz, levels, n);
 }
 
@@ -118,14 +127,54 @@ void WavetableOscillator::setFrequency (float hz)
     }
 }
 
-void WavetableOscillator::setFrequency (float hz, int level) noexcept
+void WavetableOscillator::readAll (const PendingRead* pending, float* out, int n) noexcept
 {
-    if (hz != frequency)
+    constexpr int maxRun = 32;
+    constexpr int mask = tableSize - 1;
+    n = juce::jlimit (0, maxRun, n);
+
+    // A run on one frame (no frequency or position change) reads in lanes
+    // from start to end.
+    if (n > 0 && pending[0].frame != nullptr
+        && std::all_of (pending + 1, pending + n, [frame = pending[0].frame] (const PendingRead& p) { return p.frame == frame; }))
     {
-        frequency = hz;
-        frequencyLevel = level;
-        lookUpPending = true;
+        alignas (64) float phases[maxRun];
+
+        for (int j = 0; j < maxRun; ++j)
+            phases[j] = j < n ? pending[j].phase : 0.0f;
+
+        plugin::dsp::lanes::frameReads (pending[0].frame, mask, phases, out, n);
+        return;
     }
+
+    // The four points of every read, gathered for the cubics; a read
+    // without a frame (its value already known) and the lanes past n run
+    // on zeros.
+    alignas (64) float y0[maxRun], y1[maxRun], y2[maxRun], y3[maxRun], t[maxRun];
+
+    for (int j = 0; j < maxRun; ++j)
+    {
+        const auto* frame = j < n ? pending[j].frame : nullptr;
+
+        if (frame == nullptr)
+        {
+            y0[j] = y1[j] = y2[j] = y3[j] = t[j] = 0.0f;
+            continue;
+        }
+
+        const auto phase = pending[j].phase;
+        y0[j] = frame[(int) phase & mask];
+        y1[j] = frame[(int) (phase + 1.0f) & mask];
+        y2[j] = frame[(int) (phase + 2.0f) & mask];
+        y3[j] = frame[(int) (phase + 3.0f) & mask];
+        t[j] = phase - (float) (int) phase;
+    }
+
+    plugin::dsp::lanes::catmullRom (y0, y1, y2, y3, t, out, n);
+
+    for (int j = 0; j < n; ++j)
+        if (pending[j].frame == nullptr)
+            out[j] = pending[j].value;
 }
 
 void WavetableOscillator::resetPhase()
@@ -192,11 +241,33 @@ void WavetableOscillator::setPhase (float newPhase) noexcept
     phase = std::isfinite (newPhase) ? newPhase : 0.0f;
 }
 
+float WavetableOscillator::frequencyFor (float semitones) const noexcept
+{
+    return a4 * fastExp2 ((semitones - 69.0f) / 12.0f);
+}
+
 int WavetableOscillator::levelForFrequency (float hz) noexcept
 {
-    int level = 0;
-    plugin::dsp::lanes::tableLevels (&hz, ReferenceCountedMipMapTable::numLevels - 1, &level, 1);
-    return level;
+    constexpr auto top = (float) (ReferenceCountedMipMapTable::numLevels - 1);
+
+    // The base-2 logarithm of hz / 27.5: the exponent bits plus a curve
+    // through the mantissa.
+    const auto q = hz / 27.5f;
+    uint32_t bits = 0;
+    std::memcpy (&bits, &q, sizeof (bits));
+    const auto exponent = (int) ((bits >> 23) & 0xffu);
+    const uint32_t mantissaBits = (bits & 0x007fffffu) | 0x3f800000u;
+    float m = 0.0f;
+    std::memcpy (&m, &mantissaBits, sizeof (m));
+
+    const auto curve = (2.0f - m * 0.33333334f) * m - 0.6666667f;
+    auto level = 2.0f * (curve + (float) (exponent - 128));
+
+    // Below 0: 0; otherwise the smaller of level and the top (a level that
+    // is not a number counts as the top); then half away from zero.
+    level = level < 0.0f ? 0.0f : (level < top ? level : top);
+    const auto whole = (int) level;
+    return level - (float) whole >= 0.5f ? whole + 1 : whole;
 }
 
 void WavetableOscillator::takeHandOverFlagsWhileLocked() noexcept

@@ -98,7 +98,15 @@ public:
 
     /** setFrequency with the frequency's level (levelForFrequency (hz))
         already known. */
-    void setFrequency (float hz, int level) noexcept;
+    void setFrequency (float hz, int level) noexcept
+    {
+        if (hz != frequency)
+        {
+            frequency = hz;
+            frequencyLevel = level;
+            lookUpPending = true;
+        }
+    }
 
     /** One sample's step of the glide, with fm as the FM offset from now
         on: the oscillator's pitch in semitones, before tuning. */
@@ -113,6 +121,10 @@ public:
         each at this oscillator's tuning and its table level, computed in
         vector lanes (as updatePitch does for one). */
     void frequenciesFor (const float* semitones, float* hz, int* levels, int n) const noexcept;
+
+    /** The frequency of one pitch in semitones at this oscillator's tuning:
+        a4 · fastExp2 ((semitones − 69) / 12). */
+    float frequencyFor (float semitones) const noexcept;
 
     virtual void resetPhase();
 
@@ -151,6 +163,51 @@ public:
 
         return takeReadUnderOwnLock();
     }
+
+    /** n reads as n calls of takeNextRead give them, for a run in which the
+        frequency and position stand: wraps[j] tells whether read j's step
+        wrapped the cycle and fractions[j] its wrap fraction (written only
+        where it did). It goes only with the chunk's lock held and no
+        look-up due, keeping the phase in a register; otherwise it takes
+        nothing and returns false. */
+    bool takeStandingReads (PendingRead* reads, bool* wraps, float* fractions, int n) noexcept
+    {
+        if (! lockedForChunk || lookUpPending)
+            return false;
+
+        constexpr int mask = tableSize - 1;
+        const auto* frame = tableData;
+        const auto increment = phaseIncrement;
+        auto p = phase;
+        bool anyWrap = false;
+
+        for (int j = 0; j < n; ++j)
+        {
+            reads[j] = { frame, p, 0.0f };
+
+            if (frame != nullptr)
+                __builtin_prefetch (frame + ((int) p & mask));
+
+            p += increment;
+            wraps[j] = p >= (float) tableSize;
+
+            if (wraps[j])
+            {
+                p -= (float) tableSize;
+                fractions[j] = p / increment;
+                wrapFraction = fractions[j];
+                anyWrap = true;
+            }
+        }
+
+        phase = p;
+        wrapped = wrapped || anyWrap;
+        return true;
+    }
+
+    /** The samples of n ≤ 32 pending reads, as read() gives each, with the
+        cubics worked out in vector lanes. out holds 32 floats. */
+    static void readAll (const PendingRead* pending, float* out, int n) noexcept;
 
     /** The sample of a pending read: the cubic at its phase. */
     static float read (const PendingRead& pending) noexcept

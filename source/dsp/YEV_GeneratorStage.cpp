@@ -237,38 +237,80 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
     oscB.beginChunk();
     noise.beginChunk();
 
-    // Per run of samples: first the Mod Osc and noise samples and what they
-    // set (positions, FM, AM, sync points) with each oscillator's glide step,
-    // then the frequencies of the whole run in vector lanes, then Osc A's
-    // and Osc B's reads taken sample by sample with their table look-ups,
-    // and read in a last pass, so their table misses overlap instead of
+    // Per run of samples: first the Mod Osc's steps and the noise, then
+    // the Mod Osc's reads, then what the Mod Osc sets (positions, FM, AM,
+    // sync points) with each oscillator's glide step, then the frequencies
+    // of the whole run, then Osc A's and Osc B's steps taken sample by
+    // sample with their table look-ups, and their reads in a last pass.
+    // Steps that wait on the step before (phases, grains, glides) run
+    // sample by sample; the reads' cubics and the frequencies run in vector
+    // lanes over the run, and the reads' table misses overlap instead of
     // stalling each sample.
     constexpr int runLength = controlChunkSize;
     using PendingRead = WavetableOscillator::PendingRead;
-    std::array<PendingRead, runLength> readsA, readsB, syncReadsA, syncReadsB;
+    std::array<PendingRead, runLength> modReads, restartReads, readsA, readsB, syncReadsA, syncReadsB;
     // Every entry below a run's length is written before it is read, so
-    // none is cleared first.
-    std::array<bool, runLength> syncedA, syncedB, wrappedAt;
-    std::array<float, runLength> modValues, noiseValues, amA, amB, wrapFractions;
+    // none is cleared first; the read passes fill all 32.
+    std::array<bool, runLength> restarted, syncedA, syncedB, wrappedAt;
+    alignas (64) std::array<float, runLength> modValues, valuesA, valuesB;
+    std::array<float, runLength> noiseValues, amA, amB, wrapFractions;
     std::array<float, runLength> pitchA, pitchB, hzA, hzB;
     std::array<int, runLength> levelA, levelB, shapeA, shapeB;
+    std::array<bool, runLength> scratchWraps;
+    std::array<float, runLength> scratchFractions;
 
     for (int runStart = start; runStart < start + n; runStart += runLength)
     {
         const auto length = juce::jmin (runLength, start + n - runStart);
 
+        // The first step may look up a table or restart the cycle; the
+        // Mod Osc's frequency and position then stand for the run.
+        for (int j = 0; j < length; ++j)
+        {
+            const auto k = (size_t) j;
+
+            if (j == 1 && modOsc.takeStandingReads (modReads.data() + 1, wrappedAt.data() + 1, wrapFractions.data() + 1, length - 1))
+            {
+                std::fill (restarted.begin() + 1, restarted.begin() + length, false);
+                modOsc.clearWrapped();
+                break;
+            }
+
+            modReads[k] = modOsc.takeNextRead();
+            restarted[k] = modOsc.isRetriggerPending();
+
+            if (restarted[k])
+            {
+                modOsc.resetPhase();
+                restartReads[k] = modOsc.takeNextRead();
+                modOsc.clearRetriggerPending();
+            }
+
+            wrappedAt[k] = modOsc.hasWrapped();
+
+            if (wrappedAt[k])
+            {
+                wrapFractions[k] = modOsc.getWrapFraction();
+                modOsc.clearWrapped();
+            }
+        }
+
+        noise.render (noiseValues.data(), length);
+
+        WavetableOscillator::readAll (modReads.data(), modValues.data(), length);
+
         for (int j = 0; j < length; ++j)
         {
             const auto k = (size_t) j;
             const auto i = runStart + j;
-            auto m0 = modOsc.getNextSample();
+            auto m0 = modValues[k];
 
-            if (modOsc.isRetriggerPending())
+            // A retriggered cycle averages the sample before and after the restart.
+            if (restarted[k])
             {
-                modOsc.resetPhase();
-                const auto m1 = modOsc.getNextSample();
-                modOsc.clearRetriggerPending();
+                const auto m1 = WavetableOscillator::read (restartReads[k]);
                 m0 = (float) (0.5 * (double) m1 + 0.5 * (double) m0);
+                modValues[k] = m0;
             }
 
             const auto m2 = m0 + m0;
@@ -283,68 +325,77 @@ void YEV_GeneratorStage::processChunk (juce::AudioBuffer<float>& buffer, int, in
             amA[k] = m * controlsA.amAmount + 1.0f;
             amB[k] = m * controlsB.amAmount + 1.0f;
 
-            const auto z = noise.getNextSample();
-            noiseValues[k] = z;
-            modValues[k] = m0;
-
             // A call larger than prepared still renders; only the taps lose the excess.
             if (i < tapLength)
             {
-                noiseOut[i] = 2.0f * z;
+                noiseOut[i] = 2.0f * noiseValues[k];
                 modOut[i] = m2;
-            }
-
-            wrappedAt[k] = modOsc.hasWrapped();
-
-            if (wrappedAt[k])
-            {
-                wrapFractions[k] = modOsc.getWrapFraction();
-                modOsc.clearWrapped();
             }
         }
 
         oscA.frequenciesFor (pitchA.data(), hzA.data(), levelA.data(), length);
         oscB.frequenciesFor (pitchB.data(), hzB.data(), levelB.data(), length);
 
+        // Osc A's and Osc B's steps, each on its own: the first step takes
+        // the run's position and frequency; where they then stand and no
+        // sync restarts the cycle the rest run without a look-up.
+        const auto stepOscillator = [&] (WavetableOscillator& osc, const OscillatorControls& controls,
+                                         const std::array<int, runLength>& shapes, const std::array<float, runLength>& hz,
+                                         const std::array<int, runLength>& levels, std::array<PendingRead, runLength>& reads,
+                                         std::array<PendingRead, runLength>& syncReads, std::array<bool, runLength>& synced)
+        {
+            const auto standing = [&] (int j)
+            {
+                const auto k = (size_t) j;
+                return shapes[k] == shapes[0] && hz[k] == hz[0] && ! (wrappedAt[k] && controls.sync);
+            };
+
+            for (int j = 0; j < length; ++j)
+            {
+                const auto k = (size_t) j;
+
+                if (j == 1)
+                {
+                    int last = 1;
+
+                    while (last < length && standing (last))
+                        ++last;
+
+                    if (last == length && osc.takeStandingReads (reads.data() + 1, scratchWraps.data(), scratchFractions.data(), length - 1))
+                    {
+                        std::fill (synced.begin() + 1, synced.begin() + length, false);
+                        break;
+                    }
+                }
+
+                if ((float) shapes[k] != osc.getPosition())
+                    osc.setPosition ((float) shapes[k]);
+
+                osc.setFrequency (hz[k], levels[k]);
+                reads[k] = osc.takeNextRead();
+                synced[k] = wrappedAt[k] && controls.sync;
+
+                if (synced[k])
+                {
+                    osc.setPhase (osc.getPhaseIncrement() * wrapFractions[k]);
+                    syncReads[k] = osc.takeNextRead();
+                }
+            }
+        };
+
+        stepOscillator (oscA, controlsA, shapeA, hzA, levelA, readsA, syncReadsA, syncedA);
+        stepOscillator (oscB, controlsB, shapeB, hzB, levelB, readsB, syncReadsB, syncedB);
+        positionA = shapeA[(size_t) length - 1];
+        positionB = shapeB[(size_t) length - 1];
+
+        WavetableOscillator::readAll (readsA.data(), valuesA.data(), length);
+        WavetableOscillator::readAll (readsB.data(), valuesB.data(), length);
+
         for (int j = 0; j < length; ++j)
         {
             const auto k = (size_t) j;
-            positionA = shapeA[k];
-            positionB = shapeB[k];
-
-            if ((float) positionA != oscA.getPosition())
-                oscA.setPosition ((float) positionA);
-
-            if ((float) positionB != oscB.getPosition())
-                oscB.setPosition ((float) positionB);
-
-            oscA.setFrequency (hzA[k], levelA[k]);
-            oscB.setFrequency (hzB[k], levelB[k]);
-
-            readsA[k] = oscA.takeNextRead();
-            readsB[k] = oscB.takeNextRead();
-
-            syncedA[k] = wrappedAt[k] && controlsA.sync;
-            syncedB[k] = wrappedAt[k] && controlsB.sync;
-
-            if (syncedA[k])
-            {
-                oscA.setPhase (oscA.getPhaseIncrement() * wrapFractions[k]);
-                syncReadsA[k] = oscA.takeNextRead();
-            }
-
-            if (syncedB[k])
-            {
-                oscB.setPhase (oscB.getPhaseIncrement() * wrapFractions[k]);
-                syncReadsB[k] = oscB.takeNextRead();
-            }
-        }
-
-        for (int j = 0; j < length; ++j)
-        {
-            const auto k = (size_t) j;
-            auto a = WavetableOscillator::read (readsA[k]);
-            auto b = WavetableOscillator::read (readsB[k]);
+            auto a = valuesA[k];
+            auto b = valuesB[k];
 
             // A restarted cycle averages the sample before and after the restart.
             if (syncedA[k])

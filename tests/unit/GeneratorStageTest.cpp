@@ -142,6 +142,27 @@ protected:
         return r;
     }
 
+    /** Renders n samples in calls whose lengths repeat the pattern; channel 0 and both taps. */
+    Render renderInPieces (int n, const std::vector<int>& pieces)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        Render r { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
+        juce::AudioBuffer<float> buffer (1, subBlock);
+
+        for (int pos = 0, k = 0; pos < n; ++k)
+        {
+            const auto len = std::min ({ pieces[(size_t) k % pieces.size()], subBlock, n - pos });
+            buffer.clear();
+            stage->process (buffer, 1, 0, len);
+            std::copy_n (buffer.getReadPointer (0), len, r.out.begin() + pos);
+            std::copy_n (stage->getNoiseTap(), len, r.noiseTap.begin() + pos);
+            std::copy_n (stage->getModTap(), len, r.modTap.begin() + pos);
+            pos += len;
+        }
+
+        return r;
+    }
+
     static double pitchOf (const std::vector<float>& x, int from, int n)
     {
         return yev::test::frequencyByZeroCrossings (x.data() + from, n, rate);
@@ -457,4 +478,52 @@ TEST_F (GeneratorStageTest, AmountOfAmMinusOneSilencesOscAWhileTheModOscIsAtItsT
 
     EXPECT_LT (rmsOf (r.out, 200 * 48, 4800), 1.0e-4);
     EXPECT_GT (rmsOf (r.out, 700 * 48, 4800), 0.1) << "the other half of the cycle is heard";
+}
+
+/*  The stage works a run of samples at a time, taking the steps of an
+    oscillator whose frequency and position stand in one loop and reading
+    whole runs at once. With the controls settled, how the calls cut the
+    samples after the first chunk must not change one of them: runs from 1 to 32 samples, with
+    the Mod Osc moving pitch, level, position and restarting Osc B's cycle,
+    and with all of them standing still. */
+TEST_F (GeneratorStageTest, AnyCutOfTheCallsGivesTheSameSamples)
+{
+    struct Case
+    {
+        const char* what;
+        bool modulated;
+    };
+
+    for (const auto& c : { Case { "the Mod Osc moving everything", true }, Case { "everything standing", false } })
+    {
+        SCOPED_TRACE (c.what);
+        const auto amount = c.modulated ? 0.3f : 0.0f;
+        set (modOsc + IDs::ModOsc::frequencyMode, 1.0f);
+        set (modOsc + IDs::ModOsc::freeFrequency, 310.0f);
+        set (oscA + IDs::Osc::fm, amount);
+        set (oscA + IDs::Osc::am, amount);
+        set (oscA + IDs::Osc::shapeMod, amount);
+        set (oscB + IDs::Osc::shapeMod, -amount);
+        set (oscB + IDs::Osc::hardSync, c.modulated ? 1.0f : 0.0f);
+        set (oscB + IDs::Osc::waveshape, 100.0f);
+        setGains (0.5f, 0.5f, 0.25f, 0.25f);
+        constexpr int n = 6000;
+
+        start (57);
+        const auto whole = render (n);
+        start (57);
+        // The first chunk as in whole blocks: the Mod Osc's free rate
+        // follows its new mode one chunk later.
+        const auto cut = renderInPieces (n, { 32, 1, 31, 7, 2, 32, 19, 64, 3 });
+
+        EXPECT_GT (rmsOf (whole.out, 0, n), 0.1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto k = (size_t) i;
+            ASSERT_EQ (cut.out[k], whole.out[k]) << "sample " << i;
+            ASSERT_EQ (cut.noiseTap[k], whole.noiseTap[k]) << "sample " << i;
+            ASSERT_EQ (cut.modTap[k], whole.modTap[k]) << "sample " << i;
+        }
+    }
 }

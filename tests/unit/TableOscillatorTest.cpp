@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/LaneKernels.h"
 #include "dsp/ModulationOscillator.h"
 #include "dsp/Wavetable.h"
 #include "dsp/WavetableOscillator.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <thread>
@@ -689,6 +691,17 @@ TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
             for (int i = 0; i < chunk; ++i)
                 differing += WavetableOscillator::read (pending[(size_t) i]) != expected[(size_t) i] ? 1 : 0;
 
+            // The whole run read at once, and a run's short tail.
+            std::array<float, chunk> all {}, tail {};
+            WavetableOscillator::readAll (pending.data(), all.data(), chunk);
+            WavetableOscillator::readAll (pending.data() + 25, tail.data(), chunk - 25);
+
+            for (int i = 0; i < chunk; ++i)
+                differing += all[(size_t) i] != expected[(size_t) i] ? 1 : 0;
+
+            for (int i = 25; i < chunk; ++i)
+                differing += tail[(size_t) (i - 25)] != expected[(size_t) i] ? 1 : 0;
+
             deferred.endChunk();
             chunked.endChunk();
 
@@ -704,3 +717,117 @@ TEST_F (TableOscillatorTest, ChunkReadsGiveExactlyThePerSampleReads)
     }
 }
 
+
+/*  A run of pitches that are all the same is worked out once; a run where
+    one pitch differs (even by the sign of a zero) must still get every
+    frequency and level a pitch alone gets. */
+TEST_F (TableOscillatorTest, RunFrequenciesEqualEachPitchAloneWhetherOrNotTheRunHoldsOnePitch)
+{
+    auto osc = makeOsc (*sine);
+    osc->setTuning (432.5f);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<float> pitches;
+    };
+
+    const auto run = [] (float pitch, int n) { return std::vector<float> ((size_t) n, pitch); };
+    auto lastDiffers = run (57.3f, 32);
+    lastDiffers.back() = std::nextafter (57.3f, 100.0f);
+    auto zeros = run (0.0f, 9);
+    zeros[4] = -0.0f;
+
+    const Case cases[] = { { "one pitch", run (57.3f, 32) },
+                           { "one pitch, a short run", run (-12.0f, 3) },
+                           { "a single sample", run (130.0f, 1) },
+                           { "the last pitch a step higher", lastDiffers },
+                           { "zeros of both signs", zeros },
+                           { "out of the fast range", run (600.0f, 32) },
+                           { "not a number", run (std::numeric_limits<float>::quiet_NaN(), 5) } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto n = (int) c.pitches.size();
+        std::array<float, 32> hz {};
+        std::array<int, 32> levels {};
+        osc->frequenciesFor (c.pitches.data(), hz.data(), levels.data(), n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            float aloneHz = 0.0f;
+            int aloneLevel = -1;
+            plugin::dsp::lanes::oscillatorPitch (c.pitches.data() + j, 432.5f, ReferenceCountedMipMapTable::numLevels - 1, &aloneHz, &aloneLevel, 1);
+            const auto same = hz[(size_t) j] == aloneHz || (std::isnan (hz[(size_t) j]) && std::isnan (aloneHz));
+            ASSERT_TRUE (same) << "sample " << j << ": " << hz[(size_t) j] << " against " << aloneHz;
+            ASSERT_EQ (levels[(size_t) j], aloneLevel) << "sample " << j;
+        }
+    }
+}
+
+/*  An oscillator whose frequency and position stand for a run takes the
+    run's steps in one loop: every read, every wrap and its fraction, and
+    the phase and wrap state after the run must be what single steps give.
+    It must refuse (and take nothing) without the chunk's lock or with a
+    look-up due. */
+TEST_F (TableOscillatorTest, StandingReadsEqualSingleStepsAndAreRefusedWhenALookUpIsDue)
+{
+    auto standing = makeOsc (*saw);
+    auto single = makeOsc (*saw);
+
+    for (auto* osc : { standing.get(), single.get() })
+    {
+        osc->setNote (93); // several wraps per run
+        osc->setPosition (17.0f);
+        osc->updatePitch (1);
+    }
+
+    // Without the chunk's lock the run is refused.
+    std::array<WavetableOscillator::PendingRead, 31> reads {}, expected {};
+    std::array<bool, 31> wraps {};
+    std::array<float, 31> fractions {};
+    EXPECT_FALSE (standing->takeStandingReads (reads.data(), wraps.data(), fractions.data(), 31));
+
+    ASSERT_TRUE (standing->beginChunk());
+    ASSERT_TRUE (single->beginChunk());
+
+    // The first step after a frequency change looks up its table: refused.
+    EXPECT_FALSE (standing->takeStandingReads (reads.data(), wraps.data(), fractions.data(), 31));
+    EXPECT_EQ (standing->getPhase(), single->getPhase());
+    expected[0] = single->takeNextRead();
+    reads[0] = standing->takeNextRead();
+
+    int numWraps = 0;
+
+    for (int run = 0; run < 20; ++run)
+    {
+        ASSERT_TRUE (standing->takeStandingReads (reads.data(), wraps.data(), fractions.data(), 31));
+
+        for (int j = 0; j < 31; ++j)
+        {
+            const auto k = (size_t) j;
+            single->clearWrapped();
+            expected[k] = single->takeNextRead();
+            ASSERT_EQ (reads[k].frame, expected[k].frame) << "run " << run << ", step " << j;
+            ASSERT_EQ (reads[k].phase, expected[k].phase) << "run " << run << ", step " << j;
+            ASSERT_EQ (wraps[k], single->hasWrapped()) << "run " << run << ", step " << j;
+
+            if (wraps[k])
+            {
+                ASSERT_EQ (fractions[k], single->getWrapFraction()) << "run " << run << ", step " << j;
+                ++numWraps;
+            }
+        }
+
+        EXPECT_EQ (standing->getPhase(), single->getPhase());
+        EXPECT_EQ (standing->getWrapFraction(), single->getWrapFraction());
+        standing->clearWrapped();
+    }
+
+    EXPECT_GT (numWraps, 20);
+    EXPECT_NE (reads[0].frame, nullptr);
+
+    standing->endChunk();
+    single->endChunk();
+}

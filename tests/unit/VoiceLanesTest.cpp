@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <hwy/targets.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -318,9 +320,13 @@ TEST_F (VoiceLanesTest, NotesSharingAGroupKeepTheirOwnPitchAndLevel)
 }
 
 //==============================================================================
+/*  A group's gain stages run one voice per lane (the widest groups with the
+    chain of one oversampled input spread over the loop's steps); each busy
+    lane must give what its stage alone gives, for chunks as short as one
+    sample and as long as a control chunk, on every vector target the
+    processor runs. */
 TEST (GainStageLanesTest, BusyLanesMatchTheirStageAloneAndIdleLanesAreLeftAlone)
 {
-    constexpr int n = 29;
     juce::Random random (5);
 
     // Also the widest group, in which the voices run their gain stages
@@ -328,71 +334,142 @@ TEST (GainStageLanesTest, BusyLanesMatchTheirStageAloneAndIdleLanesAreLeftAlone)
     auto counts = laneCountsToCompare();
     counts.push_back (GainStage::maxLanes);
 
-    for (auto count : counts)
+    for (const auto target : hwy::SupportedAndGeneratedTargets())
     {
-        SCOPED_TRACE (testing::Message() << count << " lanes");
+        SCOPED_TRACE (hwy::TargetName (target));
+        hwy::SetSupportedTargetsForTest (target);
 
-        // Lanes 0, 2 and the last are busy, each with its own gain, history
-        // and input; the others are idle.
-        std::vector<GainStage> grouped ((size_t) count), alone ((size_t) count);
-        std::vector<juce::AudioBuffer<float>> groupedBuffers, aloneBuffers;
-        std::vector<GainStage::Lane> lanes ((size_t) count);
-
-        for (int l = 0; l < count; ++l)
+        for (const auto n : { 1, 2, 29, 32 })
         {
-            juce::AudioBuffer<float> buffer (2, 64);
-            buffer.clear(); // a new buffer holds whatever memory it was given
-
-            for (int i = 0; i < 64; ++i)
-                buffer.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * (0.2f + 0.3f * (float) l));
-            buffer.setSample (1, 40, 0.25f);
-
-            groupedBuffers.push_back (buffer);
-            aloneBuffers.push_back (buffer);
-        }
-
-        for (int l = 0; l < count; ++l)
-        {
-            const bool busy = l == 0 || l == 2 || l == count - 1;
-
-            for (auto* stage : { &grouped[(size_t) l], &alone[(size_t) l] })
+            for (auto count : counts)
             {
-                stage->prepare (44100.0f + 1000.0f * (float) l);
-                stage->setGain (0.5f + (float) l);
+                SCOPED_TRACE (testing::Message() << count << " lanes, chunks of " << n);
+                const auto first = n == 32 ? 0 : 3;
+
+                // Lanes 0, 2 and the last are busy, each with its own gain, history
+                // and input; the others are idle.
+                std::vector<GainStage> grouped ((size_t) count), alone ((size_t) count);
+                std::vector<juce::AudioBuffer<float>> groupedBuffers, aloneBuffers;
+                std::vector<GainStage::Lane> lanes ((size_t) count);
+
+                for (int l = 0; l < count; ++l)
+                {
+                    juce::AudioBuffer<float> buffer (2, 64);
+                    buffer.clear(); // a new buffer holds whatever memory it was given
+
+                    for (int i = 0; i < 64; ++i)
+                        buffer.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * (0.2f + 0.3f * (float) l));
+                    buffer.setSample (1, 40, 0.25f);
+
+                    groupedBuffers.push_back (buffer);
+                    aloneBuffers.push_back (buffer);
+                }
+
+                for (int l = 0; l < count; ++l)
+                {
+                    const bool busy = l == 0 || l == 2 || l == count - 1;
+
+                    for (auto* stage : { &grouped[(size_t) l], &alone[(size_t) l] })
+                    {
+                        stage->prepare (44100.0f + 1000.0f * (float) l);
+                        stage->setGain (0.5f + (float) l);
+                    }
+
+                    if (busy)
+                        lanes[(size_t) l] = { &grouped[(size_t) l], &groupedBuffers[(size_t) l], 2 };
+                }
+
+                // Two calls, so the second starts from the state the first left.
+                for (const auto start : { first, first + n })
+                {
+                    GainStage::processLanes (lanes.data(), count, start, n);
+
+                    for (int l = 0; l < count; ++l)
+                        if (lanes[(size_t) l].stage != nullptr)
+                            alone[(size_t) l].process (aloneBuffers[(size_t) l], 2, start, n);
+                }
+
+                for (int l = 0; l < count; ++l)
+                {
+                    const bool busy = lanes[(size_t) l].stage != nullptr;
+                    const auto& expected = aloneBuffers[(size_t) l];
+                    const auto& actual = groupedBuffers[(size_t) l];
+
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < 64; ++i)
+                            ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "lane " << l << ", channel " << ch << ", " << i;
+
+                    // A busy lane's result is written into both channels.
+                    if (busy)
+                        for (int i = first; i < first + 2 * n; ++i)
+                            ASSERT_EQ (actual.getSample (1, i), actual.getSample (0, i)) << "lane " << l << ", " << i;
+                    else
+                        EXPECT_EQ (actual.getSample (1, 40), 0.25f);
+                }
             }
-
-            if (busy)
-                lanes[(size_t) l] = { &grouped[(size_t) l], &groupedBuffers[(size_t) l], 2 };
-        }
-
-        // Two calls, so the second starts from the state the first left.
-        for (const auto start : { 3, 3 + n })
-        {
-            GainStage::processLanes (lanes.data(), count, start, n);
-
-            for (int l = 0; l < count; ++l)
-                if (lanes[(size_t) l].stage != nullptr)
-                    alone[(size_t) l].process (aloneBuffers[(size_t) l], 2, start, n);
-        }
-
-        for (int l = 0; l < count; ++l)
-        {
-            const bool busy = lanes[(size_t) l].stage != nullptr;
-            const auto& expected = aloneBuffers[(size_t) l];
-            const auto& actual = groupedBuffers[(size_t) l];
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 64; ++i)
-                    ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "lane " << l << ", channel " << ch << ", " << i;
-
-            // A busy lane's result is written into both channels.
-            if (busy)
-                for (int i = 3; i < 3 + 2 * n; ++i)
-                    ASSERT_EQ (actual.getSample (1, i), actual.getSample (0, i)) << "lane " << l << ", " << i;
-            else
-                EXPECT_EQ (actual.getSample (1, 40), 0.25f);
         }
     }
+
+    hwy::SetSupportedTargetsForTest (0);
+}
+
+/*  A table oscillator's reads of a run have their cubics worked out in
+    vector lanes; each must be the read alone to the bit on every vector
+    target: anywhere in the cycle (the four points wrapping past its end),
+    reads of different tables side by side, and reads whose sample was
+    already known (no table), for runs of every length up to a chunk. */
+TEST (TableReadLanesTest, EveryVectorTargetReadsARunAsEachReadAlone)
+{
+    juce::Random random (21);
+    constexpr int size = WavetableOscillator::tableSize;
+    std::vector<float> first ((size_t) size), second ((size_t) size);
+
+    for (int i = 0; i < size; ++i)
+    {
+        first[(size_t) i] = random.nextFloat() * 2.0f - 1.0f;
+        second[(size_t) i] = (random.nextFloat() * 2.0f - 1.0f) * 1.0e-30f; // tiny differences
+    }
+
+    // Runs that mix both frames and known samples, and runs on one frame.
+    std::vector<WavetableOscillator::PendingRead> mixed, oneFrame;
+
+    for (int j = 0; j < 320; ++j)
+    {
+        const auto phase = j % 5 == 0 ? (float) size - std::ldexp (1.0f, -(j % 13)) // near the end of the cycle
+                                      : random.nextFloat() * (float) size;
+        const auto* frame = j % 11 == 3 ? nullptr : j % 3 == 0 ? second.data() : first.data();
+        mixed.push_back ({ frame, phase, frame == nullptr ? random.nextFloat() : 0.0f });
+        oneFrame.push_back ({ first.data(), phase, 0.0f });
+    }
+
+    for (const auto target : hwy::SupportedAndGeneratedTargets())
+    {
+        SCOPED_TRACE (hwy::TargetName (target));
+        hwy::SetSupportedTargetsForTest (target);
+
+        for (const auto* reads : { &mixed, &oneFrame })
+        {
+            SCOPED_TRACE (reads == &mixed ? "mixed runs" : "runs on one frame");
+
+            for (int length = 1; length <= 32; ++length)
+            {
+                for (size_t start = 0; start + (size_t) length <= reads->size(); start += (size_t) length)
+                {
+                    std::array<float, 32> out {};
+                    WavetableOscillator::readAll (reads->data() + start, out.data(), length);
+
+                    for (int j = 0; j < length; ++j)
+                    {
+                        const auto& read = (*reads)[start + (size_t) j];
+                        ASSERT_EQ (out[(size_t) j], WavetableOscillator::read (read))
+                            << "a run of " << length << ", read " << j << " at phase " << read.phase;
+                    }
+                }
+            }
+        }
+    }
+
+    hwy::SetSupportedTargetsForTest (0);
 }
 
 TEST (FilterALanesTest, BusyLanesMatchTheirFilterAloneAndIdleLanesAreLeftAlone)
