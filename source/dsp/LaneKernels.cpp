@@ -347,15 +347,28 @@ void filterABlock (D d, float* io, float* bands, const float* on, int numLanes, 
 
     const auto isOn = hn::Eq (hn::LoadU (d, on + base), one);
 
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto input = hn::LoadU (d, io + at (j));
-        auto x = input;
+    // The bands work as a pipeline: at step t band n filters sample t − n,
+    // taking what band n − 1 gave at the step before, so the five bands'
+    // chains of dependent steps overlap instead of waiting on each other.
+    // Each band still filters its samples in order with its own operations.
+    V passed[numBands];
 
-        for (auto& band : b)
+    for (int t = 0; t < numSamples + numBands - 1; ++t)
+    {
+        // From the last band down, so that each reads what the band before
+        // it passed at the previous step.
+        for (int n = numBands - 1; n >= 0; --n)
         {
+            const auto j = t - n;
+
+            if (j < 0 || j >= numSamples)
+                continue;
+
+            auto& band = b[n];
+            const auto input = hn::LoadU (d, io + at (j));
+
             // On, the bands run in series; off, each follows the input.
-            x = hn::IfThenElse (isOn, x, input);
+            const auto x = n == 0 ? input : hn::IfThenElse (isOn, passed[n - 1], input);
 
             // The framework's topology-preserving state-variable filter.
             const auto yHP = hn::Mul (band.h, hn::Sub (hn::Sub (x, hn::Mul (band.s1, band.gR2)), band.s2));
@@ -373,10 +386,11 @@ void filterABlock (D d, float* io, float* bands, const float* on, int numLanes, 
             if (band.anyBoost)
                 out = hn::IfThenElse (band.boost, hn::Add (x, saturate (d, hn::Mul (scaled, band.gainMinusOne), false)), out);
 
-            x = out;
-        }
+            passed[n] = out;
 
-        hn::StoreU (hn::IfThenElse (isOn, x, input), d, io + at (j));
+            if (n == numBands - 1)
+                hn::StoreU (hn::IfThenElse (isOn, out, input), d, io + at (j));
+        }
     }
 
     // Tiny states are flushed to zero once per chunk.

@@ -397,12 +397,14 @@ TEST (GainStageLanesTest, BusyLanesMatchTheirStageAloneAndIdleLanesAreLeftAlone)
 
 TEST (FilterALanesTest, BusyLanesMatchTheirFilterAloneAndIdleLanesAreLeftAlone)
 {
-    constexpr int n = 27;
     juce::Random random (9);
 
+    // A group runs its five bands as a pipeline: calls shorter than it are
+    // the ones whose first and last samples must still pass every band.
+    for (const int n : { 27, 1, 3, 4, 5, 30 })
     for (auto count : laneCountsToCompare())
     {
-        SCOPED_TRACE (testing::Message() << count << " lanes");
+        SCOPED_TRACE (testing::Message() << count << " lanes, " << n << " samples");
 
         // Every other lane is busy; busy lanes differ in their band modes
         // (boost, cut, flat, high- and low-pass) and in being on or off.
