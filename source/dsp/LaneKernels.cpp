@@ -8,6 +8,7 @@
 
 #include <hwy/contrib/math/math-inl.h>
 
+#include <array>
 #include <type_traits>
 
 #include "dsp/LaneKernels.h"
@@ -610,20 +611,51 @@ void filterBGroup (DD dd, float* io, double* state, const double* g, const doubl
         return hn::Add (hn::Mul (section.firstWeight, first), hn::Mul (section.secondWeight, second));
     };
 
-    for (int j = 0; j < numSamples; ++j)
+    const auto coefficientsAt = [&] (int j, int b)
     {
-        for (int b = 0; b < K; ++b)
+        const auto gj = hn::LoadU (dd, g + at (j, b));
+        return std::array { gj, hn::LoadU (dd, k + at (j, b)), hn::LoadU (dd, h + at (j, b)), hn::Mul (two, gj) };
+    };
+
+    if (! runSecond)
+    {
+        for (int j = 0; j < numSamples; ++j)
         {
-            const auto gj = hn::LoadU (dd, g + at (j, b));
-            const auto kj = hn::LoadU (dd, k + at (j, b));
-            const auto hj = hn::LoadU (dd, h + at (j, b));
-            const auto twoG = hn::Mul (two, gj);
-            auto y = tick (sections[0][b], hn::LoadU (df, io + at (j, b)), gj, kj, hj, twoG);
+            for (int b = 0; b < K; ++b)
+            {
+                const auto [gj, kj, hj, twoG] = coefficientsAt (j, b);
+                hn::StoreU (tick (sections[0][b], hn::LoadU (df, io + at (j, b)), gj, kj, hj, twoG), df, io + at (j, b));
+            }
+        }
+    }
+    else
+    {
+        // The second section works one sample behind the first: at step t
+        // the first filters sample t and the second what the first gave for
+        // sample t − 1, so their chains of dependent steps overlap. Each
+        // still filters its samples in order with that sample's coefficients.
+        VF firstOut[K];
 
-            if (runSecond)
-                y = hn::IfThenElse (useSecond[b], tick (sections[1][b], y, gj, kj, hj, twoG), y);
+        for (int b = 0; b < K; ++b)
+            firstOut[b] = hn::Zero (df);
 
-            hn::StoreU (y, df, io + at (j, b));
+        for (int t = 0; t <= numSamples; ++t)
+        {
+            for (int b = 0; b < K; ++b)
+            {
+                if (t > 0)
+                {
+                    const auto [gj, kj, hj, twoG] = coefficientsAt (t - 1, b);
+                    const auto y = firstOut[b];
+                    hn::StoreU (hn::IfThenElse (useSecond[b], tick (sections[1][b], y, gj, kj, hj, twoG), y), df, io + at (t - 1, b));
+                }
+
+                if (t < numSamples)
+                {
+                    const auto [gj, kj, hj, twoG] = coefficientsAt (t, b);
+                    firstOut[b] = tick (sections[0][b], hn::LoadU (df, io + at (t, b)), gj, kj, hj, twoG);
+                }
+            }
         }
     }
 
