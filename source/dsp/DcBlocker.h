@@ -33,19 +33,51 @@ public:
         auto y = y1;
 
         for (int i = 0; i < numSamples; ++i)
+            samples[i] = step (samples[i], x, y, r);
+
+        keep (x, y);
+    }
+
+    /** Each of count blockers over its own samples (numSamples each), all
+        of them a sample at a time in step: every blocker takes the steps of
+        process, so its samples are the same, while the blockers' chains of
+        dependent steps overlap instead of running one after another. */
+    template <int maxCount>
+    static void processInStep (DcBlocker* const* blockers, float* const* samples, int count, int numSamples) noexcept
+    {
+        count = count < maxCount ? count : maxCount;
+        float x[maxCount], y[maxCount], r[maxCount];
+
+        for (int b = 0; b < count; ++b)
         {
-            const auto in = samples[i];
-            y = in - x + r * y;
-            x = in;
-            samples[i] = y;
+            x[b] = blockers[b]->x1;
+            y[b] = blockers[b]->y1;
+            r[b] = blockers[b]->r;
         }
 
+        for (int i = 0; i < numSamples; ++i)
+            for (int b = 0; b < count; ++b)
+                samples[b][i] = step (samples[b][i], x[b], y[b], r[b]);
+
+        for (int b = 0; b < count; ++b)
+            blockers[b]->keep (x[b], y[b]);
+    }
+
+private:
+    static float step (float in, float& x, float& y, float r) noexcept
+    {
+        y = in - x + r * y;
+        x = in;
+        return y;
+    }
+
+    void keep (float x, float y) noexcept
+    {
         // A tail that has died away must not leave denormals behind.
         x1 = x;
         y1 = std::abs (y) < 1.0e-20f ? 0.0f : y;
     }
 
-private:
     float r = 0.0f;
     float x1 = 0.0f;
     float y1 = 0.0f;

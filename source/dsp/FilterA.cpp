@@ -1,5 +1,6 @@
 #include "dsp/FilterA.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/LaneKernels.h"
@@ -161,10 +162,12 @@ void FilterA::processLanes (const Lane* lanes, int numLanes, int start, int n) n
     numLanes = juce::jlimit (1, maxLanes, numLanes);
 
     // Interleaved per lane; an idle lane runs on zeros and its results are
-    // dropped.
-    float io[maxChunk * maxLanes] = {};
-    float bandData[kernel::filterABandSize * numBands * maxLanes] = {};
+    // dropped. Only the group's own part of each array is used.
+    float io[maxChunk * maxLanes];
+    float bandData[kernel::filterABandSize * numBands * maxLanes];
     float on[maxLanes] = {};
+    std::fill_n (io, n * numLanes, 0.0f);
+    std::fill_n (bandData, kernel::filterABandSize * numBands * numLanes, 0.0f);
 
     const auto at = [numLanes] (int band, int field, int lane)
     {

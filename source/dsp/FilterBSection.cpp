@@ -75,9 +75,16 @@ void FilterBSection::processLanes (const Lane* lanes, int numLanes, int start, i
     numLanes = std::clamp (numLanes, 1, maxLanes);
 
     // Interleaved per lane; an idle lane runs on zeros (its coefficients
-    // too, which keep it at zero) and its results are dropped.
-    float io[maxRun * maxLanes] = {};
-    double g[maxRun * maxLanes] = {}, k[maxRun * maxLanes] = {}, h[maxRun * maxLanes] = {};
+    // too, which keep it at zero) and its results are dropped. A group of
+    // one is its own interleaving: the lone voice's channel and
+    // coefficients are used where they are.
+    float ioLanes[maxRun * maxLanes];
+    double gLanes[maxRun * maxLanes], kLanes[maxRun * maxLanes], hLanes[maxRun * maxLanes];
+    const bool alone = numLanes == 1 && lanes[0].channel != nullptr;
+    float* io = alone ? lanes[0].channel + start : ioLanes;
+    const double* g = alone ? lanes[0].coefficients->g.data() : gLanes;
+    const double* k = alone ? lanes[0].coefficients->k.data() : kLanes;
+    const double* h = alone ? lanes[0].coefficients->h.data() : hLanes;
     double state[2 * kernel::filterBStateSize * maxLanes] = {};
     float mix[2 * kernel::filterBMixSize * maxLanes] = {};
     float fourPoles[maxLanes] = {};
@@ -98,15 +105,27 @@ void FilterBSection::processLanes (const Lane* lanes, int numLanes, int start, i
         const auto& lane = lanes[l];
 
         if (lane.channel == nullptr)
-            continue;
-
-        for (int j = 0; j < n; ++j)
         {
-            const auto at = (size_t) (j * numLanes + l);
-            io[at] = lane.channel[start + j];
-            g[at] = lane.coefficients->g[(size_t) j];
-            k[at] = lane.coefficients->k[(size_t) j];
-            h[at] = lane.coefficients->h[(size_t) j];
+            for (int j = 0; j < n; ++j)
+            {
+                const auto at = (size_t) (j * numLanes + l);
+                ioLanes[at] = 0.0f;
+                gLanes[at] = kLanes[at] = hLanes[at] = 0.0;
+            }
+
+            continue;
+        }
+
+        if (! alone)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const auto at = (size_t) (j * numLanes + l);
+                ioLanes[at] = lane.channel[start + j];
+                gLanes[at] = lane.coefficients->g[(size_t) j];
+                kLanes[at] = lane.coefficients->k[(size_t) j];
+                hLanes[at] = lane.coefficients->h[(size_t) j];
+            }
         }
 
         fourPoles[l] = lane.second != nullptr ? 1.0f : 0.0f;
@@ -175,8 +194,9 @@ void FilterBSection::processLanes (const Lane* lanes, int numLanes, int start, i
             section->previousInput = (float) state[stateAt (s, 2, l)];
         }
 
-        for (int j = 0; j < n; ++j)
-            lane.channel[start + j] = io[j * numLanes + l];
+        if (! alone)
+            for (int j = 0; j < n; ++j)
+                lane.channel[start + j] = ioLanes[j * numLanes + l];
     }
 }
 

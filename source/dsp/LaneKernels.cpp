@@ -8,6 +8,7 @@
 
 #include <hwy/contrib/math/math-inl.h>
 
+#include <array>
 #include <type_traits>
 #include <utility>
 
@@ -387,15 +388,28 @@ void filterABlock (D d, float* io, float* bands, const float* on, int numLanes, 
 
     const auto isOn = hn::Eq (hn::LoadU (d, on + base), one);
 
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto input = hn::LoadU (d, io + at (j));
-        auto x = input;
+    // The bands work as a pipeline: at step t band n filters sample t − n,
+    // taking what band n − 1 gave at the step before, so the five bands'
+    // chains of dependent steps overlap instead of waiting on each other.
+    // Each band still filters its samples in order with its own operations.
+    V passed[numBands];
 
-        for (auto& band : b)
+    for (int t = 0; t < numSamples + numBands - 1; ++t)
+    {
+        // From the last band down, so that each reads what the band before
+        // it passed at the previous step.
+        for (int n = numBands - 1; n >= 0; --n)
         {
+            const auto j = t - n;
+
+            if (j < 0 || j >= numSamples)
+                continue;
+
+            auto& band = b[n];
+            const auto input = hn::LoadU (d, io + at (j));
+
             // On, the bands run in series; off, each follows the input.
-            x = hn::IfThenElse (isOn, x, input);
+            const auto x = n == 0 ? input : hn::IfThenElse (isOn, passed[n - 1], input);
 
             // The framework's topology-preserving state-variable filter.
             const auto yHP = hn::Mul (band.h, hn::Sub (hn::Sub (x, hn::Mul (band.s1, band.gR2)), band.s2));
@@ -413,10 +427,11 @@ void filterABlock (D d, float* io, float* bands, const float* on, int numLanes, 
             if (band.anyBoost)
                 out = hn::IfThenElse (band.boost, hn::Add (x, saturate (d, hn::Mul (scaled, band.gainMinusOne), false)), out);
 
-            x = out;
-        }
+            passed[n] = out;
 
-        hn::StoreU (hn::IfThenElse (isOn, x, input), d, io + at (j));
+            if (n == numBands - 1)
+                hn::StoreU (hn::IfThenElse (isOn, out, input), d, io + at (j));
+        }
     }
 
     // Tiny states are flushed to zero once per chunk.
@@ -636,20 +651,51 @@ void filterBGroup (DD dd, float* io, double* state, const double* g, const doubl
         return hn::Add (hn::Mul (section.firstWeight, first), hn::Mul (section.secondWeight, second));
     };
 
-    for (int j = 0; j < numSamples; ++j)
+    const auto coefficientsAt = [&] (int j, int b)
     {
-        for (int b = 0; b < K; ++b)
+        const auto gj = hn::LoadU (dd, g + at (j, b));
+        return std::array { gj, hn::LoadU (dd, k + at (j, b)), hn::LoadU (dd, h + at (j, b)), hn::Mul (two, gj) };
+    };
+
+    if (! runSecond)
+    {
+        for (int j = 0; j < numSamples; ++j)
         {
-            const auto gj = hn::LoadU (dd, g + at (j, b));
-            const auto kj = hn::LoadU (dd, k + at (j, b));
-            const auto hj = hn::LoadU (dd, h + at (j, b));
-            const auto twoG = hn::Mul (two, gj);
-            auto y = tick (sections[0][b], hn::LoadU (df, io + at (j, b)), gj, kj, hj, twoG);
+            for (int b = 0; b < K; ++b)
+            {
+                const auto [gj, kj, hj, twoG] = coefficientsAt (j, b);
+                hn::StoreU (tick (sections[0][b], hn::LoadU (df, io + at (j, b)), gj, kj, hj, twoG), df, io + at (j, b));
+            }
+        }
+    }
+    else
+    {
+        // The second section works one sample behind the first: at step t
+        // the first filters sample t and the second what the first gave for
+        // sample t − 1, so their chains of dependent steps overlap. Each
+        // still filters its samples in order with that sample's coefficients.
+        VF firstOut[K];
 
-            if (runSecond)
-                y = hn::IfThenElse (useSecond[b], tick (sections[1][b], y, gj, kj, hj, twoG), y);
+        for (int b = 0; b < K; ++b)
+            firstOut[b] = hn::Zero (df);
 
-            hn::StoreU (y, df, io + at (j, b));
+        for (int t = 0; t <= numSamples; ++t)
+        {
+            for (int b = 0; b < K; ++b)
+            {
+                if (t > 0)
+                {
+                    const auto [gj, kj, hj, twoG] = coefficientsAt (t - 1, b);
+                    const auto y = firstOut[b];
+                    hn::StoreU (hn::IfThenElse (useSecond[b], tick (sections[1][b], y, gj, kj, hj, twoG), y), df, io + at (t - 1, b));
+                }
+
+                if (t < numSamples)
+                {
+                    const auto [gj, kj, hj, twoG] = coefficientsAt (t, b);
+                    firstOut[b] = tick (sections[0][b], hn::LoadU (df, io + at (t, b)), gj, kj, hj, twoG);
+                }
+            }
         }
     }
 

@@ -575,6 +575,18 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
         }
     });
 
+    // The voices' DC blockers run in step, so that their chains overlap.
+    std::array<DcBlocker*, maxLaneVoices> blockers {};
+    std::array<float*, maxLaneVoices> channels {};
+
+    for (int v = 0; v < numRendering; ++v)
+    {
+        blockers[(size_t) v] = &rendering[(size_t) v]->dcBlocker;
+        channels[(size_t) v] = rendering[(size_t) v]->voiceBuffer.getWritePointer (0, startSample);
+    }
+
+    DcBlocker::processInStep<maxLaneVoices> (blockers.data(), channels.data(), numRendering, numSamples);
+
     for (int v = 0; v < numRendering; ++v)
         rendering[(size_t) v]->finishRender (output, startSample, numSamples);
 }
@@ -674,8 +686,6 @@ bool Voice::beginRender (int startSample, int numSamples) noexcept
 
 void Voice::finishRender (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
 {
-    dcBlocker.process (voiceBuffer.getWritePointer (0, startSample), numSamples);
-
     const bool ended = applyAmplitude (startSample, numSamples);
     const bool fading = cutFadeRemaining >= 0;
 

@@ -12,14 +12,36 @@ namespace
 constexpr float minimumTime = 0.0001f;
 constexpr float releaseCompareTime = 0.001f;
 constexpr float fadeTime = 0.001f;
+
+/** ADSR::curve for one amount, its denominator taken once for a whole
+    segment: the same operations per sample, so the same values. */
+class CurveShape
+{
+public:
+    explicit CurveShape (float c) noexcept
+        : amount (c), straight (std::abs (c) < 0.01f), denominator (straight ? 1.0f : fastExp (c) - 1.0f)
+    {
+    }
+
+    float operator() (float t) const noexcept { return straight ? t : (fastExp (t * amount) - 1.0f) / denominator; }
+
+private:
+    float amount;
+    bool straight;
+    float denominator;
+};
 } // namespace
+
+float ADSR::depthAt (const float* depthValues, int sampleIndex) noexcept
+{
+    // The depth stream holds one value per 32 samples, read as
+    // ParameterStreamLinker::getStreamValue reads it.
+    return depthValues != nullptr ? depthValues[(size_t) ((float) sampleIndex * 0.03125f)] : 1.0f;
+}
 
 float ADSR::curve (float t, float c) noexcept
 {
-    if (std::abs (c) < 0.01f)
-        return t;
-
-    return (fastExp (t * c) - 1.0f) / (fastExp (c) - 1.0f);
+    return CurveShape (c) (t);
 }
 
 //==============================================================================
@@ -142,6 +164,133 @@ float ADSR::Generator::getNextSample() noexcept
         default:
             position = 0.0f;
             return 0.0f;
+    }
+}
+
+void ADSR::Generator::render (float* levels, int n) noexcept
+{
+    // Each case runs its segment up to its end or the end of the run; a
+    // segment's end moves the stage on exactly as getNextSample does, and
+    // lastSustain is left as the run's last sample set it.
+    for (int i = 0; i < n;)
+    {
+        switch (stage)
+        {
+            case attackStage:
+            {
+                lastSustain = sustain;
+                const CurveShape shape (attackCurve);
+
+                for (; i < n; ++i)
+                {
+                    position += attackIncrement;
+
+                    if (! (position < 1.0f))
+                    {
+                        position = 1.0f;
+                        stage = decayStage;
+                        levels[i++] = 1.0f;
+                        break;
+                    }
+
+                    levels[i] = shape (position);
+                }
+
+                break;
+            }
+
+            case decayStage:
+            {
+                lastSustain = sustain;
+                const CurveShape shape (-decayReleaseCurve);
+                const auto span = 1.0f - sustain;
+
+                for (; i < n; ++i)
+                {
+                    position += decayIncrement;
+
+                    if (position > sustain)
+                    {
+                        levels[i] = shape ((position - sustain) / span) * span + sustain;
+                        continue;
+                    }
+
+                    if (loop)
+                    {
+                        fadeStart = position;
+                        stage = fadeStage;
+                        enterReleaseOrFade (decayStage);
+                        levels[i++] = position;
+                        break;
+                    }
+
+                    position = sustain;
+                    stage = sustainStage;
+                    levels[i++] = sustain;
+                    break;
+                }
+
+                break;
+            }
+
+            case sustainStage:
+                lastSustain = sustain;
+                position = sustain;
+                std::fill (levels + i, levels + n, sustain);
+                i = n;
+                break;
+
+            case releaseStage:
+            {
+                lastSustain = fadeStart;
+                const CurveShape shape (-decayReleaseCurve);
+
+                for (; i < n; ++i)
+                {
+                    position -= releaseDecrement;
+
+                    if (position <= 0.0f || releaseDecrement <= 0.0f)
+                    {
+                        position = 0.0f;
+                        stage = idle;
+                        levels[i++] = 0.0f;
+                        break;
+                    }
+
+                    levels[i] = shape (position / releaseScale) * releaseScale;
+                }
+
+                break;
+            }
+
+            case fadeStage:
+                lastSustain = sustain;
+
+                for (; i < n; ++i)
+                {
+                    position -= fadeDecrement;
+
+                    if (position <= 0.0f || fadeDecrement <= 0.0f)
+                    {
+                        position = 0.0f;
+                        stage = retriggerPending ? attackStage : idle;
+                        levels[i++] = 0.0f;
+                        break;
+                    }
+
+                    levels[i] = position;
+                }
+
+                break;
+
+            case idle:
+            default:
+                lastSustain = sustain;
+                position = 0.0f;
+                std::fill (levels + i, levels + n, 0.0f);
+                i = n;
+                break;
+        }
     }
 }
 
@@ -281,6 +430,24 @@ void ADSR::updateSilentFrom (int startSample, int numSamples) noexcept
         silentFrom = end;
 }
 
+bool ADSR::holdsIdleOutput() const noexcept
+{
+    // A settled output holds one value per 32-sample stretch: a stretch's
+    // first sample stands for all of it.
+    const float* depthValues = getStream ((size_t) depthStream);
+    const auto size = (int) output.size();
+
+    for (int i = 0; i < size; i += 32)
+    {
+        const auto value = 0.0f * depthAt (depthValues, i);
+
+        if (value != 0.0f || ! sameBits (output[(size_t) i], value))
+            return false;
+    }
+
+    return true;
+}
+
 void ADSR::process (int startSample, int numSamples)
 {
     if (isBound (syncStream))
@@ -298,8 +465,8 @@ void ADSR::process (int startSample, int numSamples)
         controls.release = getStreamValue (releaseStream, startSample);
         controls.attackCurve = isBound (attackCurveStream) ? getStreamValue (attackCurveStream, startSample) : 0.0f;
         controls.decayReleaseCurve = isBound (decayReleaseCurveStream) ? getStreamValue (decayReleaseCurveStream, startSample) : 0.0f;
-        controls.loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
-        controls.synced = synced;
+        const bool loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
+        controls.switches = (loop ? 1 : 0) | (synced ? 2 : 0);
 
         if (synced)
         {
@@ -322,12 +489,10 @@ void ADSR::process (int startSample, int numSamples)
             updateGenerator (startSample);
     }
 
-    // The depth stream holds one value per 32 samples, read as
-    // ParameterStreamLinker::getStreamValue reads it; pointers in locals keep
-    // the loops free of reloads through the members.
+    // Pointers in locals keep the loops free of reloads through the members.
     const float* depthValues = getStream ((size_t) depthStream);
     auto* out = output.data();
-    const auto depthAt = [depthValues] (int i) { return depthValues != nullptr ? depthValues[(size_t) ((float) i * 0.03125f)] : 1.0f; };
+    const auto depthOf = [depthValues] (int i) { return depthAt (depthValues, i); };
 
     if (generator.getStage() == Generator::idle)
     {
@@ -336,13 +501,22 @@ void ADSR::process (int startSample, int numSamples)
         // gives: one value per 32-sample stretch of the depth stream.
         generator.skipIdle();
 
+        if (settled && controlsAtRest && holdsIdleOutput())
+        {
+            // Still at rest, and the whole output already holds what this
+            // pass would write: only the playhead is left.
+            progress = 0.0f;
+            displayPosition.store (0.0f, std::memory_order_relaxed);
+            return;
+        }
+
         const auto end = startSample + numSamples;
         bool allZero = true;
 
         for (int i = startSample; i < end;)
         {
             const auto stretchEnd = std::min (end, (i / 32 + 1) * 32);
-            const auto value = 0.0f * depthAt (i);
+            const auto value = 0.0f * depthOf (i);
             std::fill (out + i, out + stretchEnd, value);
             allZero = allZero && value == 0.0f;
             i = stretchEnd;
@@ -372,7 +546,7 @@ void ADSR::process (int startSample, int numSamples)
             for (int i = 0; i < size;)
             {
                 const auto stretchEnd = std::min (size, (i / 32 + 1) * 32);
-                std::fill (out + i, out + stretchEnd, 0.0f * depthAt (i));
+                std::fill (out + i, out + stretchEnd, 0.0f * depthOf (i));
                 i = stretchEnd;
             }
         }
@@ -380,20 +554,21 @@ void ADSR::process (int startSample, int numSamples)
     else
     {
         settled = false;
+        generator.render (out + startSample, numSamples);
 
-        if (generator.getStage() == Generator::sustainStage && numSamples > 0)
+        // Without a depth stream the depth is 1, which leaves every level as it is.
+        if (depthValues != nullptr)
         {
-            // A held sustain gives the same value at every sample, and after
-            // the first sample the generator changes no more.
-            const auto held = generator.getNextSample();
+            const auto end = startSample + numSamples;
 
-            for (int i = startSample; i < startSample + numSamples; ++i)
-                out[i] = held * depthAt (i);
-        }
-        else
-        {
-            for (int i = startSample; i < startSample + numSamples; ++i)
-                out[i] = generator.getNextSample() * depthAt (i);
+            for (int i = startSample; i < end;)
+            {
+                const auto stretchEnd = std::min (end, (i / 32 + 1) * 32);
+                const auto depth = depthOf (i);
+
+                for (; i < stretchEnd; ++i)
+                    out[i] *= depth;
+            }
         }
 
         updateSilentFrom (startSample, numSamples);
@@ -405,12 +580,12 @@ void ADSR::process (int startSample, int numSamples)
         case Generator::decayStage:
         case Generator::releaseStage:
             progress += (float) numSamples * progressIncrement;
-            displayPosition = std::min (progress, 1.0f);
+            displayPosition.store (std::min (progress, 1.0f), std::memory_order_relaxed);
             break;
 
         case Generator::idle:
             progress = 0.0f;
-            displayPosition = 0.0f;
+            displayPosition.store (0.0f, std::memory_order_relaxed);
             break;
 
         default:

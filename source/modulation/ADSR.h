@@ -66,6 +66,11 @@ public:
 
         float getNextSample() noexcept;
 
+        /** The levels of the next n samples, exactly as n getNextSample
+            calls give them, each segment run as one loop with its curve's
+            constant parts taken once. */
+        void render (float* levels, int n) noexcept;
+
         /** What any number of getNextSample calls do while idle (each returns 0). */
         void skipIdle() noexcept
         {
@@ -161,6 +166,13 @@ private:
     void updateGenerator (int startSample) noexcept;
     void updateSilentFrom (int startSample, int numSamples) noexcept;
 
+    /** Whether every sample of the output holds 0 times the depth of its
+        32-sample stretch, to the bit: what an idle envelope writes. */
+    bool holdsIdleOutput() const noexcept;
+
+    /** The depth at a sample (1 without a depth stream). */
+    static float depthAt (const float* depthValues, int sampleIndex) noexcept;
+
     /** The raw control values a chunk's update was worked out from. Once two
         updates in a row had the same ones, another would change nothing (the
         decay slope reads the sustain of the update before), so it is skipped. */
@@ -169,14 +181,16 @@ private:
         float attack = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
         float attackCurve = 0.0f, decayReleaseCurve = 0.0f;
         float bpm = 0.0f, timeSampleRate = 0.0f;
-        bool loop = false, synced = false;
+        // Loop (1) and sync (2) in one word: two single bytes compared as
+        // one would make the comparison wait for both stores.
+        int switches = 0;
 
         bool operator== (const Controls& other) const noexcept
         {
             return attack == other.attack && decay == other.decay && sustain == other.sustain
                    && release == other.release && attackCurve == other.attackCurve
                    && decayReleaseCurve == other.decayReleaseCurve && bpm == other.bpm
-                   && timeSampleRate == other.timeSampleRate && loop == other.loop && synced == other.synced;
+                   && timeSampleRate == other.timeSampleRate && switches == other.switches;
         }
     };
 

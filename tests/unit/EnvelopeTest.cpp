@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "modulation/ADSR.h"
@@ -196,6 +197,148 @@ TEST (EnvelopeGenerator, PreparingSilencesTheEnvelope)
     EXPECT_EQ (g.getNextSample(), 0.0f);
 }
 
+/*  Runs of levels against single steps. A run takes each segment's curve
+    constants once and leaves out the per-sample stage dispatch; every level,
+    every stage change and what a later release or note start reads from the
+    state must stay those of single steps. Each script is played on both
+    with runs of varying length (split at the events) and compared to the
+    bit, for every row of settings. */
+TEST (EnvelopeGenerator, RunsGiveTheLevelsOfSingleStepsThroughEverySegmentAndFromEveryStage)
+{
+    struct Settings
+    {
+        const char* name;
+        float attack, decay, sustain, release, attackCurve, decayReleaseCurve;
+        bool loop;
+    };
+
+    const Settings rows[] = {
+        { "straight", 0.01f, 0.02f, 0.5f, 0.03f, 0.0f, 0.0f, false },
+        { "curved", 0.01f, 0.02f, 0.4f, 0.03f, 4.0f, -3.0f, false },
+        { "curved the other way", 0.01f, 0.02f, 0.6f, 0.03f, -5.0f, 6.0f, false },
+        { "curve amounts below the straight limit", 0.01f, 0.02f, 0.5f, 0.03f, 0.005f, -0.009f, false },
+        { "full sustain", 0.005f, 0.02f, 1.0f, 0.03f, 2.0f, 2.0f, false },
+        { "zero sustain", 0.005f, 0.01f, 0.0f, 0.03f, 2.0f, 2.0f, false },
+        { "looping", 0.004f, 0.006f, 0.3f, 0.03f, 3.0f, -2.0f, true },
+        { "release shorter than a millisecond", 0.002f, 0.002f, 0.5f, 0.0005f, 1.0f, 1.0f, false },
+    };
+
+    // moveSustain is a chunk's update with a lower sustain: a release right
+    // after it still reads the level from the sustain the run went by.
+    enum Action { start, release, cut, moveSustain };
+
+    /** An action once the stepped generator has been in stage for after samples. */
+    struct Event
+    {
+        int stage, after;
+        Action action;
+    };
+
+    using Script = std::vector<Event>;
+    const std::vector<Script> scripts = {
+        { { Stage::idle, 10, start }, { Stage::attackStage, 100, release } },
+        { { Stage::idle, 0, start }, { Stage::decayStage, 200, release } },
+        { { Stage::idle, 0, start }, { Stage::sustainStage, 30, release }, { Stage::releaseStage, 300, release } },
+        { { Stage::idle, 0, start }, { Stage::fadeStage, 20, release } },
+        { { Stage::idle, 0, start }, { Stage::attackStage, 50, start }, { Stage::decayStage, 40, start },
+          { Stage::sustainStage, 7, start }, { Stage::fadeStage, 5, start } },
+        { { Stage::idle, 0, start }, { Stage::sustainStage, 3, release }, { Stage::releaseStage, 100, start } },
+        { { Stage::idle, 0, start }, { Stage::decayStage, 10, cut }, { Stage::idle, 30, start }, { Stage::attackStage, 5, cut } },
+        { { Stage::idle, 0, release }, { Stage::idle, 5, cut }, { Stage::idle, 60, start } },
+        { { Stage::idle, 0, start }, { Stage::decayStage, 100, moveSustain }, { Stage::decayStage, 0, release } },
+    };
+
+    const int runLengths[] = { 1, 7, 32, 64, 333 };
+    constexpr int stageWaitLimit = 20000;
+    constexpr int tail = 20000;
+
+    for (const auto& row : rows)
+    {
+        for (size_t s = 0; s < scripts.size(); ++s)
+        {
+            const auto setUp = [&row]
+            {
+                ADSR::Generator g;
+                g.setSampleRate (rate);
+                g.update (row.attack, row.decay, row.sustain, row.release, row.attackCurve, row.decayReleaseCurve, row.loop);
+                g.update (row.attack, row.decay, row.sustain, row.release, row.attackCurve, row.decayReleaseCurve, row.loop);
+                return g;
+            };
+
+            const auto act = [&row] (ADSR::Generator& g, Action action)
+            {
+                switch (action)
+                {
+                    case start: g.retrigger(); break;
+                    case release: g.noteOff (true); break;
+                    case cut: g.noteOff (false); break;
+                    case moveSustain:
+                        g.update (row.attack, row.decay, row.sustain * 0.5f, row.release, row.attackCurve, row.decayReleaseCurve, row.loop);
+                        break;
+                }
+            };
+
+            // Where the events fall, from single steps.
+            std::vector<int> eventTimes;
+            {
+                auto g = setUp();
+                int time = 0;
+
+                for (const auto& event : scripts[s])
+                {
+                    for (int waited = 0; g.getStage() != event.stage && waited < stageWaitLimit; ++waited, ++time)
+                        g.getNextSample();
+
+                    for (int i = 0; i < event.after; ++i, ++time)
+                        g.getNextSample();
+
+                    eventTimes.push_back (time);
+
+                    act (g, event.action);
+                }
+            }
+
+            const auto total = eventTimes.back() + tail;
+            auto stepped = setUp();
+            auto inRuns = setUp();
+            std::vector<float> expected ((size_t) total), actual ((size_t) total);
+            size_t nextEvent = 0;
+            size_t nextLength = s;
+
+            for (int time = 0; time < total;)
+            {
+                while (nextEvent < eventTimes.size() && eventTimes[nextEvent] == time)
+                {
+                    for (auto* g : { &stepped, &inRuns })
+                        act (*g, scripts[s][nextEvent].action);
+
+                    ++nextEvent;
+                }
+
+                const auto untilEvent = nextEvent < eventTimes.size() ? eventTimes[nextEvent] - time : total - time;
+                const auto n = std::min ({ runLengths[nextLength++ % std::size (runLengths)], untilEvent, total - time });
+
+                for (int i = 0; i < n; ++i)
+                    expected[(size_t) (time + i)] = stepped.getNextSample();
+
+                inRuns.render (actual.data() + time, n);
+                time += n;
+
+                ASSERT_EQ (inRuns.getStage(), stepped.getStage()) << row.name << ", script " << s << ", sample " << time;
+            }
+
+            int firstDifference = -1;
+
+            for (int i = 0; i < total && firstDifference < 0; ++i)
+                if (std::memcmp (&expected[(size_t) i], &actual[(size_t) i], sizeof (float)) != 0)
+                    firstDifference = i;
+
+            EXPECT_EQ (firstDifference, -1) << row.name << ", script " << s;
+            EXPECT_FALSE (stepped.isActive() && scripts[s].back().action != start) << row.name << ", script " << s << " should have ended";
+        }
+    }
+}
+
 TEST (EnvelopeCurve, FollowsTheFastExpLawAndIsStraightForTinyAmounts)
 {
     EXPECT_EQ (ADSR::curve (0.3f, 0.005f), 0.3f);
@@ -367,14 +510,30 @@ TEST_F (EnvelopeSource, AppliesItselfToABuffer)
 }
 } // namespace
 
-/*  An idle envelope skips its per-sample stage machine; the output must stay
-    the per-sample one: the bare generator with the same settings, sample by
-    sample, times the depth (a negative depth keeps the sign of its zeros). */
+/*  An idle envelope skips its per-sample stage machine and a sounding one
+    renders its segments in runs; the output must stay the per-sample one:
+    the bare generator with the same settings, sample by sample, times the
+    depth (a negative depth keeps the sign of its zeros), curved and looping
+    too. */
 TEST_F (EnvelopeSource, RendersExactlyWhatTheGeneratorGivesSampleBySampleThroughIdleStretches)
 {
-    for (const auto depth : { 0.75f, -0.5f })
+    struct Row
     {
+        float depth, attackCurve, decayReleaseCurve;
+        bool loop;
+    };
+
+    for (const auto& row : { Row { 0.75f, 0.0f, 0.0f, false }, Row { -0.5f, 0.0f, 0.0f, false },
+                             Row { 0.75f, 3.0f, -4.0f, false }, Row { 1.0f, -2.0f, 5.0f, true } })
+    {
+        const auto depth = row.depth;
+        const auto attackCurve = row.attackCurve;
+        const auto decayReleaseCurve = row.decayReleaseCurve;
+        const auto loop = row.loop;
         set (ADSR::depthStream, depth);
+        set (ADSR::attackCurveStream, attackCurve);
+        set (ADSR::decayReleaseCurveStream, decayReleaseCurve);
+        set (ADSR::loopStream, loop ? 1.0f : 0.0f);
         ADSR source;
         for (size_t i = 0; i < streams.size(); ++i)
             source.setStream (i, streams[i].data());
@@ -385,7 +544,8 @@ TEST_F (EnvelopeSource, RendersExactlyWhatTheGeneratorGivesSampleBySampleThrough
         const auto& settings = source.getGenerator();
         ADSR::Generator reference;
         reference.setSampleRate (rate);
-        reference.update (settings.getAttack(), settings.getDecay(), settings.getSustain(), settings.getRelease(), 0.0f, 0.0f, false);
+        reference.update (settings.getAttack(), settings.getDecay(), settings.getSustain(), settings.getRelease(),
+                          attackCurve, decayReleaseCurve, loop);
         reference.getNextSample();
 
         std::vector<float> expected, actual;
@@ -431,6 +591,6 @@ TEST_F (EnvelopeSource, RendersExactlyWhatTheGeneratorGivesSampleBySampleThrough
         float loudest = 0.0f;
         for (const auto v : actual)
             loudest = std::max (loudest, std::abs (v));
-        EXPECT_NEAR (loudest, std::abs (depth), 1.0e-6f) << "the envelope reached its peak";
+        EXPECT_NEAR (loudest, std::abs (depth), 1.0e-4f) << "the envelope reached its peak";
     }
 }

@@ -474,12 +474,14 @@ TEST (TableReadLanesTest, EveryVectorTargetReadsARunAsEachReadAlone)
 
 TEST (FilterALanesTest, BusyLanesMatchTheirFilterAloneAndIdleLanesAreLeftAlone)
 {
-    constexpr int n = 27;
     juce::Random random (9);
 
+    // A group runs its five bands as a pipeline: calls shorter than it are
+    // the ones whose first and last samples must still pass every band.
+    for (const int n : { 27, 1, 3, 4, 5, 30 })
     for (auto count : laneCountsToCompare())
     {
-        SCOPED_TRACE (testing::Message() << count << " lanes");
+        SCOPED_TRACE (testing::Message() << count << " lanes, " << n << " samples");
 
         // Every other lane is busy; busy lanes differ in their band modes
         // (boost, cut, flat, high- and low-pass) and in being on or off.
@@ -620,8 +622,12 @@ TEST (LoneVoiceStagesTest, EveryCallLengthGivesWhatTheVoiceGivesInAGroup)
 TEST (FilterBLanesTest, BusyLanesMatchTheirSectionsAloneAndIdleLanesAreLeftAlone)
 {
     constexpr int length = 96;
-    constexpr int run = FilterBSection::maxRun;
     juce::Random random (11);
+
+    // Runs shorter than a chunk too: a four-pole group runs its second
+    // section one sample behind the first, so a run's first and last
+    // samples are where the two must still meet.
+    constexpr int runs[] = { FilterBSection::maxRun, 1, 5, 26, FilterBSection::maxRun };
     std::vector<float> modTap ((size_t) length);
 
     for (auto& m : modTap)
@@ -664,8 +670,9 @@ TEST (FilterBLanesTest, BusyLanesMatchTheirSectionsAloneAndIdleLanesAreLeftAlone
 
         const auto fourPoles = [] (int l) { return l % 2 == 1 || l == 4; };
 
-        for (int start = 0; start < length; start += run)
+        for (int start = 0, r = 0; start < length; start += runs[r++])
         {
+            const auto run = runs[r];
             std::vector<FilterBSection::Coefficients> coefficients ((size_t) count);
             std::vector<FilterBSection::Lane> lanes ((size_t) count);
 
