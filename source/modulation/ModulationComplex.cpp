@@ -103,29 +103,6 @@ float Complex::getFirstSample (int sampleIndex) const noexcept
     return getOutputValue (sampleIndex);
 }
 
-bool Complex::skipUnreadPass (int startSample, int numSamples) noexcept
-{
-    if (reader != &oscillator || oscillator.isRefreshPending() || startSample < 0 || numSamples <= 0)
-        return false;
-
-    numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
-
-    if (numSamples <= 0)
-        return false;
-
-    leftOut.pending = true;
-    leftOut.sampleIndex = startSample;
-    leftOut.phase = oscillator.getPhase();
-    leftOut.stepsToPhase = skippedSteps;
-
-    skippedSteps += numSamples;
-
-    if (skippedSteps >= maxSkippedSteps)
-        takeSkippedSteps();
-
-    return true;
-}
-
 void Complex::takeSkippedSteps() noexcept
 {
     // The left-out first sample's phase is settled too, while the steps

@@ -79,7 +79,28 @@ public:
         phase steps grows; they are taken, exactly as one by one, before the
         phase or the rate is next used. False, and nothing done, while the
         envelope reader plays. */
-    bool skipUnreadPass (int startSample, int numSamples) noexcept;
+    bool skipUnreadPass (int startSample, int numSamples) noexcept
+    {
+        if (reader != &oscillator || oscillator.isRefreshPending() || startSample < 0 || numSamples <= 0)
+            return false;
+
+        numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
+
+        if (numSamples <= 0)
+            return false;
+
+        leftOut.pending = true;
+        leftOut.sampleIndex = startSample;
+        leftOut.phase = oscillator.getPhase();
+        leftOut.stepsToPhase = skippedSteps;
+
+        skippedSteps += numSamples;
+
+        if (skippedSteps >= maxSkippedSteps)
+            takeSkippedSteps();
+
+        return true;
+    }
 
     /** The playhead for the editor, once the phase has moved. */
     void publishPosition() noexcept { displayPosition.store (reader->getPosition() / 2047.0f, std::memory_order_relaxed); }

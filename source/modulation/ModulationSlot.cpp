@@ -255,6 +255,8 @@ void Slot::process (int startSample, int numSamples) noexcept
         valuesLeftOut = unreadValuesSkipped && getNumReaders() == 0;
         valuesLeftOutAt = startSample;
         const auto silentSkipped = valuesLeftOut && streamsHeldSincePreviousPass (kind) && ! eventArrived;
+        const auto skipped = silentSkipped ? SourceFactory::skipUnreadPasses (list.begin(), silentVoices (list.size(), shown), startSample, numSamples)
+                                           : 0u;
         std::array<Source*, numVoices> firstOnly {};
         int numFirstOnly = 0;
 
@@ -262,11 +264,23 @@ void Slot::process (int startSample, int numSamples) noexcept
         {
             if (voice == shown || numFirstOnly == numVoices)
                 list[voice]->process (startSample, numSamples);
-            else if (! (silentSkipped && ! isSounding (voice) && SourceFactory::skipUnreadPass (*list[voice], startSample, numSamples)))
+            else if (((skipped >> voice) & 1u) == 0)
                 firstOnly[(size_t) numFirstOnly++] = list[voice];
         }
 
         SourceFactory::processFirstSamples (firstOnly.data(), numFirstOnly, startSample, numSamples, ! valuesLeftOut);
+    }
+    else if (kind == noiseLfoKind)
+    {
+        // A silent voice's noise LFO standing at its held value writes what
+        // its output holds already: it only counts its hold steps.
+        const auto silentSkipped = streamsHeldSincePreviousPass (kind) && ! eventArrived;
+        const auto skipped = silentSkipped ? SourceFactory::skipRestingNoisePasses (list.begin(), silentVoices (list.size(), -1), startSample, numSamples)
+                                           : 0u;
+
+        for (int voice = 0; voice < list.size(); ++voice)
+            if (((skipped >> voice) & 1u) == 0)
+                list[voice]->process (startSample, numSamples);
     }
     else
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "modulation/ModulationSource.h"
@@ -37,9 +38,13 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
     firstSampleOf needs to give it later. */
 void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead = true) noexcept;
 
-/** Complex::skipUnreadPass for a kind-8 source; false (nothing done) for
-    any other. */
-bool skipUnreadPass (Source& source, int startSample, int numSamples) noexcept;
+/** For each voice v whose bit is set in voices: Complex::skipUnreadPass of
+    lfos[v], which must all be kind-8 sources. Returns the bits of the
+    voices whose pass was skipped. */
+std::uint32_t skipUnreadPasses (Source* const* lfos, std::uint32_t voices, int startSample, int numSamples) noexcept;
+
+/** The like for kind-9 sources: YEV_NoiseLFO::skipRestingPass. */
+std::uint32_t skipRestingNoisePasses (Source* const* noiseLfos, std::uint32_t voices, int startSample, int numSamples) noexcept;
 
 /** The output at sampleIndex; for an LFO whose last pass left its first
     sample out, that sample as the pass would have written it. */
