@@ -69,6 +69,14 @@ public:
         getFirstSample gives it on demand until the next pass. */
     bool processBeforePhaseLeavingValueOut (int startSample, int numSamples) noexcept;
 
+    /** processFirstSampleBeforePhase (valuesRead) or
+        processBeforePhaseLeavingValueOut (not valuesRead) for a pass whose
+        streams hold what the last render read, with no event since: the
+        same output and state, without reading the streams again. False,
+        and nothing done, while the envelope reader plays or the table
+        must be copied first. */
+    bool processHeldBeforePhase (int startSample, int numSamples, bool valuesRead) noexcept;
+
     /** The output at sampleIndex; after processBeforePhaseLeavingValueOut
         or skipUnreadPass, the left-out first sample as that pass would have
         written it. */
@@ -143,6 +151,10 @@ private:
     bool synced = false;
     int mode = 0;
     float lastRate = 0.0f;
+
+    /** A render has read the streams since prepare; its depth's scale and
+        offset are those of leftOut. */
+    bool streamsRead = false;
 
     /** Takes the phase steps that skipped passes left. */
     void takeSkippedSteps() noexcept;

@@ -254,7 +254,12 @@ void Slot::process (int startSample, int numSamples) noexcept
         const auto shown = displayFed && isSounding (getDisplayVoice()) ? getDisplayVoice() : -1;
         valuesLeftOut = unreadValuesSkipped && getNumReaders() == 0;
         valuesLeftOutAt = startSample;
-        const auto silentSkipped = valuesLeftOut && streamsHeldSincePreviousPass (kind) && ! eventArrived;
+        const auto streamsHeld = streamsHeldSincePreviousPass (kind) && ! eventArrived;
+        const auto silentSkipped = valuesLeftOut && streamsHeld;
+
+        // With the streams as the last pass read them, the LFOs need not
+        // read them again (off along with the resting passes, for the
+        // reference that tests compare with).
         const auto skipped = silentSkipped ? SourceFactory::skipUnreadPasses (list.begin(), silentVoices (list.size(), shown), startSample, numSamples)
                                            : 0u;
         std::array<Source*, numVoices> firstOnly {};
@@ -268,7 +273,7 @@ void Slot::process (int startSample, int numSamples) noexcept
                 firstOnly[(size_t) numFirstOnly++] = list[voice];
         }
 
-        SourceFactory::processFirstSamples (firstOnly.data(), numFirstOnly, startSample, numSamples, ! valuesLeftOut);
+        SourceFactory::processFirstSamples (firstOnly.data(), numFirstOnly, startSample, numSamples, ! valuesLeftOut, restingPassesSkipped && streamsHeld);
     }
     else if (kind == noiseLfoKind)
     {

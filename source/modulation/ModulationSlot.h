@@ -118,7 +118,8 @@ public:
     /** Whether the last pass was left out (inspection). */
     bool isResting() const noexcept { return lastPassLeftOut; }
 
-    /** On by default. Off, every pass runs in full: the reference that
+    /** On by default. Off, every pass runs in full (an LFO also reads its
+        streams again when they hold what it read last): the reference that
         tests compare the left-out passes with. */
     void setRestingPassesSkipped (bool shouldSkip) noexcept { restingPassesSkipped = shouldSkip; }
 

@@ -39,7 +39,7 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
         source.process (startSample, numSamples);
 }
 
-void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead) noexcept
+void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead, bool streamsHeld) noexcept
 {
     constexpr int maxInStep = 16;
     std::array<Complex*, maxInStep> lfos {};
@@ -61,8 +61,9 @@ void processFirstSamples (Source* const* sources, int count, int startSample, in
 
             auto& lfo = static_cast<Complex&> (source);
 
-            const auto phaseLeft = valuesRead ? lfo.processFirstSampleBeforePhase (startSample, numSamples)
-                                              : lfo.processBeforePhaseLeavingValueOut (startSample, numSamples);
+            const auto phaseLeft = (streamsHeld && lfo.processHeldBeforePhase (startSample, numSamples, valuesRead))
+                                   || (valuesRead ? lfo.processFirstSampleBeforePhase (startSample, numSamples)
+                                                  : lfo.processBeforePhaseLeavingValueOut (startSample, numSamples));
 
             if (phaseLeft)
             {

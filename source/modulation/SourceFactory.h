@@ -35,8 +35,11 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
 /** processFirstSample for each of count sources, the LFOs' phase steps
     taken side by side; the same outputs and states as one by one. With
     valuesRead false the LFOs leave their first sample out and keep what
-    firstSampleOf needs to give it later. */
-void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead = true) noexcept;
+    firstSampleOf needs to give it later. With streamsHeld (the streams
+    hold what the previous pass read and no event came since) the LFOs
+    leave out reading their streams again. */
+void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples,
+                          bool valuesRead = true, bool streamsHeld = false) noexcept;
 
 /** For each voice v whose bit is set in voices: Complex::skipUnreadPass of
     lfos[v], which must all be kind-8 sources. Returns the bits of the
