@@ -37,6 +37,16 @@ bool sameBits (float a, float b)
     return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
+/** The two sources wrote the same bits over the sub-block. */
+testing::AssertionResult sameOutputs (const Modulation::Source& a, const Modulation::Source& b, int length, int block)
+{
+    for (int i = 0; i < length; ++i)
+        if (! sameBits (a.getOutputValue (i), b.getOutputValue (i)))
+            return testing::AssertionFailure() << "block " << block << " sample " << i << ": " << a.getOutputValue (i) << " against " << b.getOutputValue (i);
+
+    return testing::AssertionSuccess();
+}
+
 /** The additions one by one, as the loops they replace took them. */
 int stepsOneByOne (float& value, float step, int n, float stopAt)
 {
@@ -82,6 +92,20 @@ void prepareAlike (std::initializer_list<SourceType*> sources, std::array<std::a
     timeInfo.setSampleRate (48000.0f);
     timeInfo.setBpm (bpm, juce::dontSendNotification);
     timeInfo.notifyListeners();
+}
+
+/** A noise LFO's streams over a 64-sample sub-block, one value each. */
+std::array<std::array<float, 64>, Modulation::YEV_NoiseLFO::numStreams> noiseLfoStreams (float rate, float sync, float slew,
+                                                                                         float bitcrush, float retrigger)
+{
+    using N = Modulation::YEV_NoiseLFO;
+    std::array<std::array<float, 64>, N::numStreams> streams {};
+    streams[N::rateStream].fill (rate);
+    streams[N::syncStream].fill (sync);
+    streams[N::slewStream].fill (slew);
+    streams[N::bitcrushStream].fill (bitcrush);
+    streams[N::retriggerStream].fill (retrigger);
+    return streams;
 }
 
 /** The LFO increment of the free rate law at a sample rate. */
@@ -193,11 +217,7 @@ TEST (SilentVoiceSkip, NoiseLfoHoldCounterRunsMatchSampleBySample)
     {
         SCOPED_TRACE (c.name);
 
-        std::array<std::array<float, subBlock>, N::numStreams> streams {};
-        streams[N::rateStream].fill (c.rate);
-        streams[N::syncStream].fill (c.sync);
-        streams[N::slewStream].fill (c.slew);
-        streams[N::bitcrushStream].fill (c.bitcrush);
+        auto streams = noiseLfoStreams (c.rate, c.sync, c.slew, c.bitcrush, 0.0f);
 
         TimeInfoProvider timeInfo { false };
         N single, chunked;
@@ -214,8 +234,7 @@ TEST (SilentVoiceSkip, NoiseLfoHoldCounterRunsMatchSampleBySample)
             chunked.process (0, 32);
             chunked.process (32, 32);
 
-            for (int i = 0; i < subBlock; ++i)
-                ASSERT_TRUE (sameBits (single.getOutputValue (i), chunked.getOutputValue (i))) << "block " << block << " sample " << i;
+            ASSERT_TRUE (sameOutputs (single, chunked, subBlock, block));
         }
 
         timeInfo.removeListener (&single);
@@ -277,12 +296,7 @@ TEST (SilentVoiceSkip, SkippedNoiseLfoPassesPlayTheSameAfterTheNextNote)
                               : c.tap == Tap::oneLevel ? 0.26f + 0.001f * (float) (i % 7)
                                                        : 0.0f;
 
-        std::array<std::array<float, subBlock>, N::numStreams> streams {};
-        streams[N::rateStream].fill (c.rate);
-        streams[N::syncStream].fill (c.sync);
-        streams[N::slewStream].fill (c.slew);
-        streams[N::bitcrushStream].fill (c.bitcrush);
-        streams[N::retriggerStream].fill (c.retrigger);
+        auto streams = noiseLfoStreams (c.rate, c.sync, c.slew, c.bitcrush, c.retrigger);
 
         TimeInfoProvider timeInfo { false };
         N rendered, skipped;
@@ -337,8 +351,7 @@ TEST (SilentVoiceSkip, SkippedNoiseLfoPassesPlayTheSameAfterTheNextNote)
             skipped.process (0, 32);
             skipped.process (32, 32);
 
-            for (int i = 0; i < subBlock; ++i)
-                ASSERT_TRUE (sameBits (rendered.getOutputValue (i), skipped.getOutputValue (i))) << "block " << block << " sample " << i;
+            ASSERT_TRUE (sameOutputs (rendered, skipped, subBlock, block));
         }
 
         timeInfo.removeListener (&rendered);
@@ -474,8 +487,7 @@ TEST (SilentVoiceSkip, SkippedLfoPassesPlayTheSameAfterTheNextNote)
             rendered.process (0, subBlock);
             skipped.process (0, subBlock);
 
-            for (int i = 0; i < subBlock; ++i)
-                ASSERT_TRUE (sameBits (rendered.getOutputValue (i), skipped.getOutputValue (i))) << "block " << block << " sample " << i;
+            ASSERT_TRUE (sameOutputs (rendered, skipped, subBlock, block));
         }
 
         timeInfo.removeListener (&rendered);
