@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "dsp/LaneKernels.h"
 #include "modulation/Modulators.h"
@@ -142,6 +143,7 @@ void Synth::prepare (const juce::dsp::ProcessSpec& spec)
         masterGain.setGainLinear (volume->load());
 
     masterGain.prepare (spec);
+    voiceSettingsApplied = false;
     lastStartedVoice.store (voiceList.empty() ? nullptr : voiceList.front());
 }
 
@@ -279,14 +281,27 @@ void Synth::updateFromParameters()
     setVoiceMode ((int) streamValue (voiceModeStream));
     setPolyphony ((int) streamValue (voicesStream));
     setHold (streamValue (holdStream) != 0.0f);
-    setPortamentoTime (streamValue (portamentoTimeStream));
+
+    // Each of these goes to every voice; a value that stands still is left
+    // where the voices have it already.
+    const auto portamentoTime = streamValue (portamentoTimeStream);
+    const auto firstUpdate = ! std::exchange (voiceSettingsApplied, true);
+
+    if (firstUpdate || portamentoTime != appliedPortamentoTime)
+        setPortamentoTime (portamentoTime);
+
     // Unison stacks the voices of one key, so it has no meaning while every
     // key gets its own voice: under POLY it stays off and the stored switch
     // comes back with MONO or LEGATO.
     setUnison (streamValue (unisonStream) != 0.0f && voiceMode != polyMode);
     setDetune (streamValue (detuneStream));
-    setPitchBendRange ((int) streamValue (pitchBendRangeStream));
-    setVcaMode (streamValue (vcaModeStream) != 0.0f);
+
+    if (const auto bendRange = (int) streamValue (pitchBendRangeStream); firstUpdate || bendRange != appliedPitchBendRange)
+        setPitchBendRange (bendRange);
+
+    if (const auto vcaMode = streamValue (vcaModeStream) != 0.0f; firstUpdate || vcaMode != appliedVcaMode)
+        setVcaMode (vcaMode);
+
     setArpeggiatorOn (streamValue (arpBypassStream) != 0.0f);
 }
 
@@ -368,6 +383,8 @@ void Synth::setHold (bool on)
 
 void Synth::setPortamentoTime (float normalisedTime)
 {
+    appliedPortamentoTime = normalisedTime;
+
     for (auto* voice : voiceList)
         voice->setPortamentoTime (normalisedTime);
 }
@@ -384,18 +401,26 @@ void Synth::setUnison (bool on)
 
 void Synth::setDetune (float newDetune)
 {
+    // The offsets follow "Voices" and "Unison" by themselves when those change.
+    if (newDetune == detune)
+        return;
+
     detune = newDetune;
     updateUnisonDetune();
 }
 
 void Synth::setPitchBendRange (int semitones)
 {
+    appliedPitchBendRange = semitones;
+
     for (auto* voice : voiceList)
         voice->setPitchBendRange (semitones);
 }
 
 void Synth::setVcaMode (bool on)
 {
+    appliedVcaMode = on;
+
     for (auto* voice : voiceList)
         voice->setGateMode (on);
 }

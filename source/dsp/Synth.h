@@ -251,6 +251,13 @@ private:
     std::vector<juce::MPENote> heldByHold;
     bool hold = false;
     float detune = 0.0f;
+
+    /** What the last update handed every voice (none after prepare): a
+        value that has not moved since is not handed out again. */
+    float appliedPortamentoTime = 0.0f;
+    int appliedPitchBendRange = 0;
+    bool appliedVcaMode = false;
+    bool voiceSettingsApplied = false;
     std::vector<Voice*> voiceList;
     std::atomic<int> laneCount { 1 };
     std::array<int, 16> channelPressure {};

@@ -33,6 +33,7 @@ float Complex::readStream (int index, int sampleIndex) const noexcept
 void Complex::prepare (float newSampleRate, int blockSize)
 {
     takeSkippedSteps();
+    streamsRead = false;
     Source::prepare (newSampleRate, blockSize);
 
     oscillator.setSampleRate (newSampleRate);
@@ -92,6 +93,27 @@ bool Complex::processBeforePhaseLeavingValueOut (int startSample, int numSamples
     return render (startSample, numSamples, Reading::valueLeftOutBeforePhase);
 }
 
+bool Complex::processHeldBeforePhase (int startSample, int numSamples, bool valuesRead) noexcept
+{
+    if (! streamsRead || reader != &oscillator || oscillator.isRefreshPending()
+        || startSample < 0 || numSamples <= 0 || startSample + numSamples > (int) output.size())
+        return false;
+
+    takeSkippedSteps();
+
+    if (valuesRead)
+    {
+        leftOut.pending = false;
+        output[(size_t) startSample] = oscillator.readLoopingFirst() * leftOut.scale + leftOut.offset;
+    }
+    else
+    {
+        leftOut = { true, startSample, oscillator.getPhase(), leftOut.scale, leftOut.offset, 0 };
+    }
+
+    return true;
+}
+
 float Complex::getFirstSample (int sampleIndex) const noexcept
 {
     if (leftOut.pending && sampleIndex == leftOut.sampleIndex)
@@ -101,29 +123,6 @@ float Complex::getFirstSample (int sampleIndex) const noexcept
     }
 
     return getOutputValue (sampleIndex);
-}
-
-bool Complex::skipUnreadPass (int startSample, int numSamples) noexcept
-{
-    if (reader != &oscillator || oscillator.isRefreshPending() || startSample < 0 || numSamples <= 0)
-        return false;
-
-    numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
-
-    if (numSamples <= 0)
-        return false;
-
-    leftOut.pending = true;
-    leftOut.sampleIndex = startSample;
-    leftOut.phase = oscillator.getPhase();
-    leftOut.stepsToPhase = skippedSteps;
-
-    skippedSteps += numSamples;
-
-    if (skippedSteps >= maxSkippedSteps)
-        takeSkippedSteps();
-
-    return true;
 }
 
 void Complex::takeSkippedSteps() noexcept
@@ -189,6 +188,7 @@ bool Complex::render (int startSample, int numSamples, Reading reading) noexcept
     const auto offset = bipolar ? -depth : 0.0f;
     leftOut.scale = scale;
     leftOut.offset = offset;
+    streamsRead = true;
 
     // The looping reader does not override getNextSample, so its loop runs
     // without a virtual call per sample.

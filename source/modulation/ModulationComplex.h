@@ -69,6 +69,14 @@ public:
         getFirstSample gives it on demand until the next pass. */
     bool processBeforePhaseLeavingValueOut (int startSample, int numSamples) noexcept;
 
+    /** processFirstSampleBeforePhase (valuesRead) or
+        processBeforePhaseLeavingValueOut (not valuesRead) for a pass whose
+        streams hold what the last render read, with no event since: the
+        same output and state, without reading the streams again. False,
+        and nothing done, while the envelope reader plays or the table
+        must be copied first. */
+    bool processHeldBeforePhase (int startSample, int numSamples, bool valuesRead) noexcept;
+
     /** The output at sampleIndex; after processBeforePhaseLeavingValueOut
         or skipUnreadPass, the left-out first sample as that pass would have
         written it. */
@@ -79,7 +87,28 @@ public:
         phase steps grows; they are taken, exactly as one by one, before the
         phase or the rate is next used. False, and nothing done, while the
         envelope reader plays. */
-    bool skipUnreadPass (int startSample, int numSamples) noexcept;
+    bool skipUnreadPass (int startSample, int numSamples) noexcept
+    {
+        if (reader != &oscillator || oscillator.isRefreshPending() || startSample < 0 || numSamples <= 0)
+            return false;
+
+        numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
+
+        if (numSamples <= 0)
+            return false;
+
+        leftOut.pending = true;
+        leftOut.sampleIndex = startSample;
+        leftOut.phase = oscillator.getPhase();
+        leftOut.stepsToPhase = skippedSteps;
+
+        skippedSteps += numSamples;
+
+        if (skippedSteps >= maxSkippedSteps)
+            takeSkippedSteps();
+
+        return true;
+    }
 
     /** The playhead for the editor, once the phase has moved. */
     void publishPosition() noexcept { displayPosition.store (reader->getPosition() / 2047.0f, std::memory_order_relaxed); }
@@ -122,6 +151,10 @@ private:
     bool synced = false;
     int mode = 0;
     float lastRate = 0.0f;
+
+    /** A render has read the streams since prepare; its depth's scale and
+        offset are those of leftOut. */
+    bool streamsRead = false;
 
     /** Takes the phase steps that skipped passes left. */
     void takeSkippedSteps() noexcept;

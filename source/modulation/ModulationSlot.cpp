@@ -254,7 +254,14 @@ void Slot::process (int startSample, int numSamples) noexcept
         const auto shown = displayFed && isSounding (getDisplayVoice()) ? getDisplayVoice() : -1;
         valuesLeftOut = unreadValuesSkipped && getNumReaders() == 0;
         valuesLeftOutAt = startSample;
-        const auto silentSkipped = valuesLeftOut && streamsHeldSincePreviousPass (kind) && ! eventArrived;
+        const auto streamsHeld = streamsHeldSincePreviousPass (kind) && ! eventArrived;
+        const auto silentSkipped = valuesLeftOut && streamsHeld;
+
+        // With the streams as the last pass read them, the LFOs need not
+        // read them again (off along with the resting passes, for the
+        // reference that tests compare with).
+        const auto skipped = silentSkipped ? SourceFactory::skipUnreadPasses (list.begin(), silentVoices (list.size(), shown), startSample, numSamples)
+                                           : 0u;
         std::array<Source*, numVoices> firstOnly {};
         int numFirstOnly = 0;
 
@@ -262,11 +269,23 @@ void Slot::process (int startSample, int numSamples) noexcept
         {
             if (voice == shown || numFirstOnly == numVoices)
                 list[voice]->process (startSample, numSamples);
-            else if (! (silentSkipped && ! isSounding (voice) && SourceFactory::skipUnreadPass (*list[voice], startSample, numSamples)))
+            else if (((skipped >> voice) & 1u) == 0)
                 firstOnly[(size_t) numFirstOnly++] = list[voice];
         }
 
-        SourceFactory::processFirstSamples (firstOnly.data(), numFirstOnly, startSample, numSamples, ! valuesLeftOut);
+        SourceFactory::processFirstSamples (firstOnly.data(), numFirstOnly, startSample, numSamples, ! valuesLeftOut, restingPassesSkipped && streamsHeld);
+    }
+    else if (kind == noiseLfoKind)
+    {
+        // A silent voice's noise LFO standing at its held value writes what
+        // its output holds already: it only counts its hold steps.
+        const auto silentSkipped = streamsHeldSincePreviousPass (kind) && ! eventArrived;
+        const auto skipped = silentSkipped ? SourceFactory::skipRestingNoisePasses (list.begin(), silentVoices (list.size(), -1), startSample, numSamples)
+                                           : 0u;
+
+        for (int voice = 0; voice < list.size(); ++voice)
+            if (((skipped >> voice) & 1u) == 0)
+                list[voice]->process (startSample, numSamples);
     }
     else
     {

@@ -50,7 +50,11 @@ namespace Modulation
     of its looping LFO while no mapping reads the slot and none of the
     LFO's stream parameters has been updated since the previous pass: the
     LFO only counts the phase steps and takes them, exactly, before its
-    phase or rate is next used (Modulation::Complex::skipUnreadPass). */
+    phase or rate is next used (Modulation::Complex::skipUnreadPass). Its
+    noise LFO, once it stands at a held value that every take from the
+    voice's noise tap would give again, likewise only counts its hold
+    steps while the streams stay as they were, read or not
+    (Modulation::YEV_NoiseLFO::skipRestingPass). */
 class Slot : public juce::ChangeBroadcaster
 {
 public:
@@ -114,7 +118,8 @@ public:
     /** Whether the last pass was left out (inspection). */
     bool isResting() const noexcept { return lastPassLeftOut; }
 
-    /** On by default. Off, every pass runs in full: the reference that
+    /** On by default. Off, every pass runs in full (an LFO also reads its
+        streams again when they hold what it read last): the reference that
         tests compare the left-out passes with. */
     void setRestingPassesSkipped (bool shouldSkip) noexcept { restingPassesSkipped = shouldSkip; }
 
@@ -199,6 +204,15 @@ private:
     bool streamsUnchangedSinceLastPass (int kind) const noexcept;
     bool streamsHeldSincePreviousPass (int kind) noexcept;
     bool isSounding (int voice) const noexcept { return ((soundingVoices >> voice) & 1u) != 0; }
+
+    /** Bits of the voices below count that do not sound, leaving out the
+        voice shown (none when shown is -1). */
+    std::uint32_t silentVoices (int count, int shown) const noexcept
+    {
+        const auto all = (1u << juce::jlimit (0, numVoices, count)) - 1u;
+        const auto shownBit = shown >= 0 ? 1u << shown : 0u;
+        return ~soundingVoices & all & ~shownBit;
+    }
     void rememberRest (int kind) noexcept;
 
     struct TimeListener final : public TimeInfoProvider::Listener

@@ -39,7 +39,7 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
         source.process (startSample, numSamples);
 }
 
-void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead) noexcept
+void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead, bool streamsHeld) noexcept
 {
     constexpr int maxInStep = 16;
     std::array<Complex*, maxInStep> lfos {};
@@ -61,8 +61,9 @@ void processFirstSamples (Source* const* sources, int count, int startSample, in
 
             auto& lfo = static_cast<Complex&> (source);
 
-            const auto phaseLeft = valuesRead ? lfo.processFirstSampleBeforePhase (startSample, numSamples)
-                                              : lfo.processBeforePhaseLeavingValueOut (startSample, numSamples);
+            const auto phaseLeft = (streamsHeld && lfo.processHeldBeforePhase (startSample, numSamples, valuesRead))
+                                   || (valuesRead ? lfo.processFirstSampleBeforePhase (startSample, numSamples)
+                                                  : lfo.processBeforePhaseLeavingValueOut (startSample, numSamples));
 
             if (phaseLeft)
             {
@@ -78,9 +79,33 @@ void processFirstSamples (Source* const* sources, int count, int startSample, in
     }
 }
 
-bool skipUnreadPass (Source& source, int startSample, int numSamples) noexcept
+namespace
 {
-    return source.getType() == lfoKind && static_cast<Complex&> (source).skipUnreadPass (startSample, numSamples);
+template <typename SourceType, typename Skip>
+std::uint32_t skipPasses (Source* const* sources, std::uint32_t voices, Skip&& skip) noexcept
+{
+    std::uint32_t skipped = 0;
+
+    for (std::uint32_t remaining = voices; remaining != 0; remaining &= remaining - 1)
+    {
+        const auto voice = __builtin_ctz (remaining);
+
+        if (skip (*static_cast<SourceType*> (sources[voice])))
+            skipped |= 1u << voice;
+    }
+
+    return skipped;
+}
+} // namespace
+
+std::uint32_t skipUnreadPasses (Source* const* lfos, std::uint32_t voices, int startSample, int numSamples) noexcept
+{
+    return skipPasses<Complex> (lfos, voices, [=] (Complex& lfo) { return lfo.skipUnreadPass (startSample, numSamples); });
+}
+
+std::uint32_t skipRestingNoisePasses (Source* const* noiseLfos, std::uint32_t voices, int startSample, int numSamples) noexcept
+{
+    return skipPasses<YEV_NoiseLFO> (noiseLfos, voices, [=] (YEV_NoiseLFO& lfo) { return lfo.skipRestingPass (startSample, numSamples); });
 }
 
 float firstSampleOf (const Source& source, int sampleIndex) noexcept

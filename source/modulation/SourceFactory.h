@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "modulation/ModulationSource.h"
@@ -34,12 +35,19 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
 /** processFirstSample for each of count sources, the LFOs' phase steps
     taken side by side; the same outputs and states as one by one. With
     valuesRead false the LFOs leave their first sample out and keep what
-    firstSampleOf needs to give it later. */
-void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead = true) noexcept;
+    firstSampleOf needs to give it later. With streamsHeld (the streams
+    hold what the previous pass read and no event came since) the LFOs
+    leave out reading their streams again. */
+void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples,
+                          bool valuesRead = true, bool streamsHeld = false) noexcept;
 
-/** Complex::skipUnreadPass for a kind-8 source; false (nothing done) for
-    any other. */
-bool skipUnreadPass (Source& source, int startSample, int numSamples) noexcept;
+/** For each voice v whose bit is set in voices: Complex::skipUnreadPass of
+    lfos[v], which must all be kind-8 sources. Returns the bits of the
+    voices whose pass was skipped. */
+std::uint32_t skipUnreadPasses (Source* const* lfos, std::uint32_t voices, int startSample, int numSamples) noexcept;
+
+/** The like for kind-9 sources: YEV_NoiseLFO::skipRestingPass. */
+std::uint32_t skipRestingNoisePasses (Source* const* noiseLfos, std::uint32_t voices, int startSample, int numSamples) noexcept;
 
 /** The output at sampleIndex; for an LFO whose last pass left its first
     sample out, that sample as the pass would have written it. */

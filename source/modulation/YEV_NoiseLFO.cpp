@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "modulation/FloatSteps.h"
 
@@ -61,12 +62,26 @@ void YEV_NoiseLFO::updateSlew (float v, bool forced) noexcept
 
 void YEV_NoiseLFO::prepare (float newSampleRate, int blockSize)
 {
+    takeSkippedSteps();
+    restConfirmed = false;
     Source::prepare (newSampleRate, blockSize);
     updateHoldPeriod (lastRate, true);
 }
 
+float YEV_NoiseLFO::quantise (float noise) const noexcept
+{
+    // The rounding offset is 0.5 / levels (in double), not half a level, so
+    // most values round down to the level below: that is how the noise LFO
+    // has always sounded, so it stays.
+    const auto offset = 0.5 / (double) levels;
+    return (float) (std::floor ((double) ((float) levels * noise) + offset) / (double) levels);
+}
+
 void YEV_NoiseLFO::process (int startSample, int numSamples)
 {
+    takeSkippedSteps();
+    restConfirmed = false;
+
     numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
 
     if (startSample < 0 || numSamples <= 0)
@@ -89,10 +104,6 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
 
     retrigger = readStream (retriggerStream, startSample) != 0.0f;
 
-    // The rounding offset is 0.5 / levels (in double), not half a level, so
-    // most values round down to the level below: that is how the noise LFO
-    // has always sounded, so it stays.
-    const auto offset = 0.5 / (double) levels;
     auto* out = output.data();
 
     // The state lives in locals for the loop: the output could alias the
@@ -101,7 +112,6 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
     auto localValue = value;
     auto localCounter = counter;
     auto localTakeNew = takeNew;
-    const auto localLevels = levels;
     const auto hold = holdSamples;
     const auto slew = slewCoefficient;
     const auto* noiseValues = noiseTable;
@@ -127,13 +137,13 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
         if (localTakeNew)
         {
             const auto noise = noiseValues != nullptr ? noiseValues[i] : 0.0f;
-            localHeld = (float) (std::floor ((double) ((float) localLevels * noise) + offset) / (double) localLevels);
+            localHeld = quantise (noise);
             localTakeNew = false;
         }
 
         if (! brenvo::approximatelyEqual (localHeld, localValue))
         {
-            localValue += (localHeld - localValue) * slew;
+            localValue = slewStep (localValue, localHeld, slew);
             out[i++] = localValue;
             countSample();
             continue;
@@ -158,8 +168,73 @@ void YEV_NoiseLFO::process (int startSample, int numSamples)
     takeNew = localTakeNew;
 }
 
+bool YEV_NoiseLFO::standsStill() const noexcept
+{
+    return brenvo::approximatelyEqual (held, value) || sameBits (slewStep (value, held, slewCoefficient), value);
+}
+
+bool YEV_NoiseLFO::takesGiveTheHeldValue() const noexcept
+{
+    if (noiseTable == nullptr)
+        return sameBits (quantise (0.0f), held);
+
+    for (size_t i = 0; i < output.size(); ++i)
+        if (! sameBits (quantise (noiseTable[i]), held))
+            return false;
+
+    return true;
+}
+
+bool YEV_NoiseLFO::confirmRestAndSkip (int startSample, int numSamples) noexcept
+{
+    numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
+
+    if (startSample < 0 || numSamples <= 0)
+        return false;
+
+    if (! restConfirmed)
+    {
+        // At its held value the output stands still (or where the slew's
+        // steps have become too small to move it), and a take that gives the
+        // same value again moves nothing but the counter. The tap of a voice
+        // that does not sound stays as its last sub-block left it.
+        if (! standsStill() || ! takesGiveTheHeldValue())
+            return false;
+
+        std::fill (output.begin(), output.end(), value);
+        restConfirmed = true;
+    }
+
+    skippedSteps += numSamples;
+
+    if (skippedSteps >= maxSkippedSteps)
+        takeSkippedSteps();
+
+    return true;
+}
+
+void YEV_NoiseLFO::takeSkippedSteps() noexcept
+{
+    // The steps as the resting loop of process takes them: each take gives
+    // the held value again, so only the counter and the take flag move.
+    for (auto steps = std::exchange (skippedSteps, 0); steps > 0;)
+    {
+        takeNew = false;
+        steps -= FloatSteps::advanceUntil (counter, 1.0f, steps, holdSamples);
+
+        if (holdSamples <= counter)
+        {
+            takeNew = true;
+            counter -= holdSamples;
+        }
+    }
+}
+
 void YEV_NoiseLFO::noteStarted() noexcept
 {
+    takeSkippedSteps();
+    restConfirmed = false;
+
     if (retrigger)
     {
         counter = 0.0f;
@@ -169,6 +244,10 @@ void YEV_NoiseLFO::noteStarted() noexcept
 
 void YEV_NoiseLFO::timeInfoChanged (TimeInfoProvider::TimeInfo)
 {
+    // The steps skipped so far ran with the old hold period; a new slew
+    // may move a value that the old one could not.
+    takeSkippedSteps();
+    restConfirmed = false;
     updateHoldPeriod (lastRate, true);
 
     // A synced slew is a tempo division too, so it follows the tempo as well.

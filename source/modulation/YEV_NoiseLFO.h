@@ -51,6 +51,25 @@ public:
 
     void timeInfoChanged (TimeInfoProvider::TimeInfo newTime) override;
 
+    /** A pass of a voice that does not sound, with the streams as the last
+        pass read them: when the output stands at the held value and every
+        take from the noise tap would give that value again, only the hold
+        counter's steps are counted; they are taken, exactly as one by one,
+        before the counter or the hold period is next used (a pass, a note,
+        a tempo change, prepare). False, and nothing done, otherwise. */
+    bool skipRestingPass (int startSample, int numSamples) noexcept
+    {
+        if (! restConfirmed || startSample < 0 || numSamples <= 0 || startSample + numSamples > (int) output.size())
+            return confirmRestAndSkip (startSample, numSamples);
+
+        skippedSteps += numSamples;
+
+        if (skippedSteps >= maxSkippedSteps)
+            takeSkippedSteps();
+
+        return true;
+    }
+
     /** While no block runs (the voice's prepare): the voice's noise tap. */
     void setNoiseTable (const float* newNoiseTable) noexcept { noiseTable = newNoiseTable; }
 
@@ -63,6 +82,14 @@ private:
     float syncedSamples (float normalisedValue) const noexcept;
     void updateHoldPeriod (float v, bool forced) noexcept;
     void updateSlew (float v, bool forced) noexcept;
+    float quantise (float noise) const noexcept;
+    bool takesGiveTheHeldValue() const noexcept;
+    bool standsStill() const noexcept;
+
+    /** One sample of the slew from value towards target. */
+    static float slewStep (float from, float target, float coefficient) noexcept { return from + (target - from) * coefficient; }
+    bool confirmRestAndSkip (int startSample, int numSamples) noexcept;
+    void takeSkippedSteps() noexcept;
 
     float value = 0.0f;
     float slewCoefficient = 0.125f;
@@ -77,6 +104,15 @@ private:
     const float* noiseTable = nullptr;
     float held = 0.0f;
     bool takeNew = false;
+
+    /** Hold-counter steps of skipped passes not yet taken; taken at the
+        latest once they make up this many, so that taking them stays short. */
+    int skippedSteps = 0;
+    static constexpr int maxSkippedSteps = 1 << 16;
+
+    /** The rest that skipRestingPass found still holds (cleared by every
+        pass, note and prepare), and the output is filled with the value. */
+    bool restConfirmed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (YEV_NoiseLFO)
 };

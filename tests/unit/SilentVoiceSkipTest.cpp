@@ -24,8 +24,8 @@
 /*  What a silent instrument leaves out must not change a bit of what it
     plays next: the runs of float additions taken at once against the same
     additions one by one (LFO phases at every rate, tempo-synced or not, the
-    noise LFO's hold counter), a silent voice's skipped LFO passes against
-    passes rendered, and a whole processor that idles and then plays against
+    noise LFO's hold counter), a silent voice's skipped LFO and noise LFO
+    passes against passes rendered, and a whole processor that idles and then plays against
     one that renders every voice all along. */
 
 namespace
@@ -35,6 +35,16 @@ namespace IDs = ParameterIDs;
 bool sameBits (float a, float b)
 {
     return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+/** The two sources wrote the same bits over the sub-block. */
+testing::AssertionResult sameOutputs (const Modulation::Source& a, const Modulation::Source& b, int length, int block)
+{
+    for (int i = 0; i < length; ++i)
+        if (! sameBits (a.getOutputValue (i), b.getOutputValue (i)))
+            return testing::AssertionFailure() << "block " << block << " sample " << i << ": " << a.getOutputValue (i) << " against " << b.getOutputValue (i);
+
+    return testing::AssertionSuccess();
 }
 
 /** The additions one by one, as the loops they replace took them. */
@@ -82,6 +92,20 @@ void prepareAlike (std::initializer_list<SourceType*> sources, std::array<std::a
     timeInfo.setSampleRate (48000.0f);
     timeInfo.setBpm (bpm, juce::dontSendNotification);
     timeInfo.notifyListeners();
+}
+
+/** A noise LFO's streams over a 64-sample sub-block, one value each. */
+std::array<std::array<float, 64>, Modulation::YEV_NoiseLFO::numStreams> noiseLfoStreams (float rate, float sync, float slew,
+                                                                                         float bitcrush, float retrigger)
+{
+    using N = Modulation::YEV_NoiseLFO;
+    std::array<std::array<float, 64>, N::numStreams> streams {};
+    streams[N::rateStream].fill (rate);
+    streams[N::syncStream].fill (sync);
+    streams[N::slewStream].fill (slew);
+    streams[N::bitcrushStream].fill (bitcrush);
+    streams[N::retriggerStream].fill (retrigger);
+    return streams;
 }
 
 /** The LFO increment of the free rate law at a sample rate. */
@@ -193,11 +217,7 @@ TEST (SilentVoiceSkip, NoiseLfoHoldCounterRunsMatchSampleBySample)
     {
         SCOPED_TRACE (c.name);
 
-        std::array<std::array<float, subBlock>, N::numStreams> streams {};
-        streams[N::rateStream].fill (c.rate);
-        streams[N::syncStream].fill (c.sync);
-        streams[N::slewStream].fill (c.slew);
-        streams[N::bitcrushStream].fill (c.bitcrush);
+        auto streams = noiseLfoStreams (c.rate, c.sync, c.slew, c.bitcrush, 0.0f);
 
         TimeInfoProvider timeInfo { false };
         N single, chunked;
@@ -214,12 +234,128 @@ TEST (SilentVoiceSkip, NoiseLfoHoldCounterRunsMatchSampleBySample)
             chunked.process (0, 32);
             chunked.process (32, 32);
 
-            for (int i = 0; i < subBlock; ++i)
-                ASSERT_TRUE (sameBits (single.getOutputValue (i), chunked.getOutputValue (i))) << "block " << block << " sample " << i;
+            ASSERT_TRUE (sameOutputs (single, chunked, subBlock, block));
         }
 
         timeInfo.removeListener (&single);
         timeInfo.removeListener (&chunked);
+    }
+}
+
+//==============================================================================
+/** Two noise LFOs on the same streams and noise tap: one processes every
+    pass of a silence, the other, a silent voice's, skips the passes it may;
+    then a note starts on both, the tap fills with fresh noise and both play
+    on. What the parameters read at each pass and every sample after the
+    note must agree. */
+TEST (SilentVoiceSkip, SkippedNoiseLfoPassesPlayTheSameAfterTheNextNote)
+{
+    using N = Modulation::YEV_NoiseLFO;
+    constexpr int subBlock = 64;
+
+    enum class Tap
+    {
+        none,
+        zeros,
+        oneLevel,
+        noise
+    };
+
+    struct Case
+    {
+        const char* name;
+        float rate, sync, slew, bitcrush, retrigger;
+        Tap tap;
+        int silentBlocks;
+        bool restExpected;
+    };
+
+    // At rest on a tap of zeros or of values that all round to one level the
+    // passes are skipped (past the point where the counted steps are taken
+    // on the way, and across a tempo change); a tap whose takes differ, or a
+    // slew still on its way, keeps every pass.
+    const Case cases[] {
+        { "no tap", 0.5f, 0.0f, 0.0f, 16.0f, 0.0f, Tap::none, 700, true },
+        { "zeros, fast rate, long silence", 0.97f, 0.0f, 0.3f, 16.0f, 0.0f, Tap::zeros, 5000, true },
+        { "zeros, retrigger", 0.6f, 0.0f, 0.0f, 8.0f, 1.0f, Tap::zeros, 1500, true },
+        { "one level, synced", 0.4f, 1.0f, 1.0f, 4.0f, 0.0f, Tap::oneLevel, 2500, true },
+        { "one level, synced slew, retrigger", 0.8f, 1.0f, 0.95f, 4.0f, 1.0f, Tap::oneLevel, 2500, true },
+        { "slowest rate", 0.0f, 0.0f, 1.0f, 16.0f, 0.0f, Tap::zeros, 3000, true },
+        { "noise on the tap", 0.9f, 0.0f, 0.9f, 16.0f, 0.0f, Tap::noise, 800, false },
+        { "slew still on its way", 0.9f, 0.0f, 0.001f, 4.0f, 0.0f, Tap::oneLevel, 300, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        std::array<float, subBlock> tap {};
+
+        for (int i = 0; i < subBlock; ++i)
+            tap[(size_t) i] = c.tap == Tap::noise ? std::sin ((float) i * 1.7f) * 0.9f
+                              : c.tap == Tap::oneLevel ? 0.26f + 0.001f * (float) (i % 7)
+                                                       : 0.0f;
+
+        auto streams = noiseLfoStreams (c.rate, c.sync, c.slew, c.bitcrush, c.retrigger);
+
+        TimeInfoProvider timeInfo { false };
+        N rendered, skipped;
+
+        if (c.tap != Tap::none)
+        {
+            rendered.setNoiseTable (tap.data());
+            skipped.setNoiseTable (tap.data());
+        }
+
+        prepareAlike ({ &rendered, &skipped }, streams, timeInfo, 120.0f);
+
+        int passesSkipped = 0;
+
+        const auto pass = [&] (int start, int n, bool silent)
+        {
+            rendered.process (start, n);
+
+            if (silent && skipped.skipRestingPass (start, n))
+                ++passesSkipped;
+            else
+                skipped.process (start, n);
+
+            ASSERT_TRUE (sameBits (rendered.getOutputValue (start), skipped.getOutputValue (start)));
+        };
+
+        // A first note sounding, then the silence (with a tempo change in it).
+        for (int block = 0; block < 40 + c.silentBlocks; ++block)
+        {
+            pass (0, 32, block >= 40);
+            pass (32, 32, block >= 40);
+
+            if (block == 40 + c.silentBlocks / 2)
+            {
+                timeInfo.setBpm (131.0f, juce::dontSendNotification);
+                timeInfo.notifyListeners();
+            }
+        }
+
+        EXPECT_EQ (passesSkipped > 0, c.restExpected) << passesSkipped << " passes skipped";
+
+        rendered.noteStarted();
+        skipped.noteStarted();
+
+        for (int i = 0; i < subBlock; ++i)
+            tap[(size_t) i] = std::sin ((float) i * 2.3f + 0.4f) * 0.8f;
+
+        for (int block = 0; block < 400; ++block)
+        {
+            rendered.process (0, 32);
+            rendered.process (32, 32);
+            skipped.process (0, 32);
+            skipped.process (32, 32);
+
+            ASSERT_TRUE (sameOutputs (rendered, skipped, subBlock, block));
+        }
+
+        timeInfo.removeListener (&rendered);
+        timeInfo.removeListener (&skipped);
     }
 }
 
@@ -351,8 +487,7 @@ TEST (SilentVoiceSkip, SkippedLfoPassesPlayTheSameAfterTheNextNote)
             rendered.process (0, subBlock);
             skipped.process (0, subBlock);
 
-            for (int i = 0; i < subBlock; ++i)
-                ASSERT_TRUE (sameBits (rendered.getOutputValue (i), skipped.getOutputValue (i))) << "block " << block << " sample " << i;
+            ASSERT_TRUE (sameOutputs (rendered, skipped, subBlock, block));
         }
 
         timeInfo.removeListener (&rendered);
@@ -361,9 +496,9 @@ TEST (SilentVoiceSkip, SkippedLfoPassesPlayTheSameAfterTheNextNote)
 }
 
 //==============================================================================
-/** The processor idles (every voice silent, LFO B and C and the noise LFO
-    running unread), then LFO B, LFO C and the noise LFO are mapped and
-    notes play: the same sound, bit for bit, as a processor whose voices
+/** The processor idles (every voice silent, LFO B and C running unread,
+    the noise LFOs of the voices never played resting on their empty taps),
+    then LFO B, LFO C and the noise LFO are mapped and notes play: the same sound, bit for bit, as a processor whose voices
     all count as sounding. */
 juce::AudioBuffer<float> idleThenPlay (bool skipSilent)
 {
@@ -379,6 +514,9 @@ juce::AudioBuffer<float> idleThenPlay (bool skipSilent)
     set (IDs::LFO::prefixB + IDs::LFO::rate, 0.83f);
     set (IDs::LFO::prefixC + IDs::LFO::rate, 0.31f);
     set (IDs::LFO::prefixC + IDs::LFO::phase, 0.4f);
+    set (IDs::noiseLfoSampleAndHoldRate, 0.8f);
+    set (IDs::noiseLfoSlew, 0.6f);
+    set (IDs::noiseLfoRetrigger, 1.0f);
 
     harness.prepare (48000.0, 64);
     harness.useSineWavetables();

@@ -704,5 +704,16 @@ TEST_F (SynthTest, ALongRenderAllocatesNothingOnTheAudioThread)
     runBlocks (3000, false, 1);
     expectNoAllocation ("a held chord");
     EXPECT_EQ (activeVoices(), 6);
+
+    // Nothing sounds: the silent voices' modulation leaves out the passes it
+    // may and counts their steps, which the next notes take.
+    play ({ MidiMessage::allSoundOff (1) }, ms (10));
+    runBlocks (500, false, 1);
+    EXPECT_EQ (activeVoices(), 0);
+
+    yev::test::AllocationCounter::reset();
+    runBlocks (3000, false, 1);
+    runBlocks (300, true, 2);
+    expectNoAllocation ("an idle instrument and its next notes");
 }
 } // namespace
