@@ -20,6 +20,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/ControlSnapshot.h"
 #include "dsp/SimpleCompressor.h"
 #include "parameters/ParameterStreamLinker.h"
 
@@ -133,6 +134,7 @@ private:
     juce::AudioBuffer<float> lowBand, highBand;
     float sampleRate = -1.0f;
     float mix = 0.0f;
+    ControlSnapshot<8> controls;
 
     JUCE_DECLARE_NON_COPYABLE (Colour)
 };

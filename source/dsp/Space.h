@@ -27,9 +27,11 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/ControlSnapshot.h"
 #include "dsp/DcBlocker.h"
 #include "dsp/DiffusionReverb.h"
 #include "dsp/Random15.h"
+#include "dsp/TptOnePole.h"
 #include "modulation/Basic_LFO.h"
 #include "modulation/Wavetables.h"
 #include "parameters/ParameterStreamLinker.h"
@@ -116,7 +118,7 @@ public:
     private:
         std::shared_ptr<const brenvo::Wavetables> wavetables = brenvo::Wavetables::getShared();
         brenvo::Basic_LFO lfo1 { wavetables.get() }, lfo2 { wavetables.get() };
-        juce::dsp::FirstOrderTPTFilter<float> allpass1, allpass2;
+        TptOnePole allpass1, allpass2;
         juce::AudioBuffer<float> buffer;
         float sampleRate = -1.0f;
         float depthPower = 3.0f;
@@ -183,6 +185,7 @@ private:
     float feedback = 0.0f;
     bool reverse = false;
     float level = 0.0f;
+    ControlSnapshot<9> controls;
 
     void followSilence (bool quiet, int numChannels, int start, int length) noexcept;
     void skipSilence (int numChannels, int length) noexcept;

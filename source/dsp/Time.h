@@ -31,6 +31,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/ControlSnapshot.h"
+#include "dsp/TimeDelayLine.h"
+#include "dsp/TptOnePole.h"
 #include "modulation/TimeInfoProvider.h"
 #include "parameters/ParameterStreamLinker.h"
 #include "parameters/RampedValue.h"
@@ -85,13 +88,11 @@ public:
     void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
 
 private:
-    using DelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
-
     plugin::Parameters& parameters;
     TimeInfoProvider& timeInfo;
-    std::array<DelayLine, numTaps> delayLines;
-    std::array<juce::dsp::FirstOrderTPTFilter<float>, numTaps> highPasses;
-    std::array<juce::dsp::FirstOrderTPTFilter<float>, numTaps> lowPasses;
+    std::array<TimeDelayLine, numTaps> delayLines;
+    std::array<TptOnePole, numTaps> highPasses;
+    std::array<TptOnePole, numTaps> lowPasses;
     std::array<float, numTaps> lastOutput {};
     juce::AudioBuffer<float> wetBuffer;
     float sampleRate = 48000.0f;
@@ -111,6 +112,8 @@ private:
     float quietLevel() const noexcept;
     void followSilence (bool quiet, float tapPeak, int length) noexcept;
     void advanceIdle (int length) noexcept;
+    template <bool loop>
+    float runTaps (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
 
     /** Samples for which input and tap outputs have stayed quiet. */
     int quietSamples = 0;
@@ -120,6 +123,9 @@ private:
     /** False while every sample that entered since the last clear was 0. */
     bool holdsSound = false;
     std::array<float, 2> appliedCutoffs { -1.0f, -1.0f };
+    /** The controls, tempo and rate the taps were last set from. */
+    ControlSnapshot<22> controls;
+    TimeInfoProvider::TimeInfo appliedTime;
     TimeRanges::Time::Range timeRange;
     TimeRanges::Divisions divisions;
 

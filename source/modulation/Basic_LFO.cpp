@@ -112,22 +112,27 @@ float Basic_LFO::getNextSample() noexcept
     return smoother.current;
 }
 
-void Basic_LFO::skip (int n) noexcept
+/** getNextSample's state and operations one for one, held in locals so
+    that a run of unread samples keeps it in registers. */
+struct Basic_LFO::Skipper
 {
-    // getNextSample's operations one for one, with the state in locals.
-    const auto step = std::max (phaseIncrement, 0.0f);
-    const auto fadeStep = fadeIncrement;
-    const auto coefficient = smoother.coefficient;
-    const auto* table = mode == sine ? sineTable : (mode == square ? squareTable : nullptr);
-    const auto holding = mode == sampleAndHold;
-    auto fadeAt = fadePosition;
-    auto p = phase;
-    auto cycle = newCycle;
-    auto held = heldValue;
-    auto holdAt = holdIndex;
-    auto current = smoother.current;
+    explicit Skipper (const Basic_LFO& lfo) noexcept
+        : step (std::max (lfo.phaseIncrement, 0.0f)),
+          fadeStep (lfo.fadeIncrement),
+          coefficient (lfo.smoother.coefficient),
+          table (lfo.mode == sine ? lfo.sineTable : (lfo.mode == square ? lfo.squareTable : nullptr)),
+          noiseTable (lfo.noiseTable),
+          holding (lfo.mode == sampleAndHold),
+          fadeAt (lfo.fadePosition),
+          p (lfo.phase),
+          cycle (lfo.newCycle),
+          held (lfo.heldValue),
+          holdAt (lfo.holdIndex),
+          current (lfo.smoother.current)
+    {
+    }
 
-    for (int i = 0; i < n; ++i)
+    void next() noexcept
     {
         if (fadeAt < tableLength)
             fadeAt = std::min (fadeAt + fadeStep, tableLength);
@@ -164,11 +169,50 @@ void Basic_LFO::skip (int n) noexcept
             current += (value - current) * coefficient;
     }
 
-    fadePosition = fadeAt;
-    phase = p;
-    newCycle = cycle;
-    heldValue = held;
-    holdIndex = holdAt;
-    smoother.current = current;
+    void storeInto (Basic_LFO& lfo) const noexcept
+    {
+        lfo.fadePosition = fadeAt;
+        lfo.phase = p;
+        lfo.newCycle = cycle;
+        lfo.heldValue = held;
+        lfo.holdIndex = holdAt;
+        lfo.smoother.current = current;
+    }
+
+    const float step, fadeStep, coefficient;
+    const float* const table;
+    const float* const noiseTable;
+    const bool holding;
+    float fadeAt, p;
+    bool cycle;
+    float held;
+    int holdAt;
+    float current;
+};
+
+void Basic_LFO::skip (int n) noexcept
+{
+    Skipper s { *this };
+
+    for (int i = 0; i < n; ++i)
+        s.next();
+
+    s.storeInto (*this);
+}
+
+void Basic_LFO::skip (Basic_LFO& a, Basic_LFO& b, int n) noexcept
+{
+    // Each smoother's chain of additions waits on its last; two chains side
+    // by side keep the processor busy while either waits.
+    Skipper s { a }, t { b };
+
+    for (int i = 0; i < n; ++i)
+    {
+        s.next();
+        t.next();
+    }
+
+    s.storeInto (a);
+    t.storeInto (b);
 }
 } // namespace brenvo
