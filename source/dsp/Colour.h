@@ -120,6 +120,10 @@ public:
     /** The crossover law: 20 x 800^sqrt(x) Hz, rounded, 20 to 16000 Hz. */
     static float crossoverFrequencyFor (float x) noexcept;
 
+    /** On by default. Off, the controls are worked out again every chunk
+        even when none changed: the reference for that shortcut. */
+    void setShortcutsTaken (bool taken) noexcept { controls.setRemembers (taken); }
+
     const BandSplitter& getBandSplitter() const noexcept { return bandSplitter; }
     CrispStage& getCrispLow() noexcept { return crispLow; }
     CrispStage& getCrispHigh() noexcept { return crispHigh; }

@@ -23,7 +23,7 @@ public:
         read since forget. */
     bool read (const ParameterStreamLinkerMono& reader, int chunkStart) noexcept
     {
-        bool changed = ! valid;
+        bool changed = ! (valid && remembers);
 
         for (size_t i = 0; i < numValues; ++i)
         {
@@ -46,6 +46,10 @@ public:
         the values were applied to). */
     void forget() noexcept { valid = false; }
 
+    /** On by default. Off, every read counts as a change: the reference
+        that works everything out every chunk. */
+    void setRemembers (bool shouldRemember) noexcept { remembers = shouldRemember; }
+
 private:
     static std::uint32_t bitsOf (float x) noexcept
     {
@@ -56,4 +60,5 @@ private:
 
     std::array<float, numValues> values {};
     bool valid = false;
+    bool remembers = true;
 };

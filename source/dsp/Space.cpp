@@ -323,11 +323,13 @@ void Space::prepare (float newSampleRate)
 
 void Space::updateControls (int chunkStart) noexcept
 {
-    // Everything below follows from these values alone.
-    if (! controls.read (*this, chunkStart))
+    // Everything below follows from these values alone, except the
+    // swirl's periods in the update that turns it round.
+    if (! controls.read (*this, chunkStart) && ! swirlJustTurned)
         return;
 
     const auto value = [this] (Stream s) { return controls[(size_t) s]; };
+    const auto wasReversed = swirl.isReversed();
 
     grainCount = (int) value (grainCountStream);
     grainSize = juce::jlimit (0.0f, 1.0f, value (grainSizeStream));
@@ -341,6 +343,7 @@ void Space::updateControls (int chunkStart) noexcept
         reverb.setDiffusion (value (diffusionStream));
 
     level = std::pow (value (levelStream), levelPower);
+    swirlJustTurned = swirl.isReversed() != wasReversed;
 }
 
 void Space::process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept

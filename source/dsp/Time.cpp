@@ -274,7 +274,7 @@ float Time::runTaps (juce::AudioBuffer<float>& buffer, int numChannels, int star
     for (size_t k = 0; k < numTaps; ++k)
     {
         const auto& delay = tapDelay[k];
-        gliding[k] = delay.dirty.load (std::memory_order_relaxed) || delay.current != delay.lastTarget;
+        gliding[k] = ! shortcutsTaken || delay.dirty.load (std::memory_order_relaxed) || delay.current != delay.lastTarget;
         anyGliding = anyGliding || gliding[k];
 
         if (! gliding[k])

@@ -87,6 +87,15 @@ public:
         tails never end: a reference that renders them in full. */
     void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
 
+    /** On by default. Off, every tap's read is worked out at every sample
+        and the controls every chunk even when nothing moved: the reference
+        for those shortcuts. */
+    void setShortcutsTaken (bool taken) noexcept
+    {
+        shortcutsTaken = taken;
+        controls.setRemembers (taken);
+    }
+
 private:
     plugin::Parameters& parameters;
     TimeInfoProvider& timeInfo;
@@ -120,6 +129,7 @@ private:
     bool idle = false;
     bool tailsCanEnd = true;
     bool delayTimesLand = false;
+    bool shortcutsTaken = true;
     /** False while every sample that entered since the last clear was 0. */
     bool holdsSound = false;
     std::array<float, 2> appliedCutoffs { -1.0f, -1.0f };
