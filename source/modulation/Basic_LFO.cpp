@@ -132,9 +132,12 @@ struct Basic_LFO::Skipper
     {
     }
 
+    /** Once the fade-in is complete its envelope is exactly 1, so a sweep
+        that has faded in (faded true) leaves the envelope out. */
+    template <bool faded = false>
     void next() noexcept
     {
-        if (fadeAt < tableLength)
+        if (! faded && fadeAt < tableLength)
             fadeAt = std::min (fadeAt + fadeStep, tableLength);
 
         p += step;
@@ -145,8 +148,14 @@ struct Basic_LFO::Skipper
             cycle = true;
         }
 
-        const auto fade = fadeAt / tableLength;
-        const auto envelope = fade * fade * fade;
+        float envelope = 1.0f;
+
+        if (! faded)
+        {
+            const auto fade = fadeAt / tableLength;
+            envelope = fade * fade * fade;
+        }
+
         float value = 0.0f;
 
         if (holding)
@@ -193,9 +202,13 @@ struct Basic_LFO::Skipper
 void Basic_LFO::skip (int n) noexcept
 {
     Skipper s { *this };
+    int i = 0;
 
-    for (int i = 0; i < n; ++i)
+    for (; i < n && s.fadeAt != tableLength; ++i)
         s.next();
+
+    for (; i < n; ++i)
+        s.next<true>();
 
     s.storeInto (*this);
 }
@@ -205,11 +218,18 @@ void Basic_LFO::skip (Basic_LFO& a, Basic_LFO& b, int n) noexcept
     // Each smoother's chain of additions waits on its last; two chains side
     // by side keep the processor busy while either waits.
     Skipper s { a }, t { b };
+    int i = 0;
 
-    for (int i = 0; i < n; ++i)
+    for (; i < n && (s.fadeAt != tableLength || t.fadeAt != tableLength); ++i)
     {
         s.next();
         t.next();
+    }
+
+    for (; i < n; ++i)
+    {
+        s.next<true>();
+        t.next<true>();
     }
 
     s.storeInto (a);
