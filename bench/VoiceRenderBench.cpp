@@ -283,6 +283,6 @@ void instanceMemory (benchmark::State& state)
 BENCHMARK (renderVoices)->ArgName ("notes")->Arg (0)->Arg (1)->Arg (8)->Arg (16)->Unit (benchmark::kMicrosecond);
 BENCHMARK (renderVoicesWithEffects)->ArgName ("notes")->Arg (16)->Unit (benchmark::kMicrosecond);
 BENCHMARK (renderAtRate)->Apply ([] (auto* b) { hostSettings (b, { 0, 16 }); })->Unit (benchmark::kMicrosecond);
-BENCHMARK (renderDefaultPatch)->Apply ([] (auto* b) { hostSettings (b, { 0, 16 }); })->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderDefaultPatch)->Apply ([] (auto* b) { hostSettings (b, { 0, 1, 16 }); })->Unit (benchmark::kMicrosecond);
 BENCHMARK (processorMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (instanceMemory)->ArgName ("instances")->Arg (4)->Iterations (1)->Unit (benchmark::kMillisecond);

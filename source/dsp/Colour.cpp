@@ -280,11 +280,16 @@ void Colour::prepare (float newSampleRate)
     pressHigh.prepare (newSampleRate);
 
     bandSplitter.updateCoefficients();
+    controls.forget();
 }
 
 void Colour::updateControls (int chunkStart) noexcept
 {
-    const auto value = [this, chunkStart] (Stream s) { return getMonoValue ((size_t) s, chunkStart); };
+    // Everything below follows from these values and the prepared rate.
+    if (! controls.read (*this, chunkStart))
+        return;
+
+    const auto value = [this] (Stream s) { return controls[(size_t) s]; };
 
     const auto fc = crossoverFrequencyFor (value (crossover));
 

@@ -20,6 +20,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/ControlSnapshot.h"
 #include "dsp/SimpleCompressor.h"
 #include "parameters/ParameterStreamLinker.h"
 
@@ -119,6 +120,10 @@ public:
     /** The crossover law: 20 x 800^sqrt(x) Hz, rounded, 20 to 16000 Hz. */
     static float crossoverFrequencyFor (float x) noexcept;
 
+    /** On by default. Off, the controls are worked out again every chunk
+        even when none changed: the reference for that shortcut. */
+    void setShortcutsTaken (bool taken) noexcept { controls.setRemembers (taken); }
+
     const BandSplitter& getBandSplitter() const noexcept { return bandSplitter; }
     CrispStage& getCrispLow() noexcept { return crispLow; }
     CrispStage& getCrispHigh() noexcept { return crispHigh; }
@@ -133,6 +138,7 @@ private:
     juce::AudioBuffer<float> lowBand, highBand;
     float sampleRate = -1.0f;
     float mix = 0.0f;
+    ControlSnapshot<8> controls;
 
     JUCE_DECLARE_NON_COPYABLE (Colour)
 };

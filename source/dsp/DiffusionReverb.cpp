@@ -2,9 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace plugin::dsp
 {
+namespace
+{
+    /** The exponent std::frexp gives x, read from its bits where x is a
+        normal number. */
+    inline int frexpExponent (float x) noexcept
+    {
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &x, sizeof bits);
+        const auto biased = (int) ((bits >> 23) & 0xffu);
+
+        if (biased != 0 && biased != 0xff)
+            return biased - 126;
+
+        int exponent = 0;
+        std::frexp (x, &exponent);
+        return exponent;
+    }
+
+    /** 2^e for e inside the normal doubles' range, as std::ldexp (1.0, e) gives it. */
+    inline double powerOfTwo (int e) noexcept
+    {
+        const auto bits = (std::uint64_t) (e + 1023) << 52;
+        double x = 0.0;
+        std::memcpy (&x, &bits, sizeof x);
+        return x;
+    }
+} // namespace
+
 void DiffusionReverb::setSampleRate (float newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
@@ -183,12 +213,13 @@ void DiffusionReverb::process (juce::AudioBuffer<float>& buffer, int channel, in
 
         auto out = (float) (wet * outputFilter + dry * x);
 
-        int exponent = 0;
-        std::frexp (out, &exponent);
+        // A float's exponent lies within -148 .. 128, so 2^(exponent + 62)
+        // is a normal double.
+        const auto exponent = frexpExponent (out);
         ditherState ^= ditherState << 13;
         ditherState ^= ditherState >> 17;
         ditherState ^= ditherState << 5;
-        out = (float) ((double) out + ((double) ditherState - 2147483647.0) * 5.5e-36 * std::ldexp (1.0, exponent + 62));
+        out = (float) ((double) out + ((double) ditherState - 2147483647.0) * 5.5e-36 * powerOfTwo (exponent + 62));
 
         data[i] = out;
     }

@@ -166,8 +166,8 @@ Space::Swirl::Swirl()
     lfo1.setMode (brenvo::Basic_LFO::sine);
     lfo2.setMode (brenvo::Basic_LFO::sine);
 
-    allpass1.setType (juce::dsp::FirstOrderTPTFilterType::allpass);
-    allpass2.setType (juce::dsp::FirstOrderTPTFilterType::allpass);
+    allpass1.setType (TptOnePole::Type::allpass);
+    allpass2.setType (TptOnePole::Type::allpass);
 }
 
 void Space::Swirl::prepare (float newSampleRate)
@@ -175,8 +175,8 @@ void Space::Swirl::prepare (float newSampleRate)
     sampleRate = newSampleRate;
     lfo1.prepare (newSampleRate);
     lfo2.prepare (newSampleRate);
-    allpass1.prepare ({ (double) newSampleRate, 32, 2 });
-    allpass2.prepare ({ (double) newSampleRate, 32, 2 });
+    allpass1.prepare ((double) newSampleRate);
+    allpass2.prepare ((double) newSampleRate);
     sweptTo1 = sweptTo2 = std::numeric_limits<float>::quiet_NaN();
 }
 
@@ -218,9 +218,8 @@ void Space::Swirl::clearFilters() noexcept
 
 void Space::Swirl::skipSilence (int length) noexcept
 {
-    // The two sweeps run apart from each other, so each skips on its own.
-    lfo1.skip (length);
-    lfo2.skip (length);
+    // The two sweeps run apart from each other, so they skip side by side.
+    brenvo::Basic_LFO::skip (lfo1, lfo2, length);
 }
 
 void Space::Swirl::process (juce::AudioBuffer<float>& wet, int numChannels, int start, int length) noexcept
@@ -318,11 +317,19 @@ void Space::prepare (float newSampleRate)
 
     for (auto& blocker : dcBlockers)
         blocker.prepare (newSampleRate);
+
+    controls.forget();
 }
 
 void Space::updateControls (int chunkStart) noexcept
 {
-    const auto value = [this, chunkStart] (Stream s) { return getMonoValue ((size_t) s, chunkStart); };
+    // Everything below follows from these values alone, except the
+    // swirl's periods in the update that turns it round.
+    if (! controls.read (*this, chunkStart) && ! swirlJustTurned)
+        return;
+
+    const auto value = [this] (Stream s) { return controls[(size_t) s]; };
+    const auto wasReversed = swirl.isReversed();
 
     grainCount = (int) value (grainCountStream);
     grainSize = juce::jlimit (0.0f, 1.0f, value (grainSizeStream));
@@ -336,6 +343,7 @@ void Space::updateControls (int chunkStart) noexcept
         reverb.setDiffusion (value (diffusionStream));
 
     level = std::pow (value (levelStream), levelPower);
+    swirlJustTurned = swirl.isReversed() != wasReversed;
 }
 
 void Space::process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept

@@ -27,9 +27,11 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/ControlSnapshot.h"
 #include "dsp/DcBlocker.h"
 #include "dsp/DiffusionReverb.h"
 #include "dsp/Random15.h"
+#include "dsp/TptOnePole.h"
 #include "modulation/Basic_LFO.h"
 #include "modulation/Wavetables.h"
 #include "parameters/ParameterStreamLinker.h"
@@ -102,6 +104,7 @@ public:
         void prepare (float newSampleRate);
         void setRate (float x) noexcept;
         void setDirection (bool shouldReverse) noexcept;
+        bool isReversed() const noexcept { return direction; }
         void applyPeriods() noexcept;
         void process (juce::AudioBuffer<float>& wet, int numChannels, int start, int length) noexcept;
         void clear() noexcept { buffer.clear(); }
@@ -116,7 +119,7 @@ public:
     private:
         std::shared_ptr<const brenvo::Wavetables> wavetables = brenvo::Wavetables::getShared();
         brenvo::Basic_LFO lfo1 { wavetables.get() }, lfo2 { wavetables.get() };
-        juce::dsp::FirstOrderTPTFilter<float> allpass1, allpass2;
+        TptOnePole allpass1, allpass2;
         juce::AudioBuffer<float> buffer;
         float sampleRate = -1.0f;
         float depthPower = 3.0f;
@@ -158,6 +161,10 @@ public:
         tails never end: a reference that renders them in full. */
     void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
 
+    /** On by default. Off, the controls are worked out again every chunk
+        even when none changed: the reference for that shortcut. */
+    void setShortcutsTaken (bool taken) noexcept { controls.setRemembers (taken); }
+
     /** On by default. Off, an idle Space steps its grains' phases sample by
         sample (see GrainEngine::setPhasesJump). */
     void setGrainPhasesJump (bool shouldJump) noexcept
@@ -183,6 +190,10 @@ private:
     float feedback = 0.0f;
     bool reverse = false;
     float level = 0.0f;
+    ControlSnapshot<9> controls;
+    /** The last update turned the swirl round: the periods it set hold for
+        that update only, so the next one runs even with the same controls. */
+    bool swirlJustTurned = false;
 
     void followSilence (bool quiet, int numChannels, int start, int length) noexcept;
     void skipSilence (int numChannels, int length) noexcept;

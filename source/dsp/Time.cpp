@@ -35,10 +35,10 @@ Time::Time (plugin::Parameters& parameterSet, TimeInfoProvider& timeInformation)
     allocateStreams (streamCount);
 
     for (auto& f : highPasses)
-        f.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+        f.setType (TptOnePole::Type::highpass);
 
     for (auto& f : lowPasses)
-        f.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+        f.setType (TptOnePole::Type::lowpass);
 
     timeInfo.addListener (this);
 }
@@ -75,17 +75,16 @@ void Time::prepare (float newSampleRate)
     for (int k = 0; k < numTaps; ++k)
     {
         const auto tap = (size_t) k;
-        delayLines[tap].prepare ({ (double) newSampleRate, (juce::uint32) processBlock, 2 });
-        delayLines[tap].setMaximumDelayInSamples ((int) (maximumDelaySeconds * newSampleRate));
-
-        highPasses[tap].prepare ({ (double) newSampleRate, (juce::uint32) processBlock, 2 });
-        lowPasses[tap].prepare ({ (double) newSampleRate, (juce::uint32) processBlock, 2 });
+        delayLines[tap].prepare ((int) (maximumDelaySeconds * newSampleRate));
+        highPasses[tap].prepare ((double) newSampleRate);
+        lowPasses[tap].prepare ((double) newSampleRate);
 
         setTapTime (k, 0.0f);
         tapDelay[tap].setSampleRate (newSampleRate);
     }
 
     appliedCutoffs = { -1.0f, -1.0f };
+    controls.forget();
     reset();
 }
 
@@ -114,7 +113,16 @@ void Time::setTapTime (int tap, float value) noexcept
 
 void Time::updateControls (int chunkStart) noexcept
 {
-    const auto value = [this, chunkStart] (int s) { return getMonoValue ((size_t) s, chunkStart); };
+    // The taps' settings follow from the controls, the tempo and the rate;
+    // a tap time set again to the target it has changes nothing.
+    const auto time = cachedTime.load();
+    const bool sameTime = time.bpm == appliedTime.bpm && time.sampleRate == appliedTime.sampleRate;
+
+    if (! controls.read (*this, chunkStart) && sameTime && ! delayTimesLand)
+        return;
+
+    appliedTime = time;
+    const auto value = [this] (int s) { return controls[(size_t) s]; };
 
     loopMode = value (modeStream) != 0.0f;
     synced = value (syncStream) != 0.0f;
@@ -239,47 +247,8 @@ void Time::process (juce::AudioBuffer<float>& buffer, int numChannels, int start
     }
 
     wetBuffer.clear (start, length);
-    float tapPeak = 0.0f;
-
-    for (int i = start; i < start + length; ++i)
-    {
-        for (size_t k = 0; k < numTaps; ++k)
-            delayLines[k].setDelay (tapDelay[k].advance (1));
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto x = buffer.getSample (c, i);
-            const auto& gains = tapGains[(size_t) c];
-            auto* wet = wetBuffer.getWritePointer (c);
-
-            for (size_t k = 0; k < numTaps; ++k)
-            {
-                auto& line = delayLines[k];
-
-                if (! loopMode)
-                {
-                    auto v = x + tapFeedback[k] * lastOutput[k];
-                    v = lowPasses[k].processSample (c, highPasses[k].processSample (c, v));
-                    line.pushSample (c, v);
-                }
-                else if (k == 0)
-                {
-                    auto v = x + loopFeedback * lastOutput[numTaps - 1];
-                    v = lowPasses[0].processSample (c, highPasses[0].processSample (c, v));
-                    line.pushSample (c, v);
-                }
-                else
-                {
-                    line.pushSample (c, lastOutput[k - 1]);
-                }
-
-                const auto y = juce::jlimit (-1.0f, 1.0f, line.popSample (c));
-                tapPeak = std::max (tapPeak, std::abs (y));
-                lastOutput[k] = y;
-                wet[i] += gains[k] * y;
-            }
-        }
-    }
+    const auto tapPeak = loopMode ? runTaps<true> (buffer, numChannels, start, length)
+                                  : runTaps<false> (buffer, numChannels, start, length);
 
     for (int c = 0; c < numChannels; ++c)
         buffer.addFrom (c, start, wetBuffer, c, start, length, timeLevel);
@@ -291,6 +260,64 @@ void Time::process (juce::AudioBuffer<float>& buffer, int numChannels, int start
         f.snapToZero();
 
     followSilence (quiet, tapPeak, length);
+}
+
+template <bool loop>
+float Time::runTaps (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
+{
+    // A delay that stands still reads the same way all chunk long; only a
+    // gliding one is worked out again at every sample.
+    std::array<TimeDelayLine::Read, numTaps> reads;
+    std::array<bool, numTaps> gliding {};
+    bool anyGliding = false;
+
+    for (size_t k = 0; k < numTaps; ++k)
+    {
+        const auto& delay = tapDelay[k];
+        gliding[k] = ! shortcutsTaken || delay.dirty.load (std::memory_order_relaxed) || delay.current != delay.lastTarget;
+        anyGliding = anyGliding || gliding[k];
+
+        if (! gliding[k])
+            reads[k] = delayLines[k].readFor (delay.current);
+    }
+
+    float tapPeak = 0.0f;
+
+    for (int i = start; i < start + length; ++i)
+    {
+        if (anyGliding)
+            for (size_t k = 0; k < numTaps; ++k)
+                if (gliding[k])
+                    reads[k] = delayLines[k].readFor (tapDelay[k].advanceFromAudioThread (1));
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto x = buffer.getSample (c, i);
+            const auto& gains = tapGains[(size_t) c];
+            float wet = 0.0f;
+
+            for (size_t k = 0; k < numTaps; ++k)
+            {
+                float v = 0.0f;
+
+                if constexpr (! loop)
+                    v = lowPasses[k].processSample (c, highPasses[k].processSample (c, x + tapFeedback[k] * lastOutput[k]));
+                else if (k == 0)
+                    v = lowPasses[0].processSample (c, highPasses[0].processSample (c, x + loopFeedback * lastOutput[numTaps - 1]));
+                else
+                    v = lastOutput[k - 1];
+
+                const auto y = juce::jlimit (-1.0f, 1.0f, delayLines[k].writeAndRead (c, v, reads[k]));
+                tapPeak = std::max (tapPeak, std::abs (y));
+                lastOutput[k] = y;
+                wet += gains[k] * y;
+            }
+
+            wetBuffer.setSample (c, i, wet);
+        }
+    }
+
+    return tapPeak;
 }
 
 void Time::reset() noexcept

@@ -31,6 +31,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/ControlSnapshot.h"
+#include "dsp/TimeDelayLine.h"
+#include "dsp/TptOnePole.h"
 #include "modulation/TimeInfoProvider.h"
 #include "parameters/ParameterStreamLinker.h"
 #include "parameters/RampedValue.h"
@@ -84,14 +87,21 @@ public:
         tails never end: a reference that renders them in full. */
     void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
 
-private:
-    using DelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
+    /** On by default. Off, every tap's read is worked out at every sample
+        and the controls every chunk even when nothing moved: the reference
+        for those shortcuts. */
+    void setShortcutsTaken (bool taken) noexcept
+    {
+        shortcutsTaken = taken;
+        controls.setRemembers (taken);
+    }
 
+private:
     plugin::Parameters& parameters;
     TimeInfoProvider& timeInfo;
-    std::array<DelayLine, numTaps> delayLines;
-    std::array<juce::dsp::FirstOrderTPTFilter<float>, numTaps> highPasses;
-    std::array<juce::dsp::FirstOrderTPTFilter<float>, numTaps> lowPasses;
+    std::array<TimeDelayLine, numTaps> delayLines;
+    std::array<TptOnePole, numTaps> highPasses;
+    std::array<TptOnePole, numTaps> lowPasses;
     std::array<float, numTaps> lastOutput {};
     juce::AudioBuffer<float> wetBuffer;
     float sampleRate = 48000.0f;
@@ -111,15 +121,21 @@ private:
     float quietLevel() const noexcept;
     void followSilence (bool quiet, float tapPeak, int length) noexcept;
     void advanceIdle (int length) noexcept;
+    template <bool loop>
+    float runTaps (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
 
     /** Samples for which input and tap outputs have stayed quiet. */
     int quietSamples = 0;
     bool idle = false;
     bool tailsCanEnd = true;
     bool delayTimesLand = false;
+    bool shortcutsTaken = true;
     /** False while every sample that entered since the last clear was 0. */
     bool holdsSound = false;
     std::array<float, 2> appliedCutoffs { -1.0f, -1.0f };
+    /** The controls, tempo and rate the taps were last set from. */
+    ControlSnapshot<22> controls;
+    TimeInfoProvider::TimeInfo appliedTime;
     TimeRanges::Time::Range timeRange;
     TimeRanges::Divisions divisions;
 

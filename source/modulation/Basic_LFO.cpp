@@ -112,24 +112,32 @@ float Basic_LFO::getNextSample() noexcept
     return smoother.current;
 }
 
-void Basic_LFO::skip (int n) noexcept
+/** getNextSample's state and operations one for one, held in locals so
+    that a run of unread samples keeps it in registers. */
+struct Basic_LFO::Skipper
 {
-    // getNextSample's operations one for one, with the state in locals.
-    const auto step = std::max (phaseIncrement, 0.0f);
-    const auto fadeStep = fadeIncrement;
-    const auto coefficient = smoother.coefficient;
-    const auto* table = mode == sine ? sineTable : (mode == square ? squareTable : nullptr);
-    const auto holding = mode == sampleAndHold;
-    auto fadeAt = fadePosition;
-    auto p = phase;
-    auto cycle = newCycle;
-    auto held = heldValue;
-    auto holdAt = holdIndex;
-    auto current = smoother.current;
-
-    for (int i = 0; i < n; ++i)
+    explicit Skipper (const Basic_LFO& lfo) noexcept
+        : step (std::max (lfo.phaseIncrement, 0.0f)),
+          fadeStep (lfo.fadeIncrement),
+          coefficient (lfo.smoother.coefficient),
+          table (lfo.mode == sine ? lfo.sineTable : (lfo.mode == square ? lfo.squareTable : nullptr)),
+          noiseTable (lfo.noiseTable),
+          holding (lfo.mode == sampleAndHold),
+          fadeAt (lfo.fadePosition),
+          p (lfo.phase),
+          cycle (lfo.newCycle),
+          held (lfo.heldValue),
+          holdAt (lfo.holdIndex),
+          current (lfo.smoother.current)
     {
-        if (fadeAt < tableLength)
+    }
+
+    /** Once the fade-in is complete its envelope is exactly 1, so a sweep
+        that has faded in (faded true) leaves the envelope out. */
+    template <bool faded = false>
+    void next() noexcept
+    {
+        if (! faded && fadeAt < tableLength)
             fadeAt = std::min (fadeAt + fadeStep, tableLength);
 
         p += step;
@@ -140,8 +148,14 @@ void Basic_LFO::skip (int n) noexcept
             cycle = true;
         }
 
-        const auto fade = fadeAt / tableLength;
-        const auto envelope = fade * fade * fade;
+        float envelope = 1.0f;
+
+        if (! faded)
+        {
+            const auto fade = fadeAt / tableLength;
+            envelope = fade * fade * fade;
+        }
+
         float value = 0.0f;
 
         if (holding)
@@ -164,11 +178,61 @@ void Basic_LFO::skip (int n) noexcept
             current += (value - current) * coefficient;
     }
 
-    fadePosition = fadeAt;
-    phase = p;
-    newCycle = cycle;
-    heldValue = held;
-    holdIndex = holdAt;
-    smoother.current = current;
+    void storeInto (Basic_LFO& lfo) const noexcept
+    {
+        lfo.fadePosition = fadeAt;
+        lfo.phase = p;
+        lfo.newCycle = cycle;
+        lfo.heldValue = held;
+        lfo.holdIndex = holdAt;
+        lfo.smoother.current = current;
+    }
+
+    const float step, fadeStep, coefficient;
+    const float* const table;
+    const float* const noiseTable;
+    const bool holding;
+    float fadeAt, p;
+    bool cycle;
+    float held;
+    int holdAt;
+    float current;
+};
+
+void Basic_LFO::skip (int n) noexcept
+{
+    Skipper s { *this };
+    int i = 0;
+
+    for (; i < n && s.fadeAt != tableLength; ++i)
+        s.next();
+
+    for (; i < n; ++i)
+        s.next<true>();
+
+    s.storeInto (*this);
+}
+
+void Basic_LFO::skip (Basic_LFO& a, Basic_LFO& b, int n) noexcept
+{
+    // Each smoother's chain of additions waits on its last; two chains side
+    // by side keep the processor busy while either waits.
+    Skipper s { a }, t { b };
+    int i = 0;
+
+    for (; i < n && (s.fadeAt != tableLength || t.fadeAt != tableLength); ++i)
+    {
+        s.next();
+        t.next();
+    }
+
+    for (; i < n; ++i)
+    {
+        s.next<true>();
+        t.next<true>();
+    }
+
+    s.storeInto (a);
+    t.storeInto (b);
 }
 } // namespace brenvo

@@ -36,6 +36,9 @@ public:
     /** n calls of getNextSample whose values nobody reads: the same state
         afterwards, the loop kept in registers. */
     void skip (int n) noexcept;
+
+    /** a.skip (n) and b.skip (n), the two run side by side. */
+    static void skip (Basic_LFO& a, Basic_LFO& b, int n) noexcept;
     virtual void resetPhase() noexcept { phase = 0.0f; }
     virtual void restartFadeIn() noexcept { fadePosition = 0.0f; }
 
@@ -44,6 +47,8 @@ public:
 
 private:
     static constexpr float tableLength = (float) Wavetables::tableSize;
+
+    struct Skipper;
 
     /** Samples per second, or per beat when synced. */
     float samplesPerUnit() const noexcept;

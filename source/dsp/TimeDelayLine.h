@@ -1,0 +1,111 @@
+#pragma once
+
+/*  One of Time's stereo delay memories, read with third-order Lagrange
+    interpolation at a fractional delay.
+
+    The read position and the four interpolation weights depend only on the
+    delay, not on the channel, so they are worked out once (a Read) and used
+    for both channels, and for a whole chunk while the delay stands still.
+    Each channel writes its sample and reads its echo in one call, after
+    which its position moves one sample on: the same memory walk, values and
+    arithmetic as the framework's Lagrange delay line that Time used before,
+    inlined into Time's loop.
+
+    prepare allocates (while no block runs); everything else is audio-thread
+    work without allocation. */
+
+#include <cmath>
+#include <vector>
+
+class TimeDelayLine
+{
+public:
+    /** Where and how a delay reads: the whole samples behind the one just
+        written, the fraction (1 to 2 once the delay is a sample or more)
+        and the four weights for it. */
+    struct Read
+    {
+        int whole = 0;
+        float fraction = 0.0f;
+        float c1 = 0.0f, c2 = 0.0f, c3 = 0.0f, c4 = 0.0f;
+    };
+
+    /** Sizes both channels for delays up to maximumDelay samples and clears them. */
+    void prepare (int maximumDelay)
+    {
+        length = maximumDelay + 1 < 4 ? 4 : maximumDelay + 1;
+        memory.assign ((size_t) length * 2, 0.0f);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        std::fill (memory.begin(), memory.end(), 0.0f);
+        positions[0] = positions[1] = 0;
+    }
+
+    int getMaximumDelay() const noexcept { return length - 1; }
+
+    /** The read for a delay in samples, held to 0 .. the maximum. */
+    Read readFor (float delay) const noexcept
+    {
+        const auto upper = (float) getMaximumDelay();
+        delay = delay < 0.0f ? 0.0f : (delay > upper ? upper : delay);
+
+        Read r;
+        r.whole = (int) std::floor (delay);
+        r.fraction = delay - (float) r.whole;
+
+        // The interpolation reads a sample on each side of the fraction.
+        if (r.whole >= 1)
+        {
+            r.fraction++;
+            r.whole--;
+        }
+
+        const auto d1 = r.fraction - 1.f;
+        const auto d2 = r.fraction - 2.f;
+        const auto d3 = r.fraction - 3.f;
+
+        r.c1 = -d1 * d2 * d3 / 6.f;
+        r.c2 = d2 * d3 * 0.5f;
+        r.c3 = -d1 * d3 * 0.5f;
+        r.c4 = d1 * d2 / 6.f;
+        return r;
+    }
+
+    /** Writes x into channel c and returns the echo r reads there. */
+    float writeAndRead (int c, float x, const Read& r) noexcept
+    {
+        auto* samples = memory.data() + (size_t) c * (size_t) length;
+        auto& position = positions[c];
+        samples[position] = x;
+
+        auto index1 = position + r.whole;
+        auto index2 = index1 + 1;
+        auto index3 = index2 + 1;
+        auto index4 = index3 + 1;
+
+        if (index4 >= length)
+        {
+            index1 %= length;
+            index2 %= length;
+            index3 %= length;
+            index4 %= length;
+        }
+
+        const auto value1 = samples[index1];
+        const auto value2 = samples[index2];
+        const auto value3 = samples[index3];
+        const auto value4 = samples[index4];
+
+        position = position == 0 ? length - 1 : position - 1;
+
+        return value1 * r.c1 + r.fraction * (value2 * r.c2 + value3 * r.c3 + value4 * r.c4);
+    }
+
+private:
+    std::vector<float> memory;
+    int length = 4;
+    int positions[2] {};
+};

@@ -1,0 +1,342 @@
+// The global effects skip work that would change nothing: Time works a
+// tap's read out once per chunk while its delay stands still and reads its
+// own delay lines and filters inline, each effect works its settings out
+// only when a control changed, and Space's two swirl sweeps skip side by
+// side. Each shortcut is held here against the way it replaces, sample by
+// sample and to the bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/TimeDelayLine.h"
+#include "dsp/TptOnePole.h"
+#include "modulation/Basic_LFO.h"
+#include "modulation/Wavetables.h"
+#include "parameters/ParameterIDs.h"
+#include "support/BitCompare.h"
+#include "support/EffectsFixture.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+using yev::test::EffectsFixture;
+using yev::test::firstBitDifference;
+using yev::test::StereoSignal;
+
+//==============================================================================
+/** Time's delay line against the framework's Lagrange delay line it
+    replaced: the same echoes to the bit, whether the delay stands, glides
+    by fractions, sits below a sample, runs into its maximum or jumps. */
+TEST (TimeDelayLine, EchoesAsTheFrameworksLagrangeLine)
+{
+    constexpr int maximumDelay = 2000;
+    constexpr int length = 12000;
+
+    struct Case
+    {
+        const char* name;
+        float (*delayAt) (int sample);
+    };
+
+    const Case cases[] {
+        { "standing on a whole sample", [] (int) { return 480.0f; } },
+        { "standing between samples", [] (int) { return 123.37f; } },
+        { "gliding by fractions", [] (int i) { return 1.0f + (float) i * 0.1531f; } },
+        { "below one sample", [] (int i) { return 0.25f + 0.7f * (float) (i % 5) / 5.0f; } },
+        { "into and past the maximum", [] (int i) { return (float) maximumDelay - 300.0f + (float) i * 0.07f; } },
+        { "jumping every 37 samples", [] (int i) { return (float) ((i / 37) * 7919 % 1900) + 0.5f; } },
+    };
+
+    const auto noise = yev::test::whiteNoise (length * 2, 0.8f, 11);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> framework;
+        framework.prepare ({ 48000.0, 32, 2 });
+        framework.setMaximumDelayInSamples (maximumDelay);
+
+        TimeDelayLine ours;
+        ours.prepare (maximumDelay);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto delay = c.delayAt (i);
+            framework.setDelay (juce::jlimit (0.0f, (float) maximumDelay, delay));
+            const auto read = ours.readFor (delay);
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto x = noise[(size_t) (2 * i + channel)];
+                framework.pushSample (channel, x);
+                const float expected = framework.popSample (channel);
+                const float echo = ours.writeAndRead (channel, x, read);
+                ASSERT_EQ (firstBitDifference (&expected, &echo, 1), -1) << "sample " << i << ", channel " << channel;
+            }
+        }
+    }
+}
+
+/** The inlined one-pole against the framework's first-order TPT filter, in
+    each type, with a cutoff that holds, steps and sweeps every sample. */
+TEST (TptOnePole, FiltersAsTheFrameworksFirstOrderTpt)
+{
+    using FrameworkType = juce::dsp::FirstOrderTPTFilterType;
+
+    const std::pair<TptOnePole::Type, FrameworkType> types[] { { TptOnePole::Type::lowpass, FrameworkType::lowpass },
+                                                               { TptOnePole::Type::highpass, FrameworkType::highpass },
+                                                               { TptOnePole::Type::allpass, FrameworkType::allpass } };
+    constexpr int length = 9600;
+    const auto noise = yev::test::whiteNoise (length * 2, 0.5f, 3);
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        for (const auto& [ourType, frameworkType] : types)
+        {
+            SCOPED_TRACE (testing::Message() << "type " << (int) ourType << " at " << rate);
+
+            juce::dsp::FirstOrderTPTFilter<float> framework;
+            framework.setType (frameworkType);
+            framework.prepare ({ rate, 32, 2 });
+
+            TptOnePole ours;
+            ours.setType (ourType);
+            ours.prepare (rate);
+
+            for (int i = 0; i < length; ++i)
+            {
+                // Held for a while, then steps, then a sweep every sample.
+                const auto cutoff = i < 2000 ? 1000.0f
+                                  : i < 5000 ? 40.0f + (float) (i / 500) * 1500.0f
+                                             : 20.0f * std::pow (1000.0f, (float) (i - 5000) / 4600.0f);
+                framework.setCutoffFrequency (cutoff);
+                ours.setCutoffFrequency (cutoff);
+
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    const auto x = noise[(size_t) (2 * i + channel)];
+                    const float expected = framework.processSample (channel, x);
+                    const float y = ours.processSample (channel, x);
+                    ASSERT_EQ (firstBitDifference (&expected, &y, 1), -1) << "sample " << i << ", channel " << channel;
+                }
+
+                if (i % 32 == 31)
+                {
+                    framework.snapToZero();
+                    ours.snapToZero();
+                }
+            }
+        }
+    }
+}
+
+//==============================================================================
+/** The whole effects stage with every shortcut against one that takes none,
+    while the controls move between sub-blocks: delay times that glide and
+    stand, synced taps under a tempo change, cutoffs, pans and levels,
+    Colour's amounts and Space's swirl. */
+class EffectShortcuts : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { fixture = std::make_unique<EffectsFixture>(); }
+    static void TearDownTestSuite() { fixture.reset(); }
+
+    void SetUp() override { fixture->restoreDefaults(); }
+
+    struct Change
+    {
+        juce::String id;
+        float value;
+    };
+
+    /** Renders noise in pieces, applying one list of changes after each
+        piece; shortcuts on or off. */
+    static StereoSignal play (bool shortcuts, const std::vector<std::vector<Change>>& changesAfterPieces, float bpmAfterFirst)
+    {
+        fixture->restoreDefaults();
+
+        for (const auto& change : changesAfterPieces.front())
+            fixture->set (change.id, change.value);
+
+        fixture->buildStage (48000.0);
+        auto& stage = fixture->stage();
+        stage.getColour().setShortcutsTaken (shortcuts);
+        stage.getTime().setShortcutsTaken (shortcuts);
+        stage.getSpace().setShortcutsTaken (shortcuts);
+
+        constexpr int piece = 9000;
+        const auto pieces = (int) changesAfterPieces.size();
+        StereoSignal all (piece * pieces);
+        const auto noise = yev::test::whiteNoise (piece * pieces, 0.4f, 5);
+
+        for (int p = 0; p < pieces; ++p)
+        {
+            StereoSignal signal (piece);
+            std::copy_n (noise.begin() + p * piece, piece, signal.left.begin());
+            std::copy_n (noise.rbegin() + p * piece, piece, signal.right.begin());
+
+            // Some pieces silent after the first sound, so tails run alone.
+            if (p % 3 == 2)
+                signal = StereoSignal (piece);
+
+            fixture->render (signal);
+            std::copy (signal.left.begin(), signal.left.end(), all.left.begin() + p * piece);
+            std::copy (signal.right.begin(), signal.right.end(), all.right.begin() + p * piece);
+
+            if (p + 1 < pieces)
+            {
+                for (const auto& change : changesAfterPieces[(size_t) p + 1])
+                    fixture->set (change.id, change.value);
+
+                if (p == 0)
+                {
+                    fixture->timeInfo().setBpm (bpmAfterFirst, juce::dontSendNotification);
+                    fixture->timeInfo().notifyListeners();
+                }
+
+                fixture->settle();
+            }
+        }
+
+        return all;
+    }
+
+    static void expectSameWithAndWithout (const std::vector<std::vector<Change>>& changes, float bpmAfterFirst = 120.0f)
+    {
+        const auto reference = play (false, changes, bpmAfterFirst);
+        const auto shortcut = play (true, changes, bpmAfterFirst);
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (firstBitDifference (shortcut.channel (c).data(), reference.channel (c).data(), reference.size()), -1)
+                << "channel " << c;
+    }
+
+    static inline std::unique_ptr<EffectsFixture> fixture;
+};
+
+TEST_F (EffectShortcuts, FourTapsWhoseTimesGlideAndStandPlayAsWorkedOutEverySample)
+{
+    const auto tap = [] (int k, const juce::String& suffix) { return IDs::tapPrefixes[k] + suffix; };
+
+    expectSameWithAndWithout ({
+        { { IDs::timeOffOn, 1.0f }, { tap (0, IDs::Tap::delayTime), 0.2f }, { tap (1, IDs::Tap::delayTime), 0.35f },
+          { tap (2, IDs::Tap::delayTime), 0.05f }, { tap (3, IDs::Tap::delayTime), 0.5f },
+          { tap (0, IDs::Tap::feedback), 0.6f }, { tap (3, IDs::Tap::feedback), 0.4f }, { IDs::timeLevel, 0.7f } },
+        // One tap glides while the others stand; pans and a cutoff move.
+        { { tap (1, IDs::Tap::delayTime), 0.3f }, { tap (2, IDs::Tap::pan), 0.9f }, { IDs::timeLowpassCutoff, 3000.0f } },
+        {},
+        // Every tap glides at once, a level and the high-pass change.
+        { { tap (0, IDs::Tap::delayTime), 0.25f }, { tap (1, IDs::Tap::delayTime), 0.1f },
+          { tap (2, IDs::Tap::delayTime), 0.15f }, { tap (3, IDs::Tap::delayTime), 0.45f },
+          { tap (3, IDs::Tap::tapLevel), 0.2f }, { IDs::timeHighpassCutoff, 400.0f } },
+        {},
+        {},
+    });
+}
+
+TEST_F (EffectShortcuts, TheLoopAndSyncedTapsUnderATempoChangePlayAsWorkedOutEverySample)
+{
+    const auto tap = [] (int k, const juce::String& suffix) { return IDs::tapPrefixes[k] + suffix; };
+
+    expectSameWithAndWithout (
+        {
+            { { IDs::timeOffOn, 1.0f }, { IDs::timeMode, 1.0f }, { IDs::timeSync, 1.0f },
+              { tap (0, IDs::Tap::delayTime), yev::test::syncedDelayValue (0.25f) },
+              { tap (1, IDs::Tap::delayTime), yev::test::syncedDelayValue (0.5f) },
+              { tap (2, IDs::Tap::delayTime), yev::test::syncedDelayValue (0.125f) },
+              { tap (3, IDs::Tap::delayTime), yev::test::syncedDelayValue (0.75f) }, { IDs::timeLoopFeedback, 0.7f },
+              { IDs::timeLevel, 0.6f } },
+            // The tempo changes after this piece with no control moving.
+            {},
+            {},
+            { { IDs::timeMode, 0.0f }, { tap (1, IDs::Tap::feedback), 0.5f } },
+            {},
+            {},
+        },
+        97.0f);
+}
+
+TEST_F (EffectShortcuts, ColourAndSpaceWithMovingControlsPlayAsWorkedOutEveryChunk)
+{
+    expectSameWithAndWithout ({
+        { { IDs::colourOffOn, 1.0f }, { IDs::colourMix, 0.8f }, { IDs::colourCrispLowFrequencyMix, 0.4f },
+          { IDs::colourDustHighFrequencyMix, 0.3f }, { IDs::colourPressLowFrequencyMix, 0.5f },
+          { IDs::spaceOffOn, 1.0f }, { IDs::spaceGrainCount, 12.0f }, { IDs::spaceSwirlDepth, 0.8f },
+          { IDs::spaceSwirlRate, 0.9f }, { IDs::spaceDiffusion, 0.6f }, { IDs::spaceLevel, 0.6f } },
+        { { IDs::colourCrossoverFrequency, 0.7f }, { IDs::colourCrispHighFrequencyMix, 0.6f },
+          { IDs::spaceSwirlDirection, 1.0f }, { IDs::spaceGrainSize, 0.9f } },
+        {},
+        { { IDs::colourPressHighFrequencyMix, 0.7f }, { IDs::spaceSwirlRate, 0.2f }, { IDs::spaceReverse, 1.0f },
+          { IDs::spaceFeedback, 0.6f } },
+        {},
+        {},
+    });
+}
+
+//==============================================================================
+/** Space's two swirl sweeps skipping side by side against each run on its
+    own, sample by sample: every mode, free and synced, through their
+    fade-ins, the two sweeps of a pair in different modes and periods. */
+TEST (SwirlSweepPair, SkippedTogetherPlaysOnAsEachRunAlone)
+{
+    const auto tables = brenvo::Wavetables::getShared();
+
+    struct Sweep
+    {
+        int mode;
+        bool synced;
+        float period, fadeIn;
+    };
+
+    const std::pair<Sweep, Sweep> pairs[] {
+        { { brenvo::Basic_LFO::sine, false, 10.0f, 0.1f }, { brenvo::Basic_LFO::sine, false, 11.3f, 0.1f } },
+        { { brenvo::Basic_LFO::sine, false, 0.05f, 0.5f }, { brenvo::Basic_LFO::square, false, 0.7f, 2.0f } },
+        { { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 0.3f }, { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f } },
+        { { brenvo::Basic_LFO::square, true, 1.0f, 1.0f }, { brenvo::Basic_LFO::sampleAndHold, true, 0.5f, 0.2f } },
+    };
+
+    for (const auto& [first, second] : pairs)
+    {
+        SCOPED_TRACE (testing::Message() << "modes " << first.mode << " and " << second.mode);
+
+        brenvo::Basic_LFO ranA { tables.get() }, ranB { tables.get() }, skippedA { tables.get() }, skippedB { tables.get() };
+
+        const auto setUp = [] (brenvo::Basic_LFO& lfo, const Sweep& s)
+        {
+            lfo.prepare (48000.0f);
+            lfo.setMode (s.mode);
+            lfo.setSync (s.synced);
+            lfo.setBpm (113.0f);
+            lfo.setPeriod (s.period);
+            lfo.setFadeInTime (s.fadeIn);
+        };
+
+        setUp (ranA, first);
+        setUp (skippedA, first);
+        setUp (ranB, second);
+        setUp (skippedB, second);
+
+        for (const auto length : { 1, 64, 4096, 100000 })
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                ranA.getNextSample();
+                ranB.getNextSample();
+            }
+
+            brenvo::Basic_LFO::skip (skippedA, skippedB, length);
+
+            for (int i = 0; i < 256; ++i)
+            {
+                const float expected[2] { ranA.getNextSample(), ranB.getNextSample() };
+                const float got[2] { skippedA.getNextSample(), skippedB.getNextSample() };
+                ASSERT_EQ (firstBitDifference (got, expected, 2), -1) << "after " << length << ", sample " << i;
+            }
+        }
+    }
+}
+} // namespace
