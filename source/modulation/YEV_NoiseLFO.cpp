@@ -185,7 +185,7 @@ bool YEV_NoiseLFO::takesGiveTheHeldValue() const noexcept
     return true;
 }
 
-bool YEV_NoiseLFO::confirmRestAndSkip (int startSample, int numSamples) noexcept
+bool YEV_NoiseLFO::confirmRest (int startSample, int& numSamples) noexcept
 {
     numSamples = juce::jmin (numSamples, (int) output.size() - startSample);
 
@@ -204,11 +204,6 @@ bool YEV_NoiseLFO::confirmRestAndSkip (int startSample, int numSamples) noexcept
         std::fill (output.begin(), output.end(), value);
         restConfirmed = true;
     }
-
-    skippedSteps += numSamples;
-
-    if (skippedSteps >= maxSkippedSteps)
-        takeSkippedSteps();
 
     return true;
 }

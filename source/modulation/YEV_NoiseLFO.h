@@ -59,8 +59,10 @@ public:
         a tempo change, prepare). False, and nothing done, otherwise. */
     bool skipRestingPass (int startSample, int numSamples) noexcept
     {
-        if (! restConfirmed || startSample < 0 || numSamples <= 0 || startSample + numSamples > (int) output.size())
-            return confirmRestAndSkip (startSample, numSamples);
+        const auto fastPath = restConfirmed && startSample >= 0 && numSamples > 0 && startSample + numSamples <= (int) output.size();
+
+        if (! fastPath && ! confirmRest (startSample, numSamples))
+            return false;
 
         skippedSteps += numSamples;
 
@@ -88,7 +90,10 @@ private:
 
     /** One sample of the slew from value towards target. */
     static float slewStep (float from, float target, float coefficient) noexcept { return from + (target - from) * coefficient; }
-    bool confirmRestAndSkip (int startSample, int numSamples) noexcept;
+    /** Whether the rest holds for the pass at startSample (numSamples is
+        cut to the output's end); fills the output with the value the first
+        time it finds so. */
+    bool confirmRest (int startSample, int& numSamples) noexcept;
     void takeSkippedSteps() noexcept;
 
     float value = 0.0f;

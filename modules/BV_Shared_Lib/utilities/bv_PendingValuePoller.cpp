@@ -32,11 +32,6 @@ void PendingValuePoller::remove (AsyncAudioParameterListener& listener)
 
 void PendingValuePoller::timerCallback()
 {
-    deliverPending();
-}
-
-void PendingValuePoller::deliverPending()
-{
     if (! anyPending.exchange (false, std::memory_order_acq_rel))
         return;
 

@@ -30,12 +30,10 @@ public:
     /** Wait-free; any thread, the audio thread included. */
     void markPending() noexcept { anyPending.store (true, std::memory_order_release); }
 
-    /** Delivers what is pending now, on the calling (message) thread. */
-    void deliverPending();
-
     static constexpr int intervalMs = 10;
 
 private:
+    /** Delivers what is pending now (message thread). */
     void timerCallback() override;
 
     juce::CriticalSection lock;
