@@ -530,6 +530,18 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
     // filters.
     YEV_ProcessorBase::forEachChunk (startSample, numSamples, [&] (int chunkStart, int chunkLength)
     {
+        // A voice alone runs its filter stage on its own, where the stages
+        // of its usual chain overlap in one kernel.
+        if (numRendering == 1)
+        {
+            auto& voice = *rendering[0];
+            voice.generatorStage.updateControls (chunkStart);
+            voice.generatorStage.processChunk (voice.voiceBuffer, voice.voiceBuffer.getNumChannels(), chunkStart, chunkLength);
+            voice.filterStage.updateControls (chunkStart);
+            voice.filterStage.processChunk (voice.voiceBuffer, voice.voiceBuffer.getNumChannels(), chunkStart, chunkLength);
+            return;
+        }
+
         for (int v = 0; v < numRendering; ++v)
         {
             auto& voice = *rendering[(size_t) v];
@@ -649,13 +661,12 @@ void Voice::runFilterBs (Voice* const* voices, int numVoices, int laneCount, boo
                          int startSample, int numSamples) noexcept
 {
     std::array<FilterBSection::Lane, maxLaneVoices> slots {};
-    std::array<FilterBSection::Coefficients, maxLaneVoices> coefficients;
 
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = *voices[v];
-        const auto slot = voice.laneSlot();
-        slots[slot] = voice.filterStage.filterBLane (voice.voiceBuffer, afterFilterA, coefficients[slot], startSample, numSamples);
+        slots[voice.laneSlot()] = voice.filterStage.filterBLane (voice.voiceBuffer, afterFilterA, voice.filterBCoefficients,
+                                                                 startSample, numSamples);
     }
 
     runInGroups (slots, laneCount, [&] (const FilterBSection::Lane* group, int width)

@@ -231,6 +231,10 @@ private:
     juce::AudioBuffer<float> voiceBuffer;
     DcBlocker dcBlocker;
 
+    // Filter B's coefficients of the run being filtered: the voice's own, so
+    // that a group's render does not clear a set for every voice slot.
+    FilterBSection::Coefficients filterBCoefficients;
+
     // The cut fade: -1 when not fading, else the samples left of its raised
     // cosine of cutFadeLength samples.
     int cutFadeLength = 192;

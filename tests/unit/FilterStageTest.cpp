@@ -243,6 +243,99 @@ TEST_F (FilterStageTest, ProcessTouchesOnlyItsRangeAndWritesEveryChannel)
     EXPECT_GT (yev::test::peak (buffer.getReadPointer (0, 10), 45), 0.0f);
 }
 
+/** The usual chain of a voice (the gain stage before the filters, Filter A
+    then Filter B) runs as one kernel whose stages overlap. It must give
+    every sample and leave every state as the stages run one after the
+    other: checked against a twin stage run stage by stage, over call
+    lengths from one sample to a whole chunk, for each filter setting that
+    changes the kernel's path, and again after the calls (the states). */
+TEST_F (FilterStageTest, TheChainRunAsOneGivesWhatItsStagesGiveInTurn)
+{
+    struct Case
+    {
+        const char* name;
+        float filterAOn, bandGain, filterBOn, poles, fm;
+    };
+
+    const Case cases[] = {
+        { "both filters, flat bands", 1.0f, 1.0f, 1.0f, 0.0f, 0.0f },
+        { "boosting band, four poles, FM", 1.0f, 2.5f, 1.0f, 1.0f, 0.6f },
+        { "cutting band, two poles, FM", 1.0f, 0.3f, 1.0f, 0.0f, 0.4f },
+        { "Filter A off", 0.0f, 2.5f, 1.0f, 1.0f, 0.0f },
+        { "Filter B off", 1.0f, 2.5f, 0.0f, 0.0f, 0.0f },
+        { "both off", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f },
+    };
+
+    constexpr int callLengths[] = { 1, 2, 3, 4, 5, 7, 13, 32, 33, 64, 1, 31 };
+    const auto input = whiteNoise (0.9f, 196, 23); // the sum of callLengths
+    const auto modulation = whiteNoise (1.0f, subBlock, 5);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        set (IDs::filterRouting, 0.0f);
+        set (IDs::gainStage, 0.0f);
+        set (IDs::gain, 1.7f);
+        set (IDs::filterAOffOn, c.filterAOn);
+        set (IDs::filterAGain2, c.bandGain);
+        set (IDs::filterAGain4, 1.0f / c.bandGain);
+        set (IDs::filterBOffOn, c.filterBOn);
+        set (IDs::filterBPoles, c.poles);
+        set (IDs::filterBFrequencyMod, c.fm);
+        set (IDs::filterBResonance, 0.6f);
+        prepare();
+
+        YEV_FilterStage twin (state(), parameters(), 0);
+        twin.prepare (48000.0f, (float) subBlock);
+
+        for (auto* s : { stage.get(), &twin })
+            s->setFilterBModSource (modulation.data());
+
+        juce::ScopedNoDenormals noDenormals;
+        juce::AudioBuffer<float> asOne (2, subBlock), inTurn (2, subBlock);
+        size_t pos = 0;
+        bool filtered = false;
+
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (const auto length : callLengths)
+            {
+                // Calls that start inside a chunk and end in the next one too.
+                const auto start = (int) (pos % (size_t) (subBlock - length + 1));
+
+                for (auto* buffer : { &asOne, &inTurn })
+                {
+                    buffer->clear();
+                    buffer->copyFrom (0, start, input.data() + pos % input.size(), std::min (length, (int) (input.size() - pos % input.size())));
+                }
+
+                stage->process (asOne, 2, start, length);
+
+                YEV_ProcessorBase::forEachChunk (start, length, [&] (int chunkStart, int chunkLength)
+                {
+                    twin.updateControls (chunkStart);
+                    twin.getGainStage().process (inTurn, 2, chunkStart, chunkLength);
+                    twin.processFilters (inTurn, chunkStart, chunkLength);
+                });
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < subBlock; ++i)
+                        ASSERT_EQ (asOne.getSample (ch, i), inTurn.getSample (ch, i))
+                            << "pass " << pass << ", call of " << length << ", channel " << ch << ", sample " << i;
+
+                // Channel 1 holds the gain stage's output, channel 0 the filters'.
+                for (int i = start; i < start + length; ++i)
+                    filtered = filtered || asOne.getSample (0, i) != asOne.getSample (1, i);
+
+                pos += (size_t) length;
+            }
+        }
+
+        // Where the filters shape the sound, the comparison compared them.
+        EXPECT_EQ (filtered, c.filterBOn != 0.0f || (c.filterAOn != 0.0f && c.bandGain != 1.0f));
+    }
+}
+
 //==============================================================================
 TEST_F (FilterStageTest, FilterBModesPassAndStopWhereTheyShould)
 {
