@@ -152,65 +152,6 @@ void FilterA::process (juce::AudioBuffer<float>& buffer, int start, int n, bool 
     processLanes (&lane, 1, start, n);
 }
 
-namespace
-{
-int filterAIndex (int band, int field, int lane, int numLanes) noexcept
-{
-    return (band * plugin::dsp::lanes::filterABandSize + field) * numLanes + lane;
-}
-} // namespace
-
-void FilterA::packLane (const Lane& lane, int l, int numLanes, int start, int n,
-                        float* io, float* bandData, float* on) noexcept
-{
-    namespace kernel = plugin::dsp::lanes;
-    const auto* filter = lane.filter;
-    on[l] = lane.isOn ? 1.0f : 0.0f;
-
-    if (io != nullptr && ! lane.buffer->hasBeenCleared())
-    {
-        const auto* in = lane.buffer->getReadPointer (0, start);
-
-        for (int j = 0; j < n; ++j)
-            io[j * numLanes + l] = in[j];
-    }
-
-    for (int b = 0; b < numBands; ++b)
-    {
-        const auto& band = filter->bands[(size_t) b];
-        bandData[filterAIndex (b, kernel::filterAG, l, numLanes)] = band.g;
-        bandData[filterAIndex (b, kernel::filterAH, l, numLanes)] = band.h;
-        bandData[filterAIndex (b, kernel::filterAR2, l, numLanes)] = band.R2;
-        bandData[filterAIndex (b, kernel::filterAType, l, numLanes)] = (float) band.filterType;
-        bandData[filterAIndex (b, kernel::filterAMode, l, numLanes)] = (float) band.mode;
-        bandData[filterAIndex (b, kernel::filterAInverseQ, l, numLanes)] = 1.0f / band.q;
-        bandData[filterAIndex (b, kernel::filterAGain, l, numLanes)] = band.gain;
-        bandData[filterAIndex (b, kernel::filterAS1, l, numLanes)] = band.s1;
-        bandData[filterAIndex (b, kernel::filterAS2, l, numLanes)] = band.s2;
-    }
-}
-
-void FilterA::unpackLane (const Lane& lane, int l, int numLanes, int start, int n,
-                          const float* io, const float* bandData) noexcept
-{
-    namespace kernel = plugin::dsp::lanes;
-
-    for (int b = 0; b < numBands; ++b)
-    {
-        auto& band = lane.filter->bands[(size_t) b];
-        band.s1 = bandData[filterAIndex (b, kernel::filterAS1, l, numLanes)];
-        band.s2 = bandData[filterAIndex (b, kernel::filterAS2, l, numLanes)];
-    }
-
-    if (lane.isOn)
-    {
-        auto* out = lane.buffer->getWritePointer (0, start);
-
-        for (int j = 0; j < n; ++j)
-            out[j] = io[j * numLanes + l];
-    }
-}
-
 void FilterA::processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept
 {
     namespace kernel = plugin::dsp::lanes;
@@ -228,13 +169,65 @@ void FilterA::processLanes (const Lane* lanes, int numLanes, int start, int n) n
     std::fill_n (io, n * numLanes, 0.0f);
     std::fill_n (bandData, kernel::filterABandSize * numBands * numLanes, 0.0f);
 
+    const auto at = [numLanes] (int band, int field, int lane)
+    {
+        return (band * kernel::filterABandSize + field) * numLanes + lane;
+    };
+
     for (int l = 0; l < numLanes; ++l)
-        if (lanes[l].filter != nullptr)
-            packLane (lanes[l], l, numLanes, start, n, io, bandData, on);
+    {
+        auto* filter = lanes[l].filter;
+
+        if (filter == nullptr)
+            continue;
+
+        on[l] = lanes[l].isOn ? 1.0f : 0.0f;
+
+        if (! lanes[l].buffer->hasBeenCleared())
+        {
+            const auto* in = lanes[l].buffer->getReadPointer (0, start);
+
+            for (int j = 0; j < n; ++j)
+                io[j * numLanes + l] = in[j];
+        }
+
+        for (int b = 0; b < numBands; ++b)
+        {
+            const auto& band = filter->bands[(size_t) b];
+            bandData[at (b, kernel::filterAG, l)] = band.g;
+            bandData[at (b, kernel::filterAH, l)] = band.h;
+            bandData[at (b, kernel::filterAR2, l)] = band.R2;
+            bandData[at (b, kernel::filterAType, l)] = (float) band.filterType;
+            bandData[at (b, kernel::filterAMode, l)] = (float) band.mode;
+            bandData[at (b, kernel::filterAInverseQ, l)] = 1.0f / band.q;
+            bandData[at (b, kernel::filterAGain, l)] = band.gain;
+            bandData[at (b, kernel::filterAS1, l)] = band.s1;
+            bandData[at (b, kernel::filterAS2, l)] = band.s2;
+        }
+    }
 
     kernel::runFilterA (io, bandData, on, numLanes, n);
 
     for (int l = 0; l < numLanes; ++l)
-        if (lanes[l].filter != nullptr)
-            unpackLane (lanes[l], l, numLanes, start, n, io, bandData);
+    {
+        auto* filter = lanes[l].filter;
+
+        if (filter == nullptr)
+            continue;
+
+        for (int b = 0; b < numBands; ++b)
+        {
+            auto& band = filter->bands[(size_t) b];
+            band.s1 = bandData[at (b, kernel::filterAS1, l)];
+            band.s2 = bandData[at (b, kernel::filterAS2, l)];
+        }
+
+        if (lanes[l].isOn)
+        {
+            auto* out = lanes[l].buffer->getWritePointer (0, start);
+
+            for (int j = 0; j < n; ++j)
+                out[j] = io[j * numLanes + l];
+        }
+    }
 }

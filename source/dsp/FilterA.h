@@ -132,18 +132,6 @@ public:
         lane's result is the one its filter's process would give. */
     static void processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept;
 
-    /** The busy lane l of a group of numLanes as the vector kernel takes it
-        (lanes::runFilterA): its n input samples from start into io (unless
-        io is nullptr; left as they are where its buffer was cleared), its
-        bands' fields into bandData and whether it is on into on. */
-    static void packLane (const Lane& lane, int l, int numLanes, int start, int n,
-                          float* io, float* bandData, float* on) noexcept;
-
-    /** Lane l's band states back from bandData and, where it is on, its n
-        results from io into channel 0 of its buffer from start. */
-    static void unpackLane (const Lane& lane, int l, int numLanes, int start, int n,
-                            const float* io, const float* bandData) noexcept;
-
     FilterABand& getBand (int index) noexcept { return bands[(size_t) index]; }
 
 private:

@@ -66,82 +66,6 @@ void FilterBSection::processInSeries (FilterBSection& first, FilterBSection& sec
     processLanes (&lane, 1, start, n);
 }
 
-namespace
-{
-size_t filterBStateIndex (int section, int field, int lane, int numLanes) noexcept
-{
-    return (size_t) ((section * plugin::dsp::lanes::filterBStateSize + field) * numLanes + lane);
-}
-} // namespace
-
-void FilterBSection::packLane (const Lane& lane, int l, int numLanes, double* state, float* mix, float* fourPoles) noexcept
-{
-    namespace kernel = plugin::dsp::lanes;
-
-    const auto mixAt = [numLanes, l] (int section, int field)
-    {
-        return (size_t) ((section * kernel::filterBMixSize + field) * numLanes + l);
-    };
-
-    fourPoles[l] = lane.second != nullptr ? 1.0f : 0.0f;
-
-    for (int s = 0; s < 2; ++s)
-    {
-        const auto* section = s == 0 ? lane.first : lane.second;
-
-        if (section == nullptr)
-            continue;
-
-        state[filterBStateIndex (s, 0, l, numLanes)] = section->s1;
-        state[filterBStateIndex (s, 1, l, numLanes)] = section->s2;
-        state[filterBStateIndex (s, 2, l, numLanes)] = (double) section->previousInput;
-
-        // The mode mixes two of the outputs: low- to high-pass up to
-        // 0.5, high- to band-pass up to 0.75, band- back to low-pass.
-        const auto e = section->mode;
-        float firstWeight = 0.0f, secondWeight = 0.0f, pair = 2.0f;
-
-        if (e <= 0.5f)
-        {
-            firstWeight = 1.0f - 2.0f * e;
-            secondWeight = 2.0f * e;
-            pair = 0.0f;
-        }
-        else if (e <= 0.75f)
-        {
-            const auto v = e - 0.5f;
-            firstWeight = 1.0f - 4.0f * v;
-            secondWeight = 4.0f * v;
-            pair = 1.0f;
-        }
-        else
-        {
-            const auto w = e - 0.75f;
-            firstWeight = 1.0f - 4.0f * w;
-            secondWeight = 4.0f * w;
-        }
-
-        mix[mixAt (s, kernel::filterBFirstWeight)] = firstWeight;
-        mix[mixAt (s, kernel::filterBSecondWeight)] = secondWeight;
-        mix[mixAt (s, kernel::filterBPair)] = pair;
-    }
-}
-
-void FilterBSection::unpackLane (const Lane& lane, int l, int numLanes, const double* state) noexcept
-{
-    for (int s = 0; s < 2; ++s)
-    {
-        auto* section = s == 0 ? lane.first : lane.second;
-
-        if (section == nullptr)
-            continue;
-
-        section->s1 = state[filterBStateIndex (s, 0, l, numLanes)];
-        section->s2 = state[filterBStateIndex (s, 1, l, numLanes)];
-        section->previousInput = (float) state[filterBStateIndex (s, 2, l, numLanes)];
-    }
-}
-
 void FilterBSection::processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept
 {
     namespace kernel = plugin::dsp::lanes;
@@ -165,6 +89,16 @@ void FilterBSection::processLanes (const Lane* lanes, int numLanes, int start, i
     float mix[2 * kernel::filterBMixSize * maxLanes] = {};
     float fourPoles[maxLanes] = {};
     bool anyFourPoles = false;
+
+    const auto stateAt = [numLanes] (int section, int field, int lane)
+    {
+        return (size_t) ((section * kernel::filterBStateSize + field) * numLanes + lane);
+    };
+
+    const auto mixAt = [numLanes] (int section, int field, int lane)
+    {
+        return (size_t) ((section * kernel::filterBMixSize + field) * numLanes + lane);
+    };
 
     for (int l = 0; l < numLanes; ++l)
     {
@@ -194,8 +128,49 @@ void FilterBSection::processLanes (const Lane* lanes, int numLanes, int start, i
             }
         }
 
+        fourPoles[l] = lane.second != nullptr ? 1.0f : 0.0f;
         anyFourPoles = anyFourPoles || lane.second != nullptr;
-        packLane (lane, l, numLanes, state, mix, fourPoles);
+
+        for (int s = 0; s < 2; ++s)
+        {
+            const auto* section = s == 0 ? lane.first : lane.second;
+
+            if (section == nullptr)
+                continue;
+
+            state[stateAt (s, 0, l)] = section->s1;
+            state[stateAt (s, 1, l)] = section->s2;
+            state[stateAt (s, 2, l)] = (double) section->previousInput;
+
+            // The mode mixes two of the outputs: low- to high-pass up to
+            // 0.5, high- to band-pass up to 0.75, band- back to low-pass.
+            const auto e = section->mode;
+            float firstWeight = 0.0f, secondWeight = 0.0f, pair = 2.0f;
+
+            if (e <= 0.5f)
+            {
+                firstWeight = 1.0f - 2.0f * e;
+                secondWeight = 2.0f * e;
+                pair = 0.0f;
+            }
+            else if (e <= 0.75f)
+            {
+                const auto v = e - 0.5f;
+                firstWeight = 1.0f - 4.0f * v;
+                secondWeight = 4.0f * v;
+                pair = 1.0f;
+            }
+            else
+            {
+                const auto w = e - 0.75f;
+                firstWeight = 1.0f - 4.0f * w;
+                secondWeight = 4.0f * w;
+            }
+
+            mix[mixAt (s, kernel::filterBFirstWeight, l)] = firstWeight;
+            mix[mixAt (s, kernel::filterBSecondWeight, l)] = secondWeight;
+            mix[mixAt (s, kernel::filterBPair, l)] = pair;
+        }
     }
 
     kernel::runFilterB (io, state, g, k, h, mix, fourPoles, anyFourPoles, numLanes, n);
@@ -207,7 +182,17 @@ void FilterBSection::processLanes (const Lane* lanes, int numLanes, int start, i
         if (lane.channel == nullptr)
             continue;
 
-        unpackLane (lane, l, numLanes, state);
+        for (int s = 0; s < 2; ++s)
+        {
+            auto* section = s == 0 ? lane.first : lane.second;
+
+            if (section == nullptr)
+                continue;
+
+            section->s1 = state[stateAt (s, 0, l)];
+            section->s2 = state[stateAt (s, 1, l)];
+            section->previousInput = (float) state[stateAt (s, 2, l)];
+        }
 
         if (! alone)
             for (int j = 0; j < n; ++j)

@@ -80,14 +80,6 @@ public:
         sections would give alone. */
     static void processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept;
 
-    /** The busy lane l of a group of numLanes as the vector kernel takes it
-        (lanes::runFilterB): its sections' states into state, their output
-        mixes into mix and whether it has four poles into fourPoles. */
-    static void packLane (const Lane& lane, int l, int numLanes, double* state, float* mix, float* fourPoles) noexcept;
-
-    /** Lane l's section states back from state. */
-    static void unpackLane (const Lane& lane, int l, int numLanes, const double* state) noexcept;
-
     /** Filters channel[start .. start + n) in place, any length. */
     void process (float* channel, int start, int n) noexcept;
 

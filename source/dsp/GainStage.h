@@ -77,18 +77,6 @@ public:
         lane's result is the one its stage's process would give. */
     static void processLanes (const Lane* lanes, int numLanes, int start, int n) noexcept;
 
-    /** The busy lane l of a group of numLanes as the vector kernel takes it
-        (lanes::runGainStage): its n input samples from start, times the
-        gain, into io (left as they are where its buffer was cleared), its
-        states into state and its coefficients into coefficients. */
-    static void packLane (const Lane& lane, int l, int numLanes, int start, int n,
-                          float* io, float* state, float* coefficients) noexcept;
-
-    /** Lane l's states back from state, and its n results from io into
-        each of its buffer's channels from start. */
-    static void unpackLane (const Lane& lane, int l, int numLanes, int start, int n,
-                            const float* io, const float* state) noexcept;
-
 private:
     LowpassCascade up;
     LowpassCascade down;

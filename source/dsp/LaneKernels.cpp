@@ -8,7 +8,6 @@
 
 #include <hwy/contrib/math/math-inl.h>
 
-#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <utility>
@@ -215,99 +214,45 @@ void gainStageBlock (D d, float* io, float* state, const float* coefficients, in
     cascades and of every voice overlap. */
 #if HWY_TARGET != HWY_SCALAR
 template <int K>
-class GainPipeline
+void gainStagePipelined (float* io, float* state, const float* coefficients, int numSamples)
 {
-public:
-    GainPipeline (float* ioToUse, float* stateToUse, const float* coefficients, int numSamples)
-        : io (ioToUse),
-          state (stateToUse),
-          count (4 * (numSamples < maxSamples ? numSamples : maxSamples)),
-          laneIndex (hn::Iota (d, 0.0f)),
-          firstLane (hn::FirstN (d, 1)),
-          upperBound (hn::Set (d, (float) count))
+    const hn::FixedTag<float, 4> d;
+    const hn::CappedTag<float, K < 4 ? K : 4> dv; // the saturator, over the voices
+    using V = hn::Vec<decltype (d)>;
+    constexpr int numSections = 4;
+    constexpr int maxSamples = 32;
+    constexpr int lag = 6; // steps between the two cascades
+    numSamples = numSamples < maxSamples ? numSamples : maxSamples;
+    const int count = 4 * numSamples; // oversampled inputs
+
+    V low[2][K], band[2][K], f[2][K], carried[2][K];
+
+    for (int c = 0; c < 2; ++c)
     {
-        for (int c = 0; c < 2; ++c)
-        {
-            for (int v = 0; v < K; ++v)
-            {
-                HWY_ALIGN float initial[2][numSections];
-
-                for (int s = 0; s < numSections; ++s)
-                    for (int which = 0; which < 2; ++which)
-                        initial[which][s] = state[((c * numSections + s) * 2 + which) * K + v];
-
-                low[c][v] = hn::Load (d, initial[0]);
-                band[c][v] = hn::Load (d, initial[1]);
-                f[c][v] = hn::Set (d, coefficients[c * K + v]);
-                carried[c][v] = hn::Zero (d);
-            }
-        }
-    }
-
-    int numSteps() const noexcept { return count + lag + numSections - 1; }
-
-    /** Step t of numSteps(), in order: returns the base-rate sample whose
-        result it wrote into io, or -1. */
-    int step (int t)
-    {
-        if (t < count + numSections - 1)
-        {
-            // Zero-stuffing spreads the energy over four samples, hence the factor 4.
-            for (int v = 0; v < K; ++v)
-                inputs[v] = t < count && t % 4 == 0 ? 4.0f * io[(t / 4) * K + v] : 0.0f;
-
-            advance (0, t, 0);
-
-            if (t >= numSections - 1)
-                for (int v = 0; v < K; v += (int) hn::Lanes (dv))
-                    hn::Store (saturate (dv, hn::Load (dv, outputs + v), true), dv, saturated[t - (numSections - 1)] + v);
-        }
-
-        if (t < lag)
-            return -1;
-
         for (int v = 0; v < K; ++v)
-            inputs[v] = t - lag < count ? saturated[t - lag][v] : 0.0f;
-
-        advance (1, t, lag);
-        const auto index = t - lag - (numSections - 1);
-
-        if (index < 0 || index % 4 != 0)
-            return -1;
-
-        for (int v = 0; v < K; ++v)
-            io[(index / 4) * K + v] = outputs[v];
-
-        return index / 4;
-    }
-
-    void finish()
-    {
-        for (int c = 0; c < 2; ++c)
         {
-            for (int v = 0; v < K; ++v)
-            {
-                HWY_ALIGN float final[2][numSections];
-                hn::Store (low[c][v], d, final[0]);
-                hn::Store (band[c][v], d, final[1]);
+            HWY_ALIGN float initial[2][numSections];
 
-                for (int s = 0; s < numSections; ++s)
-                    for (int which = 0; which < 2; ++which)
-                        state[((c * numSections + s) * 2 + which) * K + v] = final[which][s];
-            }
+            for (int s = 0; s < numSections; ++s)
+                for (int which = 0; which < 2; ++which)
+                    initial[which][s] = state[((c * numSections + s) * 2 + which) * K + v];
+
+            low[c][v] = hn::Load (d, initial[0]);
+            band[c][v] = hn::Load (d, initial[1]);
+            f[c][v] = hn::Set (d, coefficients[c * K + v]);
+            carried[c][v] = hn::Zero (d);
         }
     }
 
-private:
-    using D = hn::FixedTag<float, 4>;
-    using V = hn::Vec<D>;
-    static constexpr int numSections = 4;
-    static constexpr int maxSamples = 32;
-    static constexpr int lag = 6; // steps between the two cascades
+    HWY_ALIGN float saturated[4 * maxSamples][K];
+    HWY_ALIGN float outputs[K];
+    const auto laneIndex = hn::Iota (d, 0.0f);
+    const auto firstLane = hn::FirstN (d, 1);
+    const auto upperBound = hn::Set (d, (float) count);
 
     // Lane s of cascade c at step t runs input t - s - offset (offset 0 up,
     // lag down); lanes outside the chunk's inputs keep their state.
-    void advance (int c, int t, int offset)
+    const auto advance = [&] (int c, int t, int offset, const float* inputs)
     {
         const bool edge = t < offset + numSections - 1 || t >= offset + count;
         const auto index = hn::Sub (hn::Set (d, (float) (t - offset)), laneIndex);
@@ -331,42 +276,52 @@ private:
             carried[c][v] = hn::ShiftLeftLanes<1> (d, l);
             outputs[v] = hn::ExtractLane (l, numSections - 1);
         }
+    };
+
+    HWY_ALIGN float inputs[K];
+
+    for (int t = 0; t < count + lag + numSections - 1; ++t)
+    {
+        if (t < count + numSections - 1)
+        {
+            // Zero-stuffing spreads the energy over four samples, hence the factor 4.
+            for (int v = 0; v < K; ++v)
+                inputs[v] = t < count && t % 4 == 0 ? 4.0f * io[(t / 4) * K + v] : 0.0f;
+
+            advance (0, t, 0, inputs);
+
+            if (t >= numSections - 1)
+                for (int v = 0; v < K; v += (int) hn::Lanes (dv))
+                    hn::Store (saturate (dv, hn::Load (dv, outputs + v), true), dv, saturated[t - (numSections - 1)] + v);
+        }
+
+        if (t >= lag)
+        {
+            for (int v = 0; v < K; ++v)
+                inputs[v] = t - lag < count ? saturated[t - lag][v] : 0.0f;
+
+            advance (1, t, lag, inputs);
+            const auto index = t - lag - (numSections - 1);
+
+            if (index >= 0 && index % 4 == 0)
+                for (int v = 0; v < K; ++v)
+                    io[(index / 4) * K + v] = outputs[v];
+        }
     }
 
-    static constexpr D d {};
-    static constexpr hn::CappedTag<float, K < 4 ? K : 4> dv {}; // the saturator, over the voices
-    float* io;
-    float* state;
-    const int count; // oversampled inputs
-    V low[2][K], band[2][K], f[2][K], carried[2][K];
-    const V laneIndex;
-    const hn::Mask<D> firstLane;
-    const V upperBound;
-    HWY_ALIGN float saturated[4 * maxSamples][K];
-    HWY_ALIGN float outputs[K];
-    HWY_ALIGN float inputs[K];
-};
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int v = 0; v < K; ++v)
+        {
+            HWY_ALIGN float final[2][numSections];
+            hn::Store (low[c][v], d, final[0]);
+            hn::Store (band[c][v], d, final[1]);
 
-/** The gain stage of K voices, each alone in its vectors. Run plainly, each
-    section of a cascade waits for the one before it, sample by sample, so
-    every step waits on the last; here the four sections of a cascade sit
-    in the four lanes of one vector per voice and work as a pipeline: at
-    step t section s takes the oversampled input t − s, the output its
-    neighbour made one step earlier. Each section still sees its inputs in
-    order and runs its own operations on them, so the result is the plain
-    one to the bit. The down cascade runs the same way a few steps behind
-    the up cascade, far enough that the saturator between them (in lanes
-    over the voices) is ready before it is needed, so the pipelines of both
-    cascades and of every voice overlap. */
-template <int K>
-void gainStagePipelined (float* io, float* state, const float* coefficients, int numSamples)
-{
-    GainPipeline<K> pipeline (io, state, coefficients, numSamples);
-
-    for (int t = 0; t < pipeline.numSteps(); ++t)
-        pipeline.step (t);
-
-    pipeline.finish();
+            for (int s = 0; s < numSections; ++s)
+                for (int which = 0; which < 2; ++which)
+                    state[((c * numSections + s) * 2 + which) * K + v] = final[which][s];
+        }
+    }
 }
 #endif
 
@@ -492,64 +447,66 @@ void filterABlock (D d, float* io, float* bands, const float* on, int numLanes, 
 
 #if HWY_TARGET <= HWY_AVX2
 /** A lone voice's Filter A where eight lanes fit one vector: the five bands
-    sit in lanes 0..4 and work as a pipeline, band b taking sample t - b at
+    sit in lanes 0..4 and work as a pipeline, band b taking sample t − b at
     step t, so a sample no longer waits for all five bands of the one before
     it. Each band still filters its samples in order with its own
-    operations, so the result is the plain one to the bit.
-
-    The input may arrive while it runs: step t needs samples 0..t given
-    (feed), and writes the result of sample t - 4 into io where the filter
-    is on. */
-class FilterAPipeline
+    operations, so the result is the plain one to the bit. */
+void filterAOneVoice (float* io, float* bands, const float* on, int numSamples)
 {
-public:
-    static constexpr int numBands = 5;
+    const hn::FixedTag<float, 8> d;
+    using V = hn::Vec<decltype (d)>;
+    constexpr int numBands = 5;
+    constexpr int width = 8;
+    constexpr int maxSamples = 32;
+    numSamples = numSamples < maxSamples ? numSamples : maxSamples;
 
-    FilterAPipeline (float* ioToUse, float* bandsToUse, const float* on, int samples)
-        : io (ioToUse),
-          bands (bandsToUse),
-          numSamples (samples < maxSamples ? samples : maxSamples),
-          g (field (filterAG)),
-          h (field (filterAH)),
-          gR2 (hn::Add (g, field (filterAR2))),
-          inverseQ (field (filterAInverseQ)),
-          gainMinusOne (hn::Sub (field (filterAGain), hn::Set (d, 1.0f))),
-          oneMinusGain (hn::Sub (hn::Set (d, 1.0f), field (filterAGain))),
-          lowpass (hn::Eq (field (filterAType), hn::Set (d, 0.0f))),
-          highpass (hn::Eq (field (filterAType), hn::Set (d, 2.0f))),
-          boost (hn::Eq (field (filterAMode), hn::Set (d, 1.0f))),
-          cut (hn::Eq (field (filterAMode), hn::Set (d, 2.0f))),
-          filterOut (hn::Or (hn::Eq (field (filterAMode), hn::Set (d, 3.0f)), hn::Eq (field (filterAMode), hn::Set (d, 4.0f)))),
-          anyBoost (! hn::AllFalse (d, boost)),
-          s1 (field (filterAS1)),
-          s2 (field (filterAS2)),
-          isOn (on[0] == 1.0f),
-          shiftUp (hn::SetTableIndices (d, toNext)),
-          firstLane (hn::FirstN (d, 1)),
-          laneIndex (hn::Iota (d, 0.0f)),
-          upperBound (hn::Set (d, (float) numSamples)),
-          previous (hn::Zero (d))
+    // Lanes past the fifth band run on zeros and are never read.
+    const auto field = [bands, d] (int f)
     {
-    }
+        HWY_ALIGN float values[width] = {};
 
-    int numSteps() const noexcept { return numSamples + numBands - 1; }
+        for (int n = 0; n < numBands; ++n)
+            values[n] = bands[n * filterABandSize + f];
 
-    /** Sample j of the input, before the step that first needs it. */
-    void feed (int j, float x) noexcept
-    {
-        reversed[last - j] = x;
-        io[j] = x;
-    }
+        return hn::Load (d, values);
+    };
 
-    /** The whole input at once, from io. */
-    void feedAll() noexcept
-    {
-        // Backwards, so that one load gives sample t - b in lane b.
-        for (int j = 0; j < numSamples; ++j)
-            reversed[last - j] = io[j];
-    }
+    const auto one = hn::Set (d, 1.0f);
+    const auto g = field (filterAG);
+    const auto h = field (filterAH);
+    const auto gR2 = hn::Add (g, field (filterAR2));
+    const auto type = field (filterAType);
+    const auto mode = field (filterAMode);
+    const auto inverseQ = field (filterAInverseQ);
+    const auto gain = field (filterAGain);
+    const auto gainMinusOne = hn::Sub (gain, one);
+    const auto oneMinusGain = hn::Sub (one, gain);
+    const auto lowpass = hn::Eq (type, hn::Set (d, 0.0f));
+    const auto highpass = hn::Eq (type, hn::Set (d, 2.0f));
+    const auto boost = hn::Eq (mode, hn::Set (d, 1.0f));
+    const auto cut = hn::Eq (mode, hn::Set (d, 2.0f));
+    const auto filterOut = hn::Or (hn::Eq (mode, hn::Set (d, 3.0f)), hn::Eq (mode, hn::Set (d, 4.0f)));
+    const bool anyBoost = ! hn::AllFalse (d, boost);
+    V s1 = field (filterAS1);
+    V s2 = field (filterAS2);
 
-    void step (int t)
+    const bool isOn = on[0] == 1.0f;
+
+    // The input backwards, so that one load gives sample t - b in lane b.
+    constexpr int last = maxSamples + width;
+    HWY_ALIGN float reversed[last + width] = {};
+
+    for (int j = 0; j < numSamples; ++j)
+        reversed[last - j] = io[j];
+
+    HWY_ALIGN int32_t toNext[width] = { 0, 0, 1, 2, 3, 4, 5, 6 };
+    const auto shiftUp = hn::SetTableIndices (d, toNext);
+    const auto firstLane = hn::FirstN (d, 1);
+    const auto laneIndex = hn::Iota (d, 0.0f);
+    const auto upperBound = hn::Set (d, (float) numSamples);
+    V previous = hn::Zero (d);
+
+    for (int t = 0; t < numSamples + numBands - 1; ++t)
     {
         const auto input = hn::LoadU (d, reversed + last - t);
 
@@ -589,68 +546,18 @@ public:
             io[t - (numBands - 1)] = hn::ExtractLane (out, numBands - 1);
     }
 
-    void finish()
+    // Tiny states are flushed to zero once per chunk.
+    const auto limit = hn::Set (d, 1.0e-8f);
+    const auto flush = [&] (V state) { return hn::IfThenZeroElse (hn::Not (hn::Or (hn::Lt (state, hn::Neg (limit)), hn::Gt (state, limit))), state); };
+    HWY_ALIGN float states[2][width];
+    hn::Store (flush (s1), d, states[0]);
+    hn::Store (flush (s2), d, states[1]);
+
+    for (int n = 0; n < numBands; ++n)
     {
-        // Tiny states are flushed to zero once per chunk.
-        const auto limit = hn::Set (d, 1.0e-8f);
-        const auto flush = [&] (V state) { return hn::IfThenZeroElse (hn::Not (hn::Or (hn::Lt (state, hn::Neg (limit)), hn::Gt (state, limit))), state); };
-        HWY_ALIGN float states[2][width];
-        hn::Store (flush (s1), d, states[0]);
-        hn::Store (flush (s2), d, states[1]);
-
-        for (int n = 0; n < numBands; ++n)
-        {
-            bands[n * filterABandSize + filterAS1] = states[0][n];
-            bands[n * filterABandSize + filterAS2] = states[1][n];
-        }
+        bands[n * filterABandSize + filterAS1] = states[0][n];
+        bands[n * filterABandSize + filterAS2] = states[1][n];
     }
-
-private:
-    using D = hn::FixedTag<float, 8>;
-    using V = hn::Vec<D>;
-    using M = hn::Mask<D>;
-    static constexpr int width = 8;
-    static constexpr int maxSamples = 32;
-    static constexpr int last = maxSamples + width;
-    static constexpr D d {};
-    static constexpr int32_t toNext[width] = { 0, 0, 1, 2, 3, 4, 5, 6 };
-    using Indices = decltype (hn::SetTableIndices (D(), toNext));
-
-    // Lanes past the fifth band run on zeros and are never read.
-    V field (int f) const
-    {
-        HWY_ALIGN float values[width] = {};
-
-        for (int n = 0; n < numBands; ++n)
-            values[n] = bands[n * filterABandSize + f];
-
-        return hn::Load (d, values);
-    }
-
-    float* io;
-    float* bands;
-    const int numSamples;
-    const V g, h, gR2, inverseQ, gainMinusOne, oneMinusGain;
-    const M lowpass, highpass, boost, cut, filterOut;
-    const bool anyBoost;
-    V s1, s2;
-    const bool isOn;
-    const Indices shiftUp;
-    const M firstLane;
-    const V laneIndex, upperBound;
-    V previous;
-    HWY_ALIGN float reversed[last + width] = {};
-};
-
-void filterAOneVoice (float* io, float* bands, const float* on, int numSamples)
-{
-    FilterAPipeline filter (io, bands, on, numSamples);
-    filter.feedAll();
-
-    for (int t = 0; t < filter.numSteps(); ++t)
-        filter.step (t);
-
-    filter.finish();
 }
 #endif
 
@@ -673,91 +580,18 @@ void RunFilterA (float* io, float* bands, const float* on, int numLanes, int num
 //==============================================================================
 /** Filter B over a group of numLanes lanes held in k vectors of the double
     tag dd (k · lanes = numLanes), the k vectors stepped together so that
-    their chains of dependent operations overlap. Step t filters sample t
-    with the first section, and with runSecond the first section's result
-    for sample t − 1 with the second (which so works one sample behind). */
+    their chains of dependent operations overlap. */
 template <int K, class DD>
-class FilterBGroup
+void filterBGroup (DD dd, float* io, double* state, const double* g, const double* k, const double* h,
+                   const float* mix, const float* fourPoles, bool runSecond, int numLanes, int numSamples)
 {
-public:
-    FilterBGroup (float* ioToUse, double* stateToUse, const double* gToUse, const double* kToUse, const double* hToUse,
-                  const float* mix, const float* fourPoles, bool shouldRunSecond, int lanes, int samples)
-        : io (ioToUse), state (stateToUse), g (gToUse), k (kToUse), h (hToUse),
-          runSecond (shouldRunSecond), numLanes (lanes), numSamples (samples)
-    {
-        for (int s = 0; s < 2; ++s)
-        {
-            for (int b = 0; b < K; ++b)
-            {
-                auto& section = sections[s][b];
-                section.s1 = hn::LoadU (dd, state + at (s * filterBStateSize + 0, b));
-                section.s2 = hn::LoadU (dd, state + at (s * filterBStateSize + 1, b));
-                section.previous = hn::LoadU (dd, state + at (s * filterBStateSize + 2, b));
-                section.firstWeight = hn::LoadU (df, mix + at (s * filterBMixSize + filterBFirstWeight, b));
-                section.secondWeight = hn::LoadU (df, mix + at (s * filterBMixSize + filterBSecondWeight, b));
-                const auto pair = hn::LoadU (df, mix + at (s * filterBMixSize + filterBPair, b));
-                section.lowHigh = hn::Eq (pair, hn::Zero (df));
-                section.highBand = hn::Eq (pair, hn::Set (df, 1.0f));
-            }
-        }
-
-        for (int b = 0; b < K; ++b)
-        {
-            useSecond[b] = hn::Eq (hn::LoadU (df, fourPoles + at (0, b)), hn::Set (df, 1.0f));
-            firstOut[b] = hn::Zero (df);
-        }
-    }
-
-    int numSteps() const noexcept { return runSecond ? numSamples + 1 : numSamples; }
-
-    void step (int t)
-    {
-        for (int b = 0; b < K; ++b)
-        {
-            if (! runSecond)
-            {
-                const auto [gj, kj, hj, twoG] = coefficientsAt (t, b);
-                hn::StoreU (tick (sections[0][b], hn::LoadU (df, io + at (t, b)), gj, kj, hj, twoG), df, io + at (t, b));
-                continue;
-            }
-
-            if (t > 0)
-            {
-                const auto [gj, kj, hj, twoG] = coefficientsAt (t - 1, b);
-                const auto y = firstOut[b];
-                hn::StoreU (hn::IfThenElse (useSecond[b], tick (sections[1][b], y, gj, kj, hj, twoG), y), df, io + at (t - 1, b));
-            }
-
-            if (t < numSamples)
-            {
-                const auto [gj, kj, hj, twoG] = coefficientsAt (t, b);
-                firstOut[b] = tick (sections[0][b], hn::LoadU (df, io + at (t, b)), gj, kj, hj, twoG);
-            }
-        }
-    }
-
-    void finish()
-    {
-        for (int s = 0; s < (runSecond ? 2 : 1); ++s)
-        {
-            for (int b = 0; b < K; ++b)
-            {
-                const auto& section = sections[s][b];
-                hn::StoreU (section.s1, dd, state + at (s * filterBStateSize + 0, b));
-                hn::StoreU (section.s2, dd, state + at (s * filterBStateSize + 1, b));
-                hn::StoreU (section.previous, dd, state + at (s * filterBStateSize + 2, b));
-            }
-        }
-    }
-
-private:
     using V = hn::Vec<DD>;
-    using DF = hn::Rebind<float, DD>;
-    using VF = hn::Vec<DF>;
-    using MF = hn::Mask<DF>;
-    static constexpr DD dd {};
-    static constexpr DF df {};
-    static constexpr auto width = hn::MaxLanes (DD());
+    const hn::Rebind<float, DD> df;
+    using VF = hn::Vec<decltype (df)>;
+    using MF = hn::Mask<decltype (df)>;
+    constexpr auto width = hn::MaxLanes (DD());
+    const auto stride = (size_t) numLanes;
+    const auto at = [stride] (int row, int block) { return (size_t) row * stride + (size_t) block * width; };
 
     struct Section
     {
@@ -766,14 +600,37 @@ private:
         MF lowHigh, highBand;
     };
 
-    size_t at (int row, int block) const noexcept { return (size_t) row * (size_t) numLanes + (size_t) block * width; }
+    Section sections[2][K];
+    MF useSecond[K];
 
-    VF tick (Section& section, VF input, V gj, V kj, V hj, V twoG)
+    for (int s = 0; s < 2; ++s)
+    {
+        for (int b = 0; b < K; ++b)
+        {
+            auto& section = sections[s][b];
+            section.s1 = hn::LoadU (dd, state + at (s * filterBStateSize + 0, b));
+            section.s2 = hn::LoadU (dd, state + at (s * filterBStateSize + 1, b));
+            section.previous = hn::LoadU (dd, state + at (s * filterBStateSize + 2, b));
+            section.firstWeight = hn::LoadU (df, mix + at (s * filterBMixSize + filterBFirstWeight, b));
+            section.secondWeight = hn::LoadU (df, mix + at (s * filterBMixSize + filterBSecondWeight, b));
+            const auto pair = hn::LoadU (df, mix + at (s * filterBMixSize + filterBPair, b));
+            section.lowHigh = hn::Eq (pair, hn::Zero (df));
+            section.highBand = hn::Eq (pair, hn::Set (df, 1.0f));
+        }
+    }
+
+    for (int b = 0; b < K; ++b)
+        useSecond[b] = hn::Eq (hn::LoadU (df, fourPoles + at (0, b)), hn::Set (df, 1.0f));
+
+    const auto half = hn::Set (dd, 0.5);
+    const auto two = hn::Set (dd, 2.0);
+
+    const auto tick = [&] (Section& section, VF input, V gj, V kj, V hj, V twoG)
     {
         const auto x = hn::PromoteTo (dd, input);
         V hp, bp, lp;
 
-        const auto filterStep = [&] (V u)
+        const auto step = [&] (V u)
         {
             hp = hn::Mul (hn::Sub (hn::Sub (u, hn::Mul (kj, section.s1)), section.s2), hj);
             bp = hn::Add (hn::Mul (hp, gj), section.s1);
@@ -782,8 +639,8 @@ private:
             section.s2 = hn::Add (hn::Mul (twoG, bp), section.s2);
         };
 
-        filterStep (hn::Mul (hn::Add (x, section.previous), hn::Set (dd, 0.5)));
-        filterStep (x);
+        step (hn::Mul (hn::Add (x, section.previous), half));
+        step (x);
         section.previous = x;
 
         const auto lpf = hn::DemoteTo (df, lp);
@@ -792,34 +649,66 @@ private:
         const auto first = hn::IfThenElse (section.lowHigh, lpf, hn::IfThenElse (section.highBand, hpf, bpf));
         const auto second = hn::IfThenElse (section.lowHigh, hpf, hn::IfThenElse (section.highBand, bpf, lpf));
         return hn::Add (hn::Mul (section.firstWeight, first), hn::Mul (section.secondWeight, second));
-    }
+    };
 
-    std::array<V, 4> coefficientsAt (int j, int b) const
+    const auto coefficientsAt = [&] (int j, int b)
     {
         const auto gj = hn::LoadU (dd, g + at (j, b));
-        return std::array { gj, hn::LoadU (dd, k + at (j, b)), hn::LoadU (dd, h + at (j, b)), hn::Mul (hn::Set (dd, 2.0), gj) };
+        return std::array { gj, hn::LoadU (dd, k + at (j, b)), hn::LoadU (dd, h + at (j, b)), hn::Mul (two, gj) };
+    };
+
+    if (! runSecond)
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            for (int b = 0; b < K; ++b)
+            {
+                const auto [gj, kj, hj, twoG] = coefficientsAt (j, b);
+                hn::StoreU (tick (sections[0][b], hn::LoadU (df, io + at (j, b)), gj, kj, hj, twoG), df, io + at (j, b));
+            }
+        }
+    }
+    else
+    {
+        // The second section works one sample behind the first: at step t
+        // the first filters sample t and the second what the first gave for
+        // sample t − 1, so their chains of dependent steps overlap. Each
+        // still filters its samples in order with that sample's coefficients.
+        VF firstOut[K];
+
+        for (int b = 0; b < K; ++b)
+            firstOut[b] = hn::Zero (df);
+
+        for (int t = 0; t <= numSamples; ++t)
+        {
+            for (int b = 0; b < K; ++b)
+            {
+                if (t > 0)
+                {
+                    const auto [gj, kj, hj, twoG] = coefficientsAt (t - 1, b);
+                    const auto y = firstOut[b];
+                    hn::StoreU (hn::IfThenElse (useSecond[b], tick (sections[1][b], y, gj, kj, hj, twoG), y), df, io + at (t - 1, b));
+                }
+
+                if (t < numSamples)
+                {
+                    const auto [gj, kj, hj, twoG] = coefficientsAt (t, b);
+                    firstOut[b] = tick (sections[0][b], hn::LoadU (df, io + at (t, b)), gj, kj, hj, twoG);
+                }
+            }
+        }
     }
 
-    float* io;
-    double* state;
-    const double *g, *k, *h;
-    const bool runSecond;
-    const int numLanes, numSamples;
-    Section sections[2][K];
-    MF useSecond[K];
-    VF firstOut[K];
-};
-
-template <int K, class DD>
-void filterBGroup (DD, float* io, double* state, const double* g, const double* k, const double* h,
-                   const float* mix, const float* fourPoles, bool runSecond, int numLanes, int numSamples)
-{
-    FilterBGroup<K, DD> filter (io, state, g, k, h, mix, fourPoles, runSecond, numLanes, numSamples);
-
-    for (int t = 0; t < filter.numSteps(); ++t)
-        filter.step (t);
-
-    filter.finish();
+    for (int s = 0; s < (runSecond ? 2 : 1); ++s)
+    {
+        for (int b = 0; b < K; ++b)
+        {
+            const auto& section = sections[s][b];
+            hn::StoreU (section.s1, dd, state + at (s * filterBStateSize + 0, b));
+            hn::StoreU (section.s2, dd, state + at (s * filterBStateSize + 1, b));
+            hn::StoreU (section.previous, dd, state + at (s * filterBStateSize + 2, b));
+        }
+    }
 }
 
 void RunFilterB (float* io, double* state, const double* g, const double* k, const double* h,
@@ -837,67 +726,6 @@ void RunFilterB (float* io, double* state, const double* g, const double* k, con
         run (hn::CappedTag<double, 4>(), std::integral_constant<int, 4>());
     else
         run (hn::CappedTag<double, 8>(), std::integral_constant<int, 8>());
-}
-
-//==============================================================================
-void RunLoneVoiceChain (float* gainIo, float* gainState, const float* gainCoefficients,
-                        float* filterIo, float* filterABands, const float* filterAOn,
-                        double* filterBState, const double* g, const double* k, const double* h,
-                        const float* filterBMix, const float* fourPoles, bool withFilterB, bool runSecond, int numSamples)
-{
-    numSamples = numSamples < 32 ? numSamples : 32;
-    const hn::CappedTag<double, 1> one;
-
-#if HWY_TARGET <= HWY_AVX2
-    // Each gain-stage result is handed to Filter A at once, and each of
-    // Filter A's to Filter B, so that the three chains of dependent steps
-    // overlap; every stage still takes its own steps in order.
-    GainPipeline<1> gain (gainIo, gainState, gainCoefficients, numSamples);
-    FilterAPipeline filterA (filterIo, filterABands, filterAOn, numSamples);
-    FilterBGroup<1, decltype (one)> filterB (filterIo, filterBState, g, k, h, filterBMix, fourPoles, runSecond, 1, numSamples);
-    int nextA = 0, nextB = 0;
-
-    const auto stepFilters = [&]
-    {
-        // Filter A's step t gives sample t - 4, Filter B's next input.
-        if (nextA++ >= FilterAPipeline::numBands - 1 && withFilterB)
-            filterB.step (nextB++);
-    };
-
-    for (int t = 0; t < gain.numSteps(); ++t)
-    {
-        const auto j = gain.step (t);
-
-        if (j >= 0)
-        {
-            filterA.feed (j, gainIo[j]);
-            filterA.step (nextA);
-            stepFilters();
-        }
-    }
-
-    while (nextA < filterA.numSteps())
-    {
-        filterA.step (nextA);
-        stepFilters();
-    }
-
-    while (withFilterB && nextB < filterB.numSteps())
-        filterB.step (nextB++);
-
-    gain.finish();
-    filterA.finish();
-
-    if (withFilterB)
-        filterB.finish();
-#else
-    RunGainStage (gainIo, gainState, gainCoefficients, 1, numSamples);
-    std::copy (gainIo, gainIo + numSamples, filterIo);
-    RunFilterA (filterIo, filterABands, filterAOn, 1, numSamples);
-
-    if (withFilterB)
-        filterBGroup<1> (one, filterIo, filterBState, g, k, h, filterBMix, fourPoles, runSecond, 1, numSamples);
-#endif
 }
 
 //==============================================================================
@@ -1118,7 +946,6 @@ HWY_EXPORT (WideLaneCount);
 HWY_EXPORT (RunGainStage);
 HWY_EXPORT (RunFilterA);
 HWY_EXPORT (RunFilterB);
-HWY_EXPORT (RunLoneVoiceChain);
 HWY_EXPORT (FilterBCoefficients);
 HWY_EXPORT (OscillatorPitch);
 HWY_EXPORT (CatmullRom);
@@ -1150,15 +977,6 @@ void runFilterB (float* io, double* state, const double* g, const double* k, con
                  const float* mix, const float* fourPoles, bool runSecond, int numLanes, int numSamples) noexcept
 {
     HWY_DYNAMIC_DISPATCH (RunFilterB) (io, state, g, k, h, mix, fourPoles, runSecond, numLanes, numSamples);
-}
-
-void runLoneVoiceChain (float* gainIo, float* gainState, const float* gainCoefficients,
-                        float* filterIo, float* filterABands, const float* filterAOn,
-                        double* filterBState, const double* g, const double* k, const double* h,
-                        const float* filterBMix, const float* fourPoles, bool withFilterB, bool runSecond, int numSamples) noexcept
-{
-    HWY_DYNAMIC_DISPATCH (RunLoneVoiceChain) (gainIo, gainState, gainCoefficients, filterIo, filterABands, filterAOn,
-                                              filterBState, g, k, h, filterBMix, fourPoles, withFilterB, runSecond, numSamples);
 }
 
 void filterBCoefficients (const float* f, float resonance, int sampleRate,

@@ -87,18 +87,6 @@ constexpr int filterBStateSize = 3;
 void runFilterB (float* io, double* state, const double* g, const double* k, const double* h,
                  const float* mix, const float* fourPoles, bool runSecond, int numLanes, int numSamples) noexcept;
 
-/** A lone voice's gain stage, Filter A and Filter B one after the other
-    over numSamples ≤ 32, with the arguments of runGainStage, runFilterA and
-    runFilterB for a group of one: gainIo in and out as runGainStage's io;
-    filterIo, written, then holds Filter A's result (or the gain stage's
-    where Filter A is off) and, withFilterB, Filter B's result of that.
-    The samples are exactly those of the three calls in turn; the stages
-    run interleaved, so that their chains of dependent steps overlap. */
-void runLoneVoiceChain (float* gainIo, float* gainState, const float* gainCoefficients,
-                        float* filterIo, float* filterABands, const float* filterAOn,
-                        double* filterBState, const double* g, const double* k, const double* h,
-                        const float* filterBMix, const float* fourPoles, bool withFilterB, bool runSecond, int numSamples) noexcept;
-
 /** Filter B's coefficients for n ≤ 32 samples, in lanes over the samples:
     for each cutoff control f (0..1) g = tan (π · (f² · 21960 + 40) / (2 ·
     sampleRate)), Q = resonance³ · (0.7 f + 0.3) · 21.55 + 0.45 (single

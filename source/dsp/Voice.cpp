@@ -530,18 +530,6 @@ void Voice::renderVoices (Voice* const* voices, int numVoices, int laneCount,
     // filters.
     YEV_ProcessorBase::forEachChunk (startSample, numSamples, [&] (int chunkStart, int chunkLength)
     {
-        // A voice alone runs its filter stage on its own, where the stages
-        // of its usual chain overlap in one kernel.
-        if (numRendering == 1)
-        {
-            auto& voice = *rendering[0];
-            voice.generatorStage.updateControls (chunkStart);
-            voice.generatorStage.processChunk (voice.voiceBuffer, voice.voiceBuffer.getNumChannels(), chunkStart, chunkLength);
-            voice.filterStage.updateControls (chunkStart);
-            voice.filterStage.processChunk (voice.voiceBuffer, voice.voiceBuffer.getNumChannels(), chunkStart, chunkLength);
-            return;
-        }
-
         for (int v = 0; v < numRendering; ++v)
         {
             auto& voice = *rendering[(size_t) v];

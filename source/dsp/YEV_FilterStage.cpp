@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "dsp/LaneKernels.h"
-
 #include "parameters/ParameterIDLists.h"
 #include "parameters/ParameterIDs.h"
 
@@ -199,10 +197,12 @@ FilterBSection::Lane YEV_FilterStage::filterBLane (Chain& c, juce::AudioBuffer<f
 
 void YEV_FilterStage::processFilterB (Chain& c, juce::AudioBuffer<float>& buffer, bool afterFilterA, int start, int n) noexcept
 {
+    FilterBSection::Coefficients coefficients;
+
     for (int run = start; run < start + n; run += FilterBSection::maxRun)
     {
         const auto length = std::min (FilterBSection::maxRun, start + n - run);
-        const auto lane = filterBLane (c, buffer, afterFilterA, runCoefficients, run, length);
+        const auto lane = filterBLane (c, buffer, afterFilterA, coefficients, run, length);
 
         if (lane.channel == nullptr)
             return;
@@ -220,9 +220,6 @@ void YEV_FilterStage::processChunk (juce::AudioBuffer<float>& buffer, int numCha
 
 void YEV_FilterStage::processChain (Chain& c, juce::AudioBuffer<float>& buffer, int numChannels, int start, int n) noexcept
 {
-    if (processChainAsOne (c, buffer, numChannels, start, n))
-        return;
-
     if (c.switches.gainStagePosition == 0)
         c.gainStage.process (buffer, numChannels, start, n);
 
@@ -230,53 +227,6 @@ void YEV_FilterStage::processChain (Chain& c, juce::AudioBuffer<float>& buffer, 
 
     if (c.switches.gainStagePosition == 1)
         c.gainStage.process (buffer, numChannels, start, n);
-}
-
-bool YEV_FilterStage::processChainAsOne (Chain& c, juce::AudioBuffer<float>& buffer, int numChannels, int start, int n) noexcept
-{
-    namespace kernel = plugin::dsp::lanes;
-    constexpr int maxRun = FilterBSection::maxRun;
-    static_assert (GainStage::maxChunkSize == maxRun);
-
-    if (c.switches.gainStagePosition != 0 || c.switches.routing != aThenB || n <= 0 || n > maxRun || numChannels < 1)
-        return false;
-
-    // The gain stage's input is taken before anything else touches the buffer.
-    const GainStage::Lane gainLane { &c.gainStage, &buffer, numChannels };
-    float gainIo[maxRun] = {};
-    float gainState[kernel::gainStateSize];
-    float gainCoefficients[2];
-    GainStage::packLane (gainLane, 0, 1, start, n, gainIo, gainState, gainCoefficients);
-
-    const FilterA::Lane filterALane { &c.filterA, &buffer, c.switches.filterAOn };
-    float bandData[kernel::filterABandSize * FilterA::numBands];
-    float filterAOn[1];
-    FilterA::packLane (filterALane, 0, 1, start, n, nullptr, bandData, filterAOn);
-
-    const auto filterBLaneAfterA = filterBLane (c, buffer, true, runCoefficients, start, n);
-    const bool withFilterB = filterBLaneAfterA.channel != nullptr;
-    double filterBState[2 * kernel::filterBStateSize] = {};
-    float filterBMix[2 * kernel::filterBMixSize] = {};
-    float fourPoles[1] = {};
-
-    if (withFilterB)
-        FilterBSection::packLane (filterBLaneAfterA, 0, 1, filterBState, filterBMix, fourPoles);
-
-    float filtered[maxRun];
-    kernel::runLoneVoiceChain (gainIo, gainState, gainCoefficients, filtered, bandData, filterAOn,
-                               filterBState, runCoefficients.g.data(), runCoefficients.k.data(), runCoefficients.h.data(),
-                               filterBMix, fourPoles, withFilterB, filterBLaneAfterA.second != nullptr, n);
-
-    GainStage::unpackLane (gainLane, 0, 1, start, n, gainIo, gainState);
-    FilterA::unpackLane (filterALane, 0, 1, start, n, filtered, bandData);
-
-    if (withFilterB)
-    {
-        FilterBSection::unpackLane (filterBLaneAfterA, 0, 1, filterBState);
-        std::copy (filtered, filtered + n, filterBLaneAfterA.channel + start);
-    }
-
-    return true;
 }
 
 void YEV_FilterStage::processFilters (juce::AudioBuffer<float>& buffer, int start, int n) noexcept

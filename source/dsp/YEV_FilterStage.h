@@ -123,11 +123,6 @@ private:
     };
 
     void processChain (Chain& c, juce::AudioBuffer<float>& buffer, int numChannels, int start, int n) noexcept;
-
-    /** The usual chain (the gain stage before the filters, Filter A then
-        Filter B) of a run of at most 32 samples in one vector kernel, whose
-        stages overlap; false, having done nothing, for any other. */
-    bool processChainAsOne (Chain& c, juce::AudioBuffer<float>& buffer, int numChannels, int start, int n) noexcept;
     void processFilters (Chain& c, juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
     juce::AudioBuffer<float>* beginFilters (const Chain& c, juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
     void endFilters (const Chain& c, juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
@@ -138,9 +133,6 @@ private:
 
     juce::AudioBuffer<float> copyA, copyB;
     Chain chain;
-
-    // Filter B's coefficients of the run being filtered on its own.
-    FilterBSection::Coefficients runCoefficients;
 
     // The stage as it was before the last switch, the chunk it rendered,
     // and the fade from it (0) to the stage as it is (1).

@@ -413,6 +413,73 @@ TEST (GainStageLanesTest, BusyLanesMatchTheirStageAloneAndIdleLanesAreLeftAlone)
     hwy::SetSupportedTargetsForTest (0);
 }
 
+/*  The group's lane arrays are cleared only as far as the group uses them.
+    A busy lane whose buffer was cleared (flagged, not written) takes no
+    input from it: it must run on silence, not on what an earlier group
+    left in those arrays. */
+TEST (GainStageLanesTest, ALaneWhoseBufferWasClearedRunsOnSilence)
+{
+    juce::Random random (9);
+    auto counts = laneCountsToCompare();
+    counts.push_back (GainStage::maxLanes);
+
+    for (auto count : counts)
+    {
+        SCOPED_TRACE (testing::Message() << count << " lanes");
+        std::vector<GainStage> stages ((size_t) count);
+        GainStage twin;
+        std::vector<juce::AudioBuffer<float>> buffers ((size_t) count, juce::AudioBuffer<float> (2, 32));
+        juce::AudioBuffer<float> twinBuffer (2, 32);
+        std::vector<GainStage::Lane> lanes;
+
+        for (auto* stage : { &twin, &stages[0] })
+        {
+            stage->prepare (48000.0f);
+            stage->setGain (2.0f);
+        }
+
+        for (int l = 1; l < count; ++l)
+        {
+            stages[(size_t) l].prepare (48000.0f);
+            stages[(size_t) l].setGain (3.0f);
+        }
+
+        const auto loud = [&]
+        {
+            for (auto& buffer : buffers)
+                for (int i = 0; i < 32; ++i)
+                    buffer.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
+        };
+
+        for (int l = 0; l < count; ++l)
+            lanes.push_back ({ &stages[(size_t) l], &buffers[(size_t) l], 2 });
+
+        // A loud call first, which leaves its values behind; the twin plays
+        // lane 0's part alone.
+        loud();
+        twinBuffer.copyFrom (0, 0, buffers[0], 0, 0, 32);
+        GainStage::processLanes (lanes.data(), count, 0, 32);
+        twin.process (twinBuffer, 2, 0, 32);
+
+        // Then lane 0's buffer is cleared, while the other lanes play on; the
+        // twin gets written zeros.
+        loud();
+        buffers[0].clear();
+        for (int i = 0; i < 32; ++i)
+            twinBuffer.setSample (0, i, 0.0f);
+
+        GainStage::processLanes (lanes.data(), count, 0, 32);
+        twin.process (twinBuffer, 2, 0, 32);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 32; ++i)
+                ASSERT_EQ (buffers[0].getSample (ch, i), twinBuffer.getSample (ch, i)) << "channel " << ch << ", " << i;
+
+        // What sounds is the filters' ringing after the loud call.
+        EXPECT_GT (yev::test::peak (twinBuffer.getReadPointer (0), 32), 1.0e-4f);
+    }
+}
+
 /*  A table oscillator's reads of a run have their cubics worked out in
     vector lanes; each must be the read alone to the bit on every vector
     target: anywhere in the cycle (the four points wrapping past its end),
