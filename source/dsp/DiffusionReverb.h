@@ -77,20 +77,8 @@ private:
     static constexpr int totalCapacity = diffusionReverbLines::offsetOf (numLines);
     static constexpr int offsetOf (int line) noexcept { return diffusionReverbLines::offsetOf (line); }
 
-    /** Writes at the line's position, advances it and returns the oldest value. */
-    double writeAndRead (int line, double value) noexcept
-    {
-        auto* memory = memories.data() + offsets[(size_t) line];
-        auto& position = positions[(size_t) line];
-        memory[position] = value;
-
-        if (++position > lengths[(size_t) line] || position < 0)
-            position = 0;
-
-        return memory[position];
-    }
-
-    double networkStep (double input, double regen, double smooth, double driftGain) noexcept;
+    /** The network's moving state held in locals for one call of process. */
+    struct Network;
 
     float sampleRate = -1.0f;
     float size = 0.8f;

@@ -253,6 +253,54 @@ TEST_P (DiffusionReverbStepTest, NetworkStepsEveryFewSamplesAtHighRates)
     EXPECT_NEAR (arrival, base * c.stepEvery, c.stepEvery + 3) << c.sampleRate;
 }
 
+// The network's moving state is carried from one call to the next: however
+// the samples are split into calls, they come out the same to the bit, a
+// network stepping every few samples included.
+TEST_P (DiffusionReverbStepTest, AnyCallLengthsGiveTheSameSamples)
+{
+    const auto& c = GetParam();
+    const int n = 12000 * c.stepEvery; // echoes come back within the second half
+
+    juce::Random random (3);
+    std::vector<float> input ((size_t) n, 0.0f);
+
+    for (int i = 0; i < n / 2; ++i)
+        input[(size_t) i] = (random.nextFloat() - 0.5f) * (i < n / 4 ? 1.0f : 0.01f);
+
+    const auto render = [&] (std::initializer_list<int> pieces)
+    {
+        plugin::dsp::DiffusionReverb reverb;
+        reverb.setSampleRate (c.sampleRate);
+        reverb.setDiffusion (0.7f);
+
+        juce::AudioBuffer<float> buffer (1, n);
+        buffer.copyFrom (0, 0, input.data(), n);
+
+        const std::vector<int> lengths (pieces);
+        int position = 0;
+
+        for (size_t k = 0; position < n; ++k)
+        {
+            const auto length = std::min (lengths[k % lengths.size()], n - position);
+            reverb.process (buffer, 0, position, length);
+            position += length;
+        }
+
+        return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+    };
+
+    const auto whole = render ({ n });
+    EXPECT_GT (yev::test::rms (whole.data() + n / 2, n / 2), 1.0e-4f);
+
+    for (const auto& pieces : { std::initializer_list<int> { 1 }, { 2 }, { 7, 1, 64 }, { 64, 33, 2 } })
+    {
+        const auto split = render (pieces);
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (split[(size_t) i], whole[(size_t) i]) << "sample " << i << ", first piece " << *pieces.begin();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Rates, DiffusionReverbStepTest,
                           ::testing::Values (StepCase { 44100.0f, 1 }, StepCase { 96000.0f, 2 },
                                              StepCase { 132300.0f, 3 }, StepCase { 192000.0f, 4 }));
