@@ -116,7 +116,7 @@ struct DiffusionReverb::Network
     }
 
     /** Writes at the line's position, advances it and returns the oldest value. */
-    double writeAndRead (int line, double value) noexcept
+    forcedinline double writeAndRead (int line, double value) noexcept
     {
         auto* lineMemory = memory[(size_t) line];
         auto& position = positions[(size_t) line];
@@ -128,7 +128,7 @@ struct DiffusionReverb::Network
         return lineMemory[position];
     }
 
-    double step (double input, double regen, double smooth, double driftGain) noexcept
+    forcedinline double step (double input, double regen, double smooth, double driftGain) noexcept
     {
         for (size_t k = 0; k < 4; ++k)
         {
