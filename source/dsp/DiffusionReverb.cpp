@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace plugin::dsp
 {
@@ -96,7 +97,11 @@ int DiffusionReverb::getStepInterval() const noexcept
 /** The delay lines' positions, the feedback path and the drift, copied out
     of the reverb for one call of process and stored back after it. Held in
     locals, they stay in registers: kept in the object, every write into the
-    delay memory (doubles, as they are) would make them be read again. */
+    delay memory (doubles, as they are) would make them be read again.
+
+    Between two wraps of any line, every line's position just moves one on
+    per step: such a straight stretch writes and reads each line at its
+    start plus the steps taken, without checking twelve positions a step. */
 struct DiffusionReverb::Network
 {
     explicit Network (DiffusionReverb& r) noexcept
@@ -105,14 +110,43 @@ struct DiffusionReverb::Network
     {
         for (size_t line = 0; line < (size_t) numLines; ++line)
             memory[line] = r.memories.data() + r.offsets[line];
+
+        beginStraight();
     }
 
     ~Network()
     {
+        endStraight();
         reverb.positions = positions;
         reverb.feedback = feedback;
         reverb.feedbackSmooth = feedbackSmooth;
         reverb.drift = drift;
+    }
+
+    /** One step of the network. While stepsChecked is off, the steps go
+        straight while they can. */
+    forcedinline double step (double input, double regen, double smooth, double driftGain) noexcept
+    {
+        if (straightLeft > 0)
+        {
+            --straightLeft;
+            const auto out = stepWith (
+                [this] (int line, double value)
+                {
+                    auto* at = straightFrom[(size_t) line] + taken;
+                    at[0] = value;
+                    return at[1];
+                },
+                input, regen, smooth, driftGain);
+            ++taken;
+            return out;
+        }
+
+        endStraight();
+        const auto out = stepWith ([this] (int line, double value) { return writeAndRead (line, value); }, input,
+                                   regen, smooth, driftGain);
+        beginStraight();
+        return out;
     }
 
     /** Writes at the line's position, advances it and returns the oldest value. */
@@ -128,7 +162,9 @@ struct DiffusionReverb::Network
         return lineMemory[position];
     }
 
-    forcedinline double step (double input, double regen, double smooth, double driftGain) noexcept
+    template <class WriteAndRead>
+    forcedinline double stepWith (WriteAndRead&& writeAndReadLine, double input, double regen, double smooth,
+                                  double driftGain) noexcept
     {
         for (size_t k = 0; k < 4; ++k)
         {
@@ -139,20 +175,20 @@ struct DiffusionReverb::Network
 
         drift = drift * 0.99 - driftGain * feedback[0];
 
-        const auto oI = writeAndRead (I, (drift + feedback[0]) * regen + input);
-        const auto oJ = writeAndRead (J, regen * feedback[1] + input);
-        const auto oK = writeAndRead (K, regen * feedback[2] + input);
-        const auto oL = writeAndRead (L, regen * feedback[3] + input);
+        const auto oI = writeAndReadLine (I, (drift + feedback[0]) * regen + input);
+        const auto oJ = writeAndReadLine (J, regen * feedback[1] + input);
+        const auto oK = writeAndReadLine (K, regen * feedback[2] + input);
+        const auto oL = writeAndReadLine (L, regen * feedback[3] + input);
 
-        const auto oA = writeAndRead (A, oI - (oJ + oK + oL));
-        const auto oB = writeAndRead (B, oJ - (oI + oK + oL));
-        const auto oC = writeAndRead (C, oK - (oI + oJ + oL));
-        const auto oD = writeAndRead (D, oL - (oI + oJ + oK));
+        const auto oA = writeAndReadLine (A, oI - (oJ + oK + oL));
+        const auto oB = writeAndReadLine (B, oJ - (oI + oK + oL));
+        const auto oC = writeAndReadLine (C, oK - (oI + oJ + oL));
+        const auto oD = writeAndReadLine (D, oL - (oI + oJ + oK));
 
-        const auto oE = writeAndRead (E, oA - (oB + oC + oD));
-        const auto oF = writeAndRead (F, oB - (oA + oC + oD));
-        const auto oG = writeAndRead (G, oC - (oA + oB + oD));
-        const auto oH = writeAndRead (H, oD - (oA + oB + oC));
+        const auto oE = writeAndReadLine (E, oA - (oB + oC + oD));
+        const auto oF = writeAndReadLine (F, oB - (oA + oC + oD));
+        const auto oG = writeAndReadLine (G, oC - (oA + oB + oD));
+        const auto oH = writeAndReadLine (H, oD - (oA + oB + oC));
 
         feedback[0] = oE - (oF + oG + oH);
         feedback[1] = oF - (oE + oG + oH);
@@ -162,12 +198,39 @@ struct DiffusionReverb::Network
         return (oE + oF + oG + oH) * 0.125;
     }
 
+    /** How many steps every line can take before its position wraps (or
+        none, for a position outside its line), from where each stands. */
+    void beginStraight() noexcept
+    {
+        taken = 0;
+        straightLeft = stepsChecked ? 0 : std::numeric_limits<int>::max();
+
+        for (size_t line = 0; line < (size_t) numLines; ++line)
+        {
+            const auto position = positions[line];
+            straightLeft = position < 0 ? 0 : std::min (straightLeft, std::max (0, lengths[line] - position));
+            straightFrom[line] = memory[line] + position;
+        }
+    }
+
+    void endStraight() noexcept
+    {
+        for (auto& position : positions)
+            position += taken;
+
+        taken = 0;
+    }
+
     DiffusionReverb& reverb;
+    const bool stepsChecked = reverb.stepsChecked;
     std::array<double*, numLines> memory {};
+    std::array<double*, numLines> straightFrom {};
     std::array<int, numLines> positions;
     const std::array<int, numLines> lengths;
     std::array<double, 4> feedback, feedbackSmooth;
     double drift;
+    int taken = 0;
+    int straightLeft = 0;
 };
 
 void DiffusionReverb::process (juce::AudioBuffer<float>& buffer, int channel, int start, int length) noexcept

@@ -66,6 +66,11 @@ public:
     /** Samples per network step at the prepared rate (1 to 4). */
     int getStepInterval() const noexcept;
 
+    /** Off by default. On, the network checks every line's position at
+        every step rather than going straight between wraps: the reference
+        for the straight stretches. */
+    void setStepsChecked (bool checked) noexcept { stepsChecked = checked; }
+
     /** Seeds the generator that picks the dither's starting state. */
     void setRandomSeed (std::uint32_t seed) noexcept { random.setSeed (seed); }
 
@@ -96,6 +101,7 @@ private:
     std::array<int, numLines> lengths {};
     std::array<int, numLines> offsets {};
     int cycle = 0;
+    bool stepsChecked = false;
     std::uint32_t ditherState = 0;
     Random15 random;
 };

@@ -255,8 +255,9 @@ TEST_P (DiffusionReverbStepTest, NetworkStepsEveryFewSamplesAtHighRates)
 
 // The network's moving state is carried from one call to the next: however
 // the samples are split into calls, they come out the same to the bit, a
-// network stepping every few samples included.
-TEST_P (DiffusionReverbStepTest, AnyCallLengthsGiveTheSameSamples)
+// network stepping every few samples included; and its steps straight
+// between the lines' wraps give what checking every line at every step gives.
+TEST_P (DiffusionReverbStepTest, AnyCallLengthsAndStraightStepsGiveTheSameSamples)
 {
     const auto& c = GetParam();
     const int n = 12000 * c.stepEvery; // echoes come back within the second half
@@ -267,11 +268,12 @@ TEST_P (DiffusionReverbStepTest, AnyCallLengthsGiveTheSameSamples)
     for (int i = 0; i < n / 2; ++i)
         input[(size_t) i] = (random.nextFloat() - 0.5f) * (i < n / 4 ? 1.0f : 0.01f);
 
-    const auto render = [&] (std::initializer_list<int> pieces)
+    const auto render = [&] (std::initializer_list<int> pieces, bool checked)
     {
         plugin::dsp::DiffusionReverb reverb;
         reverb.setSampleRate (c.sampleRate);
         reverb.setDiffusion (0.7f);
+        reverb.setStepsChecked (checked);
 
         juce::AudioBuffer<float> buffer (1, n);
         buffer.copyFrom (0, 0, input.data(), n);
@@ -289,15 +291,19 @@ TEST_P (DiffusionReverbStepTest, AnyCallLengthsGiveTheSameSamples)
         return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
     };
 
-    const auto whole = render ({ n });
+    const auto whole = render ({ n }, true);
     EXPECT_GT (yev::test::rms (whole.data() + n / 2, n / 2), 1.0e-4f);
 
-    for (const auto& pieces : { std::initializer_list<int> { 1 }, { 2 }, { 7, 1, 64 }, { 64, 33, 2 } })
+    for (const auto checked : { true, false })
     {
-        const auto split = render (pieces);
+        for (const auto& pieces : { std::initializer_list<int> { n }, { 1 }, { 2 }, { 7, 1, 64 }, { 64, 33, 2 } })
+        {
+            const auto split = render (pieces, checked);
 
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ (split[(size_t) i], whole[(size_t) i]) << "sample " << i << ", first piece " << *pieces.begin();
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (split[(size_t) i], whole[(size_t) i])
+                    << "sample " << i << ", first piece " << *pieces.begin() << (checked ? ", checked" : ", straight");
+        }
     }
 }
 
