@@ -236,67 +236,31 @@ void Space::Swirl::process (juce::AudioBuffer<float>& wet, int numChannels, int 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    // The filters in locals: the calls into the sweeps and the writes of
-    // samples would otherwise make their states be read again every sample.
-    auto filter1 = allpass1;
-    auto filter2 = allpass2;
-    auto swept1 = sweptTo1;
-    auto swept2 = sweptTo2;
-
-    // A sweep reads its table by whole steps, so it often holds its value
-    // for many samples: the cutoff (a power and a tangent) is only worked
-    // out again when it moves. Each channel's filter runs on its own; the
-    // saturation follows over the whole stretch.
-    const auto sweepChannel = [span, lo] (TptOnePole& filter, int channel, float& sweptTo, const float* sweep,
-                                          float* samples, int n) noexcept
+    for (int i = start; i < start + length; ++i)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            if (sweep[i] != sweptTo)
-            {
-                filter.setCutoffFrequency (std::pow (10.0f, span * sweep[i] + lo));
-                sweptTo = sweep[i];
-            }
+        const auto a1 = juce::jlimit (0.0f, 1.0f, lfo1.getNextSample() + lfoOffset);
+        const auto a2 = juce::jlimit (0.0f, 1.0f, lfo2.getNextSample() + lfoOffset);
 
-            samples[i] = filter.processSample (channel, samples[i]);
+        // The sweep reads its table by whole steps, so it often holds its
+        // value for many samples: the cutoff (a power and a tangent) is only
+        // worked out again when it moves.
+        if (a1 != sweptTo1)
+        {
+            allpass1.setCutoffFrequency (std::pow (10.0f, span * a1 + lo));
+            sweptTo1 = a1;
         }
 
-        for (int i = 0; i < n; ++i)
-            samples[i] = juce::dsp::FastMathApproximations::tanh (samples[i]);
-    };
-
-    constexpr int stretch = 64;
-
-    for (int from = start; from < start + length; from += stretch)
-    {
-        const auto n = juce::jmin (stretch, start + length - from);
-        float sweep1[stretch], sweep2[stretch];
-
-        for (int i = 0; i < n; ++i)
+        if (a2 != sweptTo2)
         {
-            sweep1[i] = juce::jlimit (0.0f, 1.0f, lfo1.getNextSample() + lfoOffset);
-            sweep2[i] = juce::jlimit (0.0f, 1.0f, lfo2.getNextSample() + lfoOffset);
+            allpass2.setCutoffFrequency (std::pow (10.0f, span * a2 + lo));
+            sweptTo2 = a2;
         }
 
-        sweepChannel (filter1, 0, swept1, sweep1, left + from, n);
+        left[i] = juce::dsp::FastMathApproximations::tanh (allpass1.processSample (0, left[i]));
 
         if (numChannels == 2)
-        {
-            sweepChannel (filter2, 1, swept2, sweep2, right + from, n);
-        }
-        else if (sweep2[n - 1] != swept2)
-        {
-            // Unheard, the second filter still follows its sweep: only its
-            // last cutoff counts.
-            filter2.setCutoffFrequency (std::pow (10.0f, span * sweep2[n - 1] + lo));
-            swept2 = sweep2[n - 1];
-        }
+            right[i] = juce::dsp::FastMathApproximations::tanh (allpass2.processSample (1, right[i]));
     }
-
-    allpass1 = filter1;
-    allpass2 = filter2;
-    sweptTo1 = swept1;
-    sweptTo2 = swept2;
 
     allpass1.snapToZero();
     allpass2.snapToZero();

@@ -415,11 +415,11 @@ struct PlainSwirl
     float depth;
 };
 
-// The swirl works out its sweeps a stretch at a time and runs each channel's
-// filter and saturation on their own: sample for sample what the plain loop
-// gives, in mono and stereo, both directions, a fast and a slow sweep, and
-// calls of every length (one sample, two, odd, a sub-block, longer).
-TEST (SwirlTest, StretchesAndChannelsApartGiveWhatThePlainLoopGives)
+// The swirl skips working out a cutoff its sweep has not moved from: sample
+// for sample what the plain loop gives, in mono and stereo, both directions,
+// a fast and a slow sweep, and calls of every length (one sample, two, odd,
+// a sub-block, longer).
+TEST (SwirlTest, GivesWhatThePlainLoopGives)
 {
     struct Case
     {
