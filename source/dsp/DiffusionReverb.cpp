@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace plugin::dsp
 {
@@ -93,39 +94,144 @@ int DiffusionReverb::getStepInterval() const noexcept
     return juce::jlimit (1, 4, (int) std::floor (overall));
 }
 
-double DiffusionReverb::networkStep (double input, double regen, double smooth, double driftGain) noexcept
+/** The delay lines' positions, the feedback path and the drift, copied out
+    of the reverb for one call of process and stored back after it. Held in
+    locals, they stay in registers: kept in the object, every write into the
+    delay memory (doubles, as they are) would make them be read again.
+
+    Between two wraps of any line, every line's position just moves one on
+    per step: such a straight stretch writes and reads each line at its
+    start plus the steps taken, without checking twelve positions a step. */
+struct DiffusionReverb::Network
 {
-    for (size_t k = 0; k < 4; ++k)
+    explicit Network (DiffusionReverb& r) noexcept
+        : reverb (r), positions (r.positions), lengths (r.lengths), feedback (r.feedback),
+          feedbackSmooth (r.feedbackSmooth), drift (r.drift)
     {
-        const auto v = (1.0 - smooth) * feedback[k] + smooth * feedbackSmooth[k];
-        feedback[k] = v;
-        feedbackSmooth[k] = v;
+        for (size_t line = 0; line < (size_t) numLines; ++line)
+            memory[line] = r.memories.data() + r.offsets[line];
+
+        beginStraight();
     }
 
-    drift = drift * 0.99 - driftGain * feedback[0];
+    ~Network()
+    {
+        endStraight();
+        reverb.positions = positions;
+        reverb.feedback = feedback;
+        reverb.feedbackSmooth = feedbackSmooth;
+        reverb.drift = drift;
+    }
 
-    const auto oI = writeAndRead (I, (drift + feedback[0]) * regen + input);
-    const auto oJ = writeAndRead (J, regen * feedback[1] + input);
-    const auto oK = writeAndRead (K, regen * feedback[2] + input);
-    const auto oL = writeAndRead (L, regen * feedback[3] + input);
+    /** One step of the network. While stepsChecked is off, the steps go
+        straight while they can. */
+    forcedinline double step (double input, double regen, double smooth, double driftGain) noexcept
+    {
+        if (straightLeft > 0)
+        {
+            --straightLeft;
+            const auto out = stepWith (
+                [this] (int line, double value)
+                {
+                    auto* at = straightFrom[(size_t) line] + taken;
+                    at[0] = value;
+                    return at[1];
+                },
+                input, regen, smooth, driftGain);
+            ++taken;
+            return out;
+        }
 
-    const auto oA = writeAndRead (A, oI - (oJ + oK + oL));
-    const auto oB = writeAndRead (B, oJ - (oI + oK + oL));
-    const auto oC = writeAndRead (C, oK - (oI + oJ + oL));
-    const auto oD = writeAndRead (D, oL - (oI + oJ + oK));
+        endStraight();
+        const auto out = stepWith ([this] (int line, double value) { return writeAndRead (line, value); }, input,
+                                   regen, smooth, driftGain);
+        beginStraight();
+        return out;
+    }
 
-    const auto oE = writeAndRead (E, oA - (oB + oC + oD));
-    const auto oF = writeAndRead (F, oB - (oA + oC + oD));
-    const auto oG = writeAndRead (G, oC - (oA + oB + oD));
-    const auto oH = writeAndRead (H, oD - (oA + oB + oC));
+    /** Writes at the line's position, advances it and returns the oldest value. */
+    forcedinline double writeAndRead (int line, double value) noexcept
+    {
+        auto* lineMemory = memory[(size_t) line];
+        auto& position = positions[(size_t) line];
+        lineMemory[position] = value;
 
-    feedback[0] = oE - (oF + oG + oH);
-    feedback[1] = oF - (oE + oG + oH);
-    feedback[2] = oG - (oE + oF + oH);
-    feedback[3] = oH - (oE + oF + oG);
+        if (++position > lengths[(size_t) line] || position < 0)
+            position = 0;
 
-    return (oE + oF + oG + oH) * 0.125;
-}
+        return lineMemory[position];
+    }
+
+    template <class WriteAndRead>
+    forcedinline double stepWith (WriteAndRead&& writeAndReadLine, double input, double regen, double smooth,
+                                  double driftGain) noexcept
+    {
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const auto v = (1.0 - smooth) * feedback[k] + smooth * feedbackSmooth[k];
+            feedback[k] = v;
+            feedbackSmooth[k] = v;
+        }
+
+        drift = drift * 0.99 - driftGain * feedback[0];
+
+        const auto oI = writeAndReadLine (I, (drift + feedback[0]) * regen + input);
+        const auto oJ = writeAndReadLine (J, regen * feedback[1] + input);
+        const auto oK = writeAndReadLine (K, regen * feedback[2] + input);
+        const auto oL = writeAndReadLine (L, regen * feedback[3] + input);
+
+        const auto oA = writeAndReadLine (A, oI - (oJ + oK + oL));
+        const auto oB = writeAndReadLine (B, oJ - (oI + oK + oL));
+        const auto oC = writeAndReadLine (C, oK - (oI + oJ + oL));
+        const auto oD = writeAndReadLine (D, oL - (oI + oJ + oK));
+
+        const auto oE = writeAndReadLine (E, oA - (oB + oC + oD));
+        const auto oF = writeAndReadLine (F, oB - (oA + oC + oD));
+        const auto oG = writeAndReadLine (G, oC - (oA + oB + oD));
+        const auto oH = writeAndReadLine (H, oD - (oA + oB + oC));
+
+        feedback[0] = oE - (oF + oG + oH);
+        feedback[1] = oF - (oE + oG + oH);
+        feedback[2] = oG - (oE + oF + oH);
+        feedback[3] = oH - (oE + oF + oG);
+
+        return (oE + oF + oG + oH) * 0.125;
+    }
+
+    /** How many steps every line can take before its position wraps (or
+        none, for a position outside its line), from where each stands. */
+    void beginStraight() noexcept
+    {
+        taken = 0;
+        straightLeft = stepsChecked ? 0 : std::numeric_limits<int>::max();
+
+        for (size_t line = 0; line < (size_t) numLines; ++line)
+        {
+            const auto position = positions[line];
+            straightLeft = position < 0 ? 0 : std::min (straightLeft, std::max (0, lengths[line] - position));
+            straightFrom[line] = memory[line] + position;
+        }
+    }
+
+    void endStraight() noexcept
+    {
+        for (auto& position : positions)
+            position += taken;
+
+        taken = 0;
+    }
+
+    DiffusionReverb& reverb;
+    const bool stepsChecked = reverb.stepsChecked;
+    std::array<double*, numLines> memory {};
+    std::array<double*, numLines> straightFrom {};
+    std::array<int, numLines> positions;
+    const std::array<int, numLines> lengths;
+    std::array<double, 4> feedback, feedbackSmooth;
+    double drift;
+    int taken = 0;
+    int straightLeft = 0;
+};
 
 void DiffusionReverb::process (juce::AudioBuffer<float>& buffer, int channel, int start, int length) noexcept
 {
@@ -151,77 +257,91 @@ void DiffusionReverb::process (juce::AudioBuffer<float>& buffer, int channel, in
 
     auto* data = buffer.getWritePointer (channel, start);
 
+    // The rest of the moving state in locals too, for the same reason.
+    Network network (*this);
+    auto inputState = inputFilter;
+    auto outputState = outputFilter;
+    auto stepValues = steps;
+    auto dither = ditherState;
+    auto at = cycle;
+
     for (int i = 0; i < length; ++i)
     {
         auto x = (double) data[i];
 
         // Silence would drive the network into denormal numbers.
         if (std::abs (x) < 1.18e-23)
-            x = (double) ditherState * 1.18e-17;
+            x = (double) dither * 1.18e-17;
 
-        if (std::abs (inputFilter) < 1.18e-37)
-            inputFilter = 0.0;
+        if (std::abs (inputState) < 1.18e-37)
+            inputState = 0.0;
 
-        inputFilter = inputFilter * (1.0 - lowpass) + x * lowpass;
+        inputState = inputState * (1.0 - lowpass) + x * lowpass;
 
         double y = 0.0;
 
-        if (++cycle == stepEvery)
+        if (++at == stepEvery)
         {
-            const auto s = networkStep (inputFilter, regen, smooth, driftGain);
+            const auto s = network.step (inputState, regen, smooth, driftGain);
 
             switch (stepEvery)
             {
                 case 4:
-                    steps[0] = steps[4];
-                    steps[4] = s;
-                    steps[2] = (steps[0] + s) / 2.0;
-                    steps[1] = (steps[0] + steps[2]) / 2.0;
-                    steps[3] = (steps[2] + s) / 2.0;
+                    stepValues[0] = stepValues[4];
+                    stepValues[4] = s;
+                    stepValues[2] = (stepValues[0] + s) / 2.0;
+                    stepValues[1] = (stepValues[0] + stepValues[2]) / 2.0;
+                    stepValues[3] = (stepValues[2] + s) / 2.0;
                     break;
 
                 case 3:
-                    steps[0] = steps[3];
-                    steps[3] = s;
-                    steps[1] = (2.0 * steps[0] + s) / 3.0;
-                    steps[2] = (steps[0] + 2.0 * s) / 3.0;
+                    stepValues[0] = stepValues[3];
+                    stepValues[3] = s;
+                    stepValues[1] = (2.0 * stepValues[0] + s) / 3.0;
+                    stepValues[2] = (stepValues[0] + 2.0 * s) / 3.0;
                     break;
 
                 case 2:
-                    steps[0] = steps[2];
-                    steps[2] = s;
-                    steps[1] = (steps[0] + s) / 2.0;
+                    stepValues[0] = stepValues[2];
+                    stepValues[2] = s;
+                    stepValues[1] = (stepValues[0] + s) / 2.0;
                     break;
 
                 default:
-                    steps[0] = s;
+                    stepValues[0] = s;
                     break;
             }
 
-            cycle = 0;
-            y = steps[0];
+            at = 0;
+            y = stepValues[0];
         }
         else
         {
-            y = steps[(size_t) cycle];
+            y = stepValues[(size_t) at];
         }
 
-        if (std::abs (outputFilter) < 1.18e-37)
-            outputFilter = 0.0;
+        if (std::abs (outputState) < 1.18e-37)
+            outputState = 0.0;
 
-        outputFilter = outputFilter * (1.0 - lowpass) + y * lowpass;
+        outputState = outputState * (1.0 - lowpass) + y * lowpass;
 
-        auto out = (float) (wet * outputFilter + dry * x);
+        auto out = (float) (wet * outputState + dry * x);
 
         // A float's exponent lies within -148 .. 128, so 2^(exponent + 62)
         // is a normal double.
         const auto exponent = frexpExponent (out);
-        ditherState ^= ditherState << 13;
-        ditherState ^= ditherState >> 17;
-        ditherState ^= ditherState << 5;
-        out = (float) ((double) out + ((double) ditherState - 2147483647.0) * 5.5e-36 * powerOfTwo (exponent + 62));
+        dither ^= dither << 13;
+        dither ^= dither >> 17;
+        dither ^= dither << 5;
+        out = (float) ((double) out + ((double) dither - 2147483647.0) * 5.5e-36 * powerOfTwo (exponent + 62));
 
         data[i] = out;
     }
+
+    inputFilter = inputState;
+    outputFilter = outputState;
+    steps = stepValues;
+    ditherState = dither;
+    cycle = at;
 }
 } // namespace plugin::dsp

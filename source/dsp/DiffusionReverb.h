@@ -66,6 +66,11 @@ public:
     /** Samples per network step at the prepared rate (1 to 4). */
     int getStepInterval() const noexcept;
 
+    /** Off by default. On, the network checks every line's position at
+        every step rather than going straight between wraps: the reference
+        for the straight stretches. */
+    void setStepsChecked (bool checked) noexcept { stepsChecked = checked; }
+
     /** Seeds the generator that picks the dither's starting state. */
     void setRandomSeed (std::uint32_t seed) noexcept { random.setSeed (seed); }
 
@@ -77,20 +82,8 @@ private:
     static constexpr int totalCapacity = diffusionReverbLines::offsetOf (numLines);
     static constexpr int offsetOf (int line) noexcept { return diffusionReverbLines::offsetOf (line); }
 
-    /** Writes at the line's position, advances it and returns the oldest value. */
-    double writeAndRead (int line, double value) noexcept
-    {
-        auto* memory = memories.data() + offsets[(size_t) line];
-        auto& position = positions[(size_t) line];
-        memory[position] = value;
-
-        if (++position > lengths[(size_t) line] || position < 0)
-            position = 0;
-
-        return memory[position];
-    }
-
-    double networkStep (double input, double regen, double smooth, double driftGain) noexcept;
+    /** The network's moving state held in locals for one call of process. */
+    struct Network;
 
     float sampleRate = -1.0f;
     float size = 0.8f;
@@ -108,6 +101,7 @@ private:
     std::array<int, numLines> lengths {};
     std::array<int, numLines> offsets {};
     int cycle = 0;
+    bool stepsChecked = false;
     std::uint32_t ditherState = 0;
     Random15 random;
 };

@@ -28,6 +28,76 @@ struct Pass
     std::int32_t size;
 };
 
+#if HWY_TARGET != HWY_SCALAR
+/** Lanes 4b .. 4b + 3 of the result: the four points from recording + at[4b + k] - 1 on. */
+template <class D>
+HWY_INLINE hn::Vec<D> pointRows (D d, const float* recording, const std::int32_t* at, int k)
+{
+    if constexpr (hn::MaxLanes (d) == 4)
+    {
+        return hn::LoadU (d, recording + at[k] - 1);
+    }
+    else
+    {
+        const hn::Half<D> half;
+        constexpr auto halfBlocks = (int) hn::MaxLanes (half) / 4;
+        return hn::Combine (d, pointRows (half, recording, at + 4 * halfBlocks, k), pointRows (half, recording, at, k));
+    }
+}
+
+/** The four points around each lane's read position n, loaded four in a row
+    per grain from the recording and its guards and turned into one vector
+    per point: the same values the wrapped reads by index give. False, with
+    nothing read, where that cannot be done (fewer than four lanes, or a
+    position outside 0 .. size). */
+#endif
+
+template <class D>
+HWY_INLINE bool readRows (D d, const Grains& grains, const Pass& pass, hn::Vec<hn::RebindToSigned<D>> n,
+                          hn::Vec<D>& xm, hn::Vec<D>& x0, hn::Vec<D>& x1, hn::Vec<D>& x2)
+{
+#if HWY_TARGET == HWY_SCALAR
+    (void) d, (void) grains, (void) pass, (void) n, (void) xm, (void) x0, (void) x1, (void) x2;
+    return false;
+#else
+    if constexpr (hn::MaxLanes (d) < 4 || hn::MaxLanes (d) % 4 != 0)
+    {
+        return false;
+    }
+    else
+    {
+        const hn::RebindToSigned<D> di;
+
+        const auto inside = hn::And (hn::Gt (n, hn::Set (di, -1)), hn::Lt (n, hn::Set (di, pass.size + 1)));
+
+        if (grains.pointByPoint || ! hn::AllTrue (di, inside))
+            return false;
+
+        HWY_ALIGN std::int32_t at[hn::MaxLanes (di)];
+        hn::Store (n, di, at);
+
+        const auto* recording = grains.recording;
+        const auto r0 = pointRows (d, recording, at, 0);
+        const auto r1 = pointRows (d, recording, at, 1);
+        const auto r2 = pointRows (d, recording, at, 2);
+        const auto r3 = pointRows (d, recording, at, 3);
+
+        // A 4 x 4 transpose in each block of four lanes.
+        const hn::Repartition<std::uint64_t, D> d64;
+        const auto a = hn::BitCast (d64, hn::InterleaveLower (d, r0, r1));
+        const auto b = hn::BitCast (d64, hn::InterleaveLower (d, r2, r3));
+        const auto c = hn::BitCast (d64, hn::InterleaveUpper (d, r0, r1));
+        const auto e = hn::BitCast (d64, hn::InterleaveUpper (d, r2, r3));
+
+        xm = hn::BitCast (d, hn::InterleaveLower (d64, a, b));
+        x0 = hn::BitCast (d, hn::InterleaveUpper (d64, a, b));
+        x1 = hn::BitCast (d, hn::InterleaveLower (d64, c, e));
+        x2 = hn::BitCast (d, hn::InterleaveUpper (d64, c, e));
+        return true;
+    }
+#endif
+}
+
 /** Grains first .. first + Lanes (d) - 1 for one sample: their terms into
     terms[], their phases one step on. */
 template <class D>
@@ -59,22 +129,27 @@ HWY_INLINE void grainBlock (D d, const Grains& grains, const Pass& pass, int fir
     const auto n = hn::ConvertTo (di, position);
     const auto t = hn::Sub (position, hn::ConvertTo (d, n));
 
-    // The four points around the read position, wrapped into the recording
-    // (and kept inside it whatever the phase).
-    const auto size = hn::Set (di, pass.size);
-    const auto read = [&] (int offset)
-    {
-        auto index = hn::Add (n, hn::Set (di, offset));
-        index = hn::IfThenElse (hn::Lt (index, hn::Zero (di)), hn::Add (index, size),
-                                hn::IfThenElse (hn::Lt (index, size), index, hn::Sub (index, size)));
-        index = hn::Min (hn::Max (index, hn::Zero (di)), hn::Set (di, pass.size - 1));
-        return hn::GatherIndex (d, grains.recording, index);
-    };
+    V xm, x0, x1, x2;
 
-    const auto xm = read (-1);
-    const auto x0 = read (0);
-    const auto x1 = read (1);
-    const auto x2 = read (2);
+    if (! readRows (d, grains, pass, n, xm, x0, x1, x2))
+    {
+        // The four points around the read position, wrapped into the
+        // recording (and kept inside it whatever the phase).
+        const auto size = hn::Set (di, pass.size);
+        const auto read = [&] (int offset)
+        {
+            auto index = hn::Add (n, hn::Set (di, offset));
+            index = hn::IfThenElse (hn::Lt (index, hn::Zero (di)), hn::Add (index, size),
+                                    hn::IfThenElse (hn::Lt (index, size), index, hn::Sub (index, size)));
+            index = hn::Min (hn::Max (index, hn::Zero (di)), hn::Set (di, pass.size - 1));
+            return hn::GatherIndex (d, grains.recording, index);
+        };
+
+        xm = read (-1);
+        x0 = read (0);
+        x1 = read (1);
+        x2 = read (2);
+    }
 
     const auto c1 = hn::Mul (half, hn::Sub (x1, xm));
     const auto c2 = hn::Sub (hn::Add (hn::Sub (xm, hn::Mul (hn::Set (d, 2.5f), x0)), hn::Mul (two, x1)),
@@ -141,7 +216,13 @@ void Run (const Grains& grains, const float* input, float feedback, float step, 
         for (int s = 0; s < count; ++s)
         {
             const auto i = first + s;
-            data[writeIndex] = feedback * data[writeIndex] + input[i];
+            const auto recorded = feedback * data[writeIndex] + input[i];
+            data[writeIndex] = recorded;
+
+            if (writeIndex < guardAfter)
+                data[grains.size + writeIndex] = recorded;
+            else if (writeIndex == grains.size - 1)
+                data[-1] = recorded;
 
             if (++writeIndex >= grains.size)
                 writeIndex = 0;

@@ -31,8 +31,16 @@ inline float nextPhase (float phase, float step, float length) noexcept
     return p;
 }
 
+/** Samples the recording keeps before and after its size: copies of its
+    last sample and of its first three, so that the four points around any
+    read position lie side by side in memory. */
+inline constexpr int guardBefore = 1;
+inline constexpr int guardAfter = 3;
+
 /** One grain engine's state as the loop sees it; the arrays hold at least
-    numGrains grains, phase is updated. */
+    numGrains grains, phase is updated. recording points at sample 0 of
+    size + guardBefore + guardAfter floats (size at least 4); the loop keeps
+    the guards. */
 struct Grains
 {
     float* recording = nullptr;
@@ -45,10 +53,23 @@ struct Grains
     int numGrains = 0;
     int fadeLength = 0;
     float fadeScale = 0.0f;
+    /** Off by default. On, every point is fetched on its own by index
+        rather than four in a row per grain: the reference for the rows. */
+    bool pointByPoint = false;
 };
 
+/** Copies the recording's first and last samples into its guards (after
+    the recording was filled or cleared from outside the loop). */
+inline void fillGuards (float* recording, int size) noexcept
+{
+    recording[-1] = recording[size - 1];
+
+    for (int k = 0; k < guardAfter; ++k)
+        recording[size + k] = recording[k];
+}
+
 /** For each of length samples from start: records input[i] with feedback
-    into the circular recording, then writes to output[i] the sum of every
+    into the circular recording (and its guards), then writes to output[i] the sum of every
     grain's windowed cubic read at its phase, and moves the phases one step
     (+1 or -1) on, folding them into their grain's length. input and
     output must not overlap (the output is written a few samples behind). */

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include "dsp/GrainLanes.h"
 #include "dsp/MonoStreamBinding.h"
 #include "dsp/Silence.h"
 #include "parameters/ParameterIDs.h"
@@ -33,7 +32,7 @@ enum Stream
 void Space::GrainEngine::prepare (float bufferLength, Random15& random)
 {
     size = juce::jmax (4, (int) bufferLength);
-    buffer = std::make_unique<float[]> ((size_t) size); // zeroed
+    buffer = std::make_unique<float[]> ((size_t) (size + guards)); // zeroed
     fadeLength = juce::jmax (1, (int) (bufferLength * 0.02f));
     fadeScale = 1.0f / (float) fadeLength;
 
@@ -54,7 +53,7 @@ void Space::GrainEngine::prepare (float bufferLength, Random15& random)
 void Space::GrainEngine::clear() noexcept
 {
     if (buffer != nullptr)
-        std::memset (buffer.get(), 0, sizeof (float) * (size_t) size);
+        std::memset (buffer.get(), 0, sizeof (float) * (size_t) (size + guards));
 
     writeIndex = 0;
     phase.fill (0.0f);
@@ -70,7 +69,7 @@ void Space::GrainEngine::process (const float* input, int grainCount, float grai
     setGrainLengths (numGrains, grainSize);
 
     plugin::dsp::grainLanes::Grains grains;
-    grains.recording = buffer.get();
+    grains.recording = buffer.get() + plugin::dsp::grainLanes::guardBefore;
     grains.size = size;
     grains.writeIndex = &writeIndex;
     grains.phase = phase.data();
@@ -101,7 +100,7 @@ void Space::GrainEngine::advancePhase (size_t g, float step) noexcept
 void Space::GrainEngine::clearRecording() noexcept
 {
     if (buffer != nullptr)
-        std::memset (buffer.get(), 0, sizeof (float) * (size_t) size);
+        std::memset (buffer.get(), 0, sizeof (float) * (size_t) (size + guards));
 }
 
 float Space::GrainEngine::recordingPeak() const noexcept
@@ -109,7 +108,8 @@ float Space::GrainEngine::recordingPeak() const noexcept
     if (buffer == nullptr)
         return 0.0f;
 
-    const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.get(), size);
+    const auto range = juce::FloatVectorOperations::findMinAndMax (
+        buffer.get() + plugin::dsp::grainLanes::guardBefore, size);
     return std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
 }
 

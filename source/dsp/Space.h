@@ -30,6 +30,7 @@
 #include "dsp/ControlSnapshot.h"
 #include "dsp/DcBlocker.h"
 #include "dsp/DiffusionReverb.h"
+#include "dsp/GrainLanes.h"
 #include "dsp/Random15.h"
 #include "dsp/TptOnePole.h"
 #include "modulation/Basic_LFO.h"
@@ -81,7 +82,9 @@ public:
             exact and no wrap or fold falls on the way; false, untouched, if not. */
         bool jumpPhase (size_t g, float step, int length) noexcept;
 
+        /** The recording with its guards around it (see GrainLanes.h). */
         std::unique_ptr<float[]> buffer;
+        static constexpr int guards = plugin::dsp::grainLanes::guardBefore + plugin::dsp::grainLanes::guardAfter;
         int size = 0;
         int writeIndex = 0;
         std::array<float, maxGrains> phase {};

@@ -7,6 +7,7 @@
 #include "dsp/DiffusionReverb.h"
 #include "dsp/Random15.h"
 #include "dsp/Space.h"
+#include "dsp/TptOnePole.h"
 #include "modulation/Basic_LFO.h"
 #include "parameters/ParameterIDs.h"
 #include "support/AudioMeasure.h"
@@ -253,6 +254,60 @@ TEST_P (DiffusionReverbStepTest, NetworkStepsEveryFewSamplesAtHighRates)
     EXPECT_NEAR (arrival, base * c.stepEvery, c.stepEvery + 3) << c.sampleRate;
 }
 
+// The network's moving state is carried from one call to the next: however
+// the samples are split into calls, they come out the same to the bit, a
+// network stepping every few samples included; and its steps straight
+// between the lines' wraps give what checking every line at every step gives.
+TEST_P (DiffusionReverbStepTest, AnyCallLengthsAndStraightStepsGiveTheSameSamples)
+{
+    const auto& c = GetParam();
+    const int n = 12000 * c.stepEvery; // echoes come back within the second half
+
+    juce::Random random (3);
+    std::vector<float> input ((size_t) n, 0.0f);
+
+    for (int i = 0; i < n / 2; ++i)
+        input[(size_t) i] = (random.nextFloat() - 0.5f) * (i < n / 4 ? 1.0f : 0.01f);
+
+    const auto render = [&] (std::initializer_list<int> pieces, bool checked)
+    {
+        plugin::dsp::DiffusionReverb reverb;
+        reverb.setSampleRate (c.sampleRate);
+        reverb.setDiffusion (0.7f);
+        reverb.setStepsChecked (checked);
+
+        juce::AudioBuffer<float> buffer (1, n);
+        buffer.copyFrom (0, 0, input.data(), n);
+
+        const std::vector<int> lengths (pieces);
+        int position = 0;
+
+        for (size_t k = 0; position < n; ++k)
+        {
+            const auto length = std::min (lengths[k % lengths.size()], n - position);
+            reverb.process (buffer, 0, position, length);
+            position += length;
+        }
+
+        return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+    };
+
+    const auto whole = render ({ n }, true);
+    EXPECT_GT (yev::test::rms (whole.data() + n / 2, n / 2), 1.0e-4f);
+
+    for (const auto checked : { true, false })
+    {
+        for (const auto& pieces : { std::initializer_list<int> { n }, { 1 }, { 2 }, { 7, 1, 64 }, { 64, 33, 2 } })
+        {
+            const auto split = render (pieces, checked);
+
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (split[(size_t) i], whole[(size_t) i])
+                    << "sample " << i << ", first piece " << *pieces.begin() << (checked ? ", checked" : ", straight");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Rates, DiffusionReverbStepTest,
                           ::testing::Values (StepCase { 44100.0f, 1 }, StepCase { 96000.0f, 2 },
                                              StepCase { 132300.0f, 3 }, StepCase { 192000.0f, 4 }));
@@ -286,6 +341,149 @@ TEST (DiffusionReverbTest, DiffusionZeroIsMostlyDryAndSilenceNeverGivesExactZero
 
     EXPECT_EQ (zeros, 0);
     EXPECT_LT (yev::test::peak (buffer.getReadPointer (0), 4800), 1.0e-6f);
+}
+
+//==============================================================================
+/** The swirl as a plain loop, one sample at a time through both channels:
+    the sweep, the cutoff, the all-pass and the saturation of a sample before
+    the next, then the mix. */
+struct PlainSwirl
+{
+    PlainSwirl (float rate, bool reversed, float depthIn)
+        : depth (depthIn)
+    {
+        for (auto* lfo : { &lfo1, &lfo2 })
+        {
+            lfo->setMode (brenvo::Basic_LFO::sine);
+            lfo->prepare (sampleRate);
+        }
+
+        const auto base = (1.0f - rate) * (10.0f - 0.05f) + 0.05f;
+        lfo1.setPeriod (reversed ? base + 0.65f : base);
+        lfo2.setPeriod (reversed ? base : base + 0.65f);
+
+        for (auto* filter : { &allpass1, &allpass2 })
+        {
+            filter->setType (TptOnePole::Type::allpass);
+            filter->prepare ((double) sampleRate);
+        }
+    }
+
+    void process (juce::AudioBuffer<float>& wet, int numChannels, int start, int length)
+    {
+        juce::AudioBuffer<float> swirled (2, length);
+        swirled.clear();
+
+        for (int c = 0; c < numChannels; ++c)
+            swirled.copyFrom (c, 0, wet, c, start, length);
+
+        const auto hi = std::log10 (juce::jmin (sampleRate * 0.49f, 20000.0f));
+        const auto lo = std::log10 (20.0f);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto a1 = juce::jlimit (0.0f, 1.0f, lfo1.getNextSample() + 0.5f);
+            const auto a2 = juce::jlimit (0.0f, 1.0f, lfo2.getNextSample() + 0.5f);
+            allpass1.setCutoffFrequency (std::pow (10.0f, (hi - lo) * a1 + lo));
+            allpass2.setCutoffFrequency (std::pow (10.0f, (hi - lo) * a2 + lo));
+
+            auto* left = swirled.getWritePointer (0);
+            left[i] = juce::dsp::FastMathApproximations::tanh (allpass1.processSample (0, left[i]));
+
+            if (numChannels == 2)
+            {
+                auto* right = swirled.getWritePointer (1);
+                right[i] = juce::dsp::FastMathApproximations::tanh (allpass2.processSample (1, right[i]));
+            }
+        }
+
+        allpass1.snapToZero();
+        allpass2.snapToZero();
+
+        const auto swirlGain = std::sqrt (juce::jlimit (0.0f, 1.0f, depth));
+        const auto keepGain = std::sqrt (juce::jlimit (0.0f, 1.0f, 1.0f - depth));
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < length; ++i)
+                wet.setSample (c, start + i, swirlGain * swirled.getSample (c, i) + keepGain * wet.getSample (c, start + i));
+    }
+
+    static constexpr float sampleRate = 48000.0f;
+    std::shared_ptr<const brenvo::Wavetables> tables = brenvo::Wavetables::getShared();
+    brenvo::Basic_LFO lfo1 { tables.get() }, lfo2 { tables.get() };
+    TptOnePole allpass1, allpass2;
+    float depth;
+};
+
+// The swirl skips working out a cutoff its sweep has not moved from: sample
+// for sample what the plain loop gives, in mono and stereo, both directions,
+// a fast and a slow sweep, and calls of every length (one sample, two, odd,
+// a sub-block, longer).
+TEST (SwirlTest, GivesWhatThePlainLoopGives)
+{
+    struct Case
+    {
+        float rate;
+        bool reversed;
+        int channels;
+        float depth;
+    };
+
+    constexpr int n = 24000;
+    juce::Random random (7);
+    juce::AudioBuffer<float> input (2, n);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+            input.setSample (c, i, (random.nextFloat() - 0.5f) * (i < n / 2 ? 1.0f : 1.0e-3f));
+
+    for (const auto& c : { Case { 1.0f, false, 2, 1.0f }, Case { 0.5f, true, 2, 0.6f }, Case { 0.97f, true, 1, 1.0f },
+                           Case { 0.0f, false, 1, 0.3f } })
+    {
+        for (const auto& pieces : { std::initializer_list<int> { 1 }, { 2 }, { 7, 64, 33 }, { 64 }, { 200, 5 } })
+        {
+            SCOPED_TRACE (testing::Message() << "rate " << c.rate << (c.reversed ? ", reversed, " : ", ")
+                                             << c.channels << " channels, first piece " << *pieces.begin());
+
+            Space::Swirl swirl;
+            swirl.prepare (PlainSwirl::sampleRate);
+            swirl.setMaximumBlockSize (256);
+            swirl.setDirection (c.reversed);
+            swirl.setRate (c.rate);
+            swirl.depth = c.depth;
+
+            PlainSwirl plain (c.rate, c.reversed, c.depth);
+
+            // Each piece goes through a sub-block buffer, at an offset as
+            // the effects stage's chunks come.
+            juce::AudioBuffer<float> ours (input), theirs (input), block (2, 256);
+            const std::vector<int> lengths (pieces);
+            int position = 0;
+
+            for (size_t k = 0; position < n; ++k)
+            {
+                const auto length = std::min (lengths[k % lengths.size()], n - position);
+                const auto offset = (int) (k * 13) % (256 - length + 1);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, offset, input, ch, position, length);
+
+                swirl.process (block, c.channels, offset, length);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    ours.copyFrom (ch, position, block, ch, offset, length);
+
+                plain.process (theirs, c.channels, position, length);
+                position += length;
+            }
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (ours.getSample (ch, i), theirs.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+
+            EXPECT_GT (yev::test::rms (ours.getReadPointer (0), n / 2), 0.05f);
+        }
+    }
 }
 
 //==============================================================================
