@@ -95,10 +95,61 @@ void Slot::addSource (Source* source)
     const auto kind = source->getType();
     jassert (isValidKind (kind));
 
-    if (isValidKind (kind))
-        sources[(size_t) kind].add (source);
-    else
+    if (! isValidKind (kind))
+    {
         delete source;
+        return;
+    }
+
+    sources[(size_t) kind].add (source);
+
+    if (auto* whole = getWholeSkip (kind))
+        SourceFactory::shareSkips (*source, whole->skips);
+}
+
+Slot::WholeSkip* Slot::getWholeSkip (int kind) noexcept
+{
+    if (kind == lfoKind)
+        return &wholeSkips[0];
+
+    if (kind == noiseLfoKind)
+        return &wholeSkips[1];
+
+    return nullptr;
+}
+
+bool Slot::skipsEveryVoiceAgain (const WholeSkip& whole, std::uint32_t silent, int startSample, int numSamples) const noexcept
+{
+    const auto& list = sources[(size_t) getSourceType()];
+    constexpr auto everyVoice = (1u << numVoices) - 1u;
+
+    return whole.everyVoiceSkipped && list.size() == numVoices && silent == everyVoice
+           && startSample >= 0 && numSamples > 0 && startSample + numSamples <= list.getFirst()->getOutputSize();
+}
+
+void Slot::countForEveryVoice (WholeSkip& whole, int kind, int startSample, int numSamples) noexcept
+{
+    whole.skips.count (startSample, numSamples);
+    whole.stepsSinceCatchUp += numSamples;
+
+    if (whole.stepsSinceCatchUp >= (1 << 16))
+    {
+        const auto& list = sources[(size_t) kind];
+        SourceFactory::catchUpSharedSkips (list.begin(), list.size());
+        whole.stepsSinceCatchUp = 0;
+    }
+
+    // A looping LFO or a noise LFO never reports itself settled, so
+    // rememberRest would find no rest either.
+    restingKind = -1;
+    lastPassCounted = true;
+}
+
+void Slot::rememberVoiceSkips (WholeSkip& whole, bool everyVoice) noexcept
+{
+    // Each voice took its share of the counted passes in this pass.
+    whole.everyVoiceSkipped = everyVoice;
+    whole.stepsSinceCatchUp = 0;
 }
 
 const juce::OwnedArray<Source>& Slot::getSourceList (int kind) const
@@ -240,6 +291,7 @@ void Slot::process (int startSample, int numSamples) noexcept
     lastPassLeftOut = restingPassesSkipped && kind == restingKind && streamsUnchangedSinceLastPass (kind);
 
     valuesLeftOut = false;
+    lastPassCounted = false;
 
     if (lastPassLeftOut)
     {
@@ -248,6 +300,7 @@ void Slot::process (int startSample, int numSamples) noexcept
     }
 
     const auto& list = sources[(size_t) kind];
+    constexpr auto everyVoice = (1u << numVoices) - 1u;
 
     if (onlyFirstSamplesRead && kind == lfoKind)
     {
@@ -256,12 +309,28 @@ void Slot::process (int startSample, int numSamples) noexcept
         valuesLeftOutAt = startSample;
         const auto streamsHeld = streamsHeldSincePreviousPass (kind) && ! eventArrived;
         const auto silentSkipped = valuesLeftOut && streamsHeld;
+        const auto silent = silentVoices (list.size(), shown);
+        auto& whole = wholeSkips[0];
+
+        // No reader of the line's refreshes (they would stop a skip) has
+        // been told of a new line since the last pass found none pending.
+        if (silentSkipped && skipsEveryVoiceAgain (whole, silent, startSample, numSamples)
+            && whole.lineChanges == line.getLineChangesAnnounced())
+        {
+            countForEveryVoice (whole, kind, startSample, numSamples);
+            pushDisplayValues (startSample, numSamples);
+            return;
+        }
+
+        const auto lineChanges = line.getLineChangesAnnounced();
 
         // With the streams as the last pass read them, the LFOs need not
         // read them again (off along with the resting passes, for the
         // reference that tests compare with).
-        const auto skipped = silentSkipped ? SourceFactory::skipUnreadPasses (list.begin(), silentVoices (list.size(), shown), startSample, numSamples)
+        const auto skipped = silentSkipped ? SourceFactory::skipUnreadPasses (list.begin(), silent, startSample, numSamples)
                                            : 0u;
+        rememberVoiceSkips (whole, silentSkipped && list.size() == numVoices && skipped == everyVoice);
+        whole.lineChanges = lineChanges;
         std::array<Source*, numVoices> firstOnly {};
         int numFirstOnly = 0;
 
@@ -280,8 +349,19 @@ void Slot::process (int startSample, int numSamples) noexcept
         // A silent voice's noise LFO standing at its held value writes what
         // its output holds already: it only counts its hold steps.
         const auto silentSkipped = streamsHeldSincePreviousPass (kind) && ! eventArrived;
-        const auto skipped = silentSkipped ? SourceFactory::skipRestingNoisePasses (list.begin(), silentVoices (list.size(), -1), startSample, numSamples)
+        const auto silent = silentVoices (list.size(), -1);
+        auto& whole = wholeSkips[1];
+
+        if (silentSkipped && skipsEveryVoiceAgain (whole, silent, startSample, numSamples))
+        {
+            countForEveryVoice (whole, kind, startSample, numSamples);
+            pushDisplayValues (startSample, numSamples);
+            return;
+        }
+
+        const auto skipped = silentSkipped ? SourceFactory::skipRestingNoisePasses (list.begin(), silent, startSample, numSamples)
                                            : 0u;
+        rememberVoiceSkips (whole, silentSkipped && list.size() == numVoices && skipped == everyVoice);
 
         for (int voice = 0; voice < list.size(); ++voice)
             if (((skipped >> voice) & 1u) == 0)
@@ -291,6 +371,9 @@ void Slot::process (int startSample, int numSamples) noexcept
     {
         for (auto* source : list)
             source->process (startSample, numSamples);
+
+        if (auto* whole = getWholeSkip (kind))
+            rememberVoiceSkips (*whole, false);
     }
 
     rememberRest (kind);

@@ -212,7 +212,7 @@ void YEV_NoiseLFO::takeSkippedSteps() noexcept
 {
     // The steps as the resting loop of process takes them: each take gives
     // the held value again, so only the counter and the take flag move.
-    for (auto steps = std::exchange (skippedSteps, 0); steps > 0;)
+    for (auto steps = std::exchange (skippedSteps, 0) + sharedSkips.take(); steps > 0;)
     {
         takeNew = false;
         steps -= FloatSteps::advanceUntil (counter, 1.0f, steps, holdSamples);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modulation/ModulationSource.h"
+#include "modulation/SharedSkips.h"
 #include "modulation/TimeInfoProvider.h"
 #include "parameters/ParameterStreamLinker.h"
 #include "parameters/TimeRanges.h"
@@ -59,6 +60,8 @@ public:
         a tempo change, prepare). False, and nothing done, otherwise. */
     bool skipRestingPass (int startSample, int numSamples) noexcept
     {
+        skippedSteps += sharedSkips.take();
+
         const auto fastPath = restConfirmed && startSample >= 0 && numSamples > 0 && startSample + numSamples <= (int) output.size();
 
         if (! fastPath && ! confirmRest (startSample, numSamples))
@@ -70,6 +73,25 @@ public:
             takeSkippedSteps();
 
         return true;
+    }
+
+    /** Counts, from now on, the passes its slot skips for all its voices at
+        once in skips (SharedSkips): each counts as a skipRestingPass. */
+    void shareSkips (const SharedSkips& skips) noexcept
+    {
+        takeSkippedSteps();
+        sharedSkips.readFrom (skips);
+    }
+
+    /** Takes the passes counted in the shared skips as skipRestingPass
+        would have; their steps are taken once they make up the most that
+        may wait. */
+    void catchUpSharedSkips() noexcept
+    {
+        skippedSteps += sharedSkips.take();
+
+        if (skippedSteps >= maxSkippedSteps)
+            takeSkippedSteps();
     }
 
     /** While no block runs (the voice's prepare): the voice's noise tap. */
@@ -114,6 +136,7 @@ private:
         latest once they make up this many, so that taking them stays short. */
     int skippedSteps = 0;
     static constexpr int maxSkippedSteps = 1 << 16;
+    SharedSkipsReader sharedSkips;
 
     /** The rest that skipRestingPass found still holds (cleared by every
         pass, note and prepare), and the output is filled with the value. */
