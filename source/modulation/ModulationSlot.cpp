@@ -209,6 +209,26 @@ void Slot::setStreamParameters (int kind, const ParameterBase* const* parameters
     for (int i = 0; i < entry.count; ++i)
         entry.parameters[(size_t) i] = parameters[i];
 
+    entry.changeCount = nullptr;
+
+    for (int i = 0; i < entry.count; ++i)
+    {
+        if (parameters[i] == nullptr)
+            continue;
+
+        const auto* changes = parameters[i]->getStreamChangeCount();
+
+        if (changes == nullptr || (entry.changeCount != nullptr && changes != entry.changeCount))
+        {
+            entry.changeCount = nullptr;
+            break;
+        }
+
+        entry.changeCount = changes;
+    }
+
+    // The versions of the pass before belong to the parameters before.
+    passVersionsKind = -1;
     markSourcesChanged();
 }
 
@@ -222,9 +242,14 @@ void Slot::prepare (float sampleRate, int blockSize)
     markSourcesChanged();
 }
 
-bool Slot::streamsUnchangedSinceLastPass (int kind) const noexcept
+bool Slot::streamsUnchangedSinceLastPass (int kind) noexcept
 {
     const auto& entry = streamParameters[(size_t) kind];
+
+    // No stream of the whole parameter set has changed since the versions
+    // were found as at the rest.
+    if (entry.changeCount != nullptr && *entry.changeCount == restChangeCount)
+        return true;
 
     for (int i = 0; i < entry.count; ++i)
     {
@@ -234,6 +259,9 @@ bool Slot::streamsUnchangedSinceLastPass (int kind) const noexcept
             return false;
     }
 
+    if (entry.changeCount != nullptr)
+        restChangeCount = *entry.changeCount;
+
     return true;
 }
 
@@ -241,6 +269,13 @@ bool Slot::streamsHeldSincePreviousPass (int kind) noexcept
 {
     const auto& entry = streamParameters[(size_t) kind];
     auto held = kind == passVersionsKind;
+
+    // Nothing in the whole parameter set has moved since passVersions were read.
+    if (held && entry.changeCount != nullptr && *entry.changeCount == passChangeCount)
+        return true;
+
+    if (entry.changeCount != nullptr)
+        passChangeCount = *entry.changeCount;
 
     for (int i = 0; i < entry.count; ++i)
     {
@@ -271,6 +306,9 @@ void Slot::rememberRest (int kind) noexcept
     for (int i = 0; i < entry.count; ++i)
         if (const auto* parameter = entry.parameters[(size_t) i])
             restVersions[(size_t) i] = parameter->getStreamVersion();
+
+    if (entry.changeCount != nullptr)
+        restChangeCount = *entry.changeCount;
 
     restingKind = kind;
 }

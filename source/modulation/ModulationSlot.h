@@ -211,7 +211,7 @@ private:
     int valuesLeftOutAt = 0;
     Oscilloscope display;
 
-    bool streamsUnchangedSinceLastPass (int kind) const noexcept;
+    bool streamsUnchangedSinceLastPass (int kind) noexcept;
     bool streamsHeldSincePreviousPass (int kind) noexcept;
     bool isSounding (int voice) const noexcept { return ((soundingVoices >> voice) & 1u) != 0; }
 
@@ -265,12 +265,19 @@ private:
     {
         std::array<const ParameterBase*, maxStreamParameters> parameters {};
         int count = 0;
+
+        /** The count of stream changes that all of them report to (null
+            when they report to different ones, or to none): while it stands
+            still, none of their versions has moved. */
+        const std::uint32_t* changeCount = nullptr;
     };
 
     std::array<StreamParameters, numSourceKinds> streamParameters;
     std::array<std::uint32_t, maxStreamParameters> restVersions {};
     std::array<std::uint32_t, maxStreamParameters> passVersions {};
     int passVersionsKind = -1;
+    std::uint32_t restChangeCount = 0;
+    std::uint32_t passChangeCount = 0;
     std::uint32_t soundingVoices = ~0u;
     std::atomic<bool> sourcesChanged { true };
     int restingKind = -1;

@@ -39,9 +39,23 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
 
     monoStream = voiceStreams[0].get();
     monoVoiceIndex = 0;
-    ++streamVersion;
+    streamsChanged();
 
     markChanged();
+}
+
+void ParameterBase::streamsChanged() noexcept
+{
+    ++streamVersion;
+
+    if (auto* queue = owner.load (std::memory_order_acquire))
+        queue->noteStreamChange();
+}
+
+const std::uint32_t* ParameterBase::getStreamChangeCount() const noexcept
+{
+    const auto* queue = owner.load (std::memory_order_acquire);
+    return queue != nullptr ? queue->getStreamChangeCount() : nullptr;
 }
 
 void ParameterBase::noteStreamChanges (const float* before, size_t block) noexcept
@@ -61,7 +75,7 @@ void ParameterBase::noteStreamChanges (const float* before, size_t block) noexce
 
         if (! same)
         {
-            ++streamVersion;
+            streamsChanged();
             return;
         }
     }

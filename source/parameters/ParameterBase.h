@@ -73,6 +73,10 @@ public:
         no stream value has changed since, and that each stream holds one
         value in all its chunk slots. */
     std::uint32_t getStreamVersion() const noexcept { return streamVersion; }
+
+    /** The owner's count of stream version changes over all its parameters
+        (ParameterChangeQueue::getStreamChangeCount); null without an owner. */
+    const std::uint32_t* getStreamChangeCount() const noexcept;
     float* const* getMonoStreamSlot() const noexcept { return &monoStream; }
     int getMonoVoiceIndex() const noexcept { return monoVoiceIndex; }
 
@@ -120,6 +124,9 @@ protected:
         unless every value stayed to the bit and every voice's stream holds
         that one value in all its chunk slots. */
     void noteStreamChanges (const float* before, size_t block) noexcept;
+
+    /** The stream version moves on, and the owner counts the change. */
+    void streamsChanged() noexcept;
 
     float sampleRate = -1.0f;
     size_t blockSize = 0;
