@@ -48,14 +48,8 @@ void ParameterBase::streamsChanged() noexcept
 {
     ++streamVersion;
 
-    if (auto* queue = owner.load (std::memory_order_acquire))
-        queue->noteStreamChange();
-}
-
-const std::uint32_t* ParameterBase::getStreamChangeCount() const noexcept
-{
-    const auto* queue = owner.load (std::memory_order_acquire);
-    return queue != nullptr ? queue->getStreamChangeCount() : nullptr;
+    if (streamChangeCount != nullptr)
+        ++*streamChangeCount;
 }
 
 void ParameterBase::noteStreamChanges (const float* before, size_t block) noexcept

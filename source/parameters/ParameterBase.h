@@ -74,9 +74,12 @@ public:
         value in all its chunk slots. */
     std::uint32_t getStreamVersion() const noexcept { return streamVersion; }
 
-    /** The owner's count of stream version changes over all its parameters
-        (ParameterChangeQueue::getStreamChangeCount); null without an owner. */
-    const std::uint32_t* getStreamChangeCount() const noexcept;
+    /** While no block runs: from now on each stream version change also
+        moves counter on, which the parameters that feed the modulation
+        sources share: a reader that finds it as before knows that none of
+        their versions has moved since. */
+    void countStreamChangesIn (std::uint32_t* counter) noexcept { streamChangeCount = counter; }
+    const std::uint32_t* getStreamChangeCount() const noexcept { return streamChangeCount; }
     float* const* getMonoStreamSlot() const noexcept { return &monoStream; }
     int getMonoVoiceIndex() const noexcept { return monoVoiceIndex; }
 
@@ -125,7 +128,7 @@ protected:
         that one value in all its chunk slots. */
     void noteStreamChanges (const float* before, size_t block) noexcept;
 
-    /** The stream version moves on, and the owner counts the change. */
+    /** The stream version moves on, and the shared count with it. */
     void streamsChanged() noexcept;
 
     float sampleRate = -1.0f;
@@ -134,6 +137,7 @@ protected:
     std::array<std::unique_ptr<float[]>, numVoices> voiceStreams;
     float* monoStream = nullptr;
     std::uint32_t streamVersion = 0;
+    std::uint32_t* streamChangeCount = nullptr;
     int monoVoiceIndex = -1;
     int activeVoiceCount = numVoices;
     std::atomic<ParameterChangeQueue*> owner { nullptr };

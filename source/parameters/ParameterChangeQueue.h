@@ -80,16 +80,7 @@ public:
 
     size_t size() const noexcept { return capacity; }
 
-    /** Audio thread (or while no block runs): one of the queue's parameters
-        changed a voice stream value (its stream version moved on). */
-    void noteStreamChange() noexcept { ++streamChanges; }
-
-    /** The count of those changes: a reader that finds it as before knows
-        that no stream version of the queue's parameters has moved since. */
-    const std::uint32_t* getStreamChangeCount() const noexcept { return &streamChanges; }
-
 private:
-    std::uint32_t streamChanges = 0;
     std::unique_ptr<std::atomic<int>[]> queuedFlags;
     size_t numFlags = 0;
     std::vector<ParameterBase*> targets;
