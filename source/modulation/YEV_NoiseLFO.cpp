@@ -225,6 +225,18 @@ void YEV_NoiseLFO::takeSkippedSteps() noexcept
     }
 }
 
+void YEV_NoiseLFO::shareSkips (const SharedSkips& skips) noexcept
+{
+    takeSkippedSteps();
+    sharedSkips.readFrom (skips);
+}
+
+void YEV_NoiseLFO::catchUpSharedSkips() noexcept
+{
+    if ((skippedSteps += sharedSkips.take()) >= maxSkippedSteps)
+        takeSkippedSteps();
+}
+
 void YEV_NoiseLFO::noteStarted() noexcept
 {
     takeSkippedSteps();

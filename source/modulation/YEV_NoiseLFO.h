@@ -75,24 +75,10 @@ public:
         return true;
     }
 
-    /** Counts, from now on, the passes its slot skips for all its voices at
-        once in skips (SharedSkips): each counts as a skipRestingPass. */
-    void shareSkips (const SharedSkips& skips) noexcept
-    {
-        takeSkippedSteps();
-        sharedSkips.readFrom (skips);
-    }
-
-    /** Takes the passes counted in the shared skips as skipRestingPass
-        would have; their steps are taken once they make up the most that
-        may wait. */
-    void catchUpSharedSkips() noexcept
-    {
-        skippedSteps += sharedSkips.take();
-
-        if (skippedSteps >= maxSkippedSteps)
-            takeSkippedSteps();
-    }
+    /** As Complex::shareSkips and Complex::catchUpSharedSkips, a counted
+        pass standing for a skipRestingPass. */
+    void shareSkips (const SharedSkips& skips) noexcept;
+    void catchUpSharedSkips() noexcept;
 
     /** While no block runs (the voice's prepare): the voice's noise tap. */
     void setNoiseTable (const float* newNoiseTable) noexcept { noiseTable = newNoiseTable; }
