@@ -137,6 +137,7 @@ void LineGenerator::notifyListeners()
     {
         listeners.call ([] (Listener& l) { l.lineChanged(); });
         linePending = false;
+        lineChangesAnnounced.fetch_add (1, std::memory_order_acq_rel);
     }
 
     if (polarityPending)

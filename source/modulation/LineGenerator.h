@@ -36,6 +36,7 @@
 */
 
 #include <atomic>
+#include <cstdint>
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -125,6 +126,10 @@ public:
     /** Delivers pending notifications: lineChanged, then polarityChanged. */
     void notifyListeners();
 
+    /** Any thread: grows once every listener has heard of a line change,
+        so a reader that finds it as before has heard of none since. */
+    std::uint32_t getLineChangesAnnounced() const noexcept { return lineChangesAnnounced.load (std::memory_order_acquire); }
+
     /** Whether the line is shown as -1..1 (the LFO panel follows its Polarity
         parameter with it); every listener hears of it. The sound does not
         depend on it. */
@@ -186,6 +191,7 @@ private:
     // Owned by the thread that edits the tree.
     bool linePending = true;
     bool polarityPending = true;
+    std::atomic<std::uint32_t> lineChangesAnnounced { 0 };
     juce::ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LineGenerator)

@@ -116,6 +116,20 @@ bool Complex::processHeldBeforePhase (int startSample, int numSamples, bool valu
 
 float Complex::getFirstSample (int sampleIndex) const noexcept
 {
+    // Passes the slot counted for every voice: the last of them left this
+    // sample out, its phase the steps before that pass on.
+    if (const auto shared = sharedSkips.pending(); shared > 0)
+    {
+        const auto& skips = sharedSkips.getShared();
+
+        if (sampleIndex != skips.lastStart)
+            return getOutputValue (sampleIndex);
+
+        const auto stepsToPhase = skippedSteps + shared - skips.lastLength;
+        const auto phase = InterpOscillator::phaseAfter (oscillator.getPhase(), oscillator.getIncrement(), stepsToPhase);
+        return oscillator.readLoopingAt (phase) * leftOut.scale + leftOut.offset;
+    }
+
     if (leftOut.pending && sampleIndex == leftOut.sampleIndex)
     {
         const auto phase = InterpOscillator::phaseAfter (leftOut.phase, oscillator.getIncrement(), leftOut.stepsToPhase);
@@ -125,8 +139,27 @@ float Complex::getFirstSample (int sampleIndex) const noexcept
     return getOutputValue (sampleIndex);
 }
 
+void Complex::takeSharedSkips() noexcept
+{
+    const auto shared = sharedSkips.take();
+
+    if (shared <= 0)
+        return;
+
+    // As skipUnreadPass for each of them: the last one's first sample is
+    // left out, the steps before it are those to its phase.
+    const auto& skips = sharedSkips.getShared();
+    leftOut.pending = true;
+    leftOut.sampleIndex = skips.lastStart;
+    leftOut.phase = oscillator.getPhase();
+    leftOut.stepsToPhase = skippedSteps + shared - skips.lastLength;
+    skippedSteps += shared;
+}
+
 void Complex::takeSkippedSteps() noexcept
 {
+    takeSharedSkips();
+
     // The left-out first sample's phase is settled too, while the steps
     // still have the rate they were skipped at.
     if (leftOut.stepsToPhase > 0)

@@ -3,6 +3,7 @@
 #include "modulation/LineGeneratorEnvelope.h"
 #include "modulation/LineGeneratorOscillator.h"
 #include "modulation/ModulationSource.h"
+#include "modulation/SharedSkips.h"
 #include "modulation/TimeInfoProvider.h"
 #include "parameters/ParameterStreamLinker.h"
 #include "parameters/TimeRanges.h"
@@ -89,6 +90,8 @@ public:
         envelope reader plays. */
     bool skipUnreadPass (int startSample, int numSamples) noexcept
     {
+        takeSharedSkips();
+
         if (reader != &oscillator || oscillator.isRefreshPending() || startSample < 0 || numSamples <= 0)
             return false;
 
@@ -108,6 +111,25 @@ public:
             takeSkippedSteps();
 
         return true;
+    }
+
+    /** Counts, from now on, the passes its slot skips for all its voices at
+        once in skips (SharedSkips): each counts as a skipUnreadPass. */
+    void shareSkips (const SharedSkips& skips) noexcept
+    {
+        takeSkippedSteps();
+        sharedSkips.readFrom (skips);
+    }
+
+    /** Takes the passes counted in the shared skips as skipUnreadPass
+        would have; their steps are taken once they make up the most that
+        may wait. */
+    void catchUpSharedSkips() noexcept
+    {
+        takeSharedSkips();
+
+        if (skippedSteps >= maxSkippedSteps)
+            takeSkippedSteps();
     }
 
     /** The playhead for the editor, once the phase has moved. */
@@ -158,6 +180,11 @@ private:
 
     /** Takes the phase steps that skipped passes left. */
     void takeSkippedSteps() noexcept;
+
+    /** The passes the slot counted for all voices become this voice's
+        skipped passes (their steps are not taken yet). */
+    void takeSharedSkips() noexcept;
+    SharedSkipsReader sharedSkips;
 
     /** What the left-out first sample needs: the phase before the pass's
         steps (stepsToPhase steps after phase), and the depth's scale and

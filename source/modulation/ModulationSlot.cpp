@@ -95,10 +95,61 @@ void Slot::addSource (Source* source)
     const auto kind = source->getType();
     jassert (isValidKind (kind));
 
-    if (isValidKind (kind))
-        sources[(size_t) kind].add (source);
-    else
+    if (! isValidKind (kind))
+    {
         delete source;
+        return;
+    }
+
+    sources[(size_t) kind].add (source);
+
+    if (auto* whole = getWholeSkip (kind))
+        SourceFactory::shareSkips (*source, whole->skips);
+}
+
+Slot::WholeSkip* Slot::getWholeSkip (int kind) noexcept
+{
+    if (kind == lfoKind)
+        return &wholeSkips[0];
+
+    if (kind == noiseLfoKind)
+        return &wholeSkips[1];
+
+    return nullptr;
+}
+
+bool Slot::skipsEveryVoiceAgain (const WholeSkip& whole, std::uint32_t silent, int startSample, int numSamples) const noexcept
+{
+    const auto& list = sources[(size_t) getSourceType()];
+    constexpr auto everyVoice = (1u << numVoices) - 1u;
+
+    return whole.everyVoiceSkipped && list.size() == numVoices && silent == everyVoice
+           && startSample >= 0 && numSamples > 0 && startSample + numSamples <= list.getFirst()->getOutputSize();
+}
+
+void Slot::countForEveryVoice (WholeSkip& whole, int kind, int startSample, int numSamples) noexcept
+{
+    whole.skips.count (startSample, numSamples);
+    whole.stepsSinceCatchUp += numSamples;
+
+    if (whole.stepsSinceCatchUp >= (1 << 16))
+    {
+        const auto& list = sources[(size_t) kind];
+        SourceFactory::catchUpSharedSkips (list.begin(), list.size());
+        whole.stepsSinceCatchUp = 0;
+    }
+
+    // A looping LFO or a noise LFO never reports itself settled, so
+    // rememberRest would find no rest either.
+    restingKind = -1;
+    lastPassCounted = true;
+}
+
+void Slot::rememberVoiceSkips (WholeSkip& whole, bool everyVoice) noexcept
+{
+    // Each voice took its share of the counted passes in this pass.
+    whole.everyVoiceSkipped = everyVoice;
+    whole.stepsSinceCatchUp = 0;
 }
 
 const juce::OwnedArray<Source>& Slot::getSourceList (int kind) const
@@ -158,6 +209,26 @@ void Slot::setStreamParameters (int kind, const ParameterBase* const* parameters
     for (int i = 0; i < entry.count; ++i)
         entry.parameters[(size_t) i] = parameters[i];
 
+    entry.changeCount = nullptr;
+
+    for (int i = 0; i < entry.count; ++i)
+    {
+        if (parameters[i] == nullptr)
+            continue;
+
+        const auto* changes = parameters[i]->getStreamChangeCount();
+
+        if (changes == nullptr || (entry.changeCount != nullptr && changes != entry.changeCount))
+        {
+            entry.changeCount = nullptr;
+            break;
+        }
+
+        entry.changeCount = changes;
+    }
+
+    // The versions of the pass before belong to the parameters before.
+    passVersionsKind = -1;
     markSourcesChanged();
 }
 
@@ -171,9 +242,14 @@ void Slot::prepare (float sampleRate, int blockSize)
     markSourcesChanged();
 }
 
-bool Slot::streamsUnchangedSinceLastPass (int kind) const noexcept
+bool Slot::streamsUnchangedSinceLastPass (int kind) noexcept
 {
     const auto& entry = streamParameters[(size_t) kind];
+
+    // No stream of the whole parameter set has changed since the versions
+    // were found as at the rest.
+    if (entry.changeCount != nullptr && *entry.changeCount == restChangeCount)
+        return true;
 
     for (int i = 0; i < entry.count; ++i)
     {
@@ -183,6 +259,9 @@ bool Slot::streamsUnchangedSinceLastPass (int kind) const noexcept
             return false;
     }
 
+    if (entry.changeCount != nullptr)
+        restChangeCount = *entry.changeCount;
+
     return true;
 }
 
@@ -190,6 +269,13 @@ bool Slot::streamsHeldSincePreviousPass (int kind) noexcept
 {
     const auto& entry = streamParameters[(size_t) kind];
     auto held = kind == passVersionsKind;
+
+    // Nothing in the whole parameter set has moved since passVersions were read.
+    if (held && entry.changeCount != nullptr && *entry.changeCount == passChangeCount)
+        return true;
+
+    if (entry.changeCount != nullptr)
+        passChangeCount = *entry.changeCount;
 
     for (int i = 0; i < entry.count; ++i)
     {
@@ -221,6 +307,9 @@ void Slot::rememberRest (int kind) noexcept
         if (const auto* parameter = entry.parameters[(size_t) i])
             restVersions[(size_t) i] = parameter->getStreamVersion();
 
+    if (entry.changeCount != nullptr)
+        restChangeCount = *entry.changeCount;
+
     restingKind = kind;
 }
 
@@ -240,6 +329,7 @@ void Slot::process (int startSample, int numSamples) noexcept
     lastPassLeftOut = restingPassesSkipped && kind == restingKind && streamsUnchangedSinceLastPass (kind);
 
     valuesLeftOut = false;
+    lastPassCounted = false;
 
     if (lastPassLeftOut)
     {
@@ -248,6 +338,7 @@ void Slot::process (int startSample, int numSamples) noexcept
     }
 
     const auto& list = sources[(size_t) kind];
+    constexpr auto everyVoice = (1u << numVoices) - 1u;
 
     if (onlyFirstSamplesRead && kind == lfoKind)
     {
@@ -256,12 +347,28 @@ void Slot::process (int startSample, int numSamples) noexcept
         valuesLeftOutAt = startSample;
         const auto streamsHeld = streamsHeldSincePreviousPass (kind) && ! eventArrived;
         const auto silentSkipped = valuesLeftOut && streamsHeld;
+        const auto silent = silentVoices (list.size(), shown);
+        auto& whole = wholeSkips[0];
+
+        // No reader of the line's refreshes (they would stop a skip) has
+        // been told of a new line since the last pass found none pending.
+        if (silentSkipped && skipsEveryVoiceAgain (whole, silent, startSample, numSamples)
+            && whole.lineChanges == line.getLineChangesAnnounced())
+        {
+            countForEveryVoice (whole, kind, startSample, numSamples);
+            pushDisplayValues (startSample, numSamples);
+            return;
+        }
+
+        const auto lineChanges = line.getLineChangesAnnounced();
 
         // With the streams as the last pass read them, the LFOs need not
         // read them again (off along with the resting passes, for the
         // reference that tests compare with).
-        const auto skipped = silentSkipped ? SourceFactory::skipUnreadPasses (list.begin(), silentVoices (list.size(), shown), startSample, numSamples)
+        const auto skipped = silentSkipped ? SourceFactory::skipUnreadPasses (list.begin(), silent, startSample, numSamples)
                                            : 0u;
+        rememberVoiceSkips (whole, silentSkipped && list.size() == numVoices && skipped == everyVoice);
+        whole.lineChanges = lineChanges;
         std::array<Source*, numVoices> firstOnly {};
         int numFirstOnly = 0;
 
@@ -280,8 +387,19 @@ void Slot::process (int startSample, int numSamples) noexcept
         // A silent voice's noise LFO standing at its held value writes what
         // its output holds already: it only counts its hold steps.
         const auto silentSkipped = streamsHeldSincePreviousPass (kind) && ! eventArrived;
-        const auto skipped = silentSkipped ? SourceFactory::skipRestingNoisePasses (list.begin(), silentVoices (list.size(), -1), startSample, numSamples)
+        const auto silent = silentVoices (list.size(), -1);
+        auto& whole = wholeSkips[1];
+
+        if (silentSkipped && skipsEveryVoiceAgain (whole, silent, startSample, numSamples))
+        {
+            countForEveryVoice (whole, kind, startSample, numSamples);
+            pushDisplayValues (startSample, numSamples);
+            return;
+        }
+
+        const auto skipped = silentSkipped ? SourceFactory::skipRestingNoisePasses (list.begin(), silent, startSample, numSamples)
                                            : 0u;
+        rememberVoiceSkips (whole, silentSkipped && list.size() == numVoices && skipped == everyVoice);
 
         for (int voice = 0; voice < list.size(); ++voice)
             if (((skipped >> voice) & 1u) == 0)
@@ -291,6 +409,9 @@ void Slot::process (int startSample, int numSamples) noexcept
     {
         for (auto* source : list)
             source->process (startSample, numSamples);
+
+        if (auto* whole = getWholeSkip (kind))
+            rememberVoiceSkips (*whole, false);
     }
 
     rememberRest (kind);

@@ -13,6 +13,7 @@
 #include "modulation/ModulationTransform.h"
 #include "modulation/Oscilloscope.h"
 #include "modulation/Pressure.h"
+#include "modulation/SharedSkips.h"
 #include "modulation/TimeInfoProvider.h"
 
 class ParameterBase;
@@ -54,7 +55,13 @@ namespace Modulation
     noise LFO, once it stands at a held value that every take from the
     voice's noise tap would give again, likewise only counts its hold
     steps while the streams stay as they were, read or not
-    (Modulation::YEV_NoiseLFO::skipRestingPass). */
+    (Modulation::YEV_NoiseLFO::skipRestingPass).
+
+    While every voice is silent and the last pass skipped all of them, with
+    nothing changed since (no event, the streams and the LFOs' line as
+    before), the slot counts the pass once for all voices (SharedSkips);
+    each source takes the counted passes as its own the next time it is
+    used, so the outputs and states stay those of the voice-by-voice skips. */
 class Slot : public juce::ChangeBroadcaster
 {
 public:
@@ -117,6 +124,9 @@ public:
 
     /** Whether the last pass was left out (inspection). */
     bool isResting() const noexcept { return lastPassLeftOut; }
+
+    /** Whether the last pass was counted once for every voice (inspection). */
+    bool countedForEveryVoice() const noexcept { return lastPassCounted; }
 
     /** On by default. Off, every pass runs in full (an LFO also reads its
         streams again when they hold what it read last): the reference that
@@ -201,7 +211,7 @@ private:
     int valuesLeftOutAt = 0;
     Oscilloscope display;
 
-    bool streamsUnchangedSinceLastPass (int kind) const noexcept;
+    bool streamsUnchangedSinceLastPass (int kind) noexcept;
     bool streamsHeldSincePreviousPass (int kind) noexcept;
     bool isSounding (int voice) const noexcept { return ((soundingVoices >> voice) & 1u) != 0; }
 
@@ -215,6 +225,35 @@ private:
     }
     void rememberRest (int kind) noexcept;
 
+    /** Passes skipped for every voice at once, for the LFOs ([0]) and the
+        noise LFOs ([1]). */
+    struct WholeSkip
+    {
+        SharedSkips skips;
+        /** The last pass skipped every voice's pass, one by one or at once. */
+        bool everyVoiceSkipped = false;
+        /** The line's announced changes before that pass (LFOs only). */
+        std::uint32_t lineChanges = 0;
+        /** Steps counted since every source last took its share. */
+        int stepsSinceCatchUp = 0;
+    };
+
+    WholeSkip* getWholeSkip (int kind) noexcept;
+
+    /** Whether this pass may be counted once for all voices: the last one
+        skipped every voice and all of them are still silent (silent holds
+        their bits). */
+    bool skipsEveryVoiceAgain (const WholeSkip& whole, std::uint32_t silent, int startSample, int numSamples) const noexcept;
+
+    /** Counts the pass in whole; every source takes its share before the
+        count pending could outgrow what a source keeps. */
+    void countForEveryVoice (WholeSkip& whole, int kind, int startSample, int numSamples) noexcept;
+
+    /** After a voice-by-voice pass: whether it skipped every voice. */
+    static void rememberVoiceSkips (WholeSkip& whole, bool everyVoice) noexcept;
+
+    std::array<WholeSkip, 2> wholeSkips;
+
     struct TimeListener final : public TimeInfoProvider::Listener
     {
         explicit TimeListener (Slot& s) : owner (s) {}
@@ -226,16 +265,24 @@ private:
     {
         std::array<const ParameterBase*, maxStreamParameters> parameters {};
         int count = 0;
+
+        /** The count of stream changes that all of them report to (null
+            when they report to different ones, or to none): while it stands
+            still, none of their versions has moved. */
+        const std::uint32_t* changeCount = nullptr;
     };
 
     std::array<StreamParameters, numSourceKinds> streamParameters;
     std::array<std::uint32_t, maxStreamParameters> restVersions {};
     std::array<std::uint32_t, maxStreamParameters> passVersions {};
     int passVersionsKind = -1;
+    std::uint32_t restChangeCount = 0;
+    std::uint32_t passChangeCount = 0;
     std::uint32_t soundingVoices = ~0u;
     std::atomic<bool> sourcesChanged { true };
     int restingKind = -1;
     bool lastPassLeftOut = false;
+    bool lastPassCounted = false;
     bool restingPassesSkipped = true;
     TimeListener timeListener { *this };
 

@@ -107,7 +107,14 @@ void Modulators::linkSourceStreams (Parameters& parameters)
         const auto numFeeding = std::min (numBound, feeding.size());
 
         for (size_t j = 0; j < numFeeding; ++j)
-            feeding[j] = parameters.getParameter (ids[(int) j]);
+        {
+            auto* parameter = parameters.getParameter (ids[(int) j]);
+
+            if (parameter != nullptr)
+                parameter->countStreamChangesIn (&sourceStreamChanges);
+
+            feeding[j] = parameter;
+        }
 
         getSlot (binding.slotId).setStreamParameters (binding.kind, feeding.data(), (int) numFeeding);
     }

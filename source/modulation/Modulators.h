@@ -121,6 +121,11 @@ private:
 
     juce::ValueTree settings;
     bool silentVoicesSkipped = true;
+
+    /** Moved on by every stream version change of a parameter that feeds a
+        source (linkSourceStreams), so that a slot at rest can tell at one
+        look that none has moved. The parameters go before the Modulators. */
+    std::uint32_t sourceStreamChanges = 0;
     std::shared_ptr<const brenvo::Wavetables> wavetables = brenvo::Wavetables::getShared();
     std::array<std::unique_ptr<Modulation::Slot>, numSlots> slots;
 

@@ -108,6 +108,25 @@ std::uint32_t skipRestingNoisePasses (Source* const* noiseLfos, std::uint32_t vo
     return skipPasses<YEV_NoiseLFO> (noiseLfos, voices, [=] (YEV_NoiseLFO& lfo) { return lfo.skipRestingPass (startSample, numSamples); });
 }
 
+void shareSkips (Source& source, const SharedSkips& skips) noexcept
+{
+    if (source.getType() == lfoKind)
+        static_cast<Complex&> (source).shareSkips (skips);
+    else if (source.getType() == noiseLfoKind)
+        static_cast<YEV_NoiseLFO&> (source).shareSkips (skips);
+}
+
+void catchUpSharedSkips (Source* const* sources, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (sources[i]->getType() == lfoKind)
+            static_cast<Complex*> (sources[i])->catchUpSharedSkips();
+        else if (sources[i]->getType() == noiseLfoKind)
+            static_cast<YEV_NoiseLFO*> (sources[i])->catchUpSharedSkips();
+    }
+}
+
 float firstSampleOf (const Source& source, int sampleIndex) noexcept
 {
     if (source.getType() == lfoKind)

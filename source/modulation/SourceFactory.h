@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "modulation/ModulationSource.h"
+#include "modulation/SharedSkips.h"
 
 class LineGenerator;
 
@@ -48,6 +49,15 @@ std::uint32_t skipUnreadPasses (Source* const* lfos, std::uint32_t voices, int s
 
 /** The like for kind-9 sources: YEV_NoiseLFO::skipRestingPass. */
 std::uint32_t skipRestingNoisePasses (Source* const* noiseLfos, std::uint32_t voices, int startSample, int numSamples) noexcept;
+
+/** A kind-8 or kind-9 source counts from now on the passes of skips as
+    its own skipUnreadPass or skipRestingPass; other sources ignore it. */
+void shareSkips (Source& source, const SharedSkips& skips) noexcept;
+
+/** For each of count kind-8 or kind-9 sources: the passes counted in their
+    shared skips are taken as their own skipped passes, so that the count
+    pending stays short. */
+void catchUpSharedSkips (Source* const* sources, int count) noexcept;
 
 /** The output at sampleIndex; for an LFO whose last pass left its first
     sample out, that sample as the pass would have written it. */

@@ -212,7 +212,7 @@ void YEV_NoiseLFO::takeSkippedSteps() noexcept
 {
     // The steps as the resting loop of process takes them: each take gives
     // the held value again, so only the counter and the take flag move.
-    for (auto steps = std::exchange (skippedSteps, 0); steps > 0;)
+    for (auto steps = std::exchange (skippedSteps, 0) + sharedSkips.take(); steps > 0;)
     {
         takeNew = false;
         steps -= FloatSteps::advanceUntil (counter, 1.0f, steps, holdSamples);
@@ -223,6 +223,18 @@ void YEV_NoiseLFO::takeSkippedSteps() noexcept
             counter -= holdSamples;
         }
     }
+}
+
+void YEV_NoiseLFO::shareSkips (const SharedSkips& skips) noexcept
+{
+    takeSkippedSteps();
+    sharedSkips.readFrom (skips);
+}
+
+void YEV_NoiseLFO::catchUpSharedSkips() noexcept
+{
+    if ((skippedSteps += sharedSkips.take()) >= maxSkippedSteps)
+        takeSkippedSteps();
 }
 
 void YEV_NoiseLFO::noteStarted() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modulation/ModulationSource.h"
+#include "modulation/SharedSkips.h"
 #include "modulation/TimeInfoProvider.h"
 #include "parameters/ParameterStreamLinker.h"
 #include "parameters/TimeRanges.h"
@@ -59,6 +60,8 @@ public:
         a tempo change, prepare). False, and nothing done, otherwise. */
     bool skipRestingPass (int startSample, int numSamples) noexcept
     {
+        skippedSteps += sharedSkips.take();
+
         const auto fastPath = restConfirmed && startSample >= 0 && numSamples > 0 && startSample + numSamples <= (int) output.size();
 
         if (! fastPath && ! confirmRest (startSample, numSamples))
@@ -71,6 +74,11 @@ public:
 
         return true;
     }
+
+    /** As Complex::shareSkips and Complex::catchUpSharedSkips, a counted
+        pass standing for a skipRestingPass. */
+    void shareSkips (const SharedSkips& skips) noexcept;
+    void catchUpSharedSkips() noexcept;
 
     /** While no block runs (the voice's prepare): the voice's noise tap. */
     void setNoiseTable (const float* newNoiseTable) noexcept { noiseTable = newNoiseTable; }
@@ -114,6 +122,7 @@ private:
         latest once they make up this many, so that taking them stays short. */
     int skippedSteps = 0;
     static constexpr int maxSkippedSteps = 1 << 16;
+    SharedSkipsReader sharedSkips;
 
     /** The rest that skipRestingPass found still holds (cleared by every
         pass, note and prepare), and the output is filled with the value. */

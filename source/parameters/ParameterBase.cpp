@@ -39,9 +39,17 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
 
     monoStream = voiceStreams[0].get();
     monoVoiceIndex = 0;
-    ++streamVersion;
+    streamsChanged();
 
     markChanged();
+}
+
+void ParameterBase::streamsChanged() noexcept
+{
+    ++streamVersion;
+
+    if (streamChangeCount != nullptr)
+        ++*streamChangeCount;
 }
 
 void ParameterBase::noteStreamChanges (const float* before, size_t block) noexcept
@@ -61,7 +69,7 @@ void ParameterBase::noteStreamChanges (const float* before, size_t block) noexce
 
         if (! same)
         {
-            ++streamVersion;
+            streamsChanged();
             return;
         }
     }

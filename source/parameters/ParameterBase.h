@@ -73,6 +73,13 @@ public:
         no stream value has changed since, and that each stream holds one
         value in all its chunk slots. */
     std::uint32_t getStreamVersion() const noexcept { return streamVersion; }
+
+    /** While no block runs: from now on each stream version change also
+        moves counter on, which the parameters that feed the modulation
+        sources share: a reader that finds it as before knows that none of
+        their versions has moved since. */
+    void countStreamChangesIn (std::uint32_t* counter) noexcept { streamChangeCount = counter; }
+    const std::uint32_t* getStreamChangeCount() const noexcept { return streamChangeCount; }
     float* const* getMonoStreamSlot() const noexcept { return &monoStream; }
     int getMonoVoiceIndex() const noexcept { return monoVoiceIndex; }
 
@@ -121,12 +128,16 @@ protected:
         that one value in all its chunk slots. */
     void noteStreamChanges (const float* before, size_t block) noexcept;
 
+    /** The stream version moves on, and the shared count with it. */
+    void streamsChanged() noexcept;
+
     float sampleRate = -1.0f;
     size_t blockSize = 0;
     std::atomic<size_t> numBlocks { 0 };
     std::array<std::unique_ptr<float[]>, numVoices> voiceStreams;
     float* monoStream = nullptr;
     std::uint32_t streamVersion = 0;
+    std::uint32_t* streamChangeCount = nullptr;
     int monoVoiceIndex = -1;
     int activeVoiceCount = numVoices;
     std::atomic<ParameterChangeQueue*> owner { nullptr };

@@ -43,5 +43,5 @@ void ParameterInt::updateBlock (int, int)
     }
 
     if (changed)
-        ++streamVersion;
+        streamsChanged();
 }

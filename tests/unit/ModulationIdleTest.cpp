@@ -241,6 +241,22 @@ const Case cases[] {
           events.midi.addEvent (juce::MidiMessage::channelPressureChange (1, 30), at (6.1));
       } },
 
+    // Parameters that no resting slot reads move first (the slots find
+    // their own streams as they were and rest on), then ones they read.
+    { "OtherStreamsMoveFirst", [] (Events& events)
+      {
+          const auto set = [] (const juce::String& id, float value)
+          {
+              return [id, value] (PluginProcessor& p) { setNormalised (p.getParameters(), id, value); };
+          };
+
+          events.changes.push_back ({ at (5.5), set (IDs::filterBFrequency, 0.3f) });
+          events.changes.push_back ({ at (5.6), set (IDs::oscBGain, 0.4f) });
+          events.changes.push_back ({ at (5.8), set (IDs::filterBFrequency, 0.6f) });
+          events.changes.push_back ({ at (6.2), set (IDs::Env::prefixA + IDs::Env::decay, 0.7f) });
+          events.changes.push_back ({ at (6.4), set (IDs::oscPadY, 0.8f) });
+      } },
+
     // LFO B and C lose their only mappings, so nothing reads their values
     // while their phases run on; B is mapped again while idle, C while the
     // next note sounds, and both must carry on from where they would be.

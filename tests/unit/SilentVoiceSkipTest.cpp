@@ -11,9 +11,11 @@
 #include "modulation/LineGenerator.h"
 #include "modulation/ModulationComplex.h"
 #include "modulation/ModulationIDs.h"
+#include "modulation/ModulationSlot.h"
 #include "modulation/Modulators.h"
 #include "modulation/TimeInfoProvider.h"
 #include "modulation/Wavetables.h"
+#include "modulation/SourceFactory.h"
 #include "modulation/YEV_NoiseLFO.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
@@ -492,6 +494,169 @@ TEST (SilentVoiceSkip, SkippedLfoPassesPlayTheSameAfterTheNextNote)
 
         timeInfo.removeListener (&rendered);
         timeInfo.removeListener (&skipped);
+    }
+}
+
+//==============================================================================
+/** A slot of 16 voices whose sources read one set of streams (one value per
+    stream over a 64-sample sub-block) and, for noise LFOs, one noise tap. */
+struct StreamedSlot
+{
+    StreamedSlot (int slotId, std::array<std::array<float, 64>, Modulation::Slot::maxStreamParameters>& streams,
+                  const float* tap)
+        : slot (slotId)
+    {
+        slot.setOnlyFirstSamplesRead (true);
+
+        for (auto* source : slot.getSourceList (slot.getSourceType()))
+        {
+            if (auto* linker = dynamic_cast<ParameterStreamLinker*> (source))
+                for (size_t s = 0; s < linker->getNumStreams(); ++s)
+                    linker->setStream (s, streams[s].data());
+
+            if (auto* noiseLfo = Modulation::SourceFactory::asNoiseLfo (source))
+                noiseLfo->setNoiseTable (tap);
+        }
+
+        slot.setTimeInfoProvider (timeInfo);
+        slot.prepare (48000.0f, 64);
+        setBpm (120.0f);
+    }
+
+    void setBpm (float bpm)
+    {
+        timeInfo.setSampleRate (48000.0f);
+        timeInfo.setBpm (bpm, juce::dontSendNotification);
+        timeInfo.notifyListeners();
+    }
+
+    TimeInfoProvider timeInfo { false };
+    Modulation::Slot slot;
+};
+
+/** Every voice's value at the pass's first sample, as a reader would get it. */
+testing::AssertionResult sameFirstSamples (const Modulation::Slot& a, const Modulation::Slot& b, int start, int block)
+{
+    for (int voice = 0; voice < Modulation::Slot::numVoices; ++voice)
+        if (! sameBits (a.getSourceValue (voice, start), b.getSourceValue (voice, start)))
+            return testing::AssertionFailure() << "block " << block << " start " << start << " voice " << voice << ": "
+                                               << a.getSourceValue (voice, start) << " against " << b.getSourceValue (voice, start);
+
+    return testing::AssertionSuccess();
+}
+
+/** Two slots alike: in one every voice is silent, so that once a pass has
+    skipped them all the next ones are counted once for all voices; in the
+    other every voice counts as sounding and renders each pass. Through a
+    silence with a tempo change, a new line, a voice that sounds for a while
+    and a kind change in it, then a note: what every voice gives at each
+    pass's first sample, and every sample of the note's voice, must agree
+    bit for bit. */
+TEST (SilentVoiceSkip, PassesCountedOnceForEveryVoicePlayTheSameAfterTheNextNote)
+{
+    using C = Modulation::Complex;
+    using N = Modulation::YEV_NoiseLFO;
+    constexpr int subBlock = 64;
+
+    struct Case
+    {
+        const char* name;
+        int slotId;
+        std::vector<std::pair<int, float>> streamValues;
+        int silentBlocks;
+    };
+
+    // Silences of 2,500 blocks pass the point where every source takes its
+    // share of the counted steps on the way.
+    const Case cases[] {
+        { "LFO, slow free rate", Modulation::LfoBSlot, { { C::rateStream, 0.1f }, { C::depthStream, 0.8f }, { C::polarityStream, 1.0f } }, 2500 },
+        { "LFO, fast, phase offset, retrigger", Modulation::LfoCSlot,
+          { { C::rateStream, 0.97f }, { C::phaseStream, 0.35f }, { C::retriggerStream, 1.0f }, { C::depthStream, 0.6f } }, 2500 },
+        { "LFO, synced", Modulation::LfoASlot, { { C::rateStream, 0.6f }, { C::syncStream, 1.0f }, { C::depthStream, 1.0f } }, 1200 },
+        { "noise LFO, free", Modulation::NoiseLfoSlot,
+          { { N::rateStream, 0.9f }, { N::slewStream, 0.3f }, { N::bitcrushStream, 16.0f } }, 2500 },
+        { "noise LFO, synced, retrigger", Modulation::NoiseLfoSlot,
+          { { N::rateStream, 0.4f }, { N::syncStream, 1.0f }, { N::slewStream, 0.9f }, { N::bitcrushStream, 4.0f }, { N::retriggerStream, 1.0f } }, 1200 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        std::array<std::array<float, subBlock>, Modulation::Slot::maxStreamParameters> streams {};
+
+        for (const auto& [stream, value] : c.streamValues)
+            streams[(size_t) stream].fill (value);
+
+        std::array<float, subBlock> tap {};
+        StreamedSlot counted { c.slotId, streams, tap.data() }, rendered { c.slotId, streams, tap.data() };
+        counted.slot.setSoundingVoices (0u);
+
+        const auto kind = counted.slot.getSourceType();
+        int passesCounted = 0;
+        int block = 0;
+
+        const auto play = [&] (int numBlocks)
+        {
+            for (const auto end = block + numBlocks; block < end; ++block)
+            {
+                for (const auto start : { 0, 32 })
+                {
+                    counted.slot.process (start, 32);
+                    rendered.slot.process (start, 32);
+                    passesCounted += counted.slot.countedForEveryVoice() ? 1 : 0;
+                    ASSERT_TRUE (sameFirstSamples (counted.slot, rendered.slot, start, block));
+                }
+            }
+        };
+
+        const auto both = [&] (auto&& change)
+        {
+            change (counted);
+            change (rendered);
+        };
+
+        play (c.silentBlocks / 2);
+        both ([] (StreamedSlot& s) { s.setBpm (131.0f); });
+        play (c.silentBlocks / 4);
+        both ([] (StreamedSlot& s) { s.slot.getLine().setTriangle(); });
+        play (c.silentBlocks / 4);
+
+        // Voice 5 sounds for a while and falls silent again; the slot shows
+        // another kind for a few blocks.
+        both ([] (StreamedSlot& s) { s.slot.noteStarted (5, 64, 0.7f); });
+        counted.slot.setSoundingVoices (1u << 5);
+        play (40);
+        counted.slot.setSoundingVoices (0u);
+        play (300);
+        both ([] (StreamedSlot& s) { s.slot.setSourceType (Modulation::modWheelKind); });
+        play (3);
+        both ([kind] (StreamedSlot& s) { s.slot.setSourceType (kind); });
+        play (300);
+
+        EXPECT_GT (passesCounted, c.silentBlocks) << "the silence was counted once for every voice";
+
+        // A note on voice 3, and a mapping that reads every voice from now on.
+        both ([] (StreamedSlot& s)
+        {
+            s.slot.noteStarted (3, 60, 0.8f);
+            s.slot.readerAdded();
+        });
+        counted.slot.setSoundingVoices (1u << 3);
+
+        for (int i = 0; i < subBlock; ++i)
+            tap[(size_t) i] = std::sin ((float) i * 2.3f + 0.4f) * 0.8f;
+
+        const auto firstAfterNote = block;
+        play (200);
+
+        for (const auto start : { 0, 32 })
+        {
+            counted.slot.process (start, 32);
+            rendered.slot.process (start, 32);
+        }
+
+        ASSERT_TRUE (sameOutputs (*counted.slot.getSource (3), *rendered.slot.getSource (3), subBlock, firstAfterNote));
     }
 }
 
