@@ -1,10 +1,13 @@
 // The global effects skip work that would change nothing: Time works a
 // tap's read out once per chunk while its delay stands still and reads its
-// own delay lines and filters inline, each effect works its settings out
+// own delay lines and filters inline ("One Tap" with its four taps side by
+// side in vector lanes), each effect works its settings out
 // only when a control changed, and Space's two swirl sweeps skip side by
 // side. Each shortcut is held here against the way it replaces, sample by
 // sample and to the bit.
 #include <gtest/gtest.h>
+
+#include <hwy/targets.h>
 
 #include <cmath>
 #include <vector>
@@ -155,7 +158,9 @@ protected:
 
     /** Renders noise in pieces, applying one list of changes after each
         piece; shortcuts on or off. */
-    static StereoSignal play (bool shortcuts, const std::vector<std::vector<Change>>& changesAfterPieces, float bpmAfterFirst)
+    static StereoSignal play (bool shortcuts, const std::vector<std::vector<Change>>& changesAfterPieces,
+                              float bpmAfterFirst, int blockSize = EffectsFixture::subBlock, int numChannels = 2,
+                              int piece = 9000)
     {
         fixture->restoreDefaults();
 
@@ -168,7 +173,6 @@ protected:
         stage.getTime().setShortcutsTaken (shortcuts);
         stage.getSpace().setShortcutsTaken (shortcuts);
 
-        constexpr int piece = 9000;
         const auto pieces = (int) changesAfterPieces.size();
         StereoSignal all (piece * pieces);
         const auto noise = yev::test::whiteNoise (piece * pieces, 0.4f, 5);
@@ -183,7 +187,7 @@ protected:
             if (p % 3 == 2)
                 signal = StereoSignal (piece);
 
-            fixture->render (signal);
+            fixture->render (signal, blockSize, numChannels);
             std::copy (signal.left.begin(), signal.left.end(), all.left.begin() + p * piece);
             std::copy (signal.right.begin(), signal.right.end(), all.right.begin() + p * piece);
 
@@ -205,14 +209,16 @@ protected:
         return all;
     }
 
-    static void expectSameWithAndWithout (const std::vector<std::vector<Change>>& changes, float bpmAfterFirst = 120.0f)
+    static void expectSameWithAndWithout (const std::vector<std::vector<Change>>& changes, float bpmAfterFirst = 120.0f,
+                                          int blockSize = EffectsFixture::subBlock, int numChannels = 2,
+                                          int piece = 9000)
     {
-        const auto reference = play (false, changes, bpmAfterFirst);
-        const auto shortcut = play (true, changes, bpmAfterFirst);
+        const auto reference = play (false, changes, bpmAfterFirst, blockSize, numChannels, piece);
+        const auto shortcut = play (true, changes, bpmAfterFirst, blockSize, numChannels, piece);
 
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < numChannels; ++c)
             EXPECT_EQ (firstBitDifference (shortcut.channel (c).data(), reference.channel (c).data(), reference.size()), -1)
-                << "channel " << c;
+                << "channel " << c << ", blocks of " << blockSize << ", " << numChannels << " channel(s)";
     }
 
     static inline std::unique_ptr<EffectsFixture> fixture;
@@ -236,6 +242,44 @@ TEST_F (EffectShortcuts, FourTapsWhoseTimesGlideAndStandPlayAsWorkedOutEverySamp
         {},
         {},
     });
+}
+
+/** "One Tap" runs its four taps side by side in vector lanes; "One Loop"
+    and the plain path run them one by one. Both modes, on every vector
+    target the processor runs, in calls of 1, 2, an odd number and a whole
+    sub-block of samples, stereo and mono: taps gliding from the start,
+    then standing, one gliding again with a feedback above unity held by
+    the limit, the line's end wrapping under the reads, and silence after. */
+TEST_F (EffectShortcuts, TapsSideBySidePlayAsOneByOneInEachModeCallLengthAndVectorTarget)
+{
+    const auto tap = [] (int k, const juce::String& suffix) { return IDs::tapPrefixes[k] + suffix; };
+    for (const auto mode : { 0.0f, 1.0f })
+    {
+        const std::vector<std::vector<Change>> changes {
+            { { IDs::timeOffOn, 1.0f }, { IDs::timeMode, mode }, { tap (0, IDs::Tap::delayTime), 0.1f },
+              { tap (1, IDs::Tap::delayTime), 0.02f }, { tap (2, IDs::Tap::delayTime), 0.0f },
+              { tap (3, IDs::Tap::delayTime), 0.3f }, { tap (0, IDs::Tap::feedback), 0.8f },
+              { tap (1, IDs::Tap::feedback), 1.1f }, { tap (2, IDs::Tap::pan), 0.0f }, { tap (3, IDs::Tap::pan), 1.0f },
+              { tap (0, IDs::Tap::tapLevel), 0.9f }, { tap (1, IDs::Tap::tapLevel), 0.3f },
+              { tap (2, IDs::Tap::tapLevel), 0.6f }, { IDs::timeLoopFeedback, 0.9f }, { IDs::timeLevel, 0.8f } },
+            {},
+            {},
+            { { tap (2, IDs::Tap::delayTime), 0.07f }, { IDs::timeHighpassCutoff, 300.0f } },
+            {},
+            {},
+        };
+
+        for (const auto target : hwy::SupportedAndGeneratedTargets())
+        {
+            SCOPED_TRACE (std::string ("target ") + hwy::TargetName (target) + (mode == 0.0f ? ", One Tap" : ", One Loop"));
+            hwy::SetSupportedTargetsForTest (target);
+            for (const auto blockSize : { 1, 2, 23, EffectsFixture::subBlock })
+                for (const auto numChannels : { 2, 1 })
+                    expectSameWithAndWithout (changes, 120.0f, blockSize, numChannels, 5000);
+        }
+
+        hwy::SetSupportedTargetsForTest (0);
+    }
 }
 
 TEST_F (EffectShortcuts, TheLoopAndSyncedTapsUnderATempoChangePlayAsWorkedOutEverySample)
