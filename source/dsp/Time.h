@@ -88,9 +88,10 @@ public:
         tails never end: a reference that renders them in full. */
     void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
 
-    /** On by default. Off, every tap's read is worked out at every sample
-        and the controls every chunk even when nothing moved: the reference
-        for those shortcuts. */
+    /** On by default. Off, every tap's read is worked out at every sample,
+        the taps run one by one in "One Tap" mode too (not side by side in
+        vector lanes) and the controls are worked out every chunk even when
+        nothing moved: the reference for those shortcuts. */
     void setShortcutsTaken (bool taken) noexcept
     {
         shortcutsTaken = taken;

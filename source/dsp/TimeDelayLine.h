@@ -78,30 +78,43 @@ public:
     float writeAndRead (int c, float x, const Read& r) noexcept
     {
         float spare[4];
-        const auto* points = writeAndFind (c, x, r.whole, spare);
+        const auto* points = writeAndFind (c, x, r.whole, spare).values;
         return points[0] * r.c1 + r.fraction * (points[1] * r.c2 + points[2] * r.c3 + points[3] * r.c4);
     }
 
+    /** The four points a read takes. */
+    struct Points
+    {
+        const float* values;
+        /** True where they were copied, or some were written a moment ago:
+            a load of all four at once across a store still under way would
+            wait for it, so they are best read one by one. */
+        bool near;
+    };
+
     /** Writes x into channel c and finds the four points a read with this
         many whole samples takes there: in the memory itself, or copied into
-        spare (room for four) where they wrap round its end. The points stay
+        spare (room for four) where they straddle its end. The points stay
         valid until this channel is written again. */
-    const float* writeAndFind (int c, float x, int whole, float* spare) noexcept
+    Points writeAndFind (int c, float x, int whole, float* spare) noexcept
     {
         auto* samples = memory.data() + (size_t) c * (size_t) length;
         auto& position = positions[c];
         samples[position] = x;
 
-        const auto first = position + whole;
+        // Past the end the read starts over from the beginning.
+        auto first = position + whole;
+        first = first >= length ? first - length : first;
+        const auto offset = position - first;
         position = position == 0 ? length - 1 : position - 1;
 
         if (first + 3 < length)
-            return samples + first;
+            return { samples + first, offset >= -3 && offset <= 3 };
 
         for (int j = 0; j < 4; ++j)
-            spare[j] = samples[(first + j) % length];
+            spare[j] = samples[first + j >= length ? first + j - length : first + j];
 
-        return spare;
+        return { spare, true };
     }
 
 private:

@@ -90,7 +90,22 @@ float Run (Taps& taps, const Reads* reads, bool readsMove, const float* const* i
             // per point with the taps side by side.
             V rows[numTaps];
             for (int k = 0; k < numTaps; ++k)
-                rows[k] = hn::LoadU (d, taps.lines[k].writeAndFind (c, into[k], read->whole[k], spare[k]));
+            {
+                const auto points = taps.lines[k].writeAndFind (c, into[k], read->whole[k], spare[k]);
+
+                if (points.near)
+                {
+                    auto row = hn::Zero (d);
+                    row = hn::InsertLane (row, 0, points.values[0]);
+                    row = hn::InsertLane (row, 1, points.values[1]);
+                    row = hn::InsertLane (row, 2, points.values[2]);
+                    rows[k] = hn::InsertLane (row, 3, points.values[3]);
+                }
+                else
+                {
+                    rows[k] = hn::LoadU (d, points.values);
+                }
+            }
 
             const auto low01 = hn::InterleaveLower (d, rows[0], rows[1]);
             const auto low23 = hn::InterleaveLower (d, rows[2], rows[3]);

@@ -9,12 +9,16 @@
 
 #include <hwy/targets.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/TimeDelayLine.h"
+#include "dsp/TimeTapLanes.h"
 #include "dsp/TptOnePole.h"
 #include "modulation/Basic_LFO.h"
 #include "modulation/Wavetables.h"
@@ -135,6 +139,152 @@ TEST (TptOnePole, FiltersAsTheFrameworksFirstOrderTpt)
             }
         }
     }
+}
+
+//==============================================================================
+/** Time's four "One Tap" taps side by side in vector lanes against the same
+    taps run one by one with the delay line's own read, on every vector
+    target: short lines so that every kind of read comes round often (below
+    a sample, which takes the sample just written; at the maximum, which
+    takes the write's neighbours; straddling the line's end; gliding every
+    sample), a feedback held by the limit, stereo and mono, and calls of 1,
+    2, an odd number and 32 samples. */
+TEST (TimeTapLanes, PlayAsTheTapsOneByOneOnEveryVectorTarget)
+{
+    namespace tapLanes = plugin::dsp::timeTapLanes;
+    constexpr int numTaps = tapLanes::numTaps;
+    constexpr int maximumDelay = 61;
+    constexpr int length = 3000;
+
+    const auto delayAt = [] (int tap, int i)
+    {
+        switch (tap)
+        {
+            case 0: return 0.37f;
+            case 1: return (float) maximumDelay + 5.0f;
+            case 2: return 2.5f + 0.0131f * (float) i;
+            default: return 7.25f;
+        }
+    };
+
+    const float feedback[numTaps] { 0.6f, 1.05f, 0.3f, 0.9f };
+    const float gains[2][numTaps] { { 0.9f, 0.2f, 0.55f, 0.0f }, { 0.1f, 0.7f, 0.35f, 0.8f } };
+    const auto noise = yev::test::whiteNoise (length * 2, 0.9f, 17);
+
+    for (const auto target : hwy::SupportedAndGeneratedTargets())
+    {
+        hwy::SetSupportedTargetsForTest (target);
+
+        if (! tapLanes::available())
+            continue;
+
+        for (const auto numChannels : { 2, 1 })
+        {
+            SCOPED_TRACE (std::string ("target ") + hwy::TargetName (target) + ", " + std::to_string (numChannels)
+                          + " channel(s)");
+
+            std::array<TimeDelayLine, numTaps> lines, plainLines;
+            std::array<TptOnePole, numTaps> highPasses, lowPasses;
+            tapLanes::Taps taps;
+            taps.lines = lines.data();
+            float lastOutput[numTaps] {};
+
+            for (int k = 0; k < numTaps; ++k)
+            {
+                lines[(size_t) k].prepare (maximumDelay);
+                plainLines[(size_t) k].prepare (maximumDelay);
+                highPasses[(size_t) k].setType (TptOnePole::Type::highpass);
+                highPasses[(size_t) k].prepare (48000.0);
+                highPasses[(size_t) k].setCutoffFrequency (200.0f + 100.0f * (float) k);
+                lowPasses[(size_t) k].prepare (48000.0);
+                lowPasses[(size_t) k].setCutoffFrequency (9000.0f - 1000.0f * (float) k);
+                taps.feedback[k] = feedback[k];
+                taps.highPassCoefficient[k] = highPasses[(size_t) k].getCoefficient();
+                taps.lowPassCoefficient[k] = lowPasses[(size_t) k].getCoefficient();
+
+                for (int c = 0; c < 2; ++c)
+                    taps.gains[c][k] = gains[c][k];
+            }
+
+            std::vector<float> input[2] { std::vector<float> (length), std::vector<float> (length) };
+            std::vector<float> wet[2] { std::vector<float> (length), std::vector<float> (length) };
+
+            for (int i = 0; i < length; ++i)
+                for (int c = 0; c < 2; ++c)
+                    input[c][(size_t) i] = noise[(size_t) (2 * i + c)];
+
+            std::vector<tapLanes::Reads> reads ((size_t) length);
+
+            for (int i = 0; i < length; ++i)
+            {
+                for (int k = 0; k < numTaps; ++k)
+                {
+                    const auto r = lines[(size_t) k].readFor (delayAt (k, i));
+                    auto& lane = reads[(size_t) i];
+                    lane.whole[k] = r.whole;
+                    lane.fraction[k] = r.fraction;
+                    lane.c1[k] = r.c1;
+                    lane.c2[k] = r.c2;
+                    lane.c3[k] = r.c3;
+                    lane.c4[k] = r.c4;
+                }
+            }
+
+            // The calls: 1, 2, an odd run and 32, over and over.
+            float peak = 0.0f;
+            const int calls[] { 1, 2, 13, 32 };
+
+            for (int i = 0, call = 0; i < length; ++call)
+            {
+                const auto n = std::min (calls[call % 4], length - i);
+                const float* in[2] { input[0].data() + i, input[numChannels - 1].data() + i };
+                float* out[2] { wet[0].data() + i, wet[numChannels - 1].data() + i };
+                peak = std::max (peak, tapLanes::run (taps, reads.data() + i, true, in, out, numChannels, n));
+                i += n;
+            }
+
+            float plainPeak = 0.0f;
+
+            for (int i = 0; i < length; ++i)
+            {
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    float expected = 0.0f;
+
+                    for (int k = 0; k < numTaps; ++k)
+                    {
+                        const auto tap = (size_t) k;
+                        const auto v = lowPasses[tap].processSample (
+                            c, highPasses[tap].processSample (c, input[c][(size_t) i] + feedback[k] * lastOutput[k]));
+                        const auto read = plainLines[tap].readFor (delayAt (k, i));
+                        const auto y = juce::jlimit (-1.0f, 1.0f, plainLines[tap].writeAndRead (c, v, read));
+                        plainPeak = std::max (plainPeak, std::abs (y));
+                        lastOutput[k] = y;
+                        expected += gains[c][k] * y;
+                    }
+
+                    ASSERT_EQ (firstBitDifference (&expected, &wet[c][(size_t) i], 1), -1)
+                        << "sample " << i << ", channel " << c;
+                }
+            }
+
+            EXPECT_EQ (peak, plainPeak);
+            EXPECT_EQ (plainPeak, 1.0f) << "the limit never held";
+
+            for (int k = 0; k < numTaps; ++k)
+            {
+                EXPECT_EQ (taps.lastOutput[k], lastOutput[k]) << "tap " << k;
+
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    EXPECT_EQ (taps.highPassState[c][k], highPasses[(size_t) k].getState (c)) << "tap " << k;
+                    EXPECT_EQ (taps.lowPassState[c][k], lowPasses[(size_t) k].getState (c)) << "tap " << k;
+                }
+            }
+        }
+    }
+
+    hwy::SetSupportedTargetsForTest (0);
 }
 
 //==============================================================================
