@@ -26,16 +26,6 @@ constexpr int streamCount = 22;
 
 namespace lanes = plugin::dsp::timeTapLanes;
 static_assert (lanes::numTaps == Time::numTaps);
-
-void setLane (lanes::Reads& reads, size_t tap, const TimeDelayLine::Read& read) noexcept
-{
-    reads.whole[tap] = read.whole;
-    reads.fraction[tap] = read.fraction;
-    reads.c1[tap] = read.c1;
-    reads.c2[tap] = read.c2;
-    reads.c3[tap] = read.c3;
-    reads.c4[tap] = read.c4;
-}
 } // namespace
 
 Time::Time (plugin::Parameters& parameterSet, TimeInfoProvider& timeInformation)
@@ -370,7 +360,7 @@ float Time::runTapsInLanes (juce::AudioBuffer<float>& buffer, int numChannels, i
         anyGliding = anyGliding || gliding[k];
 
         if (! gliding[k])
-            setLane (still, k, delayLines[k].readFor (tapDelay[k].current));
+            lanes::setLane (still, k, delayLines[k].readFor (tapDelay[k].current));
     }
 
     // Gliding taps are worked out sample by sample a run ahead: their
@@ -391,7 +381,7 @@ float Time::runTapsInLanes (juce::AudioBuffer<float>& buffer, int numChannels, i
 
                 for (size_t k = 0; k < numTaps; ++k)
                     if (gliding[k])
-                        setLane (reads, k, delayLines[k].readFor (tapDelay[k].advanceFromAudioThread (1)));
+                        lanes::setLane (reads, k, delayLines[k].readFor (tapDelay[k].advanceFromAudioThread (1)));
             }
         }
 

@@ -13,9 +13,10 @@
 
     Audio thread; no allocation. */
 
+#include <cstddef>
 #include <cstdint>
 
-class TimeDelayLine;
+#include "dsp/TimeDelayLine.h"
 
 namespace plugin::dsp::timeTapLanes
 {
@@ -47,6 +48,17 @@ struct Reads
     alignas (16) float c3[numTaps] {};
     alignas (16) float c4[numTaps] {};
 };
+
+/** Puts one tap's read into its element. */
+inline void setLane (Reads& reads, std::size_t tap, const TimeDelayLine::Read& read) noexcept
+{
+    reads.whole[tap] = read.whole;
+    reads.fraction[tap] = read.fraction;
+    reads.c1[tap] = read.c1;
+    reads.c2[tap] = read.c2;
+    reads.c3[tap] = read.c3;
+    reads.c4[tap] = read.c4;
+}
 
 /** False where the processor offers no vector lanes of four floats; run
     must not be called then. */

@@ -218,16 +218,7 @@ TEST (TimeTapLanes, PlayAsTheTapsOneByOneOnEveryVectorTarget)
             for (int i = 0; i < length; ++i)
             {
                 for (int k = 0; k < numTaps; ++k)
-                {
-                    const auto r = lines[(size_t) k].readFor (delayAt (k, i));
-                    auto& lane = reads[(size_t) i];
-                    lane.whole[k] = r.whole;
-                    lane.fraction[k] = r.fraction;
-                    lane.c1[k] = r.c1;
-                    lane.c2[k] = r.c2;
-                    lane.c3[k] = r.c3;
-                    lane.c4[k] = r.c4;
-                }
+                    tapLanes::setLane (reads[(size_t) i], (size_t) k, lines[(size_t) k].readFor (delayAt (k, i)));
             }
 
             // The calls: 1, 2, an odd run and 32, over and over.
