@@ -74,3 +74,7 @@ set_source_files_properties("${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/ksv/bv_
 # Space's grain loop in vector lanes keeps each grain's operations exactly too.
 set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/GrainLanes.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+
+# So do Time's four taps in vector lanes.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/TimeTapLanes.cpp"
+    PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")

@@ -24,7 +24,8 @@ constexpr int loopFeedbackStream = 20;
 constexpr int timeLevelStream = 21;
 constexpr int streamCount = 22;
 
-constexpr int processBlock = 32;
+namespace lanes = plugin::dsp::timeTapLanes;
+static_assert (lanes::numTaps == Time::numTaps);
 } // namespace
 
 Time::Time (plugin::Parameters& parameterSet, TimeInfoProvider& timeInformation)
@@ -41,6 +42,7 @@ Time::Time (plugin::Parameters& parameterSet, TimeInfoProvider& timeInformation)
         f.setType (TptOnePole::Type::lowpass);
 
     timeInfo.addListener (this);
+    lanesRun = lanes::available();
 }
 
 Time::~Time()
@@ -247,8 +249,9 @@ void Time::process (juce::AudioBuffer<float>& buffer, int numChannels, int start
     }
 
     wetBuffer.clear (start, length);
-    const auto tapPeak = loopMode ? runTaps<true> (buffer, numChannels, start, length)
-                                  : runTaps<false> (buffer, numChannels, start, length);
+    const auto tapPeak = loopMode         ? runTaps<true> (buffer, numChannels, start, length)
+                         : lanesRun && numChannels > 0 ? runTapsInLanes (buffer, numChannels, start, length)
+                                          : runTaps<false> (buffer, numChannels, start, length);
 
     for (int c = 0; c < numChannels; ++c)
         buffer.addFrom (c, start, wetBuffer, c, start, length, timeLevel);
@@ -273,12 +276,11 @@ float Time::runTaps (juce::AudioBuffer<float>& buffer, int numChannels, int star
 
     for (size_t k = 0; k < numTaps; ++k)
     {
-        const auto& delay = tapDelay[k];
-        gliding[k] = ! shortcutsTaken || delay.dirty.load (std::memory_order_relaxed) || delay.current != delay.lastTarget;
+        gliding[k] = isGliding (k);
         anyGliding = anyGliding || gliding[k];
 
         if (! gliding[k])
-            reads[k] = delayLines[k].readFor (delay.current);
+            reads[k] = delayLines[k].readFor (tapDelay[k].current);
     }
 
     float tapPeak = 0.0f;
@@ -314,6 +316,92 @@ float Time::runTaps (juce::AudioBuffer<float>& buffer, int numChannels, int star
             }
 
             wetBuffer.setSample (c, i, wet);
+        }
+    }
+
+    return tapPeak;
+}
+
+bool Time::isGliding (size_t tap) const noexcept
+{
+    const auto& delay = tapDelay[tap];
+    return ! shortcutsTaken || delay.dirty.load (std::memory_order_relaxed) || delay.current != delay.lastTarget;
+}
+
+float Time::runTapsInLanes (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
+{
+    // The four parallel taps run side by side with the state they keep
+    // here handed over and back.
+    lanes::Taps taps;
+    taps.lines = delayLines.data();
+
+    for (size_t k = 0; k < numTaps; ++k)
+    {
+        taps.lastOutput[k] = lastOutput[k];
+        taps.feedback[k] = tapFeedback[k];
+        taps.highPassCoefficient[k] = highPasses[k].getCoefficient();
+        taps.lowPassCoefficient[k] = lowPasses[k].getCoefficient();
+
+        for (int c = 0; c < 2; ++c)
+        {
+            taps.highPassState[c][k] = highPasses[k].getState (c);
+            taps.lowPassState[c][k] = lowPasses[k].getState (c);
+            taps.gains[c][k] = tapGains[(size_t) c][k];
+        }
+    }
+
+    std::array<bool, numTaps> gliding {};
+    bool anyGliding = false;
+    lanes::Reads still;
+
+    for (size_t k = 0; k < numTaps; ++k)
+    {
+        gliding[k] = isGliding (k);
+        anyGliding = anyGliding || gliding[k];
+
+        if (! gliding[k])
+            lanes::setLane (still, k, delayLines[k].readFor (tapDelay[k].current));
+    }
+
+    // Gliding taps are worked out sample by sample a run ahead: their
+    // glides do not depend on the sound.
+    auto& moving = movingReads;
+    float tapPeak = 0.0f;
+
+    for (int done = 0; done < length;)
+    {
+        const auto run = anyGliding ? std::min (length - done, processBlock) : length;
+
+        if (anyGliding)
+        {
+            for (int i = 0; i < run; ++i)
+            {
+                auto& reads = moving[(size_t) i];
+                reads = still;
+
+                for (size_t k = 0; k < numTaps; ++k)
+                    if (gliding[k])
+                        lanes::setLane (reads, k, delayLines[k].readFor (tapDelay[k].advanceFromAudioThread (1)));
+            }
+        }
+
+        const auto first = start + done;
+        const float* input[2] = { buffer.getReadPointer (0, first), buffer.getReadPointer (numChannels - 1, first) };
+        float* wet[2] = { wetBuffer.getWritePointer (0, first), wetBuffer.getWritePointer (numChannels - 1, first) };
+        const auto runPeak = lanes::run (taps, anyGliding ? moving.data() : &still, anyGliding, input, wet,
+                                         numChannels, run);
+        tapPeak = std::max (tapPeak, runPeak);
+        done += run;
+    }
+
+    for (size_t k = 0; k < numTaps; ++k)
+    {
+        lastOutput[k] = taps.lastOutput[k];
+
+        for (int c = 0; c < 2; ++c)
+        {
+            highPasses[k].setState (c, taps.highPassState[c][k]);
+            lowPasses[k].setState (c, taps.lowPassState[c][k]);
         }
     }
 

@@ -33,6 +33,7 @@
 
 #include "dsp/ControlSnapshot.h"
 #include "dsp/TimeDelayLine.h"
+#include "dsp/TimeTapLanes.h"
 #include "dsp/TptOnePole.h"
 #include "modulation/TimeInfoProvider.h"
 #include "parameters/ParameterStreamLinker.h"
@@ -87,12 +88,14 @@ public:
         tails never end: a reference that renders them in full. */
     void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
 
-    /** On by default. Off, every tap's read is worked out at every sample
-        and the controls every chunk even when nothing moved: the reference
-        for those shortcuts. */
+    /** On by default. Off, every tap's read is worked out at every sample,
+        the taps run one by one in "One Tap" mode too (not side by side in
+        vector lanes) and the controls are worked out every chunk even when
+        nothing moved: the reference for those shortcuts. */
     void setShortcutsTaken (bool taken) noexcept
     {
         shortcutsTaken = taken;
+        lanesRun = taken && plugin::dsp::timeTapLanes::available();
         controls.setRemembers (taken);
     }
 
@@ -123,6 +126,14 @@ private:
     void advanceIdle (int length) noexcept;
     template <bool loop>
     float runTaps (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
+    /** "One Tap" mode with the four taps in vector lanes: the same samples. */
+    float runTapsInLanes (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
+    /** True while a tap's delay is to be worked out at every sample. */
+    bool isGliding (size_t tap) const noexcept;
+
+    static constexpr int processBlock = 32;
+    /** Gliding taps' reads for a run of samples. */
+    std::array<plugin::dsp::timeTapLanes::Reads, processBlock> movingReads;
 
     /** Samples for which input and tap outputs have stayed quiet. */
     int quietSamples = 0;
@@ -130,6 +141,8 @@ private:
     bool tailsCanEnd = true;
     bool delayTimesLand = false;
     bool shortcutsTaken = true;
+    /** "One Tap" mode runs its taps in vector lanes. */
+    bool lanesRun = false;
     /** False while every sample that entered since the last clear was 0. */
     bool holdsSound = false;
     std::array<float, 2> appliedCutoffs { -1.0f, -1.0f };

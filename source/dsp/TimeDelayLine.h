@@ -77,31 +77,44 @@ public:
     /** Writes x into channel c and returns the echo r reads there. */
     float writeAndRead (int c, float x, const Read& r) noexcept
     {
+        float spare[4];
+        const auto* points = writeAndFind (c, x, r.whole, spare).values;
+        return points[0] * r.c1 + r.fraction * (points[1] * r.c2 + points[2] * r.c3 + points[3] * r.c4);
+    }
+
+    /** The four points a read takes. */
+    struct Points
+    {
+        const float* values;
+        /** True where they were copied, or some were written a moment ago:
+            a load of all four at once across a store still under way would
+            wait for it, so they are best read one by one. */
+        bool near;
+    };
+
+    /** Writes x into channel c and finds the four points a read with this
+        many whole samples takes there: in the memory itself, or copied into
+        spare (room for four) where they straddle its end. The points stay
+        valid until this channel is written again. */
+    Points writeAndFind (int c, float x, int whole, float* spare) noexcept
+    {
         auto* samples = memory.data() + (size_t) c * (size_t) length;
         auto& position = positions[c];
         samples[position] = x;
 
-        auto index1 = position + r.whole;
-        auto index2 = index1 + 1;
-        auto index3 = index2 + 1;
-        auto index4 = index3 + 1;
-
-        if (index4 >= length)
-        {
-            index1 %= length;
-            index2 %= length;
-            index3 %= length;
-            index4 %= length;
-        }
-
-        const auto value1 = samples[index1];
-        const auto value2 = samples[index2];
-        const auto value3 = samples[index3];
-        const auto value4 = samples[index4];
-
+        // Past the end the read starts over from the beginning.
+        auto first = position + whole;
+        first = first >= length ? first - length : first;
+        const auto offset = position - first;
         position = position == 0 ? length - 1 : position - 1;
 
-        return value1 * r.c1 + r.fraction * (value2 * r.c2 + value3 * r.c3 + value4 * r.c4);
+        if (first + 3 < length)
+            return { samples + first, offset >= -3 && offset <= 3 };
+
+        for (int j = 0; j < 4; ++j)
+            spare[j] = samples[first + j >= length ? first + j - length : first + j];
+
+        return { spare, true };
     }
 
 private:

@@ -61,6 +61,12 @@ public:
         return y;
     }
 
+    /** The coefficient and a channel's state, for a loop that runs several
+        filters side by side with the same steps and hands the states back. */
+    float getCoefficient() const noexcept { return G; }
+    float getState (int channel) const noexcept { return state[channel]; }
+    void setState (int channel, float newState) noexcept { state[channel] = newState; }
+
     /** States decayed into denormal numbers become 0. */
     void snapToZero() noexcept
     {

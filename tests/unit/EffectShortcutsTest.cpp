@@ -1,17 +1,24 @@
 // The global effects skip work that would change nothing: Time works a
 // tap's read out once per chunk while its delay stands still and reads its
-// own delay lines and filters inline, each effect works its settings out
+// own delay lines and filters inline ("One Tap" with its four taps side by
+// side in vector lanes), each effect works its settings out
 // only when a control changed, and Space's two swirl sweeps skip side by
 // side. Each shortcut is held here against the way it replaces, sample by
 // sample and to the bit.
 #include <gtest/gtest.h>
 
+#include <hwy/targets.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/TimeDelayLine.h"
+#include "dsp/TimeTapLanes.h"
 #include "dsp/TptOnePole.h"
 #include "modulation/Basic_LFO.h"
 #include "modulation/Wavetables.h"
@@ -135,6 +142,143 @@ TEST (TptOnePole, FiltersAsTheFrameworksFirstOrderTpt)
 }
 
 //==============================================================================
+/** Time's four "One Tap" taps side by side in vector lanes against the same
+    taps run one by one with the delay line's own read, on every vector
+    target: short lines so that every kind of read comes round often (below
+    a sample, which takes the sample just written; at the maximum, which
+    takes the write's neighbours; straddling the line's end; gliding every
+    sample), a feedback held by the limit, stereo and mono, and calls of 1,
+    2, an odd number and 32 samples. */
+TEST (TimeTapLanes, PlayAsTheTapsOneByOneOnEveryVectorTarget)
+{
+    namespace tapLanes = plugin::dsp::timeTapLanes;
+    constexpr int numTaps = tapLanes::numTaps;
+    constexpr int maximumDelay = 61;
+    constexpr int length = 3000;
+
+    const auto delayAt = [] (int tap, int i)
+    {
+        switch (tap)
+        {
+            case 0: return 0.37f;
+            case 1: return (float) maximumDelay + 5.0f;
+            case 2: return 2.5f + 0.0131f * (float) i;
+            default: return 7.25f;
+        }
+    };
+
+    const float feedback[numTaps] { 0.6f, 1.05f, 0.3f, 0.9f };
+    const float gains[2][numTaps] { { 0.9f, 0.2f, 0.55f, 0.0f }, { 0.1f, 0.7f, 0.35f, 0.8f } };
+    const auto noise = yev::test::whiteNoise (length * 2, 0.9f, 17);
+
+    for (const auto target : hwy::SupportedAndGeneratedTargets())
+    {
+        hwy::SetSupportedTargetsForTest (target);
+
+        if (! tapLanes::available())
+            continue;
+
+        for (const auto numChannels : { 2, 1 })
+        {
+            SCOPED_TRACE (std::string ("target ") + hwy::TargetName (target) + ", " + std::to_string (numChannels)
+                          + " channel(s)");
+
+            std::array<TimeDelayLine, numTaps> lines, plainLines;
+            std::array<TptOnePole, numTaps> highPasses, lowPasses;
+            tapLanes::Taps taps;
+            taps.lines = lines.data();
+            float lastOutput[numTaps] {};
+
+            for (int k = 0; k < numTaps; ++k)
+            {
+                lines[(size_t) k].prepare (maximumDelay);
+                plainLines[(size_t) k].prepare (maximumDelay);
+                highPasses[(size_t) k].setType (TptOnePole::Type::highpass);
+                highPasses[(size_t) k].prepare (48000.0);
+                highPasses[(size_t) k].setCutoffFrequency (200.0f + 100.0f * (float) k);
+                lowPasses[(size_t) k].prepare (48000.0);
+                lowPasses[(size_t) k].setCutoffFrequency (9000.0f - 1000.0f * (float) k);
+                taps.feedback[k] = feedback[k];
+                taps.highPassCoefficient[k] = highPasses[(size_t) k].getCoefficient();
+                taps.lowPassCoefficient[k] = lowPasses[(size_t) k].getCoefficient();
+
+                for (int c = 0; c < 2; ++c)
+                    taps.gains[c][k] = gains[c][k];
+            }
+
+            std::vector<float> input[2] { std::vector<float> (length), std::vector<float> (length) };
+            std::vector<float> wet[2] { std::vector<float> (length), std::vector<float> (length) };
+
+            for (int i = 0; i < length; ++i)
+                for (int c = 0; c < 2; ++c)
+                    input[c][(size_t) i] = noise[(size_t) (2 * i + c)];
+
+            std::vector<tapLanes::Reads> reads ((size_t) length);
+
+            for (int i = 0; i < length; ++i)
+            {
+                for (int k = 0; k < numTaps; ++k)
+                    tapLanes::setLane (reads[(size_t) i], (size_t) k, lines[(size_t) k].readFor (delayAt (k, i)));
+            }
+
+            // The calls: 1, 2, an odd run and 32, over and over.
+            float peak = 0.0f;
+            const int calls[] { 1, 2, 13, 32 };
+
+            for (int i = 0, call = 0; i < length; ++call)
+            {
+                const auto n = std::min (calls[call % 4], length - i);
+                const float* in[2] { input[0].data() + i, input[numChannels - 1].data() + i };
+                float* out[2] { wet[0].data() + i, wet[numChannels - 1].data() + i };
+                peak = std::max (peak, tapLanes::run (taps, reads.data() + i, true, in, out, numChannels, n));
+                i += n;
+            }
+
+            float plainPeak = 0.0f;
+
+            for (int i = 0; i < length; ++i)
+            {
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    float expected = 0.0f;
+
+                    for (int k = 0; k < numTaps; ++k)
+                    {
+                        const auto tap = (size_t) k;
+                        const auto v = lowPasses[tap].processSample (
+                            c, highPasses[tap].processSample (c, input[c][(size_t) i] + feedback[k] * lastOutput[k]));
+                        const auto read = plainLines[tap].readFor (delayAt (k, i));
+                        const auto y = juce::jlimit (-1.0f, 1.0f, plainLines[tap].writeAndRead (c, v, read));
+                        plainPeak = std::max (plainPeak, std::abs (y));
+                        lastOutput[k] = y;
+                        expected += gains[c][k] * y;
+                    }
+
+                    ASSERT_EQ (firstBitDifference (&expected, &wet[c][(size_t) i], 1), -1)
+                        << "sample " << i << ", channel " << c;
+                }
+            }
+
+            EXPECT_EQ (peak, plainPeak);
+            EXPECT_EQ (plainPeak, 1.0f) << "the limit never held";
+
+            for (int k = 0; k < numTaps; ++k)
+            {
+                EXPECT_EQ (taps.lastOutput[k], lastOutput[k]) << "tap " << k;
+
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    EXPECT_EQ (taps.highPassState[c][k], highPasses[(size_t) k].getState (c)) << "tap " << k;
+                    EXPECT_EQ (taps.lowPassState[c][k], lowPasses[(size_t) k].getState (c)) << "tap " << k;
+                }
+            }
+        }
+    }
+
+    hwy::SetSupportedTargetsForTest (0);
+}
+
+//==============================================================================
 /** The whole effects stage with every shortcut against one that takes none,
     while the controls move between sub-blocks: delay times that glide and
     stand, synced taps under a tempo change, cutoffs, pans and levels,
@@ -155,7 +299,9 @@ protected:
 
     /** Renders noise in pieces, applying one list of changes after each
         piece; shortcuts on or off. */
-    static StereoSignal play (bool shortcuts, const std::vector<std::vector<Change>>& changesAfterPieces, float bpmAfterFirst)
+    static StereoSignal play (bool shortcuts, const std::vector<std::vector<Change>>& changesAfterPieces,
+                              float bpmAfterFirst, int blockSize = EffectsFixture::subBlock, int numChannels = 2,
+                              int piece = 9000)
     {
         fixture->restoreDefaults();
 
@@ -168,7 +314,6 @@ protected:
         stage.getTime().setShortcutsTaken (shortcuts);
         stage.getSpace().setShortcutsTaken (shortcuts);
 
-        constexpr int piece = 9000;
         const auto pieces = (int) changesAfterPieces.size();
         StereoSignal all (piece * pieces);
         const auto noise = yev::test::whiteNoise (piece * pieces, 0.4f, 5);
@@ -183,7 +328,7 @@ protected:
             if (p % 3 == 2)
                 signal = StereoSignal (piece);
 
-            fixture->render (signal);
+            fixture->render (signal, blockSize, numChannels);
             std::copy (signal.left.begin(), signal.left.end(), all.left.begin() + p * piece);
             std::copy (signal.right.begin(), signal.right.end(), all.right.begin() + p * piece);
 
@@ -205,14 +350,16 @@ protected:
         return all;
     }
 
-    static void expectSameWithAndWithout (const std::vector<std::vector<Change>>& changes, float bpmAfterFirst = 120.0f)
+    static void expectSameWithAndWithout (const std::vector<std::vector<Change>>& changes, float bpmAfterFirst = 120.0f,
+                                          int blockSize = EffectsFixture::subBlock, int numChannels = 2,
+                                          int piece = 9000)
     {
-        const auto reference = play (false, changes, bpmAfterFirst);
-        const auto shortcut = play (true, changes, bpmAfterFirst);
+        const auto reference = play (false, changes, bpmAfterFirst, blockSize, numChannels, piece);
+        const auto shortcut = play (true, changes, bpmAfterFirst, blockSize, numChannels, piece);
 
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < numChannels; ++c)
             EXPECT_EQ (firstBitDifference (shortcut.channel (c).data(), reference.channel (c).data(), reference.size()), -1)
-                << "channel " << c;
+                << "channel " << c << ", blocks of " << blockSize << ", " << numChannels << " channel(s)";
     }
 
     static inline std::unique_ptr<EffectsFixture> fixture;
@@ -236,6 +383,44 @@ TEST_F (EffectShortcuts, FourTapsWhoseTimesGlideAndStandPlayAsWorkedOutEverySamp
         {},
         {},
     });
+}
+
+/** "One Tap" runs its four taps side by side in vector lanes; "One Loop"
+    and the plain path run them one by one. Both modes, on every vector
+    target the processor runs, in calls of 1, 2, an odd number and a whole
+    sub-block of samples, stereo and mono: taps gliding from the start,
+    then standing, one gliding again with a feedback above unity held by
+    the limit, the line's end wrapping under the reads, and silence after. */
+TEST_F (EffectShortcuts, TapsSideBySidePlayAsOneByOneInEachModeCallLengthAndVectorTarget)
+{
+    const auto tap = [] (int k, const juce::String& suffix) { return IDs::tapPrefixes[k] + suffix; };
+    for (const auto mode : { 0.0f, 1.0f })
+    {
+        const std::vector<std::vector<Change>> changes {
+            { { IDs::timeOffOn, 1.0f }, { IDs::timeMode, mode }, { tap (0, IDs::Tap::delayTime), 0.1f },
+              { tap (1, IDs::Tap::delayTime), 0.02f }, { tap (2, IDs::Tap::delayTime), 0.0f },
+              { tap (3, IDs::Tap::delayTime), 0.3f }, { tap (0, IDs::Tap::feedback), 0.8f },
+              { tap (1, IDs::Tap::feedback), 1.1f }, { tap (2, IDs::Tap::pan), 0.0f }, { tap (3, IDs::Tap::pan), 1.0f },
+              { tap (0, IDs::Tap::tapLevel), 0.9f }, { tap (1, IDs::Tap::tapLevel), 0.3f },
+              { tap (2, IDs::Tap::tapLevel), 0.6f }, { IDs::timeLoopFeedback, 0.9f }, { IDs::timeLevel, 0.8f } },
+            {},
+            {},
+            { { tap (2, IDs::Tap::delayTime), 0.07f }, { IDs::timeHighpassCutoff, 300.0f } },
+            {},
+            {},
+        };
+
+        for (const auto target : hwy::SupportedAndGeneratedTargets())
+        {
+            SCOPED_TRACE (std::string ("target ") + hwy::TargetName (target) + (mode == 0.0f ? ", One Tap" : ", One Loop"));
+            hwy::SetSupportedTargetsForTest (target);
+            for (const auto blockSize : { 1, 2, 23, EffectsFixture::subBlock })
+                for (const auto numChannels : { 2, 1 })
+                    expectSameWithAndWithout (changes, 120.0f, blockSize, numChannels, 5000);
+        }
+
+        hwy::SetSupportedTargetsForTest (0);
+    }
 }
 
 TEST_F (EffectShortcuts, TheLoopAndSyncedTapsUnderATempoChangePlayAsWorkedOutEverySample)
