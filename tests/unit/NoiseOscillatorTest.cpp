@@ -94,6 +94,17 @@ protected:
 
     void install (int type, const std::vector<float>& samples) { files[juce::String (type)] = floatWav (samples); }
 
+    /** The same 3000 frames of uniform noise as types 0 (fading) and 8 ("BIT"). */
+    void installNoiseForFadingAndBit (juce::int64 randomSeed)
+    {
+        juce::Random random (randomSeed);
+        std::vector<float> samples (3000);
+        for (auto& s : samples)
+            s = random.nextFloat() * 2.0f - 1.0f;
+        install (0, samples);
+        install (8, samples);
+    }
+
     std::unique_ptr<NoiseOscillator> makeOscillator (int type, float sampleRate, float rate = 1.0f)
     {
         auto osc = std::make_unique<NoiseOscillator> (pool);
@@ -472,12 +483,7 @@ TEST (NoiseOscillatorParameters, RequestsTheCurrentTypeWhenBuilt)
     lock was busy (white noise over the last grain value, per sample). */
 TEST_F (NoiseOscillatorTest, ChunkLockGivesExactlyThePerSampleOutput)
 {
-    juce::Random random (7);
-    std::vector<float> samples (3000);
-    for (auto& s : samples)
-        s = random.nextFloat() * 2.0f - 1.0f;
-    install (0, samples);
-    install (8, samples);
+    installNoiseForFadingAndBit (7);
 
     auto chunked = makeOscillator (0, 1000.0f);
     auto perSample = makeOscillator (0, 1000.0f);
@@ -533,12 +539,7 @@ TEST_F (NoiseOscillatorTest, ChunkLockGivesExactlyThePerSampleOutput)
     calls of 1, 2, an odd number and a full block of samples. */
 TEST_F (NoiseOscillatorTest, RenderRunsGiveExactlyTheSteppedOutput)
 {
-    juce::Random random (5);
-    std::vector<float> samples (3000);
-    for (auto& s : samples)
-        s = random.nextFloat() * 2.0f - 1.0f;
-    install (0, samples);
-    install (8, samples);
+    installNoiseForFadingAndBit (5);
 
     constexpr int total = 60000;
 
