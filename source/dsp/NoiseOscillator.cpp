@@ -293,12 +293,87 @@ float NoiseOscillator::getNextSample() noexcept
     return nextSampleWhileLocked (refreshSample());
 }
 
+int NoiseOscillator::plainRunLength (int limit) const noexcept
+{
+    // The positions the run may reach, in exact arithmetic, with a frame to
+    // spare on every side: then every rounded sum below stays on the right
+    // side of its test, as rounding is monotonic and every bound is a whole
+    // number a float holds exactly.
+    const auto length = (double) grainA.length;
+    auto lo = 2.0 - length; // the grain does not end
+    auto hi = length - 2.0;
+
+    const auto fadeLength = (int) ((float) grainA.length * getTypeEntry (currentType.load (std::memory_order_relaxed)).crossfade);
+
+    if (fadeLength > 0)
+    {
+        const auto beforeFade = length - (double) fadeLength - 2.0;
+        lo = juce::jmax (lo, -beforeFade);
+        hi = juce::jmin (hi, beforeFade);
+    }
+
+    lo = juce::jmax (lo, 1.0 - (double) grainA.start); // the read does not wrap
+    hi = juce::jmin (hi, (double) playingLength - 2.0 - (double) grainA.start);
+
+    const auto position = (double) grainA.position;
+
+    if (! (position >= lo && position <= hi))
+        return 0;
+
+    // Each float step moves the position by the rate and at most half a unit
+    // in the last place of a sum below bound; twice that bounds it safely.
+    const auto bound = juce::jmax (std::abs (lo), std::abs (hi)) + 1.0;
+    const auto step = (double) std::abs (rate) + bound * 0x1p-23;
+    const auto room = rate >= 0.0f ? hi - position : position - lo;
+    const auto steps = (int) juce::jmin ((double) limit, room / step);
+
+    return juce::jmin (steps, whiteNoiseLength - 1 - whitePosition);
+}
+
+void NoiseOscillator::renderPlainRun (float* out, int n) noexcept
+{
+    // The plain branch of nextSampleWhileLocked and readGrain, in the same
+    // order, with its tests left out: plainRunLength has shown they pass.
+    const auto* source = playing;
+    const auto* table = white;
+    const auto start = (float) grainA.start;
+    const auto step = rate;
+    auto position = grainA.position;
+    auto w = whitePosition;
+    auto s = 0.0f;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto p = start + position;
+        position += step;
+        s = source[(int) p];
+        out[j] = (float) (table[++w] * whiteLayerGain) + s;
+    }
+
+    grainA.position = position;
+    grainB.active = false;
+    whitePosition = w;
+    lastGrainOutput = s;
+}
+
 void NoiseOscillator::render (float* out, int n) noexcept
 {
     if (lockedForChunk)
     {
-        for (int j = 0; j < n; ++j)
-            out[j] = nextSampleWhileLocked (chunkHasSample);
+        for (int j = 0; j < n;)
+        {
+            if (chunkHasSample)
+            {
+                if (const auto run = plainRunLength (n - j); run > 0)
+                {
+                    renderPlainRun (out + j, run);
+                    j += run;
+                    continue;
+                }
+            }
+
+            out[j++] = nextSampleWhileLocked (chunkHasSample);
+        }
 
         return;
     }

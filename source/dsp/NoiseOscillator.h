@@ -125,6 +125,14 @@ private:
     /** Under request.lock: one output sample; the grains play when the
         request holds a sample. */
     float nextSampleWhileLocked (bool hasSample) noexcept;
+
+    /** Under request.lock with a sample: how many of the next samples (at
+        most limit) the playing grain gives without a fade, a wrap, its end or
+        the white layer's wrap; 0 when the next one needs the full step. */
+    int plainRunLength (int limit) const noexcept;
+
+    /** Under request.lock: n samples of such a run, as n full steps give them. */
+    void renderPlainRun (float* out, int n) noexcept;
     void startGrain (Grain& g) noexcept;
     float readGrain (Grain& g) noexcept;
     int advanceWhite() noexcept;

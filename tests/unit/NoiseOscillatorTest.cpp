@@ -94,6 +94,17 @@ protected:
 
     void install (int type, const std::vector<float>& samples) { files[juce::String (type)] = floatWav (samples); }
 
+    /** The same 3000 frames of uniform noise as types 0 (fading) and 8 ("BIT"). */
+    void installNoiseForFadingAndBit (juce::int64 randomSeed)
+    {
+        juce::Random random (randomSeed);
+        std::vector<float> samples (3000);
+        for (auto& s : samples)
+            s = random.nextFloat() * 2.0f - 1.0f;
+        install (0, samples);
+        install (8, samples);
+    }
+
     std::unique_ptr<NoiseOscillator> makeOscillator (int type, float sampleRate, float rate = 1.0f)
     {
         auto osc = std::make_unique<NoiseOscillator> (pool);
@@ -472,12 +483,7 @@ TEST (NoiseOscillatorParameters, RequestsTheCurrentTypeWhenBuilt)
     lock was busy (white noise over the last grain value, per sample). */
 TEST_F (NoiseOscillatorTest, ChunkLockGivesExactlyThePerSampleOutput)
 {
-    juce::Random random (7);
-    std::vector<float> samples (3000);
-    for (auto& s : samples)
-        s = random.nextFloat() * 2.0f - 1.0f;
-    install (0, samples);
-    install (8, samples);
+    installNoiseForFadingAndBit (7);
 
     auto chunked = makeOscillator (0, 1000.0f);
     auto perSample = makeOscillator (0, 1000.0f);
@@ -522,4 +528,56 @@ TEST_F (NoiseOscillatorTest, ChunkLockGivesExactlyThePerSampleOutput)
     }
 
     EXPECT_EQ (differing, 0);
+}
+
+/*  render gives the plain stretches of a grain in one run, without its fade,
+    wrap and end tests; what it gives must be the stepped output of
+    getNextSample bit for bit. Short grains (1.5 to 5 seconds at 1000 Hz) read
+    from a 3000-frame sample wrap and cross-fade again and again, and 60000
+    samples take the white layer past its end; every rate direction, a rate of
+    zero and one below a frame per hundred steps, with and without fades, and
+    calls of 1, 2, an odd number and a full block of samples. */
+TEST_F (NoiseOscillatorTest, RenderRunsGiveExactlyTheSteppedOutput)
+{
+    installNoiseForFadingAndBit (5);
+
+    constexpr int total = 60000;
+
+    for (const auto type : { 0, 8 })
+    {
+        for (const auto rate : { 1.0f, -1.0f, 0.37f, -0.6f, 0.0f, 0.003f })
+        {
+            for (const auto callLength : { 1, 2, 13, 64 })
+            {
+                SCOPED_TRACE (testing::Message() << "type " << type << ", rate " << rate << ", calls of " << callLength);
+
+                auto rendered = makeOscillator (type, 1000.0f, rate);
+                auto stepped = makeOscillator (type, 1000.0f, rate);
+                rendered->setRandomSeed (23);
+                stepped->setRandomSeed (23);
+
+                std::vector<float> block ((size_t) callLength);
+                int firstDifference = -1;
+
+                for (int done = 0; done < total && firstDifference < 0; done += callLength)
+                {
+                    rendered->beginChunk();
+                    stepped->beginChunk();
+                    rendered->render (block.data(), callLength);
+
+                    for (int i = 0; i < callLength; ++i)
+                    {
+                        const auto expected = stepped->getNextSample();
+                        if (block[(size_t) i] != expected && firstDifference < 0)
+                            firstDifference = done + i;
+                    }
+
+                    rendered->endChunk();
+                    stepped->endChunk();
+                }
+
+                EXPECT_EQ (firstDifference, -1);
+            }
+        }
+    }
 }
