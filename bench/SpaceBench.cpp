@@ -92,8 +92,40 @@ void spaceReverb (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations() * subBlock);
 }
+
+/** Both channels' reverbs, as Space runs them on a stereo block. */
+void spaceReverbPair (benchmark::State& state)
+{
+    auto left = std::make_unique<plugin::dsp::DiffusionReverb>();
+    auto right = std::make_unique<plugin::dsp::DiffusionReverb>();
+    right->setRandomSeed (2);
+
+    for (auto* reverb : { left.get(), right.get() })
+    {
+        reverb->setSampleRate (sampleRate);
+        reverb->setDiffusion (0.7f);
+    }
+
+    const auto noise = noiseBlocks (2);
+    juce::AudioBuffer<float> buffer (2, subBlock);
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, noise, c, position, subBlock);
+
+        plugin::dsp::DiffusionReverb::processPair (*left, *right, buffer, 0, subBlock);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::DoNotOptimize (buffer.getReadPointer (1));
+        position = (position + subBlock) % noise.getNumSamples();
+    }
+
+    state.SetItemsProcessed (state.iterations() * subBlock);
+}
 } // namespace
 
 BENCHMARK (spaceGrains)->ArgName ("grains")->Arg (8)->Arg (64);
 BENCHMARK (spaceSwirl);
 BENCHMARK (spaceReverb);
+BENCHMARK (spaceReverbPair);
