@@ -1,12 +1,17 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "dsp/DiffusionReverb.h"
 #include "dsp/Random15.h"
 #include "dsp/Space.h"
 
 /*  Space's three stages alone, per 64-sample sub-block of 48 kHz noise: the
     grain loop of one channel (the count of grains from the argument), the
-    swirl on both channels fully in, and one channel's diffusion reverb. */
+    swirl on both channels fully in, and one channel's diffusion reverb and
+    both channels' side by side. */
 
 namespace
 {
@@ -72,28 +77,57 @@ void spaceSwirl (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * subBlock);
 }
 
-void spaceReverb (benchmark::State& state)
+/** The diffusion reverbs of the channels (their dither started apart, as
+    Space starts them) on numChannels channels of noise, processed in
+    place by process (reverbs, buffer) each sub-block. */
+template <class Process>
+void runReverbs (benchmark::State& state, int numChannels, Process&& process)
 {
-    auto reverb = std::make_unique<plugin::dsp::DiffusionReverb>();
-    reverb->setSampleRate (sampleRate);
-    reverb->setDiffusion (0.7f);
+    std::vector<std::unique_ptr<plugin::dsp::DiffusionReverb>> reverbs;
 
-    const auto noise = noiseBlocks (1);
-    juce::AudioBuffer<float> buffer (1, subBlock);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& reverb = *reverbs.emplace_back (std::make_unique<plugin::dsp::DiffusionReverb>());
+        reverb.setRandomSeed ((std::uint32_t) c + 1);
+        reverb.setSampleRate (sampleRate);
+        reverb.setDiffusion (0.7f);
+    }
+
+    const auto noise = noiseBlocks (numChannels);
+    juce::AudioBuffer<float> buffer (numChannels, subBlock);
     int position = 0;
 
     for (auto _ : state)
     {
-        buffer.copyFrom (0, 0, noise, 0, position, subBlock);
-        reverb->process (buffer, 0, 0, subBlock);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        for (int c = 0; c < numChannels; ++c)
+            buffer.copyFrom (c, 0, noise, c, position, subBlock);
+
+        process (reverbs, buffer);
+
+        for (int c = 0; c < numChannels; ++c)
+            benchmark::DoNotOptimize (buffer.getReadPointer (c));
+
         position = (position + subBlock) % noise.getNumSamples();
     }
 
     state.SetItemsProcessed (state.iterations() * subBlock);
+}
+
+void spaceReverb (benchmark::State& state)
+{
+    runReverbs (state, 1, [] (auto& reverbs, auto& buffer) { reverbs[0]->process (buffer, 0, 0, subBlock); });
+}
+
+/** Both channels' reverbs side by side, as Space runs them on a stereo block. */
+void spaceReverbPair (benchmark::State& state)
+{
+    runReverbs (state, 2,
+                [] (auto& reverbs, auto& buffer)
+                { plugin::dsp::DiffusionReverb::processPair (*reverbs[0], *reverbs[1], buffer, 0, subBlock); });
 }
 } // namespace
 
 BENCHMARK (spaceGrains)->ArgName ("grains")->Arg (8)->Arg (64);
 BENCHMARK (spaceSwirl);
 BENCHMARK (spaceReverb);
+BENCHMARK (spaceReverbPair);

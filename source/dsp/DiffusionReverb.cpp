@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include <emmintrin.h>
+
 namespace plugin::dsp
 {
 namespace
@@ -34,6 +36,68 @@ namespace
         std::memcpy (&x, &bits, sizeof x);
         return x;
     }
+
+    /** Two doubles side by side, one per channel: each operation is the
+        one a lone double would take, lane by lane, to the bit. */
+    struct DoublePair
+    {
+        __m128d v;
+    };
+
+    inline DoublePair operator+ (DoublePair a, DoublePair b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
+    inline DoublePair operator- (DoublePair a, DoublePair b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
+    inline DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
+    inline DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
+    inline DoublePair operator* (DoublePair a, double b) noexcept { return { _mm_mul_pd (a.v, _mm_set1_pd (b)) }; }
+    inline DoublePair operator* (double a, DoublePair b) noexcept { return { _mm_mul_pd (_mm_set1_pd (a), b.v) }; }
+    inline DoublePair operator/ (DoublePair a, double b) noexcept { return { _mm_div_pd (a.v, _mm_set1_pd (b)) }; }
+
+    /** The value type for one lane or two, and moving values in and out. */
+    template <int numLanes>
+    struct Lanes;
+
+    template <>
+    struct Lanes<1>
+    {
+        using Value = double;
+
+        static double join (const std::array<double, 1>& x) noexcept { return x[0]; }
+        static std::array<double, 1> split (double x) noexcept { return { x }; }
+        static double zeroBelow (double x, double limit) noexcept { return std::abs (x) < limit ? 0.0 : x; }
+
+        /** Writes the value at at[0] and returns what follows it. */
+        static double exchange (const std::array<double*, 1>& at, double value) noexcept
+        {
+            at[0][0] = value;
+            return at[0][1];
+        }
+    };
+
+    template <>
+    struct Lanes<2>
+    {
+        using Value = DoublePair;
+
+        static DoublePair join (const std::array<double, 2>& x) noexcept { return { _mm_set_pd (x[1], x[0]) }; }
+
+        static std::array<double, 2> split (DoublePair x) noexcept
+        {
+            return { _mm_cvtsd_f64 (x.v), _mm_cvtsd_f64 (_mm_unpackhi_pd (x.v, x.v)) };
+        }
+
+        static DoublePair zeroBelow (DoublePair x, double limit) noexcept
+        {
+            const auto magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), x.v);
+            return { _mm_andnot_pd (_mm_cmplt_pd (magnitude, _mm_set1_pd (limit)), x.v) };
+        }
+
+        static DoublePair exchange (const std::array<double*, 2>& at, DoublePair value) noexcept
+        {
+            _mm_storel_pd (at[0], value.v);
+            _mm_storeh_pd (at[1], value.v);
+            return { _mm_loadh_pd (_mm_load_sd (at[0] + 1), at[1] + 1) };
+        }
+    };
 } // namespace
 
 void DiffusionReverb::setSampleRate (float newSampleRate) noexcept
@@ -80,11 +144,7 @@ void DiffusionReverb::clearMemory() noexcept
 
 void DiffusionReverb::skipSilence (int numSamples) noexcept
 {
-    const auto stepEvery = getStepInterval();
-
-    if (cycle > stepEvery - 1)
-        cycle = stepEvery - 1;
-
+    const auto stepEvery = clampCycle();
     cycle = (cycle + numSamples) % stepEvery;
 }
 
@@ -94,81 +154,137 @@ int DiffusionReverb::getStepInterval() const noexcept
     return juce::jlimit (1, 4, (int) std::floor (overall));
 }
 
-/** The delay lines' positions, the feedback path and the drift, copied out
-    of the reverb for one call of process and stored back after it. Held in
-    locals, they stay in registers: kept in the object, every write into the
-    delay memory (doubles, as they are) would make them be read again.
+/** The delay lines' positions, the feedback path and the drift of one
+    reverb or two side by side, copied out for one call of process and
+    stored back after it. Held in locals, they stay in registers: kept in
+    the object, every write into the delay memory (doubles, as they are)
+    would make them be read again.
 
     Between two wraps of any line, every line's position just moves one on
     per step: such a straight stretch writes and reads each line at its
     start plus the steps taken, without checking twelve positions a step. */
+template <int numLanes>
 struct DiffusionReverb::Network
 {
-    explicit Network (DiffusionReverb& r) noexcept
-        : reverb (r), positions (r.positions), lengths (r.lengths), feedback (r.feedback),
-          feedbackSmooth (r.feedbackSmooth), drift (r.drift)
-    {
-        for (size_t line = 0; line < (size_t) numLines; ++line)
-            memory[line] = r.memories.data() + r.offsets[line];
+    using Lane = Lanes<numLanes>;
+    using Value = typename Lane::Value;
+    static constexpr auto lanes = (size_t) numLanes;
 
+    explicit Network (const std::array<DiffusionReverb*, lanes>& r) noexcept
+        : reverbs (r)
+    {
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            positions[k] = r[k]->positions;
+            lengths[k] = r[k]->lengths;
+
+            for (size_t line = 0; line < (size_t) numLines; ++line)
+                memory[k][line] = r[k]->memories.data() + r[k]->offsets[line];
+        }
+
+        for (size_t j = 0; j < 4; ++j)
+        {
+            feedback[j] = gather ([j] (const DiffusionReverb& x) { return x.feedback[j]; });
+            feedbackSmooth[j] = gather ([j] (const DiffusionReverb& x) { return x.feedbackSmooth[j]; });
+        }
+
+        drift = gather ([] (const DiffusionReverb& x) { return x.drift; });
         beginStraight();
     }
 
     ~Network()
     {
         endStraight();
-        reverb.positions = positions;
-        reverb.feedback = feedback;
-        reverb.feedbackSmooth = feedbackSmooth;
-        reverb.drift = drift;
+
+        for (size_t k = 0; k < lanes; ++k)
+            reverbs[k]->positions = positions[k];
+
+        for (size_t j = 0; j < 4; ++j)
+        {
+            scatter (feedback[j], [j] (DiffusionReverb& x) -> double& { return x.feedback[j]; });
+            scatter (feedbackSmooth[j], [j] (DiffusionReverb& x) -> double& { return x.feedbackSmooth[j]; });
+        }
+
+        scatter (drift, [] (DiffusionReverb& x) -> double& { return x.drift; });
+    }
+
+    template <class Get>
+    Value gather (Get&& get) const noexcept
+    {
+        std::array<double, lanes> x {};
+
+        for (size_t k = 0; k < lanes; ++k)
+            x[k] = get (*reverbs[k]);
+
+        return Lane::join (x);
+    }
+
+    template <class Get>
+    void scatter (Value value, Get&& get) const noexcept
+    {
+        const auto x = Lane::split (value);
+
+        for (size_t k = 0; k < lanes; ++k)
+            get (*reverbs[k]) = x[k];
     }
 
     /** One step of the network. While stepsChecked is off, the steps go
         straight while they can. */
-    forcedinline double step (double input, double regen, double smooth, double driftGain) noexcept
+    forcedinline Value step (Value input, Value regen, Value keep, Value smooth, Value driftGain) noexcept
     {
         if (straightLeft > 0)
         {
             --straightLeft;
             const auto out = stepWith (
-                [this] (int line, double value)
+                [this] (int line, Value value)
                 {
-                    auto* at = straightFrom[(size_t) line] + taken;
-                    at[0] = value;
-                    return at[1];
+                    std::array<double*, lanes> at {};
+
+                    for (size_t k = 0; k < lanes; ++k)
+                        at[k] = straightFrom[k][(size_t) line] + taken;
+
+                    return Lane::exchange (at, value);
                 },
-                input, regen, smooth, driftGain);
+                input, regen, keep, smooth, driftGain);
             ++taken;
             return out;
         }
 
         endStraight();
-        const auto out = stepWith ([this] (int line, double value) { return writeAndRead (line, value); }, input,
-                                   regen, smooth, driftGain);
+        const auto out = stepWith ([this] (int line, Value value) { return writeAndRead (line, value); }, input,
+                                   regen, keep, smooth, driftGain);
         beginStraight();
         return out;
     }
 
-    /** Writes at the line's position, advances it and returns the oldest value. */
-    forcedinline double writeAndRead (int line, double value) noexcept
+    /** Writes at each lane's position, advances it and returns the oldest value. */
+    forcedinline Value writeAndRead (int line, Value value) noexcept
     {
-        auto* lineMemory = memory[(size_t) line];
-        auto& position = positions[(size_t) line];
-        lineMemory[position] = value;
+        const auto in = Lane::split (value);
+        std::array<double, lanes> out {};
 
-        if (++position > lengths[(size_t) line] || position < 0)
-            position = 0;
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            auto* lineMemory = memory[k][(size_t) line];
+            auto& position = positions[k][(size_t) line];
+            lineMemory[position] = in[k];
 
-        return lineMemory[position];
+            if (++position > lengths[k][(size_t) line] || position < 0)
+                position = 0;
+
+            out[k] = lineMemory[position];
+        }
+
+        return Lane::join (out);
     }
 
     template <class WriteAndRead>
-    forcedinline double stepWith (WriteAndRead&& writeAndReadLine, double input, double regen, double smooth,
-                                  double driftGain) noexcept
+    forcedinline Value stepWith (WriteAndRead&& writeAndReadLine, Value input, Value regen, Value keep, Value smooth,
+                                 Value driftGain) noexcept
     {
         for (size_t k = 0; k < 4; ++k)
         {
-            const auto v = (1.0 - smooth) * feedback[k] + smooth * feedbackSmooth[k];
+            const auto v = keep * feedback[k] + smooth * feedbackSmooth[k];
             feedback[k] = v;
             feedbackSmooth[k] = v;
         }
@@ -198,91 +314,158 @@ struct DiffusionReverb::Network
         return (oE + oF + oG + oH) * 0.125;
     }
 
-    /** How many steps every line can take before its position wraps (or
-        none, for a position outside its line), from where each stands. */
+    /** How many steps every line of every lane can take before its position
+        wraps (or none, for a position outside its line), from where each
+        stands. */
     void beginStraight() noexcept
     {
         taken = 0;
         straightLeft = stepsChecked ? 0 : std::numeric_limits<int>::max();
 
-        for (size_t line = 0; line < (size_t) numLines; ++line)
+        for (size_t k = 0; k < lanes; ++k)
         {
-            const auto position = positions[line];
-            straightLeft = position < 0 ? 0 : std::min (straightLeft, std::max (0, lengths[line] - position));
-            straightFrom[line] = memory[line] + position;
+            for (size_t line = 0; line < (size_t) numLines; ++line)
+            {
+                const auto position = positions[k][line];
+                straightLeft = position < 0 ? 0 : std::min (straightLeft, std::max (0, lengths[k][line] - position));
+                straightFrom[k][line] = memory[k][line] + position;
+            }
         }
     }
 
     void endStraight() noexcept
     {
-        for (auto& position : positions)
-            position += taken;
+        for (auto& lanePositions : positions)
+            for (auto& position : lanePositions)
+                position += taken;
 
         taken = 0;
     }
 
-    DiffusionReverb& reverb;
-    const bool stepsChecked = reverb.stepsChecked;
-    std::array<double*, numLines> memory {};
-    std::array<double*, numLines> straightFrom {};
-    std::array<int, numLines> positions;
-    const std::array<int, numLines> lengths;
-    std::array<double, 4> feedback, feedbackSmooth;
-    double drift;
+    const std::array<DiffusionReverb*, lanes> reverbs;
+    const bool stepsChecked = reverbs[0]->stepsChecked;
+    std::array<std::array<double*, numLines>, lanes> memory {};
+    std::array<std::array<double*, numLines>, lanes> straightFrom {};
+    std::array<std::array<int, numLines>, lanes> positions {};
+    std::array<std::array<int, numLines>, lanes> lengths {};
+    std::array<Value, 4> feedback {}, feedbackSmooth {};
+    Value drift {};
     int taken = 0;
     int straightLeft = 0;
 };
 
-void DiffusionReverb::process (juce::AudioBuffer<float>& buffer, int channel, int start, int length) noexcept
+int DiffusionReverb::clampCycle() noexcept
 {
-    const auto overall = sampleRate * 2.2675737e-05f;
     const auto stepEvery = getStepInterval();
 
     if (cycle > stepEvery - 1)
         cycle = stepEvery - 1;
 
-    const auto scale = size * 1.77f + 0.1f;
+    return stepEvery;
+}
 
-    for (size_t line = 0; line < (size_t) numLines; ++line)
-        lengths[line] = std::min ((int) (scale * (float) primes[line]), capacities[line] - 1);
+void DiffusionReverb::process (juce::AudioBuffer<float>& buffer, int channel, int start, int length) noexcept
+{
+    processLanes<1> ({ this }, { buffer.getWritePointer (channel, start) }, length);
+}
 
-    const auto regen = (double) regenAmount * 0.03125 + 0.0625;
-    const auto toneSquared = (double) tone * (double) tone;
-    const auto lowpass = (1.0 - toneSquared) / std::sqrt ((double) overall);
-    const auto smooth = toneSquared * 0.6180339887498949;
-    const auto driftGain = (0.3 - (double) regenAmount * 0.22) * (double) tone * 0.1;
+void DiffusionReverb::processPair (DiffusionReverb& left, DiffusionReverb& right, juce::AudioBuffer<float>& buffer,
+                                   int start, int length) noexcept
+{
+    // Side by side, both networks must step on the same samples.
+    if (left.clampCycle() != right.clampCycle() || left.cycle != right.cycle
+        || left.stepsChecked != right.stepsChecked)
+    {
+        left.process (buffer, 0, start, length);
+        right.process (buffer, 1, start, length);
+        return;
+    }
 
-    const auto wet = (double) juce::jlimit (0.0f, 1.0f, mix);
-    const auto dry = (double) juce::jlimit (0.0f, 1.0f, 1.0f - mix);
+    processLanes<2> ({ &left, &right }, { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) },
+                     length);
+}
 
-    auto* data = buffer.getWritePointer (channel, start);
+template <int numLanes>
+void DiffusionReverb::processLanes (const std::array<DiffusionReverb*, (size_t) numLanes>& reverbs,
+                                    const std::array<float*, (size_t) numLanes>& data, int length) noexcept
+{
+    using Lane = Lanes<numLanes>;
+    using Value = typename Lane::Value;
+    constexpr auto lanes = (size_t) numLanes;
+
+    const auto stepEvery = reverbs[0]->clampCycle();
+
+    std::array<double, lanes> regen {}, lowpass {}, keepLowpass {}, keep {}, smooth {}, driftGain {}, wet {}, dry {};
+
+    for (size_t k = 0; k < lanes; ++k)
+    {
+        auto& r = *reverbs[k];
+        r.clampCycle();
+        const auto overall = r.sampleRate * 2.2675737e-05f;
+        const auto scale = r.size * 1.77f + 0.1f;
+
+        for (size_t line = 0; line < (size_t) numLines; ++line)
+            r.lengths[line] = std::min ((int) (scale * (float) primes[line]), capacities[line] - 1);
+
+        regen[k] = (double) r.regenAmount * 0.03125 + 0.0625;
+        const auto toneSquared = (double) r.tone * (double) r.tone;
+        lowpass[k] = (1.0 - toneSquared) / std::sqrt ((double) overall);
+        keepLowpass[k] = 1.0 - lowpass[k];
+        smooth[k] = toneSquared * 0.6180339887498949;
+        keep[k] = 1.0 - smooth[k];
+        driftGain[k] = (0.3 - (double) r.regenAmount * 0.22) * (double) r.tone * 0.1;
+        wet[k] = (double) juce::jlimit (0.0f, 1.0f, r.mix);
+        dry[k] = (double) juce::jlimit (0.0f, 1.0f, 1.0f - r.mix);
+    }
+
+    const auto regenValue = Lane::join (regen);
+    const auto lowpassValue = Lane::join (lowpass);
+    const auto keepLowpassValue = Lane::join (keepLowpass);
+    const auto keepValue = Lane::join (keep);
+    const auto smoothValue = Lane::join (smooth);
+    const auto driftGainValue = Lane::join (driftGain);
+    const auto wetValue = Lane::join (wet);
+    const auto dryValue = Lane::join (dry);
 
     // The rest of the moving state in locals too, for the same reason.
-    Network network (*this);
-    auto inputState = inputFilter;
-    auto outputState = outputFilter;
-    auto stepValues = steps;
-    auto dither = ditherState;
-    auto at = cycle;
+    Network<numLanes> network (reverbs);
+    const auto gather = [&network] (auto&& get) { return network.gather (get); };
+    auto inputState = gather ([] (const DiffusionReverb& r) { return r.inputFilter; });
+    auto outputState = gather ([] (const DiffusionReverb& r) { return r.outputFilter; });
+    std::array<Value, 5> stepValues {};
+
+    for (size_t j = 0; j < stepValues.size(); ++j)
+        stepValues[j] = gather ([j] (const DiffusionReverb& r) { return r.steps[j]; });
+
+    std::array<std::uint32_t, lanes> dither {};
+
+    for (size_t k = 0; k < lanes; ++k)
+        dither[k] = reverbs[k]->ditherState;
+
+    auto at = reverbs[0]->cycle;
 
     for (int i = 0; i < length; ++i)
     {
-        auto x = (double) data[i];
+        std::array<double, lanes> input {};
 
-        // Silence would drive the network into denormal numbers.
-        if (std::abs (x) < 1.18e-23)
-            x = (double) dither * 1.18e-17;
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            input[k] = (double) data[k][i];
 
-        if (std::abs (inputState) < 1.18e-37)
-            inputState = 0.0;
+            // Silence would drive the network into denormal numbers.
+            if (std::abs (input[k]) < 1.18e-23)
+                input[k] = (double) dither[k] * 1.18e-17;
+        }
 
-        inputState = inputState * (1.0 - lowpass) + x * lowpass;
+        const auto x = Lane::join (input);
+        inputState = Lane::zeroBelow (inputState, 1.18e-37);
+        inputState = inputState * keepLowpassValue + x * lowpassValue;
 
-        double y = 0.0;
+        Value y {};
 
         if (++at == stepEvery)
         {
-            const auto s = network.step (inputState, regen, smooth, driftGain);
+            const auto s = network.step (inputState, regenValue, keepValue, smoothValue, driftGainValue);
 
             switch (stepEvery)
             {
@@ -320,28 +503,40 @@ void DiffusionReverb::process (juce::AudioBuffer<float>& buffer, int channel, in
             y = stepValues[(size_t) at];
         }
 
-        if (std::abs (outputState) < 1.18e-37)
-            outputState = 0.0;
+        outputState = Lane::zeroBelow (outputState, 1.18e-37);
+        outputState = outputState * keepLowpassValue + y * lowpassValue;
 
-        outputState = outputState * (1.0 - lowpass) + y * lowpass;
+        const auto mixed = Lane::split (wetValue * outputState + dryValue * x);
 
-        auto out = (float) (wet * outputState + dry * x);
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            auto out = (float) mixed[k];
 
-        // A float's exponent lies within -148 .. 128, so 2^(exponent + 62)
-        // is a normal double.
-        const auto exponent = frexpExponent (out);
-        dither ^= dither << 13;
-        dither ^= dither >> 17;
-        dither ^= dither << 5;
-        out = (float) ((double) out + ((double) dither - 2147483647.0) * 5.5e-36 * powerOfTwo (exponent + 62));
+            // A float's exponent lies within -148 .. 128, so 2^(exponent + 62)
+            // is a normal double.
+            const auto exponent = frexpExponent (out);
+            auto& d = dither[k];
+            d ^= d << 13;
+            d ^= d >> 17;
+            d ^= d << 5;
+            out = (float) ((double) out + ((double) d - 2147483647.0) * 5.5e-36 * powerOfTwo (exponent + 62));
 
-        data[i] = out;
+            data[k][i] = out;
+        }
     }
 
-    inputFilter = inputState;
-    outputFilter = outputState;
-    steps = stepValues;
-    ditherState = dither;
-    cycle = at;
+    for (size_t k = 0; k < lanes; ++k)
+    {
+        auto& r = *reverbs[k];
+        r.ditherState = dither[k];
+        r.cycle = at;
+    }
+
+    const auto store = [&network] (Value value, auto&& get) { network.scatter (value, get); };
+    store (inputState, [] (DiffusionReverb& r) -> double& { return r.inputFilter; });
+    store (outputState, [] (DiffusionReverb& r) -> double& { return r.outputFilter; });
+
+    for (size_t j = 0; j < stepValues.size(); ++j)
+        store (stepValues[j], [j] (DiffusionReverb& r) -> double& { return r.steps[j]; });
 }
 } // namespace plugin::dsp

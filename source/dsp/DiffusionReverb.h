@@ -63,6 +63,12 @@ public:
     /** In place on one channel of the buffer. */
     void process (juce::AudioBuffer<float>& buffer, int channel, int start, int length) noexcept;
 
+    /** Channels 0 and 1 of the buffer through left and right, in place: the
+        same samples as processing each alone, the two run side by side
+        while their networks step on the same samples. */
+    static void processPair (DiffusionReverb& left, DiffusionReverb& right, juce::AudioBuffer<float>& buffer,
+                             int start, int length) noexcept;
+
     /** Samples per network step at the prepared rate (1 to 4). */
     int getStepInterval() const noexcept;
 
@@ -82,8 +88,19 @@ private:
     static constexpr int totalCapacity = diffusionReverbLines::offsetOf (numLines);
     static constexpr int offsetOf (int line) noexcept { return diffusionReverbLines::offsetOf (line); }
 
-    /** The network's moving state held in locals for one call of process. */
+    /** The network's moving state held in locals for one call of process,
+        for one reverb or two side by side. */
+    template <int numLanes>
     struct Network;
+
+    /** Processes each reverb's samples in place, their networks stepping on
+        the same samples. */
+    template <int numLanes>
+    static void processLanes (const std::array<DiffusionReverb*, (size_t) numLanes>& reverbs,
+                              const std::array<float*, (size_t) numLanes>& data, int length) noexcept;
+
+    /** Keeps the step phase within the interval and returns the interval. */
+    int clampCycle() noexcept;
 
     float sampleRate = -1.0f;
     float size = 0.8f;

@@ -371,8 +371,10 @@ void Space::process (juce::AudioBuffer<float>& buffer, int numChannels, int star
 
     swirl.process (wetBuffer, numChannels, start, length);
 
-    for (int c = 0; c < numChannels; ++c)
-        reverbs[(size_t) c].process (wetBuffer, c, start, length);
+    if (numChannels == 2)
+        DiffusionReverb::processPair (reverbs[0], reverbs[1], wetBuffer, start, length);
+    else if (numChannels == 1)
+        reverbs[0].process (wetBuffer, 0, start, length);
 
     for (int c = 0; c < numChannels; ++c)
     {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -305,6 +307,70 @@ TEST_P (DiffusionReverbStepTest, AnyCallLengthsAndStraightStepsGiveTheSameSample
                 ASSERT_EQ (split[(size_t) i], whole[(size_t) i])
                     << "sample " << i << ", first piece " << *pieces.begin() << (checked ? ", checked" : ", straight");
         }
+    }
+}
+
+// The two channels are separate reverbs, with their own input, diffusion and
+// dither. Run side by side, each gives what it gives rendered alone, sample
+// for sample: from the start, after the left one ran on alone for a sample
+// (its network then steps on other samples than the right one's) and for
+// some steps (its lines then wrap at other steps).
+TEST_P (DiffusionReverbStepTest, ChannelsSideBySideGiveWhatEachGivesAlone)
+{
+    const auto& c = GetParam();
+    const int n = 12000 * c.stepEvery;
+
+    juce::Random random (5);
+    juce::AudioBuffer<float> input (2, n);
+    input.clear();
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < n / 2; ++i)
+            input.setSample (channel, i, (random.nextFloat() - 0.5f) * (i < n / 4 ? 1.0f : 0.01f));
+
+    const std::array<float, 2> diffusions { 0.7f, 0.3f };
+
+    const auto prepare = [&] (plugin::dsp::DiffusionReverb& reverb, int channel)
+    {
+        reverb.setRandomSeed ((std::uint32_t) channel + 1);
+        reverb.setSampleRate (c.sampleRate);
+        reverb.setDiffusion (diffusions[(size_t) channel]);
+    };
+
+    for (const auto lead : { 0, 1, 37 * c.stepEvery })
+    {
+        // Each alone; the right one plays only once both do.
+        juce::AudioBuffer<float> alone (input);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            plugin::dsp::DiffusionReverb reverb;
+            prepare (reverb, channel);
+            const auto from = channel == 0 ? 0 : lead;
+            reverb.process (alone, channel, from, n - from);
+        }
+
+        juce::AudioBuffer<float> paired (input);
+        plugin::dsp::DiffusionReverb left, right;
+        prepare (left, 0);
+        prepare (right, 1);
+        left.process (paired, 0, 0, lead);
+
+        const std::array<int, 3> pieces { 64, 33, 2 };
+
+        for (int position = lead, k = 0; position < n; ++k)
+        {
+            const auto length = std::min (pieces[(size_t) k % pieces.size()], n - position);
+            plugin::dsp::DiffusionReverb::processPair (left, right, paired, position, length);
+            position += length;
+        }
+
+        EXPECT_GT (yev::test::rms (alone.getReadPointer (1, n / 2), n / 2), 1.0e-4f);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (paired.getSample (channel, i), alone.getSample (channel, i))
+                    << "channel " << channel << ", sample " << i << ", lead " << lead;
     }
 }
 
