@@ -6,7 +6,12 @@
 #include <cstring>
 #include <limits>
 
-#include <emmintrin.h>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+ #define YEV_REVERB_PAIRS 1
+#else
+ #define YEV_REVERB_PAIRS 0
+#endif
 
 namespace plugin::dsp
 {
@@ -37,6 +42,7 @@ namespace
         return x;
     }
 
+#if YEV_REVERB_PAIRS
     /** Two doubles side by side, one per channel: each operation is the
         one a lone double would take, lane by lane, to the bit. */
     struct DoublePair
@@ -51,6 +57,8 @@ namespace
     inline DoublePair operator* (DoublePair a, double b) noexcept { return { _mm_mul_pd (a.v, _mm_set1_pd (b)) }; }
     inline DoublePair operator* (double a, DoublePair b) noexcept { return { _mm_mul_pd (_mm_set1_pd (a), b.v) }; }
     inline DoublePair operator/ (DoublePair a, double b) noexcept { return { _mm_div_pd (a.v, _mm_set1_pd (b)) }; }
+
+#endif
 
     /** The value type for one lane or two, and moving values in and out. */
     template <int numLanes>
@@ -73,6 +81,7 @@ namespace
         }
     };
 
+#if YEV_REVERB_PAIRS
     template <>
     struct Lanes<2>
     {
@@ -98,6 +107,7 @@ namespace
             return { _mm_loadh_pd (_mm_load_sd (at[0] + 1), at[1] + 1) };
         }
     };
+#endif
 } // namespace
 
 void DiffusionReverb::setSampleRate (float newSampleRate) noexcept
@@ -373,7 +383,7 @@ void DiffusionReverb::processPair (DiffusionReverb& left, DiffusionReverb& right
                                    int start, int length) noexcept
 {
     // Side by side, both networks must step on the same samples.
-    if (left.clampCycle() != right.clampCycle() || left.cycle != right.cycle
+    if (! YEV_REVERB_PAIRS || left.clampCycle() != right.clampCycle() || left.cycle != right.cycle
         || left.stepsChecked != right.stepsChecked)
     {
         left.process (buffer, 0, start, length);
@@ -381,8 +391,10 @@ void DiffusionReverb::processPair (DiffusionReverb& left, DiffusionReverb& right
         return;
     }
 
+#if YEV_REVERB_PAIRS
     processLanes<2> ({ &left, &right }, { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) },
                      length);
+#endif
 }
 
 template <int numLanes>
