@@ -199,6 +199,8 @@ private:
     TimeInfoProvider timeInfo;
     GlobalTuningProvider globalTuning;
     UserSettings userSettings;
+    // Declared before the parameters so they outlive them: the parameters that feed
+    // modulation sources count their stream changes into a counter the modulators own.
     plugin::Modulators modulators;
     plugin::Parameters parameters;
     InstanceSettings instanceSettings;
