@@ -113,10 +113,11 @@ float Basic_LFO::getNextSample() noexcept
 }
 
 /** getNextSample's state and operations one for one, held in locals so
-    that a run of unread samples keeps it in registers. */
-struct Basic_LFO::Skipper
+    that a run of samples keeps it in registers; current is the value
+    getNextSample would have returned. */
+struct Basic_LFO::Stepper
 {
-    explicit Skipper (const Basic_LFO& lfo) noexcept
+    explicit Stepper (const Basic_LFO& lfo) noexcept
         : step (std::max (lfo.phaseIncrement, 0.0f)),
           fadeStep (lfo.fadeIncrement),
           coefficient (lfo.smoother.coefficient),
@@ -201,7 +202,7 @@ struct Basic_LFO::Skipper
 
 void Basic_LFO::skip (int n) noexcept
 {
-    Skipper s { *this };
+    Stepper s { *this };
     int i = 0;
 
     for (; i < n && s.fadeAt != tableLength; ++i)
@@ -213,26 +214,44 @@ void Basic_LFO::skip (int n) noexcept
     s.storeInto (*this);
 }
 
-void Basic_LFO::skip (Basic_LFO& a, Basic_LFO& b, int n) noexcept
+template <class Sink>
+void Basic_LFO::stepPair (Basic_LFO& a, Basic_LFO& b, int n, Sink&& sink) noexcept
 {
     // Each smoother's chain of additions waits on its last; two chains side
     // by side keep the processor busy while either waits.
-    Skipper s { a }, t { b };
+    Stepper s { a }, t { b };
     int i = 0;
 
     for (; i < n && (s.fadeAt != tableLength || t.fadeAt != tableLength); ++i)
     {
         s.next();
         t.next();
+        sink (i, s.current, t.current);
     }
 
     for (; i < n; ++i)
     {
         s.next<true>();
         t.next<true>();
+        sink (i, s.current, t.current);
     }
 
     s.storeInto (a);
     t.storeInto (b);
+}
+
+void Basic_LFO::skip (Basic_LFO& a, Basic_LFO& b, int n) noexcept
+{
+    stepPair (a, b, n, [] (int, float, float) {});
+}
+
+void Basic_LFO::render (Basic_LFO& a, Basic_LFO& b, float* intoA, float* intoB, int n) noexcept
+{
+    stepPair (a, b, n,
+              [intoA, intoB] (int i, float valueA, float valueB)
+              {
+                  intoA[i] = valueA;
+                  intoB[i] = valueB;
+              });
 }
 } // namespace brenvo

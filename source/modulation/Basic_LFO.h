@@ -39,6 +39,10 @@ public:
 
     /** a.skip (n) and b.skip (n), the two run side by side. */
     static void skip (Basic_LFO& a, Basic_LFO& b, int n) noexcept;
+
+    /** n calls of a.getNextSample() into intoA and of b.getNextSample() into
+        intoB, the two run side by side with their state in registers. */
+    static void render (Basic_LFO& a, Basic_LFO& b, float* intoA, float* intoB, int n) noexcept;
     virtual void resetPhase() noexcept { phase = 0.0f; }
     virtual void restartFadeIn() noexcept { fadePosition = 0.0f; }
 
@@ -48,7 +52,11 @@ public:
 private:
     static constexpr float tableLength = (float) Wavetables::tableSize;
 
-    struct Skipper;
+    struct Stepper;
+
+    /** n steps of a and b side by side; after step i, sink (i, a's value, b's value). */
+    template <class Sink>
+    static void stepPair (Basic_LFO& a, Basic_LFO& b, int n, Sink&& sink) noexcept;
 
     /** Samples per second, or per beat when synced. */
     float samplesPerUnit() const noexcept;

@@ -8,6 +8,23 @@
 
 #include "modulation/FloatSteps.h"
 
+namespace
+{
+/** The cubic through four neighbouring table points at frac past y1: one
+    form for a single read and for four reads side by side, so that each lane
+    does exactly the float operations of a read alone. */
+template <typename Value, typename Fraction>
+Value cubicAt (Value y0, Value y1, Value y2, Value y3, Fraction frac) noexcept
+{
+    const auto c = (y2 - y0) * 0.5f;
+    const auto v = y1 - y2;
+    const auto w = c + v;
+    const auto a = w + v + (y3 - y1) * 0.5f;
+    const auto bNeg = w + a;
+    return ((a * frac - bNeg) * frac + c) * frac + y1;
+}
+} // namespace
+
 InterpOscillator::InterpOscillator()
     : storage (std::make_shared<std::vector<float>> ((size_t) defaultTableSize, 0.0f)),
       table (storage->data())
@@ -100,6 +117,83 @@ float InterpOscillator::readLoopingAt (float atPhase) const noexcept
     return interpolateAt (atPhase, indices, unusedFraction);
 }
 
+void InterpOscillator::readLoopingFirsts (const InterpOscillator* const* readers, int count, float* values) noexcept
+{
+    using Four = float __attribute__ ((vector_size (16)));
+    using FourInts = int __attribute__ ((vector_size (16)));
+    constexpr int width = 4;
+    constexpr auto sizeF = (float) defaultTableSize;
+    constexpr auto mask = defaultTableSize - 1;
+    const Four size { sizeF, sizeF, sizeF, sizeF };
+    const Four zero {};
+    const Four one { 1.0f, 1.0f, 1.0f, 1.0f };
+    const Four two { 2.0f, 2.0f, 2.0f, 2.0f };
+    const Four three { 3.0f, 3.0f, 3.0f, 3.0f };
+    int first = 0;
+
+    for (; first + width <= count; first += width)
+    {
+        Four phases, offsets;
+        auto plain = true;
+
+        for (int k = 0; k < width; ++k)
+        {
+            const auto& reader = *readers[first + k];
+            jassert (reader.tableSize == defaultTableSize);
+            phases[k] = reader.phase;
+            offsets[k] = reader.phaseOffset;
+            const auto position = reader.phase + reader.phaseOffset;
+            plain = plain && std::isfinite (position) && std::abs (position) <= 4.0f * sizeF;
+        }
+
+        if (! plain)
+        {
+            for (int k = 0; k < width; ++k)
+                values[first + k] = readers[first + k]->readLoopingAt (readers[first + k]->phase);
+
+            continue;
+        }
+
+        // wrapPosition's two loops: within four tables of the start each
+        // runs at most four times, and a turn more changes nothing.
+        auto pos = phases + offsets;
+
+        for (int turn = 0; turn < 4; ++turn)
+            pos = pos > size ? pos - size : pos;
+
+        for (int turn = 0; turn < 4; ++turn)
+            pos = pos < zero ? pos + size : pos;
+
+        // The positions lie within 0 .. tableSize here, where the conversion
+        // to int truncates as the one to unsigned does.
+        const auto whole = __builtin_convertvector (pos, FourInts);
+        const auto i1 = __builtin_convertvector (pos + one, FourInts) & mask;
+        const auto i2 = __builtin_convertvector (pos + two, FourInts) & mask;
+        const auto i3 = __builtin_convertvector (pos + three, FourInts) & mask;
+        const auto i0 = whole & mask;
+        const auto frac = pos - __builtin_convertvector (whole, Four);
+
+        Four y0, y1, y2, y3;
+
+        for (int k = 0; k < width; ++k)
+        {
+            const auto* table = readers[first + k]->table;
+            y0[k] = table[i0[k]];
+            y1[k] = table[i1[k]];
+            y2[k] = table[i2[k]];
+            y3[k] = table[i3[k]];
+        }
+
+        const auto result = cubicAt (y0, y1, y2, y3, frac);
+
+        for (int k = 0; k < width; ++k)
+            values[first + k] = result[k];
+    }
+
+    for (; first < count; ++first)
+        values[first] = readers[first]->readLoopingAt (readers[first]->phase);
+}
+
 float InterpOscillator::interpolateAt (float atPhase, int (&indices)[4], float& frac) const noexcept
 {
     const auto pos = wrapPosition (atPhase + phaseOffset);
@@ -124,13 +218,7 @@ float InterpOscillator::interpolateAt (float atPhase, int (&indices)[4], float& 
     const auto y2 = table[(size_t) indices[2]];
     const auto y3 = table[(size_t) indices[3]];
 
-    const auto c = (y2 - y0) * 0.5f;
-    const auto v = y1 - y2;
-    const auto w = c + v;
-    const auto a = w + v + (y3 - y1) * 0.5f;
-    const auto bNeg = w + a;
-
-    return ((a * frac - bNeg) * frac + c) * frac + y1;
+    return cubicAt (y0, y1, y2, y3, frac);
 }
 
 float InterpOscillator::getNextSample() noexcept
@@ -204,13 +292,7 @@ void InterpOscillator::renderLooping (float* out, int n) noexcept
         const auto y2 = values[i2];
         const auto y3 = values[i3];
 
-        const auto c = (y2 - y0) * 0.5f;
-        const auto v = y1 - y2;
-        const auto w = c + v;
-        const auto a = w + v + (y3 - y1) * 0.5f;
-        const auto bNeg = w + a;
-
-        out[i] = ((a * frac - bNeg) * frac + c) * frac + y1;
+        out[i] = cubicAt (y0, y1, y2, y3, frac);
 
         p += step;
 
@@ -282,23 +364,40 @@ void InterpOscillator::advancePhases (InterpOscillator* const* readers, int coun
         float phases[lanes] {};
         float steps[lanes] {};
 
+        // While no lane can pass the table's end within the n steps (the
+        // bound leaves room for n roundings of at most half a grid step each,
+        // and fails for a phase that is not a number), every wrap test would
+        // fail: the steps are the additions alone.
+        auto wrapsAhead = false;
+        const auto reach = (float) (n + 1);
+
         for (int v = 0; v < used; ++v)
         {
             phases[v] = readers[first + v]->phase;
             steps[v] = readers[first + v]->increment;
+            wrapsAhead = wrapsAhead || ! (phases[v] + reach * steps[v] + 1.0f < sizeF);
         }
 
         Four p[lanes / width], step[lanes / width];
         std::memcpy (p, phases, sizeof (phases));
         std::memcpy (step, steps, sizeof (steps));
 
-        for (int i = 0; i < n; ++i)
+        if (wrapsAhead)
         {
-            for (int g = 0; g < lanes / width; ++g)
+            for (int i = 0; i < n; ++i)
             {
-                const auto q = p[g] + step[g];
-                p[g] = q > size ? q - size : q;
+                for (int g = 0; g < lanes / width; ++g)
+                {
+                    const auto q = p[g] + step[g];
+                    p[g] = q > size ? q - size : q;
+                }
             }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                for (int g = 0; g < lanes / width; ++g)
+                    p[g] += step[g];
         }
 
         std::memcpy (phases, p, sizeof (phases));

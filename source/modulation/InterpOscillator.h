@@ -65,6 +65,13 @@ public:
     /** The first half of renderLoopingFirst: out[0] only, the phase stays. */
     float readLoopingFirst() noexcept { return readInterpolated(); }
 
+    /** readLoopingFirst of each of count readers into values[0 .. count - 1],
+        four readers side by side: each lane does exactly the float
+        operations of its own reader's read, so every value is the very
+        float readLoopingFirst gives (a lane whose position needs the rare
+        folding or is not finite reads on its own). Nothing changes. */
+    static void readLoopingFirsts (const InterpOscillator* const* readers, int count, float* values) noexcept;
+
     /** What readLoopingFirst gives while the phase is atPhase (the offset
         and the table as they are now); nothing changes. */
     float readLoopingAt (float atPhase) const noexcept;

@@ -93,24 +93,29 @@ bool Complex::processBeforePhaseLeavingValueOut (int startSample, int numSamples
     return render (startSample, numSamples, Reading::valueLeftOutBeforePhase);
 }
 
-bool Complex::processHeldBeforePhase (int startSample, int numSamples, bool valuesRead) noexcept
+bool Complex::processHeldLeavingValueOut (int startSample, int numSamples) noexcept
 {
-    if (! streamsRead || reader != &oscillator || oscillator.isRefreshPending()
-        || startSample < 0 || numSamples <= 0 || startSample + numSamples > (int) output.size())
+    if (! heldPassApplies (startSample, numSamples))
         return false;
 
     takeSkippedSteps();
+    leftOut = { true, startSample, oscillator.getPhase(), leftOut.scale, leftOut.offset, 0 };
+    return true;
+}
 
-    if (valuesRead)
-    {
-        leftOut.pending = false;
-        output[(size_t) startSample] = oscillator.readLoopingFirst() * leftOut.scale + leftOut.offset;
-    }
-    else
-    {
-        leftOut = { true, startSample, oscillator.getPhase(), leftOut.scale, leftOut.offset, 0 };
-    }
+bool Complex::heldPassApplies (int startSample, int numSamples) const noexcept
+{
+    return streamsRead && reader == &oscillator && ! oscillator.isRefreshPending()
+           && startSample >= 0 && numSamples > 0 && startSample + numSamples <= (int) output.size();
+}
 
+bool Complex::processHeldBeforeRead (int startSample, int numSamples) noexcept
+{
+    if (! heldPassApplies (startSample, numSamples))
+        return false;
+
+    takeSkippedSteps();
+    leftOut.pending = false;
     return true;
 }
 

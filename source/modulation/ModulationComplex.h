@@ -61,7 +61,7 @@ public:
 
     /** processFirstSample without the looping reader's phase steps: true
         when numSamples steps of getOscillator() are still to be taken (the
-        caller takes them, then calls publishPosition); false when nothing
+        caller takes them); false when nothing
         is left (the envelope reader renders in full). */
     bool processFirstSampleBeforePhase (int startSample, int numSamples) noexcept;
 
@@ -70,13 +70,25 @@ public:
         getFirstSample gives it on demand until the next pass. */
     bool processBeforePhaseLeavingValueOut (int startSample, int numSamples) noexcept;
 
-    /** processFirstSampleBeforePhase (valuesRead) or
-        processBeforePhaseLeavingValueOut (not valuesRead) for a pass whose
-        streams hold what the last render read, with no event since: the
-        same output and state, without reading the streams again. False,
-        and nothing done, while the envelope reader plays or the table
-        must be copied first. */
-    bool processHeldBeforePhase (int startSample, int numSamples, bool valuesRead) noexcept;
+    /** processBeforePhaseLeavingValueOut for a pass whose streams hold what
+        the last render read, with no event since: the same state, without
+        reading the streams again. False, and nothing done, while the
+        envelope reader plays or the table must be copied first. */
+    bool processHeldLeavingValueOut (int startSample, int numSamples) noexcept;
+
+    /** processFirstSampleBeforePhase for such a held pass, with the read
+        left to the caller, who reads getOscillator() where it stands
+        (several voices side by side, InterpOscillator::readLoopingFirsts)
+        and hands the value to writeFirstSample before the phase steps.
+        False, and nothing done, where processHeldLeavingValueOut would be. */
+    bool processHeldBeforeRead (int startSample, int numSamples) noexcept;
+
+    /** After processHeldBeforeRead: the first sample of the pass from the
+        looping reader's value there. */
+    void writeFirstSample (int startSample, float readerValue) noexcept
+    {
+        output[(size_t) startSample] = readerValue * leftOut.scale + leftOut.offset;
+    }
 
     /** The output at sampleIndex; after processBeforePhaseLeavingValueOut
         or skipUnreadPass, the left-out first sample as that pass would have
@@ -160,6 +172,10 @@ private:
         firstSampleBeforePhase,
         valueLeftOutBeforePhase
     };
+
+    /** The looping reader plays a pass that fits the output, and the
+        streams were read before (what the held passes need). */
+    bool heldPassApplies (int startSample, int numSamples) const noexcept;
 
     /** True when the looping reader's phase steps are left to the caller. */
     bool render (int startSample, int numSamples, Reading reading) noexcept;

@@ -1,5 +1,6 @@
 #include "modulation/ModulationMapping.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "modulation/ModulationIDs.h"
@@ -90,6 +91,14 @@ float Mapping::getSourceValue (int voice, int sampleIndex) const noexcept
 {
     const auto* attached = slot.load (std::memory_order_acquire);
     return attached != nullptr ? attached->getSourceValue (voice, sampleIndex) : 0.0f;
+}
+
+void Mapping::getSourceValues (int sampleIndex, float* values, int count) const noexcept
+{
+    if (const auto* attached = slot.load (std::memory_order_acquire))
+        attached->getSourceValues (sampleIndex, values, count);
+    else
+        std::fill (values, values + juce::jmax (0, count), 0.0f);
 }
 
 juce::ValueTree Mapping::toValueTree() const

@@ -81,6 +81,9 @@ public:
         sample sampleIndex of the sub-block; 0 while unattached. */
     float getSourceValue (int voice, int sampleIndex) const noexcept;
 
+    /** getSourceValue of the voices 0 .. count - 1 into values, at once. */
+    void getSourceValues (int sampleIndex, float* values, int count) const noexcept;
+
     /** A "MAPPING" element with "source_id" and "source_amount". */
     juce::ValueTree toValueTree() const;
 

@@ -1,5 +1,6 @@
 #include "modulation/ModulationSlot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -118,12 +119,10 @@ Slot::WholeSkip* Slot::getWholeSkip (int kind) noexcept
     return nullptr;
 }
 
-bool Slot::skipsEveryVoiceAgain (const WholeSkip& whole, std::uint32_t silent, int startSample, int numSamples) const noexcept
+bool Slot::skipsEveryVoiceAgain (const WholeSkip& whole, const juce::OwnedArray<Source>& list, std::uint32_t silent,
+                                 int startSample, int numSamples) const noexcept
 {
-    const auto& list = sources[(size_t) getSourceType()];
-    constexpr auto everyVoice = (1u << numVoices) - 1u;
-
-    return whole.everyVoiceSkipped && list.size() == numVoices && silent == everyVoice
+    return whole.everyVoiceSkipped && silent == everyVoice
            && startSample >= 0 && numSamples > 0 && startSample + numSamples <= list.getFirst()->getOutputSize();
 }
 
@@ -145,10 +144,10 @@ void Slot::countForEveryVoice (WholeSkip& whole, int kind, int startSample, int 
     lastPassCounted = true;
 }
 
-void Slot::rememberVoiceSkips (WholeSkip& whole, bool everyVoice) noexcept
+void Slot::rememberVoiceSkips (WholeSkip& whole, bool skippedEveryVoice) noexcept
 {
     // Each voice took its share of the counted passes in this pass.
-    whole.everyVoiceSkipped = everyVoice;
+    whole.everyVoiceSkipped = skippedEveryVoice;
     whole.stepsSinceCatchUp = 0;
 }
 
@@ -182,6 +181,30 @@ float Slot::getSourceValue (int voice, int sampleIndex) const noexcept
         return SourceFactory::firstSampleOf (*source, sampleIndex);
 
     return source->getOutputValue (sampleIndex);
+}
+
+void Slot::getSourceValues (int sampleIndex, float* values, int count) const noexcept
+{
+    const auto kind = getSourceType();
+    const auto voices = juce::jlimit (0, numVoices, count);
+    std::fill (values, values + juce::jmax (0, count), 0.0f);
+
+    if (! isValidKind (kind))
+        return;
+
+    const auto& list = sources[(size_t) kind];
+    const auto leftOutHere = valuesLeftOut && sampleIndex == valuesLeftOutAt;
+
+    for (int voice = 0; voice < juce::jmin (voices, list.size()); ++voice)
+    {
+        const auto* source = list.getUnchecked (voice);
+
+        if (sampleIndex < 0 || sampleIndex >= source->getOutputSize())
+            continue;
+
+        values[voice] = leftOutHere ? SourceFactory::firstSampleOf (*source, sampleIndex)
+                                    : source->getOutputValue (sampleIndex);
+    }
 }
 
 void Slot::setTimeInfoProvider (TimeInfoProvider& provider)
@@ -338,7 +361,6 @@ void Slot::process (int startSample, int numSamples) noexcept
     }
 
     const auto& list = sources[(size_t) kind];
-    constexpr auto everyVoice = (1u << numVoices) - 1u;
 
     if (onlyFirstSamplesRead && kind == lfoKind)
     {
@@ -350,24 +372,24 @@ void Slot::process (int startSample, int numSamples) noexcept
         const auto silent = silentVoices (list.size(), shown);
         auto& whole = wholeSkips[0];
 
+        const auto lineChanges = line.getLineChangesAnnounced();
+
         // No reader of the line's refreshes (they would stop a skip) has
         // been told of a new line since the last pass found none pending.
-        if (silentSkipped && skipsEveryVoiceAgain (whole, silent, startSample, numSamples)
-            && whole.lineChanges == line.getLineChangesAnnounced())
+        if (silentSkipped && skipsEveryVoiceAgain (whole, list, silent, startSample, numSamples)
+            && whole.lineChanges == lineChanges)
         {
             countForEveryVoice (whole, kind, startSample, numSamples);
             pushDisplayValues (startSample, numSamples);
             return;
         }
 
-        const auto lineChanges = line.getLineChangesAnnounced();
-
         // With the streams as the last pass read them, the LFOs need not
         // read them again (off along with the resting passes, for the
         // reference that tests compare with).
         const auto skipped = silentSkipped ? SourceFactory::skipUnreadPasses (list.begin(), silent, startSample, numSamples)
                                            : 0u;
-        rememberVoiceSkips (whole, silentSkipped && list.size() == numVoices && skipped == everyVoice);
+        rememberVoiceSkips (whole, skipped == everyVoice);
         whole.lineChanges = lineChanges;
         std::array<Source*, numVoices> firstOnly {};
         int numFirstOnly = 0;
@@ -390,7 +412,7 @@ void Slot::process (int startSample, int numSamples) noexcept
         const auto silent = silentVoices (list.size(), -1);
         auto& whole = wholeSkips[1];
 
-        if (silentSkipped && skipsEveryVoiceAgain (whole, silent, startSample, numSamples))
+        if (silentSkipped && skipsEveryVoiceAgain (whole, list, silent, startSample, numSamples))
         {
             countForEveryVoice (whole, kind, startSample, numSamples);
             pushDisplayValues (startSample, numSamples);
@@ -399,7 +421,7 @@ void Slot::process (int startSample, int numSamples) noexcept
 
         const auto skipped = silentSkipped ? SourceFactory::skipRestingNoisePasses (list.begin(), silent, startSample, numSamples)
                                            : 0u;
-        rememberVoiceSkips (whole, silentSkipped && list.size() == numVoices && skipped == everyVoice);
+        rememberVoiceSkips (whole, skipped == everyVoice);
 
         for (int voice = 0; voice < list.size(); ++voice)
             if (((skipped >> voice) & 1u) == 0)

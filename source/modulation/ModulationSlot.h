@@ -95,6 +95,10 @@ public:
         the same as the pass would have written it. */
     float getSourceValue (int voice, int sampleIndex) const noexcept;
 
+    /** getSourceValue (v, sampleIndex) of the voices v = 0 .. count - 1 into
+        values, the kind and the pass's state looked up once. */
+    void getSourceValues (int sampleIndex, float* values, int count) const noexcept;
+
     /** Any thread: a mapping starts or stops reading this slot's values
         (Modulation::Mapping keeps the count). */
     void readerAdded() noexcept { numReaders.fetch_add (1, std::memory_order_acq_rel); }
@@ -185,6 +189,9 @@ public:
     void fromValueTree (const juce::ValueTree& slotTree);
 
 private:
+    /** Every voice's bit in a voice mask. */
+    static constexpr std::uint32_t everyVoice = (1u << numVoices) - 1u;
+
     template <typename SourceType>
     SourceType* getSourceAs (int voice, int kind) const noexcept
     {
@@ -243,14 +250,15 @@ private:
     /** Whether this pass may be counted once for all voices: the last one
         skipped every voice and all of them are still silent (silent holds
         their bits). */
-    bool skipsEveryVoiceAgain (const WholeSkip& whole, std::uint32_t silent, int startSample, int numSamples) const noexcept;
+    bool skipsEveryVoiceAgain (const WholeSkip& whole, const juce::OwnedArray<Source>& list, std::uint32_t silent,
+                               int startSample, int numSamples) const noexcept;
 
     /** Counts the pass in whole; every source takes its share before the
         count pending could outgrow what a source keeps. */
     void countForEveryVoice (WholeSkip& whole, int kind, int startSample, int numSamples) noexcept;
 
     /** After a voice-by-voice pass: whether it skipped every voice. */
-    static void rememberVoiceSkips (WholeSkip& whole, bool everyVoice) noexcept;
+    static void rememberVoiceSkips (WholeSkip& whole, bool skippedEveryVoice) noexcept;
 
     std::array<WholeSkip, 2> wholeSkips;
 

@@ -41,13 +41,18 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
 
 void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead, bool streamsHeld) noexcept
 {
+    // The playheads are left to the voice rendered in full (the one shown):
+    // a voice of which only first samples are read publishes none.
     constexpr int maxInStep = 16;
-    std::array<Complex*, maxInStep> lfos {};
     std::array<InterpOscillator*, maxInStep> readers {};
+    std::array<Complex*, maxInStep> heldLfos {};
+    std::array<const InterpOscillator*, maxInStep> heldReaders {};
+    std::array<float, maxInStep> heldValues {};
 
     for (int first = 0; first < count; first += maxInStep)
     {
         int numInStep = 0;
+        int numHeld = 0;
 
         for (int i = first; i < std::min (count, first + maxInStep); ++i)
         {
@@ -61,21 +66,31 @@ void processFirstSamples (Source* const* sources, int count, int startSample, in
 
             auto& lfo = static_cast<Complex&> (source);
 
-            const auto phaseLeft = (streamsHeld && lfo.processHeldBeforePhase (startSample, numSamples, valuesRead))
+            // A held pass whose value is read has it read below, side by
+            // side with the other held voices' (before any phase moves).
+            const auto heldRead = streamsHeld && valuesRead && lfo.processHeldBeforeRead (startSample, numSamples);
+
+            if (heldRead)
+            {
+                heldLfos[(size_t) numHeld] = &lfo;
+                heldReaders[(size_t) numHeld++] = &lfo.getOscillator();
+            }
+
+            const auto phaseLeft = heldRead
+                                   || (streamsHeld && ! valuesRead && lfo.processHeldLeavingValueOut (startSample, numSamples))
                                    || (valuesRead ? lfo.processFirstSampleBeforePhase (startSample, numSamples)
                                                   : lfo.processBeforePhaseLeavingValueOut (startSample, numSamples));
 
             if (phaseLeft)
-            {
-                lfos[(size_t) numInStep] = &lfo;
                 readers[(size_t) numInStep++] = &lfo.getOscillator();
-            }
         }
 
-        InterpOscillator::advancePhases (readers.data(), numInStep, numSamples);
+        InterpOscillator::readLoopingFirsts (heldReaders.data(), numHeld, heldValues.data());
 
-        for (int i = 0; i < numInStep; ++i)
-            lfos[(size_t) i]->publishPosition();
+        for (int i = 0; i < numHeld; ++i)
+            heldLfos[(size_t) i]->writeFirstSample (startSample, heldValues[(size_t) i]);
+
+        InterpOscillator::advancePhases (readers.data(), numInStep, numSamples);
     }
 }
 

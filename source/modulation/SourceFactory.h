@@ -34,7 +34,9 @@ void lfoNoteStopped (Source& lfo) noexcept;
 void processFirstSample (Source& source, int startSample, int numSamples) noexcept;
 
 /** processFirstSample for each of count sources, the LFOs' phase steps
-    taken side by side; the same outputs and states as one by one. With
+    (and the reads of held passes) taken side by side; the same outputs and
+    states as one by one, except that no LFO publishes its playhead (the
+    display's voice renders in full and publishes it). With
     valuesRead false the LFOs leave their first sample out and keep what
     firstSampleOf needs to give it later. With streamsHeld (the streams
     hold what the previous pass read and no event came since) the LFOs

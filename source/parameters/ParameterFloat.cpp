@@ -176,10 +176,13 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
 
             workingSlots |= 1u << slotId;
 
+            std::array<float, numVoices> values;
+            mapping.getSourceValues (sampleIndex, values.data(), (int) voices);
+
             // Each voice adds its mappings' offsets in slot order.
             for (size_t v = 0; v < voices; ++v)
             {
-                const auto offset = amount * mapping.getSourceValue ((int) v, sampleIndex) * depth;
+                const auto offset = amount * values[v] * depth;
                 mapping.setTargetValue ((int) v, offset);
                 sums[v] += mapping.getNextValue ((int) v, rampSamples);
                 slewsSettled = slewsSettled && isSettled (mapping.getSlew ((int) v));

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "utilities/bv_ApproxEqual.h"
 
 RampedValue::RampedValue (float initialValue, float rampTimeSeconds, float initialSampleRate) noexcept
     : target (initialValue),
@@ -26,46 +25,12 @@ void RampedValue::latchTarget() noexcept
     takeTarget (target.load (std::memory_order_acquire));
 }
 
-void RampedValue::takeTarget (float newTarget) noexcept
-{
-    if (brenvo::approximatelyEqual (newTarget, lastTarget))
-        return;
-
-    lastTarget = newTarget;
-    stepsLeft = rampSteps;
-
-    if (rampSteps > 0)
-        increment = (newTarget - current) / (float) rampSteps;
-    else
-        current = newTarget;
-}
-
 float RampedValue::advance (int n) noexcept
 {
     if (dirty.load (std::memory_order_acquire))
         latchTarget();
 
     return moveOn (n);
-}
-
-float RampedValue::moveOn (int n) noexcept
-{
-    if (current == lastTarget)
-        return current;
-
-    if (n < stepsLeft)
-    {
-        stepsLeft -= n;
-        current += (float) n * increment;
-        return current;
-    }
-
-    current = lastTarget;
-
-    if (stepsLeft > 0)
-        stepsLeft = 0;
-
-    return current;
 }
 
 void RampedValue::setSampleRate (float newSampleRate) noexcept

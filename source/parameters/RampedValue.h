@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "utilities/bv_ApproxEqual.h"
+
 /** A straight-line ramp towards a target that any thread may set.
 
     The target and its dirty flag are the only fields shared across threads:
@@ -66,10 +68,41 @@ struct RampedValue
     void resetToTarget (float newSampleRate, float newRampSeconds) noexcept;
 
     /** Audio thread: starts the ramp to a target just taken (see latchTarget). */
-    void takeTarget (float newTarget) noexcept;
+    void takeTarget (float newTarget) noexcept
+    {
+        if (brenvo::approximatelyEqual (newTarget, lastTarget))
+            return;
 
-    /** Audio thread: the ramp n samples on, with no pending target taken. */
-    float moveOn (int n) noexcept;
+        lastTarget = newTarget;
+        stepsLeft = rampSteps;
+
+        if (rampSteps > 0)
+            increment = (newTarget - current) / (float) rampSteps;
+        else
+            current = newTarget;
+    }
+
+    /** Audio thread: the ramp n samples on, with no pending target taken
+        (inline: the per-voice slews run it for every voice of every chunk). */
+    float moveOn (int n) noexcept
+    {
+        if (current == lastTarget)
+            return current;
+
+        if (n < stepsLeft)
+        {
+            stepsLeft -= n;
+            current += (float) n * increment;
+            return current;
+        }
+
+        current = lastTarget;
+
+        if (stepsLeft > 0)
+            stepsLeft = 0;
+
+        return current;
+    }
 
     std::atomic<float> target { 0.0f };
     std::atomic<bool> dirty { true };

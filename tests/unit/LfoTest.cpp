@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "modulation/LineGenerator.h"
@@ -464,4 +467,99 @@ TEST (InterpOscillator, ChunkRenderingReadsExactlyWhatSampleBySampleReadingReads
 
     EXPECT_EQ (a, b);
     EXPECT_GT (*std::max_element (a.begin(), a.end()), 0.9f);
+}
+
+namespace
+{
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+/** Puts a reader at phase (0 .. tableSize), then lets it step by step per sample. */
+void placeReader (LineGenerator::Oscillator& osc, float phase, float step, float offset)
+{
+    osc.setSampleRate (2048.0f);
+    osc.setFrequency (phase * 0.5f);
+    osc.resetPhase();
+    osc.advancePhase (2); // two halves add up exactly
+    osc.setFrequency (step);
+    osc.setPhase (offset);
+}
+} // namespace
+
+/*  The held passes of a slot read the first samples of up to 16 voices four
+    to a vector register, and step their phases side by side. Each value and
+    each phase must be the very float the reader alone gives, at positions
+    that wrap once or several times either way, at exactly one table, past
+    four tables (folded on its own) and not a number, for any count of
+    readers (whole groups of four and the rest). */
+TEST (InterpOscillator, ReadersSideBySideReadAndStepAsEachAlone)
+{
+    LineGenerator line;
+    std::vector<std::unique_ptr<LineGenerator::Oscillator>> oscillators;
+
+    const std::array<float, 9> phases { 0.0f, 1.0e-3f, 0.5f, 1023.99f, 2047.9f, 2048.0f, 1500.25f, 2047.999f, 7.0f };
+    const std::array<float, 8> offsets { 0.0f, 0.37f, 0.999f, 1.0f, -0.25f, -1.0f, 2.5f, -3.9f };
+    const std::array<float, 6> steps { 0.0f, 1.0e-4f, 0.043f, 2.56f, 333.3f, 1024.0f };
+
+    for (size_t i = 0; i < 60; ++i)
+    {
+        auto osc = std::make_unique<LineGenerator::Oscillator> (line);
+        osc->refreshTable();
+        placeReader (*osc, phases[i % phases.size()], steps[(i / 3) % steps.size()], offsets[(i / 2) % offsets.size()]);
+        oscillators.push_back (std::move (osc));
+    }
+
+    // Far out (folded by the read itself) and not a number.
+    oscillators[5]->setPhase (7.5f);
+    oscillators[22]->setPhase (std::numeric_limits<float>::quiet_NaN());
+    oscillators[41]->setPhase (-6.0f);
+
+    auto lowest = 1.0f, highest = 0.0f;
+
+    for (int count = 1; count <= 16; ++count)
+    {
+        for (size_t first = 0; first + (size_t) count <= oscillators.size(); first += 7)
+        {
+            std::vector<const InterpOscillator*> readers;
+            std::vector<InterpOscillator*> steppers;
+
+            for (size_t i = first; i < first + (size_t) count; ++i)
+            {
+                readers.push_back (oscillators[i].get());
+                steppers.push_back (oscillators[i].get());
+            }
+
+            std::vector<float> values ((size_t) count);
+            InterpOscillator::readLoopingFirsts (readers.data(), count, values.data());
+
+            for (int k = 0; k < count; ++k)
+            {
+                const auto alone = oscillators[first + (size_t) k]->readLoopingFirst();
+                lowest = std::min (lowest, alone);
+                highest = std::max (highest, alone);
+                ASSERT_TRUE (sameBits (values[(size_t) k], alone)) << "count " << count << ", reader " << first + (size_t) k
+                                                                   << ": " << values[(size_t) k] << " against " << alone;
+            }
+
+            for (const auto n : { 1, 2, 13, 32, 700 })
+            {
+                std::vector<float> alone;
+
+                for (auto* reader : steppers)
+                    alone.push_back (InterpOscillator::phaseAfter (reader->getPhase(), reader->getIncrement(), n));
+
+                InterpOscillator::advancePhases (steppers.data(), count, n);
+
+                for (int k = 0; k < count; ++k)
+                    ASSERT_TRUE (sameBits (steppers[(size_t) k]->getPhase(), alone[(size_t) k]))
+                        << "count " << count << ", reader " << first + (size_t) k << ", " << n << " steps";
+            }
+        }
+    }
+
+    // The reads spread over the shape (a flat table would hide wrong indices).
+    EXPECT_LT (lowest, 0.2f);
+    EXPECT_GT (highest, 0.8f);
 }

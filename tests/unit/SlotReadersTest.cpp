@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "modulation/Modulators.h"
@@ -115,5 +116,29 @@ TEST (SlotReaders, AMappingArrivingWithinAPassReadsWhatThePassWouldHaveWritten)
     }
 
     EXPECT_TRUE (voicesDiffer) << "the note's voice runs at another phase";
+
+    // The parameters fetch a slot's values for all their voices in one call:
+    // the left-out first sample, another sample and samples outside the
+    // block give what the voice-by-voice reads give, and voices past the
+    // count are not written.
+    const auto& slot = lfoC (skipping->processor());
+
+    for (const auto sampleIndex : { 0, 17, -1, 1 << 20 })
+    {
+        for (const auto count : { Modulation::Slot::numVoices, 5, 0 })
+        {
+            std::array<float, Modulation::Slot::numVoices> values;
+            values.fill (-7.0f);
+            slot.getSourceValues (sampleIndex, values.data(), count);
+
+            for (int voice = 0; voice < Modulation::Slot::numVoices; ++voice)
+            {
+                const auto expected = voice < count ? slot.getSourceValue (voice, sampleIndex) : -7.0f;
+                EXPECT_EQ (std::memcmp (&expected, &values[(size_t) voice], sizeof (float)), 0)
+                    << "sample " << sampleIndex << ", count " << count << ", voice " << voice << ": "
+                    << values[(size_t) voice] << " vs " << expected;
+            }
+        }
+    }
 }
 } // namespace
