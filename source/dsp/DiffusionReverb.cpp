@@ -53,7 +53,6 @@ namespace
     inline DoublePair operator+ (DoublePair a, DoublePair b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
     inline DoublePair operator- (DoublePair a, DoublePair b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
     inline DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
-    inline DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
     inline DoublePair operator* (DoublePair a, double b) noexcept { return { _mm_mul_pd (a.v, _mm_set1_pd (b)) }; }
     inline DoublePair operator* (double a, DoublePair b) noexcept { return { _mm_mul_pd (_mm_set1_pd (a), b.v) }; }
     inline DoublePair operator/ (DoublePair a, double b) noexcept { return { _mm_div_pd (a.v, _mm_set1_pd (b)) }; }
@@ -405,6 +404,8 @@ void DiffusionReverb::processLanes (const std::array<DiffusionReverb*, (size_t) 
     using Value = typename Lane::Value;
     constexpr auto lanes = (size_t) numLanes;
 
+    // A pair comes from processPair, which has clamped both cycles and found
+    // them equal.
     const auto stepEvery = reverbs[0]->clampCycle();
 
     std::array<double, lanes> regen {}, lowpass {}, keepLowpass {}, keep {}, smooth {}, driftGain {}, wet {}, dry {};
@@ -412,7 +413,6 @@ void DiffusionReverb::processLanes (const std::array<DiffusionReverb*, (size_t) 
     for (size_t k = 0; k < lanes; ++k)
     {
         auto& r = *reverbs[k];
-        r.clampCycle();
         const auto overall = r.sampleRate * 2.2675737e-05f;
         const auto scale = r.size * 1.77f + 0.1f;
 

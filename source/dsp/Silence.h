@@ -11,13 +11,18 @@ namespace plugin::dsp
 {
 inline bool isQuiet (const juce::AudioBuffer<float>& buffer, int numChannels, int start, int length, float level) noexcept
 {
+    // Checked at every chunk of a resting effect: the whole channel is
+    // compared without an exit per sample, so the loop runs in vector lanes.
     for (int c = 0; c < numChannels; ++c)
     {
         const auto* x = buffer.getReadPointer (c, start);
+        unsigned int loud = 0;
 
         for (int i = 0; i < length; ++i)
-            if (! (std::abs (x[i]) <= level))
-                return false;
+            loud |= (unsigned int) ! (std::abs (x[i]) <= level);
+
+        if (loud != 0)
+            return false;
     }
 
     return true;

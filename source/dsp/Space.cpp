@@ -48,6 +48,7 @@ void Space::GrainEngine::prepare (float bufferLength, Random15& random)
 
     writeIndex = 0;
     phase.fill (0.0f);
+    restingSamples = 0;
 }
 
 void Space::GrainEngine::clear() noexcept
@@ -57,6 +58,7 @@ void Space::GrainEngine::clear() noexcept
 
     writeIndex = 0;
     phase.fill (0.0f);
+    restingSamples = 0;
 }
 
 void Space::GrainEngine::process (const float* input, int grainCount, float grainSize, bool reverse, float feedback,
@@ -64,6 +66,8 @@ void Space::GrainEngine::process (const float* input, int grainCount, float grai
 {
     if (buffer == nullptr)
         return;
+
+    catchUp();
 
     const auto numGrains = juce::jlimit (0, maxGrains, grainCount);
     setGrainLengths (numGrains, grainSize);
@@ -118,46 +122,53 @@ void Space::GrainEngine::skipSilence (int grainCount, float grainSize, bool reve
     if (buffer == nullptr)
         return;
 
-    const auto numGrains = (size_t) juce::jlimit (0, maxGrains, grainCount);
-    setGrainLengths ((int) numGrains, grainSize);
+    const auto numGrains = juce::jlimit (0, maxGrains, grainCount);
 
-    writeIndex = (int) (((juce::int64) writeIndex + length) % size);
+    if (restingSamples > 0
+        && (numGrains != restingGrains || grainSize != restingSize || reverse != restingReverse
+            || length > restingLimit - restingSamples))
+        catchUp();
 
-    const auto step = reverse ? -1.0f : 1.0f;
-
-    for (size_t g = 0; g < numGrains; ++g)
-    {
-        if (phasesJump && jumpPhase (g, step, length))
-            continue;
-
-        for (int i = 0; i < length; ++i)
-            advancePhase (g, step);
-    }
+    restingGrains = numGrains;
+    restingSize = grainSize;
+    restingReverse = reverse;
+    restingSamples += length;
 }
 
-bool Space::GrainEngine::jumpPhase (size_t g, float step, int length) noexcept
+void Space::GrainEngine::catchUp() noexcept
 {
-    // Each step adds ±1 to p. Every p ± j between p and q = p ± length is a
-    // multiple of u, the smaller of 1 and p's lowest set bit. Where q is
-    // exact (upwards) or p itself (downwards), floats of that size are
-    // spaced no wider than u, so every p ± j is exact too: stepping reaches
-    // q to the bit, and with p and q in range no wrap or fold comes between.
-    const auto p = phase[g];
-    const auto grainLengthNow = grainLength[g];
+    if (restingSamples <= 0)
+        return;
 
-    if (! (p >= 0.0f && p < grainLengthNow))
-        return false;
+    const auto length = restingSamples;
+    restingSamples = 0;
 
-    const auto q = p + step * (float) length;
+    setGrainLengths (restingGrains, restingSize);
+    writeIndex = (int) (((juce::int64) writeIndex + length) % size);
 
-    if ((double) q != (double) p + (double) step * (double) length)
-        return false;
+    const auto step = restingReverse ? -1.0f : 1.0f;
 
-    if (! (q >= 0.0f && q < grainLengthNow))
-        return false;
+    // A jump halved until it is exact and meets no wrap, else one step, and
+    // again: the very phases stepping sample by sample gives.
+    for (size_t g = 0; g < (size_t) restingGrains; ++g)
+    {
+        for (auto left = length; left > 0;)
+        {
+            auto jump = phasesJump ? left : 0;
 
-    phase[g] = q;
-    return true;
+            while (jump > 0 && ! plugin::dsp::grainLanes::jumpPhase (phase[g], step, grainLength[g], jump))
+                jump /= 2;
+
+            if (jump > 0)
+            {
+                left -= jump;
+                continue;
+            }
+
+            advancePhase (g, step);
+            --left;
+        }
+    }
 }
 
 //==============================================================================
@@ -236,30 +247,76 @@ void Space::Swirl::process (juce::AudioBuffer<float>& wet, int numChannels, int 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    for (int i = start; i < start + length; ++i)
+    // In pieces: both sweeps first, then the all-passes' coefficients, then
+    // the filters, each a loop of its own so that the steps of one sample do
+    // not wait on the last (the coefficients' tangents overlap, the filter
+    // states stay in registers). Every value is the one a single loop over
+    // the samples works out, in the same order per filter.
+    constexpr int piece = 64;
+    float sweep1[piece], sweep2[piece], coefficient1[piece], coefficient2[piece];
+
+    for (int first = start; first < start + length; first += piece)
     {
-        const auto a1 = juce::jlimit (0.0f, 1.0f, lfo1.getNextSample() + lfoOffset);
-        const auto a2 = juce::jlimit (0.0f, 1.0f, lfo2.getNextSample() + lfoOffset);
+        const auto count = juce::jmin (piece, start + length - first);
+        brenvo::Basic_LFO::render (lfo1, lfo2, sweep1, sweep2, count);
 
-        // The sweep reads its table by whole steps, so it often holds its
-        // value for many samples: the cutoff (a power and a tangent) is only
-        // worked out again when it moves.
-        if (a1 != sweptTo1)
+        for (int i = 0; i < count; ++i)
         {
-            allpass1.setCutoffFrequency (std::pow (10.0f, span * a1 + lo));
-            sweptTo1 = a1;
+            const auto a1 = juce::jlimit (0.0f, 1.0f, sweep1[i] + lfoOffset);
+            const auto a2 = juce::jlimit (0.0f, 1.0f, sweep2[i] + lfoOffset);
+
+            // The sweep reads its table by whole steps, so it can hold its
+            // value for many samples: the cutoff (a power and a tangent) is
+            // only worked out again when it moves.
+            if (a1 != sweptTo1)
+            {
+                allpass1.setCutoffFrequency (std::pow (10.0f, span * a1 + lo));
+                sweptTo1 = a1;
+            }
+
+            if (a2 != sweptTo2)
+            {
+                allpass2.setCutoffFrequency (std::pow (10.0f, span * a2 + lo));
+                sweptTo2 = a2;
+            }
+
+            coefficient1[i] = allpass1.getCoefficient();
+            coefficient2[i] = allpass2.getCoefficient();
         }
 
-        if (a2 != sweptTo2)
+        // The all-pass's steps, as TptOnePole::processSample takes them.
+        const auto allpass = [] (float g, float& state, float x)
         {
-            allpass2.setCutoffFrequency (std::pow (10.0f, span * a2 + lo));
-            sweptTo2 = a2;
-        }
+            const auto v = g * (x - state);
+            const auto y = v + state;
+            state = y + v;
+            return 2 * y - x;
+        };
 
-        left[i] = juce::dsp::FastMathApproximations::tanh (allpass1.processSample (0, left[i]));
+        auto state1 = allpass1.getState (0);
+        auto* l = left + first;
 
         if (numChannels == 2)
-            right[i] = juce::dsp::FastMathApproximations::tanh (allpass2.processSample (1, right[i]));
+        {
+            // The two channels' chains side by side.
+            auto state2 = allpass2.getState (1);
+            auto* r = right + first;
+
+            for (int i = 0; i < count; ++i)
+            {
+                l[i] = juce::dsp::FastMathApproximations::tanh (allpass (coefficient1[i], state1, l[i]));
+                r[i] = juce::dsp::FastMathApproximations::tanh (allpass (coefficient2[i], state2, r[i]));
+            }
+
+            allpass2.setState (1, state2);
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                l[i] = juce::dsp::FastMathApproximations::tanh (allpass (coefficient1[i], state1, l[i]));
+        }
+
+        allpass1.setState (0, state1);
     }
 
     allpass1.snapToZero();

@@ -60,8 +60,15 @@ public:
         /** The largest magnitude in the recording. */
         float recordingPeak() const noexcept;
         /** What process does with a silent input and a silent recording:
-            the write position and every grain's phase move on. */
+            the write position and every grain's phase move on. The samples
+            are only counted; the movement is caught up in one go when the
+            settings change, the engine plays again, or the count reaches
+            restingLimit. */
         void skipSilence (int grainCount, float grainSize, bool reverse, int length) noexcept;
+
+        /** The most samples of silence counted before they are caught up,
+            which bounds what one catch-up costs. */
+        static constexpr int restingLimit = 1 << 14;
         void process (const float* input, int grainCount, float grainSize, bool reverse, float feedback,
                       float* output, int start, int length) noexcept;
 
@@ -78,9 +85,8 @@ public:
     private:
         void setGrainLengths (int numGrains, float grainSize) noexcept;
         void advancePhase (size_t g, float step) noexcept;
-        /** Moves grain g's phase length steps on in one addition, if that is
-            exact and no wrap or fold falls on the way; false, untouched, if not. */
-        bool jumpPhase (size_t g, float step, int length) noexcept;
+        /** Moves the write position and the phases over the counted silence. */
+        void catchUp() noexcept;
 
         /** The recording with its guards around it (see GrainLanes.h). */
         std::unique_ptr<float[]> buffer;
@@ -96,6 +102,13 @@ public:
         int fadeLength = 0;
         float fadeScale = 0.0f;
         bool phasesJump = true;
+
+        /** Samples of silence counted but not yet caught up, and the
+            settings they were skipped with. */
+        int restingSamples = 0;
+        int restingGrains = 0;
+        float restingSize = 0.0f;
+        bool restingReverse = false;
     };
 
     /** The swept all-pass with soft saturation, one LFO and filter per channel. */

@@ -42,7 +42,7 @@ Time::Time (plugin::Parameters& parameterSet, TimeInfoProvider& timeInformation)
         f.setType (TptOnePole::Type::lowpass);
 
     timeInfo.addListener (this);
-    lanesRun = lanes::available();
+    lanesRun = shortcutsTaken && lanes::available();
 }
 
 Time::~Time()

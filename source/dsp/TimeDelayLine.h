@@ -117,6 +117,56 @@ public:
         return { spare, true };
     }
 
+    /** How a read stands to a run of samples written one after another. */
+    enum class RunReads
+    {
+        /** Some point it takes may be one the run writes: sample by sample. */
+        mixed,
+        /** Every point it takes was written before the run. */
+        older,
+        /** As older, but past the line's end a point of weight 0 lands on
+            the run's own writes (a delay at the maximum): the point adds a
+            zero whatever it holds, so only the sign of a zero can tell. */
+        olderBesidesZeroWeights
+    };
+
+    /** Whether a read with this many whole samples and these weights, taken
+        at each of run samples written in a row, takes only points written
+        before the run. A point j samples on from the read's first lies
+        whole + j samples back: the run's own writes lie less than run back,
+        and past the line's end (whole + j of length or more) a point lands
+        on the sample just written or the one before. */
+    RunReads readsInRun (int whole, float c3, float c4, int run) const noexcept
+    {
+        if (whole < run)
+            return RunReads::mixed;
+
+        if (whole + 3 < length)
+            return RunReads::older;
+
+        if ((whole + 2 < length || c3 == 0.0f) && c4 == 0.0f)
+            return RunReads::olderBesidesZeroWeights;
+
+        return RunReads::mixed;
+    }
+
+    /** A channel's memory and the slot its next sample goes to, for a loop
+        that reads and writes a run of samples itself: the sample written
+        i samples after this goes to the slot position - i, wrapped. */
+    const float* channelData (int c) const noexcept { return memory.data() + (size_t) c * (size_t) length; }
+    float* channelData (int c) noexcept { return memory.data() + (size_t) c * (size_t) length; }
+    int getLength() const noexcept { return length; }
+    int getPosition (int c) const noexcept { return positions[c]; }
+
+    /** Moves a channel on past numSamples (no more than the length)
+        written at the slots above. */
+    void skipWritten (int c, int numSamples) noexcept
+    {
+        auto& position = positions[c];
+        position -= numSamples;
+        position = position < 0 ? position + length : position;
+    }
+
 private:
     std::vector<float> memory;
     int length = 4;

@@ -11,6 +11,14 @@
     then weighted and summed one after another in tap order, as the single
     loop over the taps does. The samples are the same to the bit.
 
+    Where every tap reads behind the run of samples it is given (no read
+    takes what the run writes, as with any delay longer than the run), the
+    run's echoes are read first, several samples at a time, and only the
+    filters are carried from sample to sample; the memory is written after.
+    A tap at the maximum delay, whose points of weight 0 land on the run's
+    own writes, runs that way too unless a -0 or a value that is not finite
+    could make that zero tell (the run then goes sample by sample).
+
     Audio thread; no allocation. */
 
 #include <cstddef>
@@ -35,6 +43,9 @@ struct Taps
     alignas (16) float lowPassCoefficient[numTaps] {};
     /** Pan law times level, per channel. */
     alignas (16) float gains[2][numTaps] {};
+    /** Runs whose echoes were all read ahead of the filters (every read
+        behind the run), counted for whoever wants to know. */
+    int runsReadAhead = 0;
 };
 
 /** How each tap reads its line at one sample (TimeDelayLine::Read, one tap

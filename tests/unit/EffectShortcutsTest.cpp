@@ -142,6 +142,72 @@ TEST (TptOnePole, FiltersAsTheFrameworksFirstOrderTpt)
 }
 
 //==============================================================================
+/** Time's four "One Tap" taps run one by one with the delay line's own
+    read, as Time runs them without lanes: what the lanes are held to. It
+    prepares the lanes' taps and lines alike. */
+struct TapsOneByOne
+{
+    static constexpr int numTaps = plugin::dsp::timeTapLanes::numTaps;
+
+    TapsOneByOne (int maximumDelay, const float (&feedbackIn)[numTaps], const float (&gainsIn)[2][numTaps],
+                  plugin::dsp::timeTapLanes::Taps& taps, std::array<TimeDelayLine, numTaps>& laneLines)
+    {
+        taps.lines = laneLines.data();
+
+        for (int k = 0; k < numTaps; ++k)
+        {
+            const auto tap = (size_t) k;
+            laneLines[tap].prepare (maximumDelay);
+            lines[tap].prepare (maximumDelay);
+            highPasses[tap].setType (TptOnePole::Type::highpass);
+            highPasses[tap].prepare (48000.0);
+            highPasses[tap].setCutoffFrequency (200.0f + 100.0f * (float) k);
+            lowPasses[tap].prepare (48000.0);
+            lowPasses[tap].setCutoffFrequency (9000.0f - 1000.0f * (float) k);
+            feedback[k] = feedbackIn[k];
+            taps.feedback[k] = feedback[k];
+            taps.highPassCoefficient[k] = highPasses[tap].getCoefficient();
+            taps.lowPassCoefficient[k] = lowPasses[tap].getCoefficient();
+
+            for (int c = 0; c < 2; ++c)
+            {
+                gains[c][k] = gainsIn[c][k];
+                taps.gains[c][k] = gains[c][k];
+            }
+        }
+    }
+
+    /** Channel c's sample x through the four taps, each reading at
+        delayOf (tap); returns their weighted sum. */
+    template <typename DelayOf>
+    float process (int c, float x, DelayOf&& delayOf)
+    {
+        float sum = 0.0f;
+
+        for (int k = 0; k < numTaps; ++k)
+        {
+            const auto tap = (size_t) k;
+            const auto v = lowPasses[tap].processSample (
+                c, highPasses[tap].processSample (c, x + feedback[k] * lastOutput[k]));
+            const auto read = lines[tap].readFor (delayOf (k));
+            const auto y = juce::jlimit (-1.0f, 1.0f, lines[tap].writeAndRead (c, v, read));
+            peak = std::max (peak, std::abs (y));
+            lastOutput[k] = y;
+            sum += gains[c][k] * y;
+        }
+
+        return sum;
+    }
+
+    std::array<TimeDelayLine, numTaps> lines;
+    std::array<TptOnePole, numTaps> highPasses, lowPasses;
+    float feedback[numTaps] {};
+    float gains[2][numTaps] {};
+    float lastOutput[numTaps] {};
+    float peak = 0.0f;
+};
+
+//==============================================================================
 /** Time's four "One Tap" taps side by side in vector lanes against the same
     taps run one by one with the delay line's own read, on every vector
     target: short lines so that every kind of read comes round often (below
@@ -183,28 +249,9 @@ TEST (TimeTapLanes, PlayAsTheTapsOneByOneOnEveryVectorTarget)
             SCOPED_TRACE (std::string ("target ") + hwy::TargetName (target) + ", " + std::to_string (numChannels)
                           + " channel(s)");
 
-            std::array<TimeDelayLine, numTaps> lines, plainLines;
-            std::array<TptOnePole, numTaps> highPasses, lowPasses;
+            std::array<TimeDelayLine, numTaps> lines;
             tapLanes::Taps taps;
-            taps.lines = lines.data();
-            float lastOutput[numTaps] {};
-
-            for (int k = 0; k < numTaps; ++k)
-            {
-                lines[(size_t) k].prepare (maximumDelay);
-                plainLines[(size_t) k].prepare (maximumDelay);
-                highPasses[(size_t) k].setType (TptOnePole::Type::highpass);
-                highPasses[(size_t) k].prepare (48000.0);
-                highPasses[(size_t) k].setCutoffFrequency (200.0f + 100.0f * (float) k);
-                lowPasses[(size_t) k].prepare (48000.0);
-                lowPasses[(size_t) k].setCutoffFrequency (9000.0f - 1000.0f * (float) k);
-                taps.feedback[k] = feedback[k];
-                taps.highPassCoefficient[k] = highPasses[(size_t) k].getCoefficient();
-                taps.lowPassCoefficient[k] = lowPasses[(size_t) k].getCoefficient();
-
-                for (int c = 0; c < 2; ++c)
-                    taps.gains[c][k] = gains[c][k];
-            }
+            TapsOneByOne plain (maximumDelay, feedback, gains, taps, lines);
 
             std::vector<float> input[2] { std::vector<float> (length), std::vector<float> (length) };
             std::vector<float> wet[2] { std::vector<float> (length), std::vector<float> (length) };
@@ -234,42 +281,190 @@ TEST (TimeTapLanes, PlayAsTheTapsOneByOneOnEveryVectorTarget)
                 i += n;
             }
 
-            float plainPeak = 0.0f;
-
             for (int i = 0; i < length; ++i)
             {
                 for (int c = 0; c < numChannels; ++c)
                 {
-                    float expected = 0.0f;
-
-                    for (int k = 0; k < numTaps; ++k)
-                    {
-                        const auto tap = (size_t) k;
-                        const auto v = lowPasses[tap].processSample (
-                            c, highPasses[tap].processSample (c, input[c][(size_t) i] + feedback[k] * lastOutput[k]));
-                        const auto read = plainLines[tap].readFor (delayAt (k, i));
-                        const auto y = juce::jlimit (-1.0f, 1.0f, plainLines[tap].writeAndRead (c, v, read));
-                        plainPeak = std::max (plainPeak, std::abs (y));
-                        lastOutput[k] = y;
-                        expected += gains[c][k] * y;
-                    }
+                    const auto expected = plain.process (c, input[c][(size_t) i], [&] (int k) { return delayAt (k, i); });
 
                     ASSERT_EQ (firstBitDifference (&expected, &wet[c][(size_t) i], 1), -1)
                         << "sample " << i << ", channel " << c;
                 }
             }
 
-            EXPECT_EQ (peak, plainPeak);
-            EXPECT_EQ (plainPeak, 1.0f) << "the limit never held";
+            EXPECT_EQ (peak, plain.peak);
+            EXPECT_EQ (plain.peak, 1.0f) << "the limit never held";
 
             for (int k = 0; k < numTaps; ++k)
             {
-                EXPECT_EQ (taps.lastOutput[k], lastOutput[k]) << "tap " << k;
+                EXPECT_EQ (taps.lastOutput[k], plain.lastOutput[k]) << "tap " << k;
 
                 for (int c = 0; c < numChannels; ++c)
                 {
-                    EXPECT_EQ (taps.highPassState[c][k], highPasses[(size_t) k].getState (c)) << "tap " << k;
-                    EXPECT_EQ (taps.lowPassState[c][k], lowPasses[(size_t) k].getState (c)) << "tap " << k;
+                    EXPECT_EQ (taps.highPassState[c][k], plain.highPasses[(size_t) k].getState (c)) << "tap " << k;
+                    EXPECT_EQ (taps.lowPassState[c][k], plain.lowPasses[(size_t) k].getState (c)) << "tap " << k;
+                }
+            }
+        }
+    }
+
+    hwy::SetSupportedTargetsForTest (0);
+}
+
+//==============================================================================
+/** The taps' runs whose echoes are read ahead (every read lies behind the
+    run) against the taps one by one, on every vector target: delays that
+    stand (one read for a whole call, as Time hands them over) and that
+    glide, a tap at the maximum whose zero-weight points land on the run's
+    own writes, with -0 among the memory's old values there (the run must
+    then go sample by sample), taps too near for a run and one just below
+    the maximum (sample by sample), calls of 1, 2, 13, 64 and 100 samples,
+    stereo and mono. Echoes, tap outputs, filter states and the memory are
+    compared to the bit; the counted runs show the road each case took. */
+TEST (TimeTapLanes, RunsReadAheadPlayAsTheTapsOneByOne)
+{
+    namespace tapLanes = plugin::dsp::timeTapLanes;
+    constexpr int numTaps = tapLanes::numTaps;
+    constexpr int maximumDelay = 700;
+    constexpr int length = 2400;
+    constexpr float atMaximum = (float) maximumDelay + 40.0f;
+
+    struct Case
+    {
+        const char* name;
+        std::array<float, numTaps> delays;
+        /** Samples per sample of glide, for the taps that glide. */
+        std::array<float, numTaps> glide;
+        bool readsMove;
+        /** Negative zeros among the memory's old values. */
+        bool negativeZeros;
+        bool aheadExpected, samplesExpected;
+    };
+
+    const Case cases[] {
+        { "standing behind the run", { 100.25f, 333.0f, 650.7f, 70.0f }, {}, false, false, true, false },
+        { "at the maximum, as the default patch's silent taps", { 180.5f, atMaximum, atMaximum, atMaximum }, {},
+          false, false, true, false },
+        { "at the maximum over -0", { 180.5f, atMaximum, 300.0f, atMaximum }, {}, false, true, true, true },
+        { "just below the maximum", { 180.5f, (float) maximumDelay - 0.5f, 300.0f, 420.0f }, {}, false, false,
+          false, true },
+        { "too near for a long run", { 120.0f, 40.0f, 300.0f, 500.0f }, {}, false, false, true, true },
+        { "gliding behind the run", { 400.0f, 250.0f, 600.0f, 80.0f }, { 0.0131f, -0.07f, 0.0f, 0.002f }, true,
+          false, true, false },
+        { "gliding onto the maximum", { 690.0f, 200.0f, 300.0f, 100.0f }, { 0.013f, 0.0f, 0.0f, 0.0f }, true,
+          false, true, true },
+    };
+
+    const float feedback[numTaps] { 0.6f, 1.05f, 0.3f, 0.5f };
+    const float gains[2][numTaps] { { 0.9f, 0.0f, 0.55f, 0.0f }, { 0.1f, 0.7f, 0.0f, 0.8f } };
+    const auto noise = yev::test::whiteNoise (length * 2, 0.9f, 23);
+    const auto history = yev::test::whiteNoise ((maximumDelay + 1) * 2, 0.5f, 29);
+
+    for (const auto target : hwy::SupportedAndGeneratedTargets())
+    {
+        hwy::SetSupportedTargetsForTest (target);
+
+        if (! tapLanes::available())
+            continue;
+
+        for (const auto& aCase : cases)
+        {
+            for (const auto numChannels : { 2, 1 })
+            {
+                SCOPED_TRACE (std::string ("target ") + hwy::TargetName (target) + ", " + aCase.name + ", "
+                              + std::to_string (numChannels) + " channel(s)");
+
+                const auto delayAt = [&aCase] (int tap, int i)
+                { return aCase.delays[(size_t) tap] + aCase.glide[(size_t) tap] * (float) i; };
+
+                std::array<TimeDelayLine, numTaps> lines;
+                tapLanes::Taps taps;
+                TapsOneByOne plain (maximumDelay, feedback, gains, taps, lines);
+                auto& plainLines = plain.lines;
+
+                // Old echoes already in the memory; every fifth one -0 where
+                // asked for.
+                for (size_t tap = 0; tap < (size_t) numTaps; ++tap)
+                {
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        for (int j = 0; j < maximumDelay + 1; ++j)
+                        {
+                            const auto old = aCase.negativeZeros && j % 5 == 0 ? -0.0f : history[(size_t) (2 * j + c)];
+                            lines[tap].channelData (c)[j] = old;
+                            plainLines[tap].channelData (c)[j] = old;
+                        }
+                    }
+                }
+
+                // Noise with a stretch of exact zeros in it.
+                std::vector<float> input[2] { std::vector<float> (length), std::vector<float> (length) };
+                std::vector<float> wet[2] { std::vector<float> (length), std::vector<float> (length) };
+
+                for (int i = 0; i < length; ++i)
+                    for (int c = 0; c < 2; ++c)
+                        input[c][(size_t) i] = i > 900 && i < 1300 ? 0.0f : noise[(size_t) (2 * i + c)];
+
+                std::vector<tapLanes::Reads> reads ((size_t) length);
+
+                for (int i = 0; i < length; ++i)
+                    for (int k = 0; k < numTaps; ++k)
+                        tapLanes::setLane (reads[(size_t) i], (size_t) k,
+                                           lines[(size_t) k].readFor (delayAt (k, aCase.readsMove ? i : 0)));
+
+                float peak = 0.0f;
+                const int calls[] { 1, 2, 13, 64, 100 };
+                int runs = 0;
+
+                for (int i = 0, call = 0; i < length; ++call)
+                {
+                    const auto n = std::min (calls[call % 5], length - i);
+                    const float* in[2] { input[0].data() + i, input[numChannels - 1].data() + i };
+                    float* out[2] { wet[0].data() + i, wet[numChannels - 1].data() + i };
+                    const auto* callReads = aCase.readsMove ? reads.data() + i : reads.data();
+                    peak = std::max (peak, tapLanes::run (taps, callReads, aCase.readsMove, in, out, numChannels, n));
+                    runs += (n + 63) / 64;
+                    i += n;
+                }
+
+                EXPECT_EQ (taps.runsReadAhead > 0, aCase.aheadExpected) << taps.runsReadAhead << " of " << runs;
+                EXPECT_EQ (taps.runsReadAhead < runs, aCase.samplesExpected) << taps.runsReadAhead << " of " << runs;
+
+                for (int i = 0; i < length; ++i)
+                {
+                    for (int c = 0; c < numChannels; ++c)
+                    {
+                        const auto expected = plain.process (c, input[c][(size_t) i],
+                                                             [&] (int k) { return delayAt (k, aCase.readsMove ? i : 0); });
+
+                        ASSERT_EQ (firstBitDifference (&expected, &wet[c][(size_t) i], 1), -1)
+                            << "sample " << i << ", channel " << c;
+                    }
+                }
+
+                EXPECT_EQ (peak, plain.peak);
+
+                for (int k = 0; k < numTaps; ++k)
+                {
+                    const auto tap = (size_t) k;
+                    EXPECT_EQ (firstBitDifference (&taps.lastOutput[k], &plain.lastOutput[k], 1), -1) << "tap " << k;
+
+                    for (int c = 0; c < numChannels; ++c)
+                    {
+                        const auto highState = plain.highPasses[tap].getState (c);
+                        const auto lowState = plain.lowPasses[tap].getState (c);
+                        EXPECT_EQ (firstBitDifference (&taps.highPassState[c][k], &highState, 1), -1) << "tap " << k;
+                        EXPECT_EQ (firstBitDifference (&taps.lowPassState[c][k], &lowState, 1), -1) << "tap " << k;
+                    }
+
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        EXPECT_EQ (lines[tap].getPosition (c), plainLines[tap].getPosition (c)) << "tap " << k;
+                        EXPECT_EQ (firstBitDifference (lines[tap].channelData (c), plainLines[tap].channelData (c),
+                                                       maximumDelay + 1),
+                                   -1)
+                            << "tap " << k << ", channel " << c;
+                    }
                 }
             }
         }
@@ -463,13 +658,11 @@ TEST_F (EffectShortcuts, ColourAndSpaceWithMovingControlsPlayAsWorkedOutEveryChu
 }
 
 //==============================================================================
-/** Space's two swirl sweeps skipping side by side against each run on its
-    own, sample by sample: every mode, free and synced, through their
-    fade-ins, the two sweeps of a pair in different modes and periods. */
-TEST (SwirlSweepPair, SkippedTogetherPlaysOnAsEachRunAlone)
+/** Pairs of sweeps to run side by side against each run on its own: every
+    mode, free and synced, through their fade-ins, the two sweeps of a pair
+    in different modes and periods. */
+struct SweepPair
 {
-    const auto tables = brenvo::Wavetables::getShared();
-
     struct Sweep
     {
         int mode;
@@ -477,20 +670,13 @@ TEST (SwirlSweepPair, SkippedTogetherPlaysOnAsEachRunAlone)
         float period, fadeIn;
     };
 
-    const std::pair<Sweep, Sweep> pairs[] {
-        { { brenvo::Basic_LFO::sine, false, 10.0f, 0.1f }, { brenvo::Basic_LFO::sine, false, 11.3f, 0.1f } },
-        { { brenvo::Basic_LFO::sine, false, 0.05f, 0.5f }, { brenvo::Basic_LFO::square, false, 0.7f, 2.0f } },
-        { { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 0.3f }, { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f } },
-        { { brenvo::Basic_LFO::square, true, 1.0f, 1.0f }, { brenvo::Basic_LFO::sampleAndHold, true, 0.5f, 0.2f } },
-    };
+    Sweep first, second;
 
-    for (const auto& [first, second] : pairs)
+    /** Two LFOs set up as the first sweep and two as the second. */
+    void setUp (brenvo::Basic_LFO& firstA, brenvo::Basic_LFO& firstB, brenvo::Basic_LFO& secondA,
+                brenvo::Basic_LFO& secondB) const
     {
-        SCOPED_TRACE (testing::Message() << "modes " << first.mode << " and " << second.mode);
-
-        brenvo::Basic_LFO ranA { tables.get() }, ranB { tables.get() }, skippedA { tables.get() }, skippedB { tables.get() };
-
-        const auto setUp = [] (brenvo::Basic_LFO& lfo, const Sweep& s)
+        const auto setUpOne = [] (brenvo::Basic_LFO& lfo, const Sweep& s)
         {
             lfo.prepare (48000.0f);
             lfo.setMode (s.mode);
@@ -500,10 +686,32 @@ TEST (SwirlSweepPair, SkippedTogetherPlaysOnAsEachRunAlone)
             lfo.setFadeInTime (s.fadeIn);
         };
 
-        setUp (ranA, first);
-        setUp (skippedA, first);
-        setUp (ranB, second);
-        setUp (skippedB, second);
+        setUpOne (firstA, first);
+        setUpOne (firstB, first);
+        setUpOne (secondA, second);
+        setUpOne (secondB, second);
+    }
+};
+
+const SweepPair sweepPairs[] {
+    { { brenvo::Basic_LFO::sine, false, 10.0f, 0.1f }, { brenvo::Basic_LFO::sine, false, 11.3f, 0.1f } },
+    { { brenvo::Basic_LFO::sine, false, 0.05f, 0.5f }, { brenvo::Basic_LFO::square, false, 0.7f, 2.0f } },
+    { { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 0.3f }, { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f } },
+    { { brenvo::Basic_LFO::square, true, 1.0f, 1.0f }, { brenvo::Basic_LFO::sampleAndHold, true, 0.5f, 0.2f } },
+};
+
+/** Space's two swirl sweeps skipping side by side against each run on its
+    own, sample by sample. */
+TEST (SwirlSweepPair, SkippedTogetherPlaysOnAsEachRunAlone)
+{
+    const auto tables = brenvo::Wavetables::getShared();
+
+    for (const auto& pair : sweepPairs)
+    {
+        SCOPED_TRACE (testing::Message() << "modes " << pair.first.mode << " and " << pair.second.mode);
+
+        brenvo::Basic_LFO ranA { tables.get() }, ranB { tables.get() }, skippedA { tables.get() }, skippedB { tables.get() };
+        pair.setUp (ranA, skippedA, ranB, skippedB);
 
         for (const auto length : { 1, 64, 4096, 100000 })
         {
@@ -521,6 +729,53 @@ TEST (SwirlSweepPair, SkippedTogetherPlaysOnAsEachRunAlone)
                 const float got[2] { skippedA.getNextSample(), skippedB.getNextSample() };
                 ASSERT_EQ (firstBitDifference (got, expected, 2), -1) << "after " << length << ", sample " << i;
             }
+        }
+    }
+}
+
+/** The two sweeps rendered side by side give, sample by sample, what each
+    gives alone, through their fade-ins and over calls of one sample, two,
+    odd lengths and long runs; and play on alike afterwards. */
+TEST (SwirlSweepPair, RenderedTogetherGivesWhatEachGivesAlone)
+{
+    const auto tables = brenvo::Wavetables::getShared();
+
+    for (const auto& pair : sweepPairs)
+    {
+        SCOPED_TRACE (testing::Message() << "modes " << pair.first.mode << " and " << pair.second.mode);
+
+        brenvo::Basic_LFO ranA { tables.get() }, ranB { tables.get() }, renderedA { tables.get() },
+            renderedB { tables.get() };
+        pair.setUp (ranA, renderedA, ranB, renderedB);
+
+        std::vector<float> gotA, gotB, expectedA, expectedB;
+        int total = 0;
+
+        for (const auto length : { 1, 2, 7, 64, 33, 4096, 1, 30000 })
+        {
+            gotA.resize ((size_t) length);
+            gotB.resize ((size_t) length);
+            expectedA.resize ((size_t) length);
+            expectedB.resize ((size_t) length);
+
+            brenvo::Basic_LFO::render (renderedA, renderedB, gotA.data(), gotB.data(), length);
+
+            for (size_t i = 0; i < (size_t) length; ++i)
+            {
+                expectedA[i] = ranA.getNextSample();
+                expectedB[i] = ranB.getNextSample();
+            }
+
+            ASSERT_EQ (firstBitDifference (gotA.data(), expectedA.data(), length), -1) << "first, from " << total;
+            ASSERT_EQ (firstBitDifference (gotB.data(), expectedB.data(), length), -1) << "second, from " << total;
+            total += length;
+        }
+
+        for (int i = 0; i < 256; ++i)
+        {
+            const float expected[2] { ranA.getNextSample(), ranB.getNextSample() };
+            const float got[2] { renderedA.getNextSample(), renderedB.getNextSample() };
+            ASSERT_EQ (firstBitDifference (got, expected, 2), -1) << "afterwards, sample " << i;
         }
     }
 }

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
+#include "dsp/Silence.h"
 #include "dsp/Time.h"
 #include "parameters/ParameterIDs.h"
 #include "support/AudioMeasure.h"
@@ -158,6 +160,52 @@ protected:
 
     static inline std::unique_ptr<EffectsFixture> fixture;
 };
+
+/** One sample planted in a silent stereo stretch, and what the silence check
+    of a resting effect must answer for it. */
+struct PlantedSample
+{
+    const char* what;
+    int channel;
+    int index;      // in the buffer; the stretch checked is samples 8 to 40
+    float value;
+    float level;
+    bool quiet;
+};
+
+TEST (EffectSilenceCheck, AnswersForEverySampleOfTheStretchOnBothChannels)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+
+    const PlantedSample cases[] = {
+        { "nothing", 0, 20, 0.0f, 1.0e-6f, true },
+        { "exactly at the level", 1, 39, -1.0e-6f, 1.0e-6f, true },
+        { "just above the level", 1, 39, 1.0001e-6f, 1.0e-6f, false },
+        { "minus zero against no level", 0, 8, -0.0f, 0.0f, true },
+        { "the smallest number against no level", 0, 8, 1.0e-45f, 0.0f, false },
+        { "not a number at the first sample", 0, 8, nan, 1.0f, false },
+        { "not a number at the last sample", 1, 39, nan, 1.0f, false },
+        { "infinity in the middle", 1, 23, -inf, 1.0f, false },
+        { "loud just before the stretch", 0, 7, 1.0f, 1.0e-6f, true },
+        { "loud just after the stretch", 1, 40, 1.0f, 1.0e-6f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> buffer (2, 48);
+        buffer.clear();
+        buffer.setSample (c.channel, c.index, c.value);
+        EXPECT_EQ (plugin::dsp::isQuiet (buffer, 2, 8, 32, c.level), c.quiet) << c.what;
+    }
+
+    // A loud second channel counts only when it is checked.
+    juce::AudioBuffer<float> buffer (2, 48);
+    buffer.clear();
+    buffer.setSample (1, 10, 1.0f);
+    EXPECT_TRUE (plugin::dsp::isQuiet (buffer, 1, 8, 32, 1.0e-6f));
+    EXPECT_FALSE (plugin::dsp::isQuiet (buffer, 2, 8, 32, 1.0e-6f));
+}
 
 TEST_F (EffectIdle, AnEchoAndASpaceThatWentIdleAnswerTheNextSoundAsIfTheyHadRunThrough)
 {

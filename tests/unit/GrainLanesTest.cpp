@@ -5,10 +5,14 @@
 // Its reads of four points in a row per grain (through the recording's guards)
 // must give what fetching every point on its own by index gives, read
 // positions at both ends of the recording and far outside it included.
+// Samples go in batches, recorded before the grains read them: every path
+// must give what a plain loop taking one sample at a time through every
+// grain gives, grains reading right at the write position included.
 #include <gtest/gtest.h>
 
 #include <hwy/targets.h>
 
+#include <iterator>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -26,7 +30,84 @@ struct GrainRun
     int writeIndex = 0;
 };
 
-GrainRun runGrains (int numGrains, float step, bool pointByPoint = false)
+enum class Path
+{
+    lanes,
+    pointByPoint,
+    sampleBySample,
+    plainLoop
+};
+
+/** The loop as one sample through every grain in turn, each grain's
+    operations in plain floats in the order the lanes run them. */
+void plainLoop (const grainLanes::Grains& grains, const float* input, float feedback, float step, float* output,
+                int start, int length)
+{
+    auto* data = grains.recording;
+    const auto size = grains.size;
+    const auto sizeF = (float) size;
+    auto& writeIndex = *grains.writeIndex;
+
+    const auto point = [&] (int n, int offset)
+    {
+        auto index = n + offset;
+        index = index < 0 ? index + size : (index < size ? index : index - size);
+        return data[juce::jlimit (0, size - 1, index)];
+    };
+
+    for (int i = start; i < start + length; ++i)
+    {
+        const auto recorded = feedback * data[writeIndex] + input[i];
+        data[writeIndex] = recorded;
+
+        if (writeIndex < grainLanes::guardAfter)
+            data[size + writeIndex] = recorded;
+        else if (writeIndex == size - 1)
+            data[-1] = recorded;
+
+        if (++writeIndex >= size)
+            writeIndex = 0;
+
+        const auto writePosition = (float) writeIndex;
+        float sum = 0.0f;
+
+        for (int g = 0; g < grains.numGrains; ++g)
+        {
+            const auto phase = grains.phase[g];
+            auto position = phase + grains.offset[g];
+            if (position > sizeF)
+                position -= sizeF;
+
+            auto distance = writePosition - position;
+            if (distance < 0.0f)
+                distance += sizeF;
+
+            const auto fadeLength = (float) grains.fadeLength;
+            const auto edge = distance < fadeLength            ? distance * grains.fadeScale
+                              : distance > sizeF - fadeLength ? (sizeF - distance) * grains.fadeScale
+                                                               : 1.0f;
+
+            const auto n = (int) position;
+            const auto t = position - (float) n;
+            const auto xm = point (n, -1), x0 = point (n, 0), x1 = point (n, 1), x2 = point (n, 2);
+
+            const auto c1 = 0.5f * (x1 - xm);
+            const auto c2 = ((xm - 2.5f * x0) + 2.0f * x1) - 0.5f * x2;
+            const auto c3 = 0.5f * (x2 - xm) + 1.5f * (x0 - x1);
+            const auto v = ((c3 * t + c2) * t + c1) * t + x0;
+
+            const auto r = phase * grains.inverseLength[g];
+            const auto window = r < 0.5f ? 2.0f * r : 2.0f - 2.0f * r;
+
+            sum += v * edge * window;
+            grains.phase[g] = grainLanes::nextPhase (phase, step, grains.grainLength[g]);
+        }
+
+        output[i] = sum;
+    }
+}
+
+GrainRun runGrains (int numGrains, float step, Path path = Path::lanes)
 {
     constexpr int size = 4800;
     constexpr int maxGrains = 64;
@@ -65,6 +146,18 @@ GrainRun runGrains (int numGrains, float step, bool pointByPoint = false)
     offset[9] = 0.0f;
     run.phase[9] = 0.0f;
 
+    // Grains reading at, just behind and just ahead of the write position
+    // (the first sample records at size - 7): steps of +1 keep them there,
+    // within what a batch records.
+    const float distances[] = { 0.0f, 0.5f, 1.0f, 2.75f, -1.25f, -3.0f, -8.5f, 6.0f, 15.5f, -17.0f };
+
+    for (size_t k = 0; k < std::size (distances); ++k)
+    {
+        const auto g = 10 + k;
+        auto at = (float) (size - 6) - distances[k] - run.phase[g];
+        offset[g] = at < 0.0f ? at + (float) size : at;
+    }
+
     std::vector<float> input (2000);
     for (auto& x : input)
         x = random.nextFloat() - 0.5f;
@@ -82,7 +175,8 @@ GrainRun runGrains (int numGrains, float step, bool pointByPoint = false)
     grains.numGrains = numGrains;
     grains.fadeLength = 96;
     grains.fadeScale = 1.0f / 96.0f;
-    grains.pointByPoint = pointByPoint;
+    grains.pointByPoint = path == Path::pointByPoint;
+    grains.sampleBySample = path == Path::sampleBySample;
 
     // Pieces of uneven lengths, as sub-blocks and chunks come.
     const int pieces[] = { 32, 13, 64, 1, 32, 7, 2 };
@@ -91,7 +185,10 @@ GrainRun runGrains (int numGrains, float step, bool pointByPoint = false)
     for (int k = 0; position < (int) input.size(); ++k)
     {
         const auto n = juce::jmin (pieces[k % 7], (int) input.size() - position);
-        grainLanes::run (grains, input.data(), 0.5f, step, run.output.data(), position, n);
+        if (path == Path::plainLoop)
+            plainLoop (grains, input.data(), 0.5f, step, run.output.data(), position, n);
+        else
+            grainLanes::run (grains, input.data(), 0.5f, step, run.output.data(), position, n);
         position += n;
     }
 
@@ -152,7 +249,7 @@ TEST (GrainLanes, PointsReadInRowsGiveWhatPointsReadOneByOneGive)
             SCOPED_TRACE (hwy::TargetName (target));
             hwy::SetSupportedTargetsForTest (target);
             const auto rows = runGrains (c.grains, c.step);
-            const auto points = runGrains (c.grains, c.step, true);
+            const auto points = runGrains (c.grains, c.step, Path::pointByPoint);
 
             ASSERT_EQ (rows.output.size(), points.output.size());
 
@@ -170,6 +267,42 @@ TEST (GrainLanes, PointsReadInRowsGiveWhatPointsReadOneByOneGive)
 
             for (int k = 0; k < grainLanes::guardAfter; ++k)
                 EXPECT_EQ (recording[size + k], recording[k]) << "guard " << k;
+        }
+
+        hwy::SetSupportedTargetsForTest (0);
+    }
+}
+
+TEST (GrainLanes, EveryPathAndTargetGivesWhatThePlainLoopGives)
+{
+    struct Case
+    {
+        int grains;
+        float step;
+    };
+
+    for (const auto& c : { Case { 64, 1.0f }, Case { 64, -1.0f }, Case { 20, 1.0f }, Case { 13, -1.0f },
+                           Case { 12, 1.0f }, Case { 8, 1.0f }, Case { 3, -1.0f }, Case { 0, 1.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << c.grains << " grains, step " << c.step);
+        const auto plain = runGrains (c.grains, c.step, Path::plainLoop);
+
+        for (const auto target : hwy::SupportedAndGeneratedTargets())
+        {
+            hwy::SetSupportedTargetsForTest (target);
+
+            for (const auto path : { Path::lanes, Path::pointByPoint, Path::sampleBySample })
+            {
+                SCOPED_TRACE (testing::Message() << hwy::TargetName (target) << ", path " << (int) path);
+                const auto other = runGrains (c.grains, c.step, path);
+
+                for (size_t i = 0; i < plain.output.size(); ++i)
+                    ASSERT_EQ (other.output[i], plain.output[i]) << "sample " << i;
+
+                EXPECT_EQ (other.phase, plain.phase);
+                EXPECT_EQ (other.recording, plain.recording);
+                EXPECT_EQ (other.writeIndex, plain.writeIndex);
+            }
         }
 
         hwy::SetSupportedTargetsForTest (0);

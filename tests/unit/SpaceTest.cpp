@@ -191,6 +191,90 @@ TEST_F (SpaceTest, ReverseReadsEachGrainBackwards)
     EXPECT_EQ (backwards.second, 0);
 }
 
+// A grain engine at rest only counts the samples it skips and later
+// catches its write position and phases up in exact jumps. Against an
+// engine that processes the same silence, the burst that follows must come
+// out identical to the bit: forwards and backwards, with the grain count,
+// size and direction changed while resting, rests longer than the count's
+// bound, pieces of every length, and with the jumps off (stepping).
+TEST (SpaceGrainRest, ABurstAfterARestSoundsAsAfterProcessedSilence)
+{
+    struct Settings
+    {
+        int grains;
+        float size;
+        bool reverse;
+    };
+
+    struct Case
+    {
+        const char* name;
+        Settings first, second;
+        bool jumps;
+    };
+
+    const Case cases[] = {
+        { "forward, 64 grains, shortened", { 64, 1.0f, false }, { 64, 0.0f, false }, true },
+        { "reversed, 8 grains, lengthened and turned", { 8, 0.1f, true }, { 8, 0.9f, false }, true },
+        { "forward, 5 grains, more grains and turned", { 5, 0.5f, false }, { 40, 0.5f, true }, true },
+        { "forward, 20 grains, only turned", { 20, 0.4f, false }, { 20, 0.4f, true }, true },
+        { "reversed, 16 grains, only more of them", { 16, 0.3f, true }, { 24, 0.3f, true }, true },
+        { "stepping, 33 grains", { 33, 0.7f, true }, { 12, 0.2f, false }, false },
+    };
+
+    constexpr float rate = 48000.0f;
+    // Longer than the recording, so that every grain reads it.
+    const auto burst = yev::test::whiteNoise (60000, 0.5f, 9);
+    const std::vector<float> silence (20000, 0.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        Random15 randomA, randomB;
+        Space::GrainEngine rested, processed;
+        rested.prepare (rate, randomA);
+        processed.prepare (rate, randomB);
+        rested.setPhasesJump (c.jumps);
+
+        std::vector<float> restedOut (burst.size()), processedOut (burst.size()), scratch (silence.size());
+
+        const auto play = [&] (Space::GrainEngine& engine, const Settings& with, std::vector<float>& into)
+        {
+            for (int at = 0; at < (int) burst.size(); at += 64)
+                engine.process (burst.data(), with.grains, with.size, with.reverse, 0.3f, into.data(), at,
+                                std::min (64, (int) burst.size() - at));
+        };
+
+        play (rested, c.first, restedOut);
+        play (processed, c.first, processedOut);
+
+        // As Space does once its tail has ended.
+        rested.clearRecording();
+        processed.clearRecording();
+
+        const std::pair<int, const Settings*> pieces[] = {
+            { 32, &c.first },    { 1, &c.first },   { 7, &c.first },    { 64, &c.second }, { 33, &c.second },
+            { 16384, &c.second }, { 20000, &c.first }, { 32, &c.first }, { 5003, &c.first }, { 2, &c.first },
+        };
+
+        for (const auto& [length, with] : pieces)
+        {
+            rested.skipSilence (with->grains, with->size, with->reverse, length);
+            processed.process (silence.data(), with->grains, with->size, with->reverse, 0.3f, scratch.data(), 0,
+                               length);
+        }
+
+        play (rested, c.first, restedOut);
+        play (processed, c.first, processedOut);
+
+        for (size_t i = 0; i < burst.size(); ++i)
+            ASSERT_EQ (restedOut[i], processedOut[i]) << "sample " << i;
+
+        EXPECT_GT (yev::test::rms (restedOut.data(), (int) restedOut.size()), 0.01f);
+    }
+}
+
 //==============================================================================
 TEST (Random15Test, CoversZeroTo32767AndNothingElse)
 {
