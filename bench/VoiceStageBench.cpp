@@ -243,7 +243,7 @@ void oscillators (benchmark::State& state)
     rig.finish (state);
 }
 /** The noise oscillator alone, as the generator stage runs it: its sample
-    lock taken once per 32-sample chunk. */
+    lock taken once per 32-sample chunk, the chunk rendered in one call. */
 void noiseOscillator (benchmark::State& state)
 {
     StageRig rig ((int) state.range (0));
@@ -258,10 +258,7 @@ void noiseOscillator (benchmark::State& state)
             for (int start = 0; start < subBlock; start += chunk)
             {
                 noise.beginChunk();
-
-                for (int i = start; i < start + chunk; ++i)
-                    out[i] = noise.getNextSample();
-
+                noise.render (out + start, chunk);
                 noise.endChunk();
             }
         }

@@ -330,6 +330,11 @@ int NoiseOscillator::plainRunLength (int limit) const noexcept
     return juce::jmin (steps, whiteNoiseLength - 1 - whitePosition);
 }
 
+bool NoiseOscillator::isFadingOut() const noexcept
+{
+    return grainB.active && (rate > 0.0f ? grainA.position > 0.0f : rate < 0.0f && grainA.position < 0.0f);
+}
+
 void NoiseOscillator::renderPlainRun (float* out, int n) noexcept
 {
     // The plain branch of nextSampleWhileLocked and readGrain, in the same
@@ -360,9 +365,14 @@ void NoiseOscillator::render (float* out, int n) noexcept
 {
     if (lockedForChunk)
     {
+        // Through a crossfade the first grain moves on towards its end, so
+        // no plain run can start before the grains are swapped: the rest of
+        // the fade is stepped without asking again.
+        bool fading = false;
+
         for (int j = 0; j < n;)
         {
-            if (chunkHasSample)
+            if (chunkHasSample && ! fading)
             {
                 if (const auto run = plainRunLength (n - j); run > 0)
                 {
@@ -373,6 +383,7 @@ void NoiseOscillator::render (float* out, int n) noexcept
             }
 
             out[j++] = nextSampleWhileLocked (chunkHasSample);
+            fading = isFadingOut();
         }
 
         return;

@@ -131,6 +131,10 @@ private:
         the white layer's wrap; 0 when the next one needs the full step. */
     int plainRunLength (int limit) const noexcept;
 
+    /** True while the last step faded the playing grain out and it moves on
+        towards its end: then plainRunLength is 0 until the grains swap. */
+    bool isFadingOut() const noexcept;
+
     /** Under request.lock: n samples of such a run, as n full steps give them. */
     void renderPlainRun (float* out, int n) noexcept;
     void startGrain (Grain& g) noexcept;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "dsp/NoiseOscillator.h"
@@ -547,9 +548,12 @@ TEST_F (NoiseOscillatorTest, RenderRunsGiveExactlyTheSteppedOutput)
     {
         for (const auto rate : { 1.0f, -1.0f, 0.37f, -0.6f, 0.0f, 0.003f })
         {
-            for (const auto callLength : { 1, 2, 13, 64 })
+            // Also with the direction turned every 997 samples, so that grains
+            // turn back in the middle of a fade.
+            for (const auto& [callLength, turnEvery] : { std::pair { 1, 0 }, { 2, 0 }, { 13, 0 }, { 64, 0 }, { 1, 997 }, { 13, 997 } })
             {
-                SCOPED_TRACE (testing::Message() << "type " << type << ", rate " << rate << ", calls of " << callLength);
+                SCOPED_TRACE (testing::Message() << "type " << type << ", rate " << rate << ", calls of " << callLength
+                                                 << ", turned every " << turnEvery);
 
                 auto rendered = makeOscillator (type, 1000.0f, rate);
                 auto stepped = makeOscillator (type, 1000.0f, rate);
@@ -558,9 +562,17 @@ TEST_F (NoiseOscillatorTest, RenderRunsGiveExactlyTheSteppedOutput)
 
                 std::vector<float> block ((size_t) callLength);
                 int firstDifference = -1;
+                auto currentRate = rate;
 
                 for (int done = 0; done < total && firstDifference < 0; done += callLength)
                 {
+                    if (turnEvery > 0 && done / turnEvery != (done + callLength) / turnEvery)
+                    {
+                        currentRate = -currentRate;
+                        rendered->setRate (currentRate);
+                        stepped->setRate (currentRate);
+                    }
+
                     rendered->beginChunk();
                     stepped->beginChunk();
                     rendered->render (block.data(), callLength);

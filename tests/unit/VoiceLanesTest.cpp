@@ -480,6 +480,140 @@ TEST (GainStageLanesTest, ALaneWhoseBufferWasClearedRunsOnSilence)
     }
 }
 
+/*  The gain stage as written out plainly: the chunk times the gain,
+    zero-stuffed to four times the rate and scaled by 4, each of the up
+    cascade's four sections iterated twice per sample, the saturator in
+    double precision, the down cascade, every fourth sample kept. */
+class PlainGainStage
+{
+public:
+    explicit PlainGainStage (float sampleRate)
+        : f (2.0f * std::sin (17500.0f * 1.5707964f / (4.0f * sampleRate)))
+    {
+    }
+
+    void process (float* samples, float gain, int n)
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const auto x = samples[j] * gain;
+
+            for (int k = 0; k < 4; ++k)
+            {
+                auto u = run (up, k == 0 ? 4.0f * x : 0.0f);
+                const auto e = 2.718281828459045 * (double) u;
+                const auto e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
+                u = (float) (e * (e6 + 378.0 * e4 + 17325.0 * e2 + 135135.0)
+                             / (28.0 * e6 + 3150.0 * e4 + 62370.0 * e2 + 135135.0));
+                u = run (down, u);
+
+                if (k == 0)
+                    samples[j] = u;
+            }
+        }
+    }
+
+private:
+    struct Section
+    {
+        float low = 0.0f, band = 0.0f;
+    };
+
+    float run (std::array<Section, 4>& cascade, float x) const
+    {
+        for (auto& section : cascade)
+        {
+            for (int iteration = 0; iteration < 2; ++iteration)
+            {
+                section.low = section.low + f * section.band;
+                const auto high = x - section.low - section.band;
+                section.band = section.band + f * high;
+            }
+
+            x = section.low;
+        }
+
+        return x;
+    }
+
+    float f;
+    std::array<Section, 4> up {}, down {};
+};
+
+/*  The vector kernels skew the stages of the chain over their steps (a
+    lone voice's sections in the lanes of a vector, a group's voices in
+    lanes). Whatever the path, every sample must be the plain iterations'
+    to the bit, on every vector target, for a lone voice and a group, with
+    quiet and overdriven input, tones near the top of the band, and chunks
+    of every kind of length. */
+TEST (GainStageLanesTest, EveryPathGivesThePlainIterationsToTheBit)
+{
+    struct Case
+    {
+        const char* name;
+        float gain;
+        float level;
+        double hz; // 0: noise
+        float rate;
+    };
+
+    const Case cases[] = {
+        { "quiet tone", 0.25f, 0.5f, 220.0, 48000.0f },
+        { "unit gain, noise", 1.0f, 1.0f, 0.0, 48000.0f },
+        { "overdriven tone near the top", 8.0f, 1.0f, 17000.0, 44100.0f },
+        { "overdriven noise at 96 kHz", 6.0f, 1.0f, 0.0, 96000.0f },
+    };
+
+    constexpr int length = 4096;
+
+    for (const auto target : hwy::SupportedAndGeneratedTargets())
+    {
+        SCOPED_TRACE (hwy::TargetName (target));
+        hwy::SetSupportedTargetsForTest (target);
+
+        for (const auto& c : cases)
+        {
+            for (const auto lanes : { 1, 4 })
+            {
+                for (const auto n : { 1, 2, 13, 32 })
+                {
+                    SCOPED_TRACE (testing::Message() << c.name << ", " << lanes << " lanes, chunks of " << n);
+                    juce::Random random (3);
+                    juce::AudioBuffer<float> buffer (1, length);
+
+                    for (int i = 0; i < length; ++i)
+                        buffer.setSample (0, i, c.level * (c.hz > 0.0 ? (float) std::sin (2.0 * juce::MathConstants<double>::pi * c.hz * i / c.rate)
+                                                                      : random.nextFloat() * 2.0f - 1.0f));
+
+                    std::vector<float> expected (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
+                    PlainGainStage plain (c.rate);
+
+                    // The voice sits in lane 0 of its group; the other lanes are idle.
+                    GainStage stage;
+                    stage.prepare (c.rate);
+                    stage.setGain (c.gain);
+                    std::vector<GainStage::Lane> group ((size_t) lanes);
+                    group[0] = { &stage, &buffer, 1 };
+
+                    for (int start = 0; start < length; start += n)
+                    {
+                        const auto count = std::min (n, length - start);
+                        GainStage::processLanes (group.data(), lanes, start, count);
+                        plain.process (expected.data() + start, c.gain, count);
+                    }
+
+                    for (int i = 0; i < length; ++i)
+                        ASSERT_EQ (buffer.getSample (0, i), expected[(size_t) i]) << "sample " << i;
+
+                    EXPECT_GT (yev::test::peak (expected.data() + length / 2, length / 2), 0.05f);
+                }
+            }
+        }
+    }
+
+    hwy::SetSupportedTargetsForTest (0);
+}
+
 /*  A table oscillator's reads of a run have their cubics worked out in
     vector lanes; each must be the read alone to the bit on every vector
     target: anywhere in the cycle (the four points wrapping past its end),
