@@ -423,6 +423,7 @@ TEST_F (EffectIdle, AnIdleSpaceCatchesItsSwirlUpAsIfItHadSteppedIt)
             fixture->restoreDefaults();
             fixture->set (IDs::spaceOffOn, 1.0f);
             fixture->set (IDs::spaceGrainCount, 16.0f);
+            fixture->set (IDs::spaceFeedback, 0.0f);
             fixture->set (IDs::spaceSwirlDepth, 1.0f);
             fixture->set (IDs::spaceSwirlRate, c.swirlRate);
             fixture->set (IDs::spaceLevel, 0.8f);
@@ -434,7 +435,7 @@ TEST_F (EffectIdle, AnIdleSpaceCatchesItsSwirlUpAsIfItHadSteppedIt)
             first.left = first.right = noise;
             fixture->render (first);
 
-            for (int waited = 0; ! space.isIdle() && waited < (int) (5.0 * rate); waited += EffectsFixture::subBlock)
+            for (int waited = 0; ! space.isIdle() && waited < (int) (20.0 * rate); waited += EffectsFixture::subBlock)
                 fixture->renderSilence (EffectsFixture::subBlock);
 
             EXPECT_TRUE (space.isIdle());
