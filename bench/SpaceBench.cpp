@@ -11,7 +11,9 @@
 /*  Space's three stages alone, per 64-sample sub-block of 48 kHz noise: the
     grain loop of one channel (the count of grains from the argument), the
     swirl on both channels fully in, and one channel's diffusion reverb and
-    both channels' side by side. */
+    both channels' side by side. Then an idle swirl's sweeps over a silent
+    sub-block, caught up late (argument 1) or stepped in full (0), and what
+    waking after a long rest costs. */
 
 namespace
 {
@@ -51,14 +53,19 @@ void spaceGrains (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * subBlock);
 }
 
-void spaceSwirl (benchmark::State& state)
+void prepareSwirl (Space::Swirl& swirl)
 {
-    Space::Swirl swirl;
     swirl.prepare (sampleRate);
     swirl.setMaximumBlockSize (subBlock);
     swirl.setRate (0.5f);
     swirl.setDirection (false);
     swirl.depth = 1.0f;
+}
+
+void spaceSwirl (benchmark::State& state)
+{
+    Space::Swirl swirl;
+    prepareSwirl (swirl);
 
     const auto noise = noiseBlocks (2);
     juce::AudioBuffer<float> buffer (2, subBlock);
@@ -75,6 +82,47 @@ void spaceSwirl (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations() * subBlock);
+}
+
+void spaceSwirlResting (benchmark::State& state)
+{
+    Space::Swirl swirl;
+    prepareSwirl (swirl);
+    swirl.setSweepCatchesUp (state.range (0) != 0);
+
+    for (auto _ : state)
+    {
+        swirl.skipSilence (subBlock);
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * subBlock);
+}
+
+/** A second of rest in sub-blocks (not timed), then the sub-block that
+    wakes the swirl: its catch-up and its sound. */
+void spaceSwirlWaking (benchmark::State& state)
+{
+    Space::Swirl swirl;
+    prepareSwirl (swirl);
+
+    const auto noise = noiseBlocks (2);
+    juce::AudioBuffer<float> buffer (2, subBlock);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+
+        for (int i = 0; i < (int) sampleRate / subBlock; ++i)
+            swirl.skipSilence (subBlock);
+
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, noise, c, 0, subBlock);
+
+        state.ResumeTiming();
+        swirl.process (buffer, 2, 0, subBlock);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
 }
 
 /** The diffusion reverbs of the channels (their dither started apart, as
@@ -129,5 +177,7 @@ void spaceReverbPair (benchmark::State& state)
 
 BENCHMARK (spaceGrains)->ArgName ("grains")->Arg (8)->Arg (64);
 BENCHMARK (spaceSwirl);
+BENCHMARK (spaceSwirlResting)->ArgName ("catchesUp")->Arg (0)->Arg (1);
+BENCHMARK (spaceSwirlWaking);
 BENCHMARK (spaceReverb);
 BENCHMARK (spaceReverbPair);

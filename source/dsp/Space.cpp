@@ -230,7 +230,12 @@ void Space::Swirl::clearFilters() noexcept
 void Space::Swirl::skipSilence (int length) noexcept
 {
     // The two sweeps run apart from each other, so they skip side by side.
-    brenvo::Basic_LFO::skip (lfo1, lfo2, length);
+    // Nobody hears their smoothers until the swirl sounds again, by when
+    // the smoothers have forgotten where the rest began.
+    if (sweepCatchesUp)
+        brenvo::Basic_LFO::rest (lfo1, lfo2, length);
+    else
+        brenvo::Basic_LFO::skip (lfo1, lfo2, length);
 }
 
 void Space::Swirl::process (juce::AudioBuffer<float>& wet, int numChannels, int start, int length) noexcept

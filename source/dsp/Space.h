@@ -126,8 +126,12 @@ public:
         void clear() noexcept { buffer.clear(); }
         /** Clears the all-passes' state too: the sweep goes on. */
         void clearFilters() noexcept;
-        /** The sweep's movement over length samples of silence. */
+        /** The sweep's movement over length samples of silence: its phases
+            move now, its smoothers catch up when it is next heard. */
         void skipSilence (int length) noexcept;
+        /** On by default. Off, skipSilence steps the sweeps in full: the
+            reference for their late catch-up. */
+        void setSweepCatchesUp (bool shouldCatchUp) noexcept { sweepCatchesUp = shouldCatchUp; }
         void setMaximumBlockSize (int numSamples);
 
         float depth = 0.0f;
@@ -145,6 +149,7 @@ public:
         float directionOffset = 0.65f;
         float period1 = 0.0f, period2 = 0.0f;
         bool direction = false;
+        bool sweepCatchesUp = true;
         // The sweep positions the all-passes' cutoffs were last set from
         // (NaN: not yet at this rate).
         float sweptTo1 = std::numeric_limits<float>::quiet_NaN();
@@ -188,6 +193,10 @@ public:
         for (auto& engine : grainEngines)
             engine.setPhasesJump (shouldJump);
     }
+
+    /** On by default. Off, an idle Space steps its swirl's sweeps in full
+        (see Swirl::setSweepCatchesUp). */
+    void setSweepCatchesUp (bool shouldCatchUp) noexcept { swirl.setSweepCatchesUp (shouldCatchUp); }
 
 private:
     plugin::Parameters& parameters;

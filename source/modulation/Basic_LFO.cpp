@@ -10,12 +10,28 @@ namespace brenvo
 {
 void Basic_LFO::reset() noexcept
 {
+    // The smoother is not reset: it must have reached where it would be.
+    catchUp();
     phase = 0.0f;
+    fadePosition = 0.0f;
+}
+
+void Basic_LFO::resetPhase() noexcept
+{
+    catchUp();
+    phase = 0.0f;
+}
+
+void Basic_LFO::restartFadeIn() noexcept
+{
+    catchUp();
     fadePosition = 0.0f;
 }
 
 void Basic_LFO::prepare (float newSampleRate) noexcept
 {
+    // The tables may be others after it.
+    catchUp();
     sampleRate = newSampleRate;
     setPeriod (period);
 
@@ -64,6 +80,8 @@ void Basic_LFO::setFadeInTime (float v) noexcept
 
 float Basic_LFO::getNextSample() noexcept
 {
+    catchUp();
+
     if (fadePosition < tableLength)
         fadePosition = std::min (fadePosition + fadeIncrement, tableLength);
 
@@ -117,26 +135,30 @@ float Basic_LFO::getNextSample() noexcept
     getNextSample would have returned. */
 struct Basic_LFO::Stepper
 {
-    explicit Stepper (const Basic_LFO& lfo) noexcept
-        : step (std::max (lfo.phaseIncrement, 0.0f)),
-          fadeStep (lfo.fadeIncrement),
+    explicit Stepper (const Basic_LFO& lfo) noexcept : Stepper (lfo, lfo.currentSteps(), lfo.currentPosition()) {}
+
+    /** From a position with these steps, the smoother at the LFO's value. */
+    Stepper (const Basic_LFO& lfo, const Steps& steps, const Position& from) noexcept
+        : step (steps.phaseStep),
+          fadeStep (steps.fadeStep),
           coefficient (lfo.smoother.coefficient),
-          table (lfo.mode == sine ? lfo.sineTable : (lfo.mode == square ? lfo.squareTable : nullptr)),
+          table (steps.mode == sine ? lfo.sineTable : (steps.mode == square ? lfo.squareTable : nullptr)),
           noiseTable (lfo.noiseTable),
-          holding (lfo.mode == sampleAndHold),
-          fadeAt (lfo.fadePosition),
-          p (lfo.phase),
-          cycle (lfo.newCycle),
-          held (lfo.heldValue),
-          holdAt (lfo.holdIndex),
+          holding (steps.mode == sampleAndHold),
+          fadeAt (from.fade),
+          p (from.phase),
+          cycle (from.cycle),
+          held (from.held),
+          holdAt (from.holdIndex),
           current (lfo.smoother.current)
     {
     }
 
-    /** Once the fade-in is complete its envelope is exactly 1, so a sweep
-        that has faded in (faded true) leaves the envelope out. */
+    /** A step of everything but the output: the fade, the phase and the
+        held value. Once the fade-in is complete its envelope is exactly 1,
+        so a sweep that has faded in (faded true) leaves the fade out. */
     template <bool faded = false>
-    void next() noexcept
+    void move() noexcept
     {
         if (! faded && fadeAt < tableLength)
             fadeAt = std::min (fadeAt + fadeStep, tableLength);
@@ -149,6 +171,20 @@ struct Basic_LFO::Stepper
             cycle = true;
         }
 
+        if (holding && cycle && noiseTable != nullptr)
+        {
+            held = noiseTable[holdAt];
+            cycle = false;
+            holdAt = (holdAt + 1) % Wavetables::tableSize;
+        }
+    }
+
+    /** A whole step: move, then the output through the smoother. */
+    template <bool faded = false>
+    void next() noexcept
+    {
+        move<faded>();
+
         float envelope = 1.0f;
 
         if (! faded)
@@ -160,23 +196,34 @@ struct Basic_LFO::Stepper
         float value = 0.0f;
 
         if (holding)
-        {
-            if (cycle && noiseTable != nullptr)
-            {
-                held = noiseTable[holdAt];
-                cycle = false;
-                holdAt = (holdAt + 1) % Wavetables::tableSize;
-            }
-
             value = envelope * held;
-        }
         else if (table != nullptr)
-        {
             value = envelope * table[std::min ((int) p, Wavetables::tableSize - 1)];
-        }
 
         if (! brenvo::approximatelyEqual (value, current))
             current += (value - current) * coefficient;
+    }
+
+    /** A whole step or a move. */
+    template <bool whole, bool faded = false>
+    void advance() noexcept
+    {
+        if constexpr (whole)
+            next<faded>();
+        else
+            move<faded>();
+    }
+
+    /** n whole steps, the fade left out once it is complete. */
+    void run (int n) noexcept
+    {
+        int i = 0;
+
+        for (; i < n && fadeAt != tableLength; ++i)
+            next();
+
+        for (; i < n; ++i)
+            next<true>();
     }
 
     void storeInto (Basic_LFO& lfo) const noexcept
@@ -202,37 +249,31 @@ struct Basic_LFO::Stepper
 
 void Basic_LFO::skip (int n) noexcept
 {
+    catchUp();
     Stepper s { *this };
-    int i = 0;
-
-    for (; i < n && s.fadeAt != tableLength; ++i)
-        s.next();
-
-    for (; i < n; ++i)
-        s.next<true>();
-
+    s.run (n);
     s.storeInto (*this);
 }
 
-template <class Sink>
+template <bool whole, class Sink>
 void Basic_LFO::stepPair (Basic_LFO& a, Basic_LFO& b, int n, Sink&& sink) noexcept
 {
-    // Each smoother's chain of additions waits on its last; two chains side
-    // by side keep the processor busy while either waits.
+    // Each LFO's chain of additions waits on its last; two chains side by
+    // side keep the processor busy while either waits.
     Stepper s { a }, t { b };
     int i = 0;
 
     for (; i < n && (s.fadeAt != tableLength || t.fadeAt != tableLength); ++i)
     {
-        s.next();
-        t.next();
+        s.advance<whole>();
+        t.advance<whole>();
         sink (i, s.current, t.current);
     }
 
     for (; i < n; ++i)
     {
-        s.next<true>();
-        t.next<true>();
+        s.advance<whole, true>();
+        t.advance<whole, true>();
         sink (i, s.current, t.current);
     }
 
@@ -242,16 +283,108 @@ void Basic_LFO::stepPair (Basic_LFO& a, Basic_LFO& b, int n, Sink&& sink) noexce
 
 void Basic_LFO::skip (Basic_LFO& a, Basic_LFO& b, int n) noexcept
 {
-    stepPair (a, b, n, [] (int, float, float) {});
+    a.catchUp();
+    b.catchUp();
+    stepPair<true> (a, b, n, [] (int, float, float) {});
 }
 
 void Basic_LFO::render (Basic_LFO& a, Basic_LFO& b, float* intoA, float* intoB, int n) noexcept
 {
-    stepPair (a, b, n,
+    a.catchUp();
+    b.catchUp();
+    stepPair<true> (a, b, n,
               [intoA, intoB] (int i, float valueA, float valueB)
               {
                   intoA[i] = valueA;
                   intoB[i] = valueB;
               });
+}
+
+//==============================================================================
+Basic_LFO::Steps Basic_LFO::currentSteps() const noexcept
+{
+    return { std::max (phaseIncrement, 0.0f), fadeIncrement, mode };
+}
+
+Basic_LFO::Position Basic_LFO::currentPosition() const noexcept
+{
+    return { fadePosition, phase, heldValue, holdIndex, newCycle };
+}
+
+void Basic_LFO::rest (Basic_LFO& a, Basic_LFO& b, int n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    a.beginRest();
+    b.beginRest();
+
+    stepPair<false> (a, b, n, [] (int, float, float) {});
+    a.markRest (n);
+    b.markRest (n);
+}
+
+void Basic_LFO::beginRest() noexcept
+{
+    // A rest takes one step throughout: a new one ends it. The settings may
+    // have changed and changed back in between, taking no step.
+    if (resting.active && ! (resting.steps == currentSteps()))
+        catchUp();
+
+    if (resting.active)
+        return;
+
+    resting.active = true;
+    resting.steps = currentSteps();
+    resting.start = currentPosition();
+    resting.count = 0;
+    resting.newest = 0;
+    resting.length = 0;
+}
+
+void Basic_LFO::markRest (int n) noexcept
+{
+    resting.length += n;
+    const auto lastMark = resting.count > 0 ? resting.ring[(size_t) resting.newest].at : 0;
+
+    if (resting.length - lastMark < Rest::markSpacing)
+        return;
+
+    resting.newest = resting.count > 0 ? (resting.newest + 1) % Rest::marks : 0;
+    resting.ring[(size_t) resting.newest] = { currentPosition(), resting.length };
+    resting.count = std::min (resting.count + 1, Rest::marks);
+}
+
+void Basic_LFO::catchUp() noexcept
+{
+    if (! resting.active)
+        return;
+
+    resting.active = false;
+
+    // The newest mark at least restReplay back, else the beginning. Marks
+    // are markSpacing apart or more, so a full ring always holds one: the
+    // replay is at most restReplay, the spacing and one rest call long.
+    const Position* from = &resting.start;
+    auto replay = resting.length;
+
+    for (int k = 0; k < resting.count; ++k)
+    {
+        const auto& mark = resting.ring[(size_t) ((resting.newest - k + Rest::marks) % Rest::marks)];
+
+        if (resting.length - mark.at >= restReplay)
+        {
+            from = &mark.position;
+            replay = resting.length - mark.at;
+            break;
+        }
+    }
+
+    // The same additions from the same position: the same phases, with the
+    // smoother's values worked out on the way.
+    Stepper s { *this, resting.steps, *from };
+    s.run ((int) replay);
+    jassert (s.p == phase && s.fadeAt == fadePosition && s.holdAt == holdIndex);
+    s.storeInto (*this);
 }
 } // namespace brenvo

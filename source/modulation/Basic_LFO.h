@@ -5,7 +5,20 @@
     seconds or beats, a cubic fade-in and a one-pole output smoother.
 
     The owner keeps the wavetables alive and built before prepare; the LFO
-    only reads them. Audio thread only (prepare while no block runs). */
+    only reads them. Audio thread only (prepare while no block runs).
+
+    An idle effect moves its sweeps on with rest: only the phase, the fade
+    and the held value, on which every later sample depends exactly. The
+    smoother forgets where it started within a few hundred samples
+    (0.875^256 is about 1e-15), so it is brought up to date only when the
+    LFO is next read or stepped with another step: the rest's last stretch
+    of at least restReplay samples is replayed in full, with the rest's own
+    step, from a position remembered on the way and with the smoother's last
+    real value as its start. A rest shorter than that replays from its
+    beginning, which gives the very samples stepping all along would. */
+
+#include <array>
+#include <cstdint>
 
 #include "modulation/Wavetables.h"
 
@@ -43,8 +56,19 @@ public:
     /** n calls of a.getNextSample() into intoA and of b.getNextSample() into
         intoB, the two run side by side with their state in registers. */
     static void render (Basic_LFO& a, Basic_LFO& b, float* intoA, float* intoB, int n) noexcept;
-    virtual void resetPhase() noexcept { phase = 0.0f; }
-    virtual void restartFadeIn() noexcept { fadePosition = 0.0f; }
+
+    /** a.skip (n) and b.skip (n) as far as later samples depend on them
+        exactly: the phases, fades and held values move now, the smoothers
+        when either LFO is next stepped with another step or read, or its
+        phase or fade is reset (see the note on top). A rest goes on through
+        settings that leave the step as it was. */
+    static void rest (Basic_LFO& a, Basic_LFO& b, int n) noexcept;
+
+    /** The smoother steps a rest replays at least, where the rest is longer. */
+    static constexpr int restReplay = 256;
+
+    virtual void resetPhase() noexcept;
+    virtual void restartFadeIn() noexcept;
 
     float getPhaseIncrement() const noexcept { return phaseIncrement; }
     float getPeriodSamples() const noexcept { return periodSamples; }
@@ -54,8 +78,65 @@ private:
 
     struct Stepper;
 
-    /** n steps of a and b side by side; after step i, sink (i, a's value, b's value). */
-    template <class Sink>
+    /** What one step adds and reads: the phase and fade increments and the mode. */
+    struct Steps
+    {
+        float phaseStep = 0.0f;
+        float fadeStep = 0.0f;
+        int mode = sine;
+
+        bool operator== (const Steps& other) const noexcept
+        {
+            return phaseStep == other.phaseStep && fadeStep == other.fadeStep && mode == other.mode;
+        }
+    };
+
+    /** The state a step moves, less the smoother. */
+    struct Position
+    {
+        float fade = 0.0f;
+        float phase = 0.0f;
+        float held = 0.0f;
+        int holdIndex = 0;
+        bool cycle = false;
+    };
+
+    /** A rest not yet caught up: where it began (with the smoother's value
+        there, which is still the LFO's), the steps it took, and positions
+        remembered at the ends of rest calls at least markSpacing apart, each
+        with its distance in samples from the beginning. */
+    struct Rest
+    {
+        static constexpr int markSpacing = restReplay / 4;
+        // Marks at least markSpacing apart reach back past restReplay.
+        static constexpr int marks = 8;
+        static_assert ((marks - 1) * markSpacing > restReplay);
+
+        struct Mark
+        {
+            Position position;
+            std::int64_t at = 0;
+        };
+
+        bool active = false;
+        Steps steps;
+        Position start;
+        std::array<Mark, marks> ring {};
+        int count = 0;
+        int newest = 0;
+        std::int64_t length = 0;
+    };
+
+    Steps currentSteps() const noexcept;
+    Position currentPosition() const noexcept;
+    void beginRest() noexcept;
+    void markRest (int n) noexcept;
+    /** Replays the rest's last stretch in full: the smoother is up to date. */
+    void catchUp() noexcept;
+
+    /** n steps of a and b side by side, whole or only moves (see rest);
+        after step i, sink (i, a's value, b's value). */
+    template <bool whole, class Sink>
     static void stepPair (Basic_LFO& a, Basic_LFO& b, int n, Sink&& sink) noexcept;
 
     /** Samples per second, or per beat when synced. */
@@ -87,5 +168,6 @@ private:
     float heldValue = 0.0f;
     bool newCycle = false;
     int holdIndex = 0;
+    Rest resting;
 };
 } // namespace brenvo

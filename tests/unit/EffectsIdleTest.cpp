@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <vector>
 
 #include "dsp/Silence.h"
 #include "dsp/Time.h"
+#include "modulation/Basic_LFO.h"
 #include "parameters/ParameterIDs.h"
 #include "support/AudioMeasure.h"
 #include "support/EffectsFixture.h"
@@ -387,6 +389,84 @@ TEST_F (EffectIdle, AnIdleSpaceMovesItsGrainsToTheSampleAsStepByStep)
                 << "channel " << ch;
         }
     }
+}
+
+// An idle Space leaves its swirl's smoothers behind and brings them up to
+// date by a short replay when sound comes back. Against a Space that steps
+// its sweeps in full while idle, the sound that wakes it is the same to the
+// bit after an idle stretch shorter than the replay, and nulls far below
+// hearing after longer ones, in blocks of one sample or a sub-block.
+TEST_F (EffectIdle, AnIdleSpaceCatchesItsSwirlUpAsIfItHadSteppedIt)
+{
+    struct Case
+    {
+        int idleSamples;
+        int blockSize;
+        float swirlRate;
+    };
+
+    const Case cases[] { { 128, EffectsFixture::subBlock, 0.5f },
+                         { brenvo::Basic_LFO::restReplay - 1, 1, 0.9f },
+                         { 1000, 1, 0.5f },
+                         { 3000, EffectsFixture::subBlock, 1.0f },
+                         { (int) (12.0 * rate), EffectsFixture::subBlock, 0.3f } };
+
+    const auto noise = yev::test::whiteNoise ((int) (0.2 * rate), 0.5f, 9);
+    float largest = 0.0f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.idleSamples << " samples idle in blocks of " << c.blockSize);
+
+        const auto play = [&c, &noise] (bool catchesUp)
+        {
+            fixture->restoreDefaults();
+            fixture->set (IDs::spaceOffOn, 1.0f);
+            fixture->set (IDs::spaceGrainCount, 16.0f);
+            fixture->set (IDs::spaceFeedback, 0.0f);
+            fixture->set (IDs::spaceSwirlDepth, 1.0f);
+            fixture->set (IDs::spaceSwirlRate, c.swirlRate);
+            fixture->set (IDs::spaceLevel, 0.8f);
+            fixture->buildStage (rate);
+            auto& space = fixture->stage().getSpace();
+            space.setSweepCatchesUp (catchesUp);
+
+            StereoSignal first ((int) noise.size());
+            first.left = first.right = noise;
+            fixture->render (first);
+
+            for (int waited = 0; ! space.isIdle() && waited < (int) (20.0 * rate); waited += EffectsFixture::subBlock)
+                fixture->renderSilence (EffectsFixture::subBlock);
+
+            EXPECT_TRUE (space.isIdle());
+            StereoSignal silence (c.idleSamples);
+            fixture->render (silence, c.blockSize);
+            EXPECT_TRUE (space.isIdle());
+
+            StereoSignal answer ((int) rate);
+            std::copy (noise.begin(), noise.end(), answer.left.begin());
+            std::copy (noise.begin(), noise.end(), answer.right.begin());
+            fixture->render (answer);
+            return answer;
+        };
+
+        const auto stepped = play (false);
+        const auto caughtUp = play (true);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto& a = caughtUp.channel (ch);
+            const auto& b = stepped.channel (ch);
+            largest = std::max (largest, largestDifference (a, b, 0, stepped.size()));
+
+            if (c.idleSamples < brenvo::Basic_LFO::restReplay)
+                EXPECT_EQ (firstDifference (a, b, 0, stepped.size()), -1) << "channel " << ch;
+            else
+                EXPECT_LT (nullDepthDb (a, b, 0, stepped.size()), -120.0) << "channel " << ch;
+        }
+    }
+
+    std::cout << "largest difference of a Space woken after idling: " << largest << std::endl;
 }
 
 //==============================================================================

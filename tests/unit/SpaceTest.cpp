@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -636,6 +638,123 @@ TEST (SwirlTest, GivesWhatThePlainLoopGives)
     }
 }
 
+/** Calls of a rest or a skip, cycling through these lengths up to a total. */
+template <class Step>
+void inCalls (const std::vector<int>& lengths, int total, Step&& step)
+{
+    for (size_t k = 0; total > 0; ++k)
+    {
+        const auto n = std::min (lengths[k % lengths.size()], total);
+        step (n);
+        total -= n;
+    }
+}
+
+// An idle swirl moves its sweeps' phases at once and their smoothers when it
+// sounds again. Against a swirl that steps its sweeps in full through the
+// silence, what it then plays is the same to the bit after a rest shorter
+// than the replay, and as good as the same after rests of a few replays or
+// many seconds, in calls of one sample to 4096, with its rate or direction
+// changed half-way or not.
+TEST (SwirlTest, AfterARestPlaysWhatSteppingThroughItPlays)
+{
+    struct Case
+    {
+        float rate, rateWhileResting;
+        bool reversed, reversedWhileResting;
+    };
+
+    const Case cases[] { { 0.5f, 0.5f, false, false },
+                         { 1.0f, 1.0f, true, true },
+                         { 0.5f, 0.8f, false, false },
+                         { 0.2f, 0.2f, false, true } };
+    const std::vector<int> callLengths[] { { 1 }, { 64 }, { 4096 }, { 7, 64, 33, 200, 1000 } };
+    constexpr int restLengths[] { 100, brenvo::Basic_LFO::restReplay - 1, 1000, 10 * 48000 };
+
+    constexpr int piece = 64, before = 2048, after = 8192;
+    juce::Random random (11);
+    juce::AudioBuffer<float> noise (2, before + after);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (c, i, random.nextFloat() - 0.5f);
+
+    float largest = 0.0f;
+
+    for (const auto& c : cases)
+    {
+        for (const auto& calls : callLengths)
+        {
+            for (const auto restLength : restLengths)
+            {
+                SCOPED_TRACE (testing::Message() << "rate " << c.rate << " then " << c.rateWhileResting << ", a rest of "
+                                                 << restLength << " in calls of " << calls[0] << " first");
+
+                juce::AudioBuffer<float> outputs[2] { { 2, after }, { 2, after } };
+
+                for (const bool catchesUp : { true, false })
+                {
+                    Space::Swirl swirl;
+                    swirl.prepare (PlainSwirl::sampleRate);
+                    swirl.setMaximumBlockSize (piece);
+                    swirl.setSweepCatchesUp (catchesUp);
+                    swirl.setDirection (c.reversed);
+                    swirl.setRate (c.rate);
+                    swirl.depth = 1.0f;
+
+                    juce::AudioBuffer<float> block (2, piece);
+                    const auto play = [&] (int from, int length, juce::AudioBuffer<float>* into)
+                    {
+                        for (int first = 0; first < length; first += piece)
+                        {
+                            for (int ch = 0; ch < 2; ++ch)
+                                block.copyFrom (ch, 0, noise, ch, from + first, piece);
+
+                            swirl.process (block, 2, 0, piece);
+
+                            if (into != nullptr)
+                                for (int ch = 0; ch < 2; ++ch)
+                                    into->copyFrom (ch, first, block, ch, 0, piece);
+                        }
+                    };
+
+                    play (0, before, nullptr);
+                    swirl.clearFilters();
+
+                    const auto half = restLength / 2;
+                    inCalls (calls, half, [&] (int n) { swirl.skipSilence (n); });
+
+                    if (c.reversedWhileResting != c.reversed)
+                        swirl.setDirection (c.reversedWhileResting);
+
+                    swirl.setRate (c.rateWhileResting);
+                    inCalls (calls, restLength - half, [&] (int n) { swirl.skipSilence (n); });
+
+                    play (before, after, &outputs[catchesUp ? 0 : 1]);
+                }
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    for (int i = 0; i < after; ++i)
+                    {
+                        const auto got = outputs[0].getSample (ch, i), expected = outputs[1].getSample (ch, i);
+                        largest = std::max (largest, std::abs (got - expected));
+
+                        if (restLength < brenvo::Basic_LFO::restReplay)
+                            ASSERT_EQ (got, expected) << "channel " << ch << ", sample " << i;
+                        else
+                            ASSERT_NEAR (got, expected, 1.0e-6f) << "channel " << ch << ", sample " << i;
+                    }
+                }
+
+                EXPECT_GT (yev::test::rms (outputs[0].getReadPointer (0), after), 0.05f);
+            }
+        }
+    }
+
+    std::cout << "largest difference of a swirl after a rest: " << largest << std::endl;
+}
+
 //==============================================================================
 TEST (BasicLfoTest, OneSecondPeriodWrapsAfter48000Samples)
 {
@@ -694,5 +813,133 @@ TEST (BasicLfoTest, SmootherApproachesAStepByAnEighthPerSample)
     EXPECT_NEAR (out[(size_t) step - 1], 1.0f, 1.0e-6f);
     // 21 samples into the step: 1 - 0.875^21 = 94% of the way to -1.
     EXPECT_NEAR (out[(size_t) step + 20], -1.0f + 2.0f * std::pow (0.875f, 21.0f), 1.0e-4f);
+}
+
+//==============================================================================
+// A rest moves the phases, fades and held values at once and the smoothers
+// when the LFO is next read or its step changes. The samples after it are
+// those skipping in full gives: to the bit after a rest shorter than the
+// replay, below the float resolution of the output after longer ones, in
+// every mode, fading in or not, synced or not, in calls of one sample up to
+// whole seconds, and with anything that changes the step done half-way.
+TEST (BasicLfoTest, ARestThenRenderGivesWhatSkippingGives)
+{
+    const auto tables = brenvo::Wavetables::getShared();
+
+    struct Sweep
+    {
+        int mode;
+        bool synced;
+        float period, fadeIn;
+    };
+
+    const Sweep sweeps[] { { brenvo::Basic_LFO::sine, false, 0.37f, 0.5f },
+                           { brenvo::Basic_LFO::square, false, 0.05f, 0.1f },
+                           { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 2.0f },
+                           { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f },
+                           { brenvo::Basic_LFO::sampleAndHold, true, 1.0f, 0.3f },
+                           { brenvo::Basic_LFO::sine, false, 10.0f, 0.1f } };
+
+    struct Change
+    {
+        const char* what;
+        void (*apply) (brenvo::Basic_LFO&);
+    };
+
+    const Change changes[] { { "nothing", [] (brenvo::Basic_LFO&) {} },
+                             { "a new period", [] (brenvo::Basic_LFO& lfo) { lfo.setPeriod (0.123f); } },
+                             { "sync on", [] (brenvo::Basic_LFO& lfo) { lfo.setSync (true); } },
+                             { "a new tempo", [] (brenvo::Basic_LFO& lfo) { lfo.setBpm (97.0f); } },
+                             { "square mode", [] (brenvo::Basic_LFO& lfo) { lfo.setMode (brenvo::Basic_LFO::square); } },
+                             { "a new fade time", [] (brenvo::Basic_LFO& lfo) { lfo.setFadeInTime (0.7f); } },
+                             { "the fade restarted", [] (brenvo::Basic_LFO& lfo) { lfo.restartFadeIn(); } },
+                             { "the phase reset", [] (brenvo::Basic_LFO& lfo) { lfo.resetPhase(); } },
+                             { "a reset", [] (brenvo::Basic_LFO& lfo) { lfo.reset(); } },
+                             { "a new sample rate", [] (brenvo::Basic_LFO& lfo) { lfo.prepare (44100.0f); } } };
+
+    const std::vector<int> callLengths[] { { 1 }, { 64 }, { 4096 }, { 7, 64, 33, 200, 1000 } };
+    constexpr int restLengths[] { 100, brenvo::Basic_LFO::restReplay - 1, 700, 3000, 5 * 48000 };
+    constexpr int heard = 4096;
+    float largest = 0.0f;
+
+    for (size_t w = 0; w < std::size (sweeps); ++w)
+    {
+        // Each sweep rests beside the next, as the swirl's two do.
+        const Sweep* pair[] { &sweeps[w], &sweeps[(w + 1) % std::size (sweeps)] };
+
+        for (const auto& change : changes)
+        {
+            for (const auto& calls : callLengths)
+            {
+                for (const auto restLength : restLengths)
+                {
+                    SCOPED_TRACE (testing::Message() << "sweep " << w << ", " << change.what << " half-way, a rest of "
+                                                     << restLength << " in calls of " << calls[0] << " first");
+
+                    std::array<brenvo::Basic_LFO, 2> rested { brenvo::Basic_LFO { tables.get() }, brenvo::Basic_LFO { tables.get() } };
+                    std::array<brenvo::Basic_LFO, 2> skipped = rested;
+
+                    for (auto* lfos : { &rested, &skipped })
+                    {
+                        for (size_t k = 0; k < 2; ++k)
+                        {
+                            auto& lfo = (*lfos)[k];
+                            lfo.prepare (48000.0f);
+                            lfo.setMode (pair[k]->mode);
+                            lfo.setSync (pair[k]->synced);
+                            lfo.setBpm (113.0f);
+                            lfo.setPeriod (pair[k]->period);
+                            lfo.setFadeInTime (pair[k]->fadeIn);
+
+                            // Heard for a while first, so the smoother has a value of its own.
+                            for (int i = 0; i < 1000; ++i)
+                                lfo.getNextSample();
+                        }
+                    }
+
+                    const auto half = restLength / 2;
+                    inCalls (calls, half, [&] (int n) { brenvo::Basic_LFO::rest (rested[0], rested[1], n); });
+                    inCalls (calls, half, [&] (int n) { brenvo::Basic_LFO::skip (skipped[0], skipped[1], n); });
+
+                    for (auto* lfo : { &rested[0], &rested[1], &skipped[0], &skipped[1] })
+                        change.apply (*lfo);
+
+                    inCalls (calls, restLength - half, [&] (int n) { brenvo::Basic_LFO::rest (rested[0], rested[1], n); });
+                    inCalls (calls, restLength - half, [&] (int n) { brenvo::Basic_LFO::skip (skipped[0], skipped[1], n); });
+
+                    // The first LFO read on its own, then both side by side.
+                    std::vector<float> got[2], expected[2];
+
+                    for (auto* out : { got, expected })
+                        for (size_t k = 0; k < 2; ++k)
+                            out[k].resize (heard);
+
+                    for (auto* lfos : { &rested, &skipped })
+                    {
+                        auto* out = lfos == &rested ? got : expected;
+                        out[0][0] = (*lfos)[0].getNextSample();
+                        out[1][0] = 0.0f;
+                        brenvo::Basic_LFO::render ((*lfos)[0], (*lfos)[1], out[0].data() + 1, out[1].data() + 1, heard - 1);
+                    }
+
+                    for (size_t k = 0; k < 2; ++k)
+                    {
+                        for (size_t i = 0; i < (size_t) heard; ++i)
+                        {
+                            const auto difference = std::abs (got[k][i] - expected[k][i]);
+                            largest = std::max (largest, difference);
+
+                            if (restLength < brenvo::Basic_LFO::restReplay)
+                                ASSERT_EQ (got[k][i], expected[k][i]) << "LFO " << k << ", sample " << i;
+                            else
+                                ASSERT_LE (difference, 1.0e-6f) << "LFO " << k << ", sample " << i;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    std::cout << "largest difference after a rest: " << largest << std::endl;
 }
 } // namespace
