@@ -174,13 +174,18 @@ float Slot::getSourceValue (int voice, int sampleIndex) const noexcept
 
     const auto* source = getSource (voice);
 
-    if (source == nullptr || sampleIndex < 0 || sampleIndex >= source->getOutputSize())
+    return source != nullptr ? valueOf (*source, sampleIndex) : 0.0f;
+}
+
+float Slot::valueOf (const Source& source, int sampleIndex) const noexcept
+{
+    if (sampleIndex < 0 || sampleIndex >= source.getOutputSize())
         return 0.0f;
 
     if (valuesLeftOut && sampleIndex == valuesLeftOutAt)
-        return SourceFactory::firstSampleOf (*source, sampleIndex);
+        return SourceFactory::firstSampleOf (source, sampleIndex);
 
-    return source->getOutputValue (sampleIndex);
+    return source.getOutputValue (sampleIndex);
 }
 
 void Slot::getSourceValues (int sampleIndex, float* values, int count) const noexcept
@@ -193,18 +198,9 @@ void Slot::getSourceValues (int sampleIndex, float* values, int count) const noe
         return;
 
     const auto& list = sources[(size_t) kind];
-    const auto leftOutHere = valuesLeftOut && sampleIndex == valuesLeftOutAt;
 
     for (int voice = 0; voice < juce::jmin (voices, list.size()); ++voice)
-    {
-        const auto* source = list.getUnchecked (voice);
-
-        if (sampleIndex < 0 || sampleIndex >= source->getOutputSize())
-            continue;
-
-        values[voice] = leftOutHere ? SourceFactory::firstSampleOf (*source, sampleIndex)
-                                    : source->getOutputValue (sampleIndex);
-    }
+        values[voice] = valueOf (*list.getUnchecked (voice), sampleIndex);
 }
 
 void Slot::setTimeInfoProvider (TimeInfoProvider& provider)

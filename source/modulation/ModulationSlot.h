@@ -192,6 +192,10 @@ private:
     /** Every voice's bit in a voice mask. */
     static constexpr std::uint32_t everyVoice = (1u << numVoices) - 1u;
 
+    /** A source's value at sampleIndex as getSourceValue gives it: 0 outside
+        its output, its first sample worked out where the values were left out. */
+    float valueOf (const Source& source, int sampleIndex) const noexcept;
+
     template <typename SourceType>
     SourceType* getSourceAs (int voice, int kind) const noexcept
     {

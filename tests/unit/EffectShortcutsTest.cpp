@@ -25,6 +25,7 @@
 #include "parameters/ParameterIDs.h"
 #include "support/BitCompare.h"
 #include "support/EffectsFixture.h"
+#include "support/LfoSweep.h"
 
 namespace
 {
@@ -663,33 +664,16 @@ TEST_F (EffectShortcuts, ColourAndSpaceWithMovingControlsPlayAsWorkedOutEveryChu
     in different modes and periods. */
 struct SweepPair
 {
-    struct Sweep
-    {
-        int mode;
-        bool synced;
-        float period, fadeIn;
-    };
-
-    Sweep first, second;
+    yev::test::LfoSweep first, second;
 
     /** Two LFOs set up as the first sweep and two as the second. */
     void setUp (brenvo::Basic_LFO& firstA, brenvo::Basic_LFO& firstB, brenvo::Basic_LFO& secondA,
                 brenvo::Basic_LFO& secondB) const
     {
-        const auto setUpOne = [] (brenvo::Basic_LFO& lfo, const Sweep& s)
-        {
-            lfo.prepare (48000.0f);
-            lfo.setMode (s.mode);
-            lfo.setSync (s.synced);
-            lfo.setBpm (113.0f);
-            lfo.setPeriod (s.period);
-            lfo.setFadeInTime (s.fadeIn);
-        };
-
-        setUpOne (firstA, first);
-        setUpOne (firstB, first);
-        setUpOne (secondA, second);
-        setUpOne (secondB, second);
+        first.applyTo (firstA);
+        first.applyTo (firstB);
+        second.applyTo (secondA);
+        second.applyTo (secondB);
     }
 };
 

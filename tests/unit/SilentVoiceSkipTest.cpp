@@ -20,6 +20,7 @@
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/BitCompare.h"
+#include "support/LfoSweep.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 
@@ -369,18 +370,11 @@ TEST (SilentVoiceSkip, ASkippedSweepPlaysOnAsOneThatRan)
 {
     const auto tables = brenvo::Wavetables::getShared();
 
-    struct Case
-    {
-        int mode;
-        bool synced;
-        float period, fadeIn;
-    };
-
-    const Case cases[] { { brenvo::Basic_LFO::sine, false, 0.37f, 0.5f },
-                         { brenvo::Basic_LFO::square, false, 0.05f, 0.1f },
-                         { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 2.0f },
-                         { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f },
-                         { brenvo::Basic_LFO::sampleAndHold, true, 1.0f, 0.3f } };
+    const yev::test::LfoSweep cases[] { { brenvo::Basic_LFO::sine, false, 0.37f, 0.5f },
+                                        { brenvo::Basic_LFO::square, false, 0.05f, 0.1f },
+                                        { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 2.0f },
+                                        { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f },
+                                        { brenvo::Basic_LFO::sampleAndHold, true, 1.0f, 0.3f } };
 
     for (const auto& c : cases)
     {
@@ -388,15 +382,8 @@ TEST (SilentVoiceSkip, ASkippedSweepPlaysOnAsOneThatRan)
 
         brenvo::Basic_LFO ran { tables.get() }, skipped { tables.get() };
 
-        for (auto* lfo : { &ran, &skipped })
-        {
-            lfo->prepare (48000.0f);
-            lfo->setMode (c.mode);
-            lfo->setSync (c.synced);
-            lfo->setBpm (113.0f);
-            lfo->setPeriod (c.period);
-            lfo->setFadeInTime (c.fadeIn);
-        }
+        c.applyTo (ran);
+        c.applyTo (skipped);
 
         for (const auto length : { 1, 64, 4096, 100000 })
         {

@@ -16,6 +16,7 @@
 #include "parameters/ParameterIDs.h"
 #include "support/AudioMeasure.h"
 #include "support/EffectsFixture.h"
+#include "support/LfoSweep.h"
 
 namespace
 {
@@ -826,19 +827,12 @@ TEST (BasicLfoTest, ARestThenRenderGivesWhatSkippingGives)
 {
     const auto tables = brenvo::Wavetables::getShared();
 
-    struct Sweep
-    {
-        int mode;
-        bool synced;
-        float period, fadeIn;
-    };
-
-    const Sweep sweeps[] { { brenvo::Basic_LFO::sine, false, 0.37f, 0.5f },
-                           { brenvo::Basic_LFO::square, false, 0.05f, 0.1f },
-                           { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 2.0f },
-                           { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f },
-                           { brenvo::Basic_LFO::sampleAndHold, true, 1.0f, 0.3f },
-                           { brenvo::Basic_LFO::sine, false, 10.0f, 0.1f } };
+    const yev::test::LfoSweep sweeps[] { { brenvo::Basic_LFO::sine, false, 0.37f, 0.5f },
+                                         { brenvo::Basic_LFO::square, false, 0.05f, 0.1f },
+                                         { brenvo::Basic_LFO::sampleAndHold, false, 0.011f, 2.0f },
+                                         { brenvo::Basic_LFO::sine, true, 0.25f, 0.1f },
+                                         { brenvo::Basic_LFO::sampleAndHold, true, 1.0f, 0.3f },
+                                         { brenvo::Basic_LFO::sine, false, 10.0f, 0.1f } };
 
     struct Change
     {
@@ -865,7 +859,7 @@ TEST (BasicLfoTest, ARestThenRenderGivesWhatSkippingGives)
     for (size_t w = 0; w < std::size (sweeps); ++w)
     {
         // Each sweep rests beside the next, as the swirl's two do.
-        const Sweep* pair[] { &sweeps[w], &sweeps[(w + 1) % std::size (sweeps)] };
+        const yev::test::LfoSweep* pair[] { &sweeps[w], &sweeps[(w + 1) % std::size (sweeps)] };
 
         for (const auto& change : changes)
         {
@@ -884,12 +878,7 @@ TEST (BasicLfoTest, ARestThenRenderGivesWhatSkippingGives)
                         for (size_t k = 0; k < 2; ++k)
                         {
                             auto& lfo = (*lfos)[k];
-                            lfo.prepare (48000.0f);
-                            lfo.setMode (pair[k]->mode);
-                            lfo.setSync (pair[k]->synced);
-                            lfo.setBpm (113.0f);
-                            lfo.setPeriod (pair[k]->period);
-                            lfo.setFadeInTime (pair[k]->fadeIn);
+                            pair[k]->applyTo (lfo);
 
                             // Heard for a while first, so the smoother has a value of its own.
                             for (int i = 0; i < 1000; ++i)
