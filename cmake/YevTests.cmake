@@ -76,6 +76,8 @@ add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3ControllerTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3ParameterSnapTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3PatchChangeTest.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/host/Vst3ChurnTest.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/host/Vst3RoundTripTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
@@ -112,6 +114,18 @@ endfunction()
 yev_use_vst3_host_harness(yev_host_tests)
 add_test(NAME real_host_vst3 COMMAND yev_host_tests)
 set_tests_properties(real_host_vst3 PROPERTIES TIMEOUT 600)
+
+# Long runs of the host's churn and of the state round trip, too slow for
+# every build: configure with YEV_LONG_TESTS=ON and run `ctest -L long`.
+option(YEV_LONG_TESTS "Register the long real-host stress tests" OFF)
+if(YEV_LONG_TESTS)
+    add_test(NAME real_host_vst3_churn_long COMMAND yev_host_tests --gtest_filter=HostChurn.*)
+    set_tests_properties(real_host_vst3_churn_long PROPERTIES
+        ENVIRONMENT "YEV_HOST_CHURN_LIVES=500" TIMEOUT 3600 LABELS long)
+    add_test(NAME real_host_vst3_round_trip_long COMMAND yev_host_tests --gtest_filter=HostStateRoundTrip.*)
+    set_tests_properties(real_host_vst3_round_trip_long PROPERTIES
+        ENVIRONMENT "YEV_ROUND_TRIP_PROCESSES=20" TIMEOUT 3600 LABELS long)
+endif()
 
 # The standalone app starts, stays up and quits when its window is closed,
 # and sets damaged settings files aside.

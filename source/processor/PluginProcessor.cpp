@@ -55,10 +55,15 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
     // A throw-away instance made to describe the plug-in loads no patch.
     if (wrapperType != wrapperType_AAX)
         patchManager.loadDefaultPatch();
+
+    messageThreadHold.release();
 }
 
 PluginProcessor::~PluginProcessor()
 {
+    // Released when the last member has gone.
+    messageThreadHold.acquire();
+
     patchManager.removeListener (&appliedPatchListener);
     arpeggiator.removeListener (&synth);
     saveUserProps();
@@ -78,6 +83,10 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 //==============================================================================
 void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // The voices, modulators and parameters it resizes are what the message
+    // thread's deliveries and displays work on.
+    const brenvo::MessageThreadHold hold;
+
     maxBlockSize = samplesPerBlock;
     subBlockSize = std::clamp<juce::int64> (samplesPerBlock, 0, maxSubBlockSize);
 
@@ -410,6 +419,7 @@ juce::ValueTree PluginProcessor::createStateTree() const
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    const brenvo::MessageThreadHold hold;
     saveUserProps();
 
     if (auto xml = createStateTree().createXml())
@@ -445,6 +455,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     const auto state = juce::ValueTree::fromXml (*xml);
+    const brenvo::MessageThreadHold hold;
 
     patchManager.restorePatchFromState (state);
     modulators.fromValueTree (state.getChildWithName (StateIDs::modulators));

@@ -23,6 +23,19 @@
     itself allocates nothing, takes no lock of its own and touches no file.
     The processor is large (the synthesiser embeds the sample memory) and is
     only ever created on the heap.
+
+    Threads. Three threads meet here: the audio thread (processBlock), the
+    message thread, which owns the value trees, the undo manager, the patch
+    library and every timer, asynchronous update and parameter delivery of
+    the members, and the host's thread, which builds the processor,
+    restores and saves its state and destroys it. In a plug-in the message
+    thread is often not the host's: the framework runs its own. So the
+    host's calls that reach what the message thread owns - construction,
+    destruction, prepareToPlay, setStateInformation and
+    getStateInformation - hold the message thread for their length (brenvo::MessageThreadHold): none of
+    the members' callbacks runs meanwhile, none runs for a member not built
+    yet or being destroyed, and the holder does the message thread's part
+    of the work in place. The audio thread never waits for either.
 */
 
 #include <atomic>
@@ -47,6 +60,7 @@
 #include "modulation/YEV_XYPadMappings.h"
 #include "parameters/Parameters.h"
 #include "utilities/bv_AtomicWrapper.h"
+#include "utilities/bv_MessageThreadHold.h"
 
 class PluginProcessor : public juce::AudioProcessor
 {
@@ -192,6 +206,12 @@ private:
     void filterMidiChannel (juce::MidiBuffer& midi);
     void sliceMidi (const juce::MidiBuffer& midi, int start, int length);
     juce::ValueTree createStateTree() const;
+
+    // First in, last out: held while the host's thread builds or destroys
+    // this processor, so no timer, asynchronous update or parameter delivery
+    // of a member runs on the message thread before the processor is whole
+    // or after it began to go.
+    brenvo::MessageThreadHold messageThreadHold;
 
     juce::int64 maxBlockSize = 0;
     juce::int64 subBlockSize = 0;

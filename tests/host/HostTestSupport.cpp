@@ -11,7 +11,8 @@ namespace yev::test::host
 {
 const juce::File& bundle()
 {
-    static const juce::File file { YEV_VST3_PATH };
+    // Another build's bundle may stand in, to compare it with this one.
+    static const juce::File file { juce::SystemStats::getEnvironmentVariable ("YEV_HOST_TEST_BUNDLE", YEV_VST3_PATH) };
     return file;
 }
 

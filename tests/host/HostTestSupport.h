@@ -23,7 +23,7 @@ namespace yev::test::host
     flags as not automatable, so hosts and this list leave them out. */
 juce::Array<juce::AudioProcessorParameter*> productParameters (juce::AudioPluginInstance& instance);
 
-/** The built YEV.vst3 bundle. */
+/** The built YEV.vst3 bundle, or the one YEV_HOST_TEST_BUNDLE names. */
 const juce::File& bundle();
 
 /** The plug-in's description as a host scans it; nullptr when not found. */

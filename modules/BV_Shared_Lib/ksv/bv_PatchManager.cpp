@@ -5,15 +5,16 @@
 #include "bv_KsvIDs.h"
 #include "bv_PatchFormat.h"
 #include "platform/bv_Platform.h"
+#include "utilities/bv_MessageThreadHold.h"
 
 namespace brenvo::ksv
 {
 namespace
 {
+    /** The message thread, or a thread that holds it and so may do its work. */
     bool isMessageThread()
     {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        return mm != nullptr && mm->isThisTheMessageThread();
+        return MessageThreadHold::isMessageThreadOrHolder();
     }
 
     juce::File fileFromPath (const juce::String& filePath)

@@ -12,11 +12,14 @@
     every part, and patchChanged after.
 
     Threads: library selections, saves and renames run on the message thread.
-    A host-state restore may arrive on the host's thread: the parameter and
-    engine parts are applied there at once (and patchApplied called there),
-    while the library selection and the current-patch update are handed to
-    the message thread. patchChanged always arrives on the message thread. The audio thread touches only the
-    audition keyboard state and the program-change processor.
+    A thread that holds the message thread (brenvo::MessageThreadHold, as
+    the processor's host calls do) counts as it and does all of a restore in
+    place. A host-state restore on another thread applies the parameter and
+    engine parts there at once (and calls patchApplied there), while the
+    library selection and the current-patch update are handed to the
+    message thread. patchChanged always arrives on the message thread or its
+    holder. The audio thread touches only the audition keyboard state and
+    the program-change processor.
 
     Every file name made from a patch name goes through getSafePatchFile, and
     every file is written beside its target and checked before it replaces
