@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -260,8 +261,67 @@ void hostedInstanceMemory (benchmark::State& state)
         state.counters["rss_per_further_MiB"] = (residentMiB() - afterFirst) / juce::jmax (1, count - 1);
     }
 }
+/** A host that changes the sample rate: each iteration prepares the
+    instance at the other of 44.1 and 48 kHz, on the host's thread, while
+    the plug-in's own message thread runs. With waveformsPending the host
+    first sets the three Waveform parameters from its audio thread, one per
+    block, as pluginval's automation does, so their changes wait for the
+    plug-in's message thread when the prepare begins. peak_rss_MiB is the
+    largest resident set seen during the prepares. */
+void rateChangePrepare (benchmark::State& state)
+{
+    const bool waveformsPending = state.range (0) != 0;
+    auto instance = makeInstance (state);
+
+    if (instance == nullptr)
+        return;
+
+    juce::Array<juce::AudioProcessorParameter*> waveforms;
+
+    for (auto* parameter : productParameters (*instance))
+        if (parameter->getName (64).endsWith ("Waveform"))
+            waveforms.add (parameter);
+
+    if (waveforms.size() != 3)
+    {
+        yev::bench::failCheck (state, "the three Waveform parameters are not there");
+        return;
+    }
+
+    double nextRate = 44100.0;
+    int step = 0;
+    double peak = residentMiB();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+
+        if (waveformsPending)
+        {
+            step = (step + 1) % 6;
+
+            for (auto* waveform : waveforms)
+            {
+                waveform->setValue ((float) step / 6.0f);
+                render (*instance, 32);
+            }
+        }
+
+        state.ResumeTiming();
+        instance->prepareToPlay (nextRate, hostBlock);
+        state.PauseTiming();
+
+        peak = std::max (peak, residentMiB());
+        render (*instance, hostBlock);
+        nextRate = nextRate == 44100.0 ? rate : 44100.0;
+        state.ResumeTiming();
+    }
+
+    state.counters["peak_rss_MiB"] = peak;
+}
 } // namespace
 
+BENCHMARK (rateChangePrepare)->ArgName ("waveformsPending")->Arg (0)->Arg (1)->Iterations (8)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (hostedRender)->ArgName ("notes")->Arg (0)->Arg (1)->Arg (16)->Unit (benchmark::kMicrosecond);
 BENCHMARK (leanHostRender)->ArgName ("notes")->Arg (0)->Arg (1)->Arg (16)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostedInstanceMemory)->ArgName ("instances")->Arg (4)->Iterations (1)->Unit (benchmark::kMillisecond);

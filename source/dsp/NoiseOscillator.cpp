@@ -81,7 +81,7 @@ NoiseOscillator::NoiseOscillator (plugin::Parameters& parameters, NoisePool& poo
     : NoiseOscillator (poolToUse)
 {
     auto* typeParameter = parameters.getValueTreeState().getParameter (ParameterIDs::NoiseOsc::prefix + ParameterIDs::NoiseOsc::type);
-    typeListener.setParameter (typeParameter, [this] (float value) { setType (juce::roundToInt (value)); }, true);
+    typeListener.setParameter (typeParameter, [this] (float) { loadTypeOfParameter(); }, true);
 }
 
 NoiseOscillator::~NoiseOscillator() = default;
@@ -94,6 +94,15 @@ void NoiseOscillator::applyPendingType()
 void NoiseOscillator::followTypeParameter()
 {
     typeListener.deliverLatestValue();
+}
+
+void NoiseOscillator::loadTypeOfParameter()
+{
+    // The value is read under the pool's lock: of two threads that deliver
+    // changes at once (the message thread's poller, a patch hand-over), the
+    // one that comes last still loads the newest type, never an older one.
+    const juce::ScopedLock load (pool.getLoadLock());
+    setType (juce::roundToInt (typeListener.getStoredValue()));
 }
 
 void NoiseOscillator::setType (int type)

@@ -64,6 +64,10 @@ public:
     /** Message thread: asks the pool for that type's sample; the same type
         again does nothing. */
     void setType (int type);
+
+    /** Any thread but the audio thread: setType with the type the parameter
+        holds now. Every delivery of a "Noise Osc Type" change comes here. */
+    void loadTypeOfParameter();
     int getType() const noexcept { return currentType.load(); }
 
     /** Offline render thread, before a block: a "Noise Osc Type" change whose

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include <juce_core/juce_core.h>
@@ -38,22 +39,32 @@ public:
     juce::SpinLock lock;
 
     /** Message thread: replaces the object under the lock and raises the
-        changed flag; the previous object is released after the lock is let go. */
-    void set (Ptr newObject)
+        changed flag; the previous object is released after the lock is let go.
+        What the object was made from (source: a waveform's decoded frames
+        and its place in the shared cache) is kept alive with it, so that
+        whoever asks for the same data next shares it instead of building it
+        again. */
+    void set (Ptr newObject, std::shared_ptr<const void> source = {})
     {
         Ptr previous;
+        std::shared_ptr<const void> previousSource;
 
         {
             const juce::SpinLock::ScopedLockType hold (lock);
             previous = std::move (object);
+            previousSource = std::move (objectSource);
             object = std::move (newObject);
+            objectSource = std::move (source);
             changed = true;
         }
     }
 
-    /** Message thread: a handle to the current object (the audio thread never
-        writes it, so the owner's thread reads it without the lock). */
-    Ptr get() const noexcept { return object; }
+    /** Not on the audio thread: a handle to the current object. */
+    Ptr get() const noexcept
+    {
+        const juce::SpinLock::ScopedLockType hold (lock);
+        return object;
+    }
 
     /** Audio thread, only while holding the lock: the object to read, or null. */
     const ObjectType* getWhileLocked() const noexcept { return object.get(); }
@@ -64,6 +75,7 @@ public:
 
 private:
     Ptr object;
+    std::shared_ptr<const void> objectSource;
     bool changed = false;
 
     JUCE_DECLARE_NON_COPYABLE (RealtimeHandoff)

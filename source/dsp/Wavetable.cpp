@@ -23,12 +23,16 @@ Wavetable::~Wavetable()
 
 void Wavetable::setFileNames (const juce::StringArray& names)
 {
+    const juce::ScopedLock build (buildLock);
     files.setNames (names);
+    fileKeys.clear();
 }
 
 void Wavetable::setFileReader (SampleFileReader readerToUse)
 {
+    const juce::ScopedLock build (buildLock);
     files.setReader (std::move (readerToUse));
+    fileKeys.clear();
 }
 
 juce::MemoryBlock Wavetable::readFile (int index) const
@@ -47,29 +51,37 @@ void Wavetable::requestTable (TableRequest& request)
     }
 
     // A table is band-limited for the rate it was built at: prepared at
-    // another rate, the same waveform is built again.
-    if (index == currentIndex && currentRate == sampleRate.load())
-    {
-        request.setTable (getCurrentTable());
-        return;
-    }
-
-    const auto wavBytes = readFile (index);
-
-    if (wavBytes.isEmpty())
-    {
-        request.setTable (nullptr);
-        return;
-    }
-
+    // another rate, the same waveform is built again (once, for every
+    // oscillator of every bank that plays it).
     const auto rate = sampleRate.load();
-    auto waveform = getSharedWaveforms().findOrBuild (SampleCacheKey::of (wavBytes, rate),
-                                                      [&wavBytes, rate] { return decodeAndBuild (wavBytes, rate); });
+    auto waveform = findWaveformWhileLocked (index, rate);
 
     if (waveform == nullptr)
+    {
+        const auto wavBytes = readFile (index);
+
+        if (wavBytes.isEmpty())
+        {
+            request.setTable (nullptr, {}, index, rate);
+            return;
+        }
+
+        const auto key = SampleCacheKey::of (wavBytes);
+        fileKeys[index] = key;
+        waveform = getSharedWaveforms().findOrBuild (key.atRate (rate),
+                                                     [&wavBytes, rate] { return decodeAndBuild (wavBytes, rate); });
+
+        if (waveform == nullptr)
+            return;
+    }
+
+    // The request keeps the decoded waveform alive with its table: as long
+    // as one oscillator plays it, the next that asks for it shares it.
+    request.setTable (waveform->table, waveform, index, rate);
+
+    if (waveform == current)
         return;
 
-    request.setTable (waveform->table);
     current = std::move (waveform); // the previous table lives on in the oscillators that still play it
     currentIndex = index;
     currentRate = rate;
@@ -79,12 +91,26 @@ void Wavetable::requestTable (TableRequest& request)
 
     name = SampleFiles::displayNameFor (files.getNames()[index]);
 
-    // An offline render builds on its own thread; the display hears of it
-    // on the message thread.
+    // A host's thread or an offline render may have built it; the display
+    // hears of it on the message thread.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
         triggerAsyncUpdate();
     else
         handleAsyncUpdate();
+}
+
+std::shared_ptr<const Wavetable::Waveform> Wavetable::findWaveformWhileLocked (int index, float rate) const
+{
+    if (index == currentIndex && rate == currentRate)
+        return current;
+
+    // A waveform another oscillator still plays (a voice that has not taken
+    // the newest change yet, another instance) is shared without reading
+    // its file again.
+    if (const auto known = fileKeys.find (index); known != fileKeys.end())
+        return getSharedWaveforms().find (known->second.atRate (rate));
+
+    return nullptr;
 }
 
 void Wavetable::handleAsyncUpdate()

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 
 #include <juce_events/juce_events.h>
@@ -26,17 +27,30 @@
     of every synthesiser in the process shares them (SharedSampleCache): a
     bank that asks for bytes another bank has already built, at the same
     rate, takes that bank's waveform instead of building its own, and the
-    waveform is freed with the last bank that holds it.
+    waveform is freed with the last bank or oscillator that holds it.
 
-    requestTable runs on the message thread (and on the thread that builds
-    the synthesiser, before audio starts), and during an offline render also
-    on the render thread, which builds a waveform the patch asks for before
-    it renders the block that plays it. The two take the bank's build lock
-    (getBuildLock), under which the display frames, the name and the current
-    table change; the listeners always hear of a new waveform on the message
-    thread. Decoding and building never run on a real-time audio thread,
-    which reaches a table only through its TableRequest and tests and clears
-    its reader flag here, atomically.
+    How tables are made and handed over, on every path:
+    - A table is one waveform at one rate. It is built once, on the first
+      thread that needs it, and shared by every oscillator (and every bank
+      of the process) that asks for it while someone holds it: each
+      oscillator's request keeps the waveform it plays alive, so a voice that
+      is slow to take a change still shares what the others have.
+    - The threads that ask: the message thread when a Waveform parameter
+      changes; the host's thread in prepare (a new rate: every oscillator
+      asks again for the waveform its parameter holds, at the new rate) and
+      when it restores a state or applies a patch; the render thread of an
+      offline render, before each block, for a change the message thread has
+      not delivered yet. All of them go through requestTable under the
+      bank's build lock, so the bank's current table, name and display
+      frames change one request at a time, and a second request for the
+      table being built takes it when the build is done.
+    - A bank therefore holds one table, two while the voices take over a new
+      one; a new rate leaves the old tables playing until their oscillators
+      have the new ones.
+    - The real-time audio thread never builds, never waits and never drops a
+      table: it reads through its TableRequest under a try-lock and tests and
+      clears its reader flag here, atomically. The listeners always hear of a
+      new waveform on the message thread.
 */
 class Wavetable : private juce::AsyncUpdater
 {
@@ -72,14 +86,16 @@ public:
     /** Where the named files are read from; without one, names are full paths on disk. */
     void setFileReader (SampleFileReader readerToUse);
 
-    /** Loads waveform request.index when it is not the current one and hands
-        its table to the request. An index without a readable file hands the
-        request no table and leaves the bank as it was; a file the WAV reader
-        refuses changes nothing, so the request keeps the table it had.
-        Takes the build lock. */
+    /** Hands the request the table of waveform request.index at the bank's
+        rate, building it when nobody in the process holds it. An index
+        without a readable file hands the request no table and leaves the
+        bank as it was; a file the WAV reader refuses changes nothing, so the
+        request keeps the table it had. Takes the build lock; any thread but
+        the real-time audio thread. */
     void requestTable (TableRequest& request);
 
-    /** Held while a waveform is requested, decoded and built. Readers of the
+    /** Held while a waveform is requested, decoded and built, and by an
+        oscillator while it decides which waveform to ask for. Readers of the
         display frames or the name off the message thread take it too. */
     juce::CriticalSection& getBuildLock() noexcept { return buildLock; }
 
@@ -137,7 +153,16 @@ private:
     std::shared_ptr<const Waveform> current;
     int currentIndex = TableRequest::noIndex;
     float currentRate = 0.0f;
+
+    // What each file read so far was made from, so that a waveform someone
+    // still plays is found without reading its file again.
+    std::map<int, SampleCacheKey> fileKeys;
+
     juce::ListenerList<Listener> listeners;
+
+    /** Under the build lock: the waveform of that index at that rate when
+        the bank or anyone in the process still holds it. */
+    std::shared_ptr<const Waveform> findWaveformWhileLocked (int index, float rate) const;
 
     /** The decoded frames of the file and their table at that rate; null
         when the WAV reader refuses the file. */

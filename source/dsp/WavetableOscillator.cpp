@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -23,20 +26,72 @@ juce::String waveformParameterID (int section)
         default: return ParameterIDs::ModOsc::prefix + ParameterIDs::ModOsc::waveform;
     }
 }
+
+/** The oscillators that play each bank: one per voice, all following the
+    bank's Waveform parameter. A change reaches them together (see
+    loadWaveformOfParameter), so a bank holds the table its voices play and,
+    while a new one is built, that one too, never a third left behind by a
+    voice whose turn has not come. An oscillator joins and leaves under its
+    bank's build lock, and the list is walked under that lock, so no
+    oscillator leaves while it is being handed a table. */
+class BankOscillators
+{
+public:
+    static BankOscillators& get()
+    {
+        static BankOscillators oscillators;
+        return oscillators;
+    }
+
+    void add (const Wavetable& bank, WavetableOscillator& osc)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        byBank[&bank].push_back (&osc);
+    }
+
+    void remove (const Wavetable& bank, WavetableOscillator& osc)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        auto& list = byBank[&bank];
+        list.erase (std::remove (list.begin(), list.end(), &osc), list.end());
+
+        if (list.empty())
+            byBank.erase (&bank);
+    }
+
+    std::vector<WavetableOscillator*> of (const Wavetable& bank)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        const auto found = byBank.find (&bank);
+        return found != byBank.end() ? found->second : std::vector<WavetableOscillator*>();
+    }
+
+private:
+    std::mutex lock;
+    std::map<const Wavetable*, std::vector<WavetableOscillator*>> byBank;
+};
 } // namespace
 
 WavetableOscillator::WavetableOscillator (plugin::Parameters& parameters, Wavetable& bankToPlay, int section)
     : bank (bankToPlay)
 {
+    {
+        const juce::ScopedLock build (bank.getBuildLock());
+        BankOscillators::get().add (bank, *this);
+    }
+
     auto* waveformParameter = parameters.getValueTreeState().getParameter (waveformParameterID (section));
-    waveformListener.setParameter (waveformParameter,
-                                   [this] (float value) { setWaveform ((int) value); },
-                                   true);
+    waveformListener.setParameter (waveformParameter, [this] (float) { loadWaveformOfParameter(); }, true);
     setWaveform (0);
 }
 
 WavetableOscillator::~WavetableOscillator()
 {
+    {
+        const juce::ScopedLock build (bank.getBuildLock());
+        BankOscillators::get().remove (bank, *this);
+    }
+
     // Stop the listener first: a late callback must not reach a half-destroyed
     // oscillator. The request then releases the table handle.
     waveformListener.setParameter (nullptr, {}, false);
@@ -44,13 +99,36 @@ WavetableOscillator::~WavetableOscillator()
 
 void WavetableOscillator::setWaveform (int index)
 {
-    // The message thread and an offline render may both deliver a change.
     const juce::ScopedLock build (bank.getBuildLock());
+    loadTableWhileBankLocked (index);
+}
 
-    if (index == waveformIndex)
+void WavetableOscillator::loadWaveformOfParameter()
+{
+    // The value is read under the bank's lock: of two threads that deliver
+    // changes at once (the message thread's poller, a host's prepare or
+    // patch hand-over, an offline render), the one that comes last still
+    // loads the newest waveform, never an older one.
+    const juce::ScopedLock build (bank.getBuildLock());
+    loadTableWhileBankLocked ((int) waveformListener.getStoredValue());
+
+    // The bank's other oscillators follow the same parameter: they take the
+    // table now too, rather than one at a time as their own deliveries come,
+    // so the voices never play three tables of one bank between them. Their
+    // own deliveries then find the table in hand.
+    for (auto* other : BankOscillators::get().of (bank))
+        if (other != this)
+            other->loadTableWhileBankLocked ((int) other->waveformListener.getStoredValue());
+}
+
+void WavetableOscillator::loadTableWhileBankLocked (int index)
+{
+    waveformIndex.store (index);
+
+    // Asked for already at this rate (also when the waveform has no file):
+    // nothing to do. A new rate asks again.
+    if (request.holds (index, bank.getSampleRate()))
         return;
-
-    waveformIndex = index;
 
     {
         const juce::SpinLock::ScopedLockType hold (request.lock);
@@ -63,13 +141,9 @@ void WavetableOscillator::setWaveform (int index)
 
 void WavetableOscillator::requestTableForRate()
 {
-    const juce::ScopedLock build (bank.getBuildLock());
-
-    if (waveformIndex == TableRequest::noIndex)
-        return;
-
-    bank.requestTable (request);
-    tableDirty.store (true);
+    // Waveform changes that wait for the message thread are taken now: the
+    // new rate's tables are built once, for the waveform the parameter holds.
+    waveformListener.deliverLatestValue();
 }
 
 void WavetableOscillator::applyPendingWaveform()
@@ -79,8 +153,8 @@ void WavetableOscillator::applyPendingWaveform()
 
 void WavetableOscillator::followWaveformParameter()
 {
-    // setWaveform waits for the bank's build lock, which a build running on
-    // the message thread holds until its table is handed over.
+    // Waits for the bank's build lock, which a build of the same table on
+    // another thread holds until its table is handed over.
     waveformListener.deliverLatestValue();
 }
 

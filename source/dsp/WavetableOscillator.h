@@ -35,10 +35,13 @@ class Parameters;
     (missing or empty waveform file) gives silence while the phase runs on,
     so hard sync and wrap detection keep working.
 
-    Threads: setWaveform on the message thread (or while the voices are
-    built), applyPendingWaveform on the render thread of an offline render
-    and followWaveformParameter on the thread that applies a patch, all
-    under the bank's build lock; everything else on the audio
+    Threads: tables are asked for as Wavetable.h describes. Every delivery
+    of a Waveform change (the message thread's poller, requestTableForRate
+    in a host's prepare, followWaveformParameter when a patch is handed
+    over, applyPendingWaveform before an offline block) loads the waveform
+    the parameter holds at that moment, under the bank's build lock, so a
+    late delivery never brings back an older waveform; asking again for the
+    waveform and rate in hand costs nothing. Everything else on the audio
     thread, or while no block runs.
 */
 class WavetableOscillator
@@ -59,13 +62,17 @@ public:
     WavetableOscillator (plugin::Parameters& parameters, Wavetable& bankToPlay, int section);
     virtual ~WavetableOscillator();
 
-    /** Message thread: asks the bank for the waveform's table unless it is
-        the one last asked for. */
+    /** Any thread but the audio thread: asks the bank for the waveform's
+        table unless the oscillator has it at the bank's rate. */
     void setWaveform (int index);
 
-    /** Message thread, while no block runs, after the bank was given a new
-        sample rate: asks again for the waveform's table, band-limited for
-        that rate. */
+    /** setWaveform with the waveform the parameter holds now. */
+    void loadWaveformOfParameter();
+
+    /** While no block runs, after the bank was given a new sample rate: asks
+        again for the table of the waveform the parameter holds (a change
+        still waiting for the message thread included), band-limited for that
+        rate. */
     void requestTableForRate();
 
     /** Offline render thread, before a block: a Waveform change whose
@@ -80,7 +87,10 @@ public:
         has it. Returns once the table is in the oscillator's request, also
         when the message thread was building it at the same time. */
     void followWaveformParameter();
-    int getWaveformIndex() const noexcept { return waveformIndex; }
+    int getWaveformIndex() const noexcept { return waveformIndex.load(); }
+
+    /** The table the oscillator was handed (not on the audio thread). */
+    ReferenceCountedMipMapTable::Ptr getTable() const noexcept { return request.getTable(); }
 
     /** A note start: jumps to the note, or glides to it when a portamento
         time is set. */
@@ -349,6 +359,10 @@ private:
 
     void restartGlide() noexcept;
 
+    /** Under the bank's build lock: the table of that waveform at the bank's
+        rate into the request, unless it is there already. */
+    void loadTableWhileBankLocked (int index);
+
     /** The pitch in semitones from note, glide, offsets and transposition. */
     float pitchSemitones() const noexcept
     {
@@ -401,7 +415,7 @@ private:
     std::atomic<bool> tableDirty { false };
     bool lookUpPending = false;
     bool lockedForChunk = false;
-    int waveformIndex = TableRequest::noIndex;
+    std::atomic<int> waveformIndex { TableRequest::noIndex };
 
     JUCE_DECLARE_NON_COPYABLE (WavetableOscillator)
 };

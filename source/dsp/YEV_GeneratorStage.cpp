@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -117,22 +121,30 @@ void YEV_GeneratorStage::prepare (float newSampleRate, float newBlockSize)
 {
     YEV_ProcessorBase::prepare (newSampleRate, newBlockSize);
 
-    // The bank is told too, and the table playing is built again for this rate.
-    const auto prepareOscillator = [newSampleRate] (WavetableOscillator& osc, Wavetable& bank)
+    // The bank is told too, and the table playing is built again for this
+    // rate: once per bank, the first voice builds and the others share. The
+    // three banks build at the same time, so a rate change's prepare waits
+    // for one build rather than three.
+    const auto retune = [newSampleRate] (WavetableOscillator& osc, Wavetable& bank)
     {
         if (osc.getSampleRate() == newSampleRate)
-            return;
+            return false;
 
         osc.setSampleRate (newSampleRate);
         bank.setSampleRate (newSampleRate);
-        osc.requestTableForRate();
         osc.updatePhaseIncrement();
         osc.setGlideRate (newSampleRate);
+        return true;
     };
 
-    prepareOscillator (oscA, tablesA);
-    prepareOscillator (oscB, tablesB);
-    prepareOscillator (modOsc, tablesMod);
+    const std::pair<WavetableOscillator*, Wavetable*> oscillators[] = { { &oscA, &tablesA }, { &oscB, &tablesB }, { &modOsc, &tablesMod } };
+    std::vector<WavetableOscillator*> newRate;
+
+    for (const auto& [osc, bank] : oscillators)
+        if (retune (*osc, *bank))
+            newRate.push_back (osc);
+
+    requestTablesAtOnce (newRate);
 
     noise.prepare (newSampleRate, newBlockSize);
 
@@ -465,6 +477,30 @@ void YEV_GeneratorStage::setPortamentoTime (float normalisedTime)
     oscA.setPortamentoTime (normalisedTime);
     oscB.setPortamentoTime (normalisedTime);
     modOsc.setPortamentoTime (normalisedTime);
+}
+
+void YEV_GeneratorStage::requestTablesAtOnce (const std::vector<WavetableOscillator*>& oscillators)
+{
+    std::vector<std::future<void>> others;
+
+    for (size_t i = 1; i < oscillators.size(); ++i)
+    {
+        try
+        {
+            others.push_back (std::async (std::launch::async, [osc = oscillators[i]] { osc->requestTableForRate(); }));
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to spare: this one builds it, after the others.
+            oscillators[i]->requestTableForRate();
+        }
+    }
+
+    if (! oscillators.empty())
+        oscillators.front()->requestTableForRate();
+
+    for (auto& other : others)
+        other.get();
 }
 
 void YEV_GeneratorStage::applyPendingSourceChanges()

@@ -5,6 +5,8 @@
 #include "dsp/WavetableOscillator.h"
 #include "dsp/YEV_ProcessorBase.h"
 
+#include <vector>
+
 class NoisePool;
 class Wavetable;
 
@@ -21,9 +23,10 @@ class Wavetable;
     Osc output, unclamped) for Filter B's frequency modulation. They are
     indexed like the voice buffer and sized in prepare.
 
-    Threads: built and prepared on the message thread while no block runs;
-    process and the note operations on the audio thread, where nothing
-    allocates.
+    Threads: built and prepared on the message thread (or the host's
+    thread) while no block runs; process and the note operations on the
+    audio thread, where nothing allocates. Tables and noise samples reach
+    the oscillators as Wavetable.h describes.
 */
 class YEV_GeneratorStage : public YEV_ProcessorBase
 {
@@ -109,6 +112,10 @@ private:
         its controls and hands it its coarse and fine tuning. */
     void readOscillatorControls (WavetableOscillator& osc, OscillatorControls& controls,
                                  size_t firstStream, size_t gainStream, int sampleIndex);
+
+    /** requestTableForRate on each (of different banks), side by side on
+        threads of their own; returns when all have their tables. */
+    static void requestTablesAtOnce (const std::vector<WavetableOscillator*>& oscillators);
 
     OscillatorControls controlsA, controlsB;
     float gainMod = 1.0f, gainNoise = 1.0f;

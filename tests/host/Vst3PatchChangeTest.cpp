@@ -49,7 +49,7 @@ std::vector<float> midOf (const juce::AudioBuffer<float>& out, int start, int n)
 /** The first 100 ms from `start`: level of both channels, pitch (near the
     reference's strongest component, or the strongest itself when there is
     no reference yet) and spectral centroid of their sum. */
-NoteMeasure measureNote (const juce::AudioBuffer<float>& out, int start, double referencePitch = 0.0)
+NoteMeasure measureNote (const juce::AudioBuffer<float>& out, int start, double referencePitch = 0.0, double sampleRate = rate)
 {
     double sum = 0.0;
     for (int c = 0; c < 2; ++c)
@@ -59,9 +59,9 @@ NoteMeasure measureNote (const juce::AudioBuffer<float>& out, int start, double 
     const auto mid = midOf (out, start, ms100);
     NoteMeasure m;
     m.levelDb = 10.0 * std::log10 (sum / (2.0 * ms100) + 1.0e-30);
-    m.pitchHz = referencePitch > 0.0 ? toneNear (mid.data(), ms100, referencePitch, rate).first
-                                     : yev::test::frequencyByFFT (mid.data(), ms100, rate);
-    m.centroidHz = yev::test::spectralCentroid (mid.data(), ms100, rate);
+    m.pitchHz = referencePitch > 0.0 ? toneNear (mid.data(), ms100, referencePitch, sampleRate).first
+                                     : yev::test::frequencyByFFT (mid.data(), ms100, sampleRate);
+    m.centroidHz = yev::test::spectralCentroid (mid.data(), ms100, sampleRate);
     return m;
 }
 
@@ -353,5 +353,60 @@ TEST_F (HostPatchChange, TheOldPatchsTailsFadeOutWithItsOwnSettings)
         }
 
         silence (*played);
+    }
+}
+
+TEST_F (HostPatchChange, AnOfflineRenderStartedStraightAfterARestoreOrAPreparePlaysThePatchFromItsFirstNote)
+{
+    // A bounce the way a command-line exporter runs one: a fresh instance,
+    // switched to non-realtime, restored and prepared (in either order, the
+    // second prepare at the session's own rate or at another), then
+    // rendered at once on the host's thread, with no message loop turning
+    // in the host, beside a duplicate of it that was restored but never
+    // activated (a track switched off). Every block of the bounce is
+    // whole: the note struck in the first block is the patch's own, in
+    // every one of 20 runs.
+    struct Start
+    {
+        const char* what;
+        bool restoreFirst;
+        double sampleRate;
+    };
+
+    const Start starts[] = { { "prepared, then restored", false, rate },
+                             { "restored, then prepared", true, rate },
+                             { "restored, then prepared at 44.1 kHz", true, 44100.0 } };
+    const auto& expected = reference ("Plain Saw", 57);
+
+    for (int run = 0; run < 20; ++run)
+    {
+        const auto& start = starts[run % 3];
+        SCOPED_TRACE (juce::String (start.what) + ", run " + juce::String (run + 1));
+
+        auto instance = createInstance (*description, rate, block);
+        auto switchedOff = createInstance (*description, rate, block);
+        ASSERT_NE (instance, nullptr);
+        ASSERT_NE (switchedOff, nullptr);
+        restore (*switchedOff, "Plain Saw");
+        instance->setNonRealtime (true);
+
+        if (start.restoreFirst)
+            restore (*instance, "Plain Saw");
+
+        instance->prepareToPlay (start.sampleRate, block);
+
+        if (! start.restoreFirst)
+            restore (*instance, "Plain Saw");
+
+        const auto out = play (*instance, 2 * ms100, noteAt (57, 0));
+        const auto heard = measureNote (out, 0, expected.pitchHz, start.sampleRate);
+
+        // The rate's band limit moves the brightness a little; the level and
+        // the pitch stay.
+        EXPECT_NEAR (heard.levelDb, expected.levelDb, 0.5) << "heard " << heard << "; expected " << expected;
+        EXPECT_NEAR (yev::test::centsBetween (heard.pitchHz, expected.pitchHz), 0.0, 1.0)
+            << "heard " << heard << "; expected " << expected;
+        EXPECT_NEAR (heard.centroidHz, expected.centroidHz, 0.05 * expected.centroidHz)
+            << "heard " << heard << "; expected " << expected;
     }
 }

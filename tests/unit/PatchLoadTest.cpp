@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -15,11 +16,14 @@
 #include "dsp/ReferenceCountedMipMapTable.h"
 #include "dsp/Voice.h"
 #include "dsp/Wavetable.h"
+#include "dsp/WavetableOscillator.h"
+#include "dsp/YEV_GeneratorStage.h"
 #include "dsp/WavetableFFT.h"
 #include "support/AudioMeasure.h"
 #include "support/ParameterSetting.h"
 #include "support/PatchFixtures.h"
 #include "support/ProcessorFixture.h"
+#include "support/Waiting.h"
 
 namespace
 {
@@ -341,6 +345,65 @@ TEST_F (PatchLoad, InRealTimeTheVoicesKeepTheOldTableUntilTheNewOneIsBuilt)
     const auto built = harness->render (48 * hostBlock);
 
     EXPECT_GT (std::abs (centroid (built, 40 * hostBlock, 8 * hostBlock) - old), 0.5 * old);
+}
+
+TEST_F (PatchLoad, ARateChangeWithWaveformChangesWaitingBuildsEachBanksTableOnce)
+{
+    // The host sets the three waveforms on its own thread, so they wait for
+    // the message thread, and prepares at a new rate on that thread while
+    // the message thread delivers them: every table the prepare needs is
+    // built once, whichever thread asks first, and shared by every voice.
+    loadPatch ("Plain Saw");
+    harness->render (hostBlock);
+    auto& state = processor().getParameters().getValueTreeState();
+
+    const struct
+    {
+        const char* id;
+        int waveform;
+        WavetableOscillator& (*oscillatorOf) (YEV_GeneratorStage&);
+    } sections[] = {
+        { "Osc A Waveform", 2, [] (YEV_GeneratorStage& g) -> WavetableOscillator& { return g.getOscA(); } },
+        { "Osc B Waveform", 4, [] (YEV_GeneratorStage& g) -> WavetableOscillator& { return g.getOscB(); } },
+        { "Mod Osc Waveform", 5, [] (YEV_GeneratorStage& g) -> WavetableOscillator& { return g.getModOsc(); } },
+    };
+
+    onHostThread ([&]
+                  {
+                      for (const auto& section : sections)
+                          yev::test::setPlainValue (state, section.id, (float) section.waveform);
+                  });
+
+    const auto buildsBefore = Wavetable::getSharedWaveforms().getNumBuilds();
+    std::atomic<bool> prepared { false };
+    std::thread host ([&] { processor().prepareToPlay (44100.0, hostBlock); prepared = true; });
+
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return prepared.load(); }, 120000));
+    host.join();
+    yev::test::flushMessages (50);
+
+    // One table per bank, waveform and rate: the three the parameters hold
+    // at 44.1 kHz, and at 48 kHz only for a change the message thread
+    // delivered before the prepare reached its bank.
+    EXPECT_LE (Wavetable::getSharedWaveforms().getNumBuilds() - buildsBefore, 6);
+    EXPECT_LE (Wavetable::getSharedWaveforms().getNumLiveEntries(), 3) << "the 48 kHz tables are gone";
+
+    for (const auto& section : sections)
+    {
+        SCOPED_TRACE (section.id);
+        const auto& voices = processor().getSynth().getVoiceList();
+        auto& first = section.oscillatorOf (voices.front()->getGeneratorStage());
+
+        for (auto* voice : voices)
+        {
+            auto& osc = section.oscillatorOf (voice->getGeneratorStage());
+            EXPECT_EQ (osc.getWaveformIndex(), section.waveform);
+            EXPECT_EQ (osc.getSampleRate(), 44100.0f);
+            EXPECT_EQ (osc.getTable(), first.getTable()) << "every voice plays one table";
+        }
+    }
+
+    processor().prepareToPlay (rate, hostBlock);
 }
 } // namespace
 

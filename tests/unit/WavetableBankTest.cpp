@@ -321,7 +321,7 @@ TEST (WavetableBank, RepeatedRequestsShareOneTableAndDecodeOnce)
     EXPECT_EQ (memory.bank.getCurrentIndex(), 1);
     EXPECT_EQ (listener.calls, 2);
     EXPECT_EQ (second.getTable(), table);
-    EXPECT_EQ (table->getReferenceCount(), 2) << "held by the test and the second request only";
+    EXPECT_EQ (table->getReferenceCount(), 3) << "held by the test and the second request only (its table and the waveform it keeps)";
 
     EXPECT_EQ (request (memory.bank, second, 1), replaced);
     EXPECT_EQ (table->getReferenceCount(), 1) << "the last holder is the test";
