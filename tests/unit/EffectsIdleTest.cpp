@@ -469,6 +469,70 @@ TEST_F (EffectIdle, AnIdleSpaceCatchesItsSwirlUpAsIfItHadSteppedIt)
     std::cout << "largest difference of a Space woken after idling: " << largest << std::endl;
 }
 
+// From 88.2 kHz up the diffusion reverb steps its network every 2, 3 or 4
+// samples. At rest it keeps only where those steps fall; a silence of any
+// length, in blocks of any length, must leave them where working through it
+// would have, or the sound that wakes it is heard from other steps.
+TEST_F (EffectIdle, ARestingReverbAtHighRatesKeepsWhereItsStepsFall)
+{
+    const double rates[] { 88200.0, 132300.0, 192000.0 };
+
+    for (const auto highRate : rates)
+    {
+        SCOPED_TRACE (highRate);
+        int untilIdle = 0;
+
+        const auto play = [highRate, &untilIdle] (bool tailsCanEnd)
+        {
+            fixture->restoreDefaults();
+            fixture->set (IDs::spaceOffOn, 1.0f);
+            fixture->set (IDs::spaceGrainCount, 8.0f);
+            fixture->set (IDs::spaceFeedback, 0.0f);
+            fixture->set (IDs::spaceSwirlDepth, 0.0f);
+            fixture->set (IDs::spaceDiffusion, 1.0f);
+            fixture->set (IDs::spaceLevel, 0.8f);
+            fixture->buildStage (highRate);
+            auto& space = fixture->stage().getSpace();
+            space.setTailsCanEnd (tailsCanEnd);
+
+            const auto noise = yev::test::whiteNoise ((int) (0.1 * highRate), 0.5f, 5);
+            StereoSignal sound ((int) noise.size());
+            sound.left = sound.right = noise;
+            fixture->render (sound);
+
+            // As long as the resting one took to rest, then a stretch whose
+            // blocks and length fall between the network's steps.
+            if (tailsCanEnd)
+            {
+                for (untilIdle = 0; ! space.isIdle() && untilIdle < (int) (30.0 * highRate); untilIdle += EffectsFixture::subBlock)
+                    fixture->renderSilence (EffectsFixture::subBlock);
+            }
+            else
+            {
+                fixture->renderSilence (untilIdle);
+            }
+
+            StereoSignal silence (39 * 25 + 10); // 985 = 1 + 12 x 82
+            fixture->render (silence, 39);
+            const bool idle = space.isIdle();
+
+            StereoSignal answer ((int) (0.5 * highRate));
+            std::copy (noise.begin(), noise.end(), answer.left.begin());
+            std::copy (noise.begin(), noise.end(), answer.right.begin());
+            fixture->render (answer);
+            return std::make_pair (idle, answer);
+        };
+
+        const auto [rested, ending] = play (true);
+        const auto [workedThrough, full] = play (false);
+        ASSERT_TRUE (rested);
+        ASSERT_FALSE (workedThrough);
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (nullDepthDb (ending.channel (ch), full.channel (ch), 0, full.size()), -100.0) << "channel " << ch;
+    }
+}
+
 //==============================================================================
 /** The whole instrument: a note, its release, a long silence and the note
     again, on a plain voice through Time and Space and on the default

@@ -453,4 +453,124 @@ TEST_F (EffectsStageTest, ChangingSubBlockLengthsNeverAllocate)
     EXPECT_EQ (AllocationCounter::count(), 0u);
     EXPECT_EQ (AllocationCounter::countC(), 0u);
 }
+
+TEST_F (EffectsStageTest, AColourRoutingChangeFadesColourOutOfOnePlaceAndIntoTheOther)
+{
+    // A steady tone into an echo whose low-pass smooths away what Colour
+    // crushes when it comes first; coming last, Colour crushes the echo
+    // too. The two orders differ at every sample, so a change made in one
+    // sample would show at once against the render that stays "PRE".
+    const auto play = [] (bool change)
+    {
+        fixture->restoreDefaults();
+        setRepeatingEcho();
+        fixture->set (tapId (0, IDs::Tap::delayTime), yev::test::syncedDelayValue (0.125f)); // 3000 samples
+        fixture->set (tapId (0, IDs::Tap::feedback), 0.5f);
+        fixture->set (IDs::timeLowpassCutoff, 400.0f);
+        fixture->set (IDs::colourOffOn, 1.0f);
+        fixture->set (IDs::colourMix, 1.0f);
+        fixture->set (IDs::colourCrispHighFrequencyMix, 1.0f);
+        fixture->set (IDs::colourCrispLowFrequencyMix, 1.0f);
+        fixture->buildStage();
+
+        constexpr int switchAt = 24000;
+        StereoSignal first (switchAt), second (4800);
+        first.left = first.right = yev::test::sineWave (330.0, fixture->sampleRate(), 0.6f, switchAt);
+        const auto rest = yev::test::sineWave (330.0, fixture->sampleRate(), 0.6f, switchAt + 4800);
+        second.left.assign (rest.begin() + switchAt, rest.end());
+        second.right = second.left;
+
+        fixture->render (first);
+
+        if (change)
+        {
+            fixture->set (IDs::colourRouting, 1.0f);
+            fixture->settle();
+        }
+
+        fixture->render (second);
+        return second;
+    };
+
+    const auto stays = play (false);
+    const auto changes = play (true);
+    const auto fade = fadeLength();
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE ("channel " + juce::String (ch));
+        std::vector<float> difference ((size_t) stays.size());
+
+        for (size_t i = 0; i < difference.size(); ++i)
+            difference[i] = changes.channel (ch)[i] - stays.channel (ch)[i];
+
+        // Colour fades out of its old place and into its new one; then the
+        // sound is the "POST" one, far from the "PRE" one.
+        const auto atTheChange = yev::test::peak (difference.data(), 8);
+        const auto overTheFades = yev::test::peak (difference.data(), 2 * fade + 960);
+        ASSERT_GT (overTheFades, 0.05f) << "the two orders must sound apart";
+        EXPECT_LT (atTheChange, 0.05f * overTheFades);
+    }
+}
+
+TEST_F (EffectsStageTest, AnEffectFadingInOrOutKeepsLeftAndRightApart)
+{
+    // A tone on one channel and silence on the other, which each effect
+    // here leaves silent: whatever a fade carries across shows there.
+    struct Case
+    {
+        const char* name;
+        const juce::String* offOn;
+        std::function<void()> configure;
+    };
+
+    const std::vector<Case> cases {
+        { "Colour", &IDs::colourOffOn, []
+          {
+              fixture->set (IDs::colourMix, 1.0f);
+              fixture->set (IDs::colourCrispHighFrequencyMix, 1.0f);
+          } },
+        { "Time", &IDs::timeOffOn, []
+          {
+              fixture->set (IDs::timeLevel, 1.0f);
+
+              for (int tap = 0; tap < 4; ++tap)
+                  fixture->set (tapId (tap, IDs::Tap::feedback), 0.0f);
+          } },
+        { "Space", &IDs::spaceOffOn, [] { fixture->set (IDs::spaceLevel, 1.0f); } },
+    };
+
+    constexpr int switchAt = 9600;
+    constexpr int length = 19200;
+
+    for (const auto& c : cases)
+    {
+        for (const auto on : { true, false })
+        {
+            for (const auto toneChannel : { 0, 1 })
+            {
+                SCOPED_TRACE (juce::String (c.name) + (on ? " on" : " off") + ", tone on channel " + juce::String (toneChannel));
+                fixture->restoreDefaults();
+                c.configure();
+                fixture->set (*c.offOn, on ? 0.0f : 1.0f);
+                fixture->buildStage();
+
+                const auto tone = yev::test::sineWave (440.0, fixture->sampleRate(), 0.5f, length);
+                StereoSignal first (switchAt), second (length - switchAt);
+                std::copy (tone.begin(), tone.begin() + switchAt, first.channel (toneChannel).begin());
+                std::copy (tone.begin() + switchAt, tone.end(), second.channel (toneChannel).begin());
+
+                fixture->render (first);
+                fixture->set (*c.offOn, on ? 1.0f : 0.0f);
+                fixture->settle();
+                fixture->render (second);
+
+                const auto silentChannel = 1 - toneChannel;
+                EXPECT_LT (yev::test::peak (first.channel (silentChannel).data(), switchAt), 1.0e-6f);
+                EXPECT_LT (yev::test::peak (second.channel (silentChannel).data(), second.size()), 1.0e-6f);
+                EXPECT_GT (yev::test::peak (second.channel (toneChannel).data(), fadeLength()), 0.1f);
+            }
+        }
+    }
+}
 } // namespace

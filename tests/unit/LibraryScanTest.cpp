@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "ksv/bv_GzipValueTree.h"
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_LibraryScan.h"
@@ -404,14 +407,23 @@ TEST_F (ScanAgainstOneByOne, ChangedAddedAndRemovedFilesAreReadAgain)
 {
     ASSERT_TRUE (library->refresh (nullptr, nullptr, &legacy));
 
-    // Changed with the same size and the old modification time, damaged,
-    // removed, added, and a patch that now takes an earlier file's name.
+    // Changed with the same size and the old modification time to the
+    // nanosecond (as cp -p and rsync -t leave it), so that only the change
+    // time tells; damaged, removed, added, and a patch that now takes an
+    // earlier file's name.
     const auto same = factory.getChildFile ("Bank 0/0.xml");
-    const auto modified = same.getLastModificationTime();
+    const auto before = brenvo::ksv::FileStamp::of (same);
+    struct stat times;
+    ASSERT_EQ (::stat (same.getFullPathName().toRawUTF8(), &times), 0);
     const auto text = same.loadFileAsString();
+    juce::Thread::sleep (20); // file times move on in clock ticks of a few milliseconds
     write (same, text.replace ("collection=\"Bank 0\"", "collection=\"Bank 9\""));
-    ASSERT_EQ (same.getSize(), (juce::int64) text.getNumBytesAsUTF8());
-    same.setLastModificationTime (modified);
+    const timespec restored[2] { times.st_atim, times.st_mtim };
+    ASSERT_EQ (::utimensat (AT_FDCWD, same.getFullPathName().toRawUTF8(), restored, 0), 0);
+    const auto after = brenvo::ksv::FileStamp::of (same);
+    ASSERT_EQ (after.size, before.size);
+    ASSERT_EQ (after.modifiedNs, before.modifiedNs);
+    ASSERT_NE (after.changedNs, before.changedNs);
 
     write (user.getChildFile ("Bank 1/1.xml"), patchText (goodMetadata).dropLastCharacters (20));
     user.getChildFile ("Bank 3/3.xml").deleteFile();

@@ -802,3 +802,71 @@ TEST (StandaloneSettingsFile, ADamagedFileIsSetAsideWholeOnceAndTheProgramStarts
     EXPECT_EQ (rig.app->getDamagedSettingsFile(), juce::File());
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.damaged*"), setAside.size());
 }
+
+TEST (StandaloneSettingsFile, ADamagedFileThatCannotBeSetAsideIsNeitherReadNorOverwritten)
+{
+    yev::test::ScopedTestFolders folders;
+    const auto file = brenvo::PluginStandalone::makeSettingsOptions().getDefaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+    // Every name the file could be set aside under is taken, each by a file
+    // set aside before (as root a read-only folder would not stop a rename),
+    // so the rename fails and the file stays where it is.
+    juce::Array<juce::File> taken;
+
+    for (;;)
+    {
+        ASSERT_LT (taken.size(), 10000);
+        const auto text = "set aside " + juce::String (taken.size());
+        ASSERT_TRUE (file.replaceWithText (text));
+        const auto aside = brenvo::setDamagedSettingsFileAside (file);
+
+        if (aside == juce::File())
+            break;
+
+        ASSERT_EQ (aside.loadFileAsString(), text);
+        taken.add (aside);
+    }
+
+    ASSERT_GT (taken.size(), 0);
+
+    // Damage the framework's reader takes without hanging: a file handed to
+    // it shows as settings.
+    const auto damaged = bytesOf ("<PROPERTIES><VALUE name=\"windowX\" val=\"40\" val=\"x\"/></PROPERTIES>");
+    ASSERT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+
+    {
+        QuitRig rig;
+        EXPECT_EQ (rig.app->getCheckedUserSettings(), nullptr) << "the damaged file was read";
+        EXPECT_EQ (rig.app->getDamagedSettingsFile(), juce::File());
+        EXPECT_EQ (rig.app->getCheckedUserSettings(), nullptr) << "the damaged file was read later";
+        rig.app->shutdown();
+    }
+
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (file.loadFileAsData (kept));
+    EXPECT_EQ (kept, damaged) << "the damaged file was overwritten";
+
+    for (int i = 0; i < taken.size(); ++i)
+        EXPECT_EQ (taken[i].loadFileAsString(), "set aside " + juce::String (i)) << taken[i].getFileName();
+
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), taken.size() + 1);
+}
+
+TEST (StandaloneSettingsFile, TheNumberOfValuesIsBoundedAtExactlyItsLimit)
+{
+    yev::test::ScopedTestFolders folders;
+    const auto file = folders.root().getChildFile ("YEV.settings");
+
+    for (const auto count : { brenvo::maxSettingsValues - 1, brenvo::maxSettingsValues, brenvo::maxSettingsValues + 1 })
+    {
+        SCOPED_TRACE (count);
+        juce::String text ("<PROPERTIES>");
+
+        for (int i = 0; i < count; ++i)
+            text << "<VALUE name=\"k" << i << "\" val=\"1\"/>";
+
+        ASSERT_TRUE (file.replaceWithText (text + "</PROPERTIES>"));
+        EXPECT_EQ (brenvo::findSettingsFileProblem (file).isEmpty(), count <= brenvo::maxSettingsValues);
+    }
+}

@@ -364,12 +364,28 @@ TEST_F (Tooltips, Hovering500MillisecondsShowsTheTipAndLeavingHidesIt)
     YEV_REQUIRE_TEST_DISPLAY();
     content->handler->setTimeout (60000);
 
+    // The pointer's arrival schedules the tip on the hover timer, and the
+    // tip waits for that timer. The delay is checked on the timer itself:
+    // a clock read by the test says less. The hover starts inside the move,
+    // before the move returns; and the framework's timer thread charges a
+    // timer started between two of its passes with the time since the
+    // earlier one, so on a busy machine a 500 ms timer can fire tens of
+    // milliseconds early by any clock the test reads.
     host->moveTo (content->icon);
-    const auto entered = juce::Time::getMillisecondCounterHiRes();
+    auto& hover = content->handler->getHoverTimer();
+    ASSERT_TRUE (hover.isTimerRunning());
+    EXPECT_EQ (hover.getTimerInterval(), 500);
     EXPECT_FALSE (content->tip().isVisible());
 
-    ASSERT_TRUE (runMessagesUntil ([&] { return content->tip().isVisible(); }, 3000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - entered, 490.0);
+    bool shownBeforeTheDelay = false;
+    ASSERT_TRUE (runMessagesUntil ([&]
+    {
+        const auto visible = content->tip().isVisible();
+        shownBeforeTheDelay = shownBeforeTheDelay || (visible && hover.isTimerRunning());
+        return visible;
+    }, 3000));
+    EXPECT_FALSE (shownBeforeTheDelay);
+    EXPECT_FALSE (hover.isTimerRunning());
     EXPECT_EQ (content->tipText(), "Randomise");
 
     // Shown without a button: the time-out starts 200 ms later.

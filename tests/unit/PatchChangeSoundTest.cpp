@@ -1,0 +1,318 @@
+// What a patch change does to the sound, heard through the whole processor:
+// patches built here from the plain voice (a sine on Osc A through the gate
+// envelope) that differ only where a case needs them to, loaded as the
+// browser loads one, between the host's blocks.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "parameters/ParameterIDs.h"
+#include "support/AudioMeasure.h"
+#include "support/ParameterSetting.h"
+#include "support/ProcessorFixture.h"
+
+namespace
+{
+namespace IDs = ParameterIDs;
+using juce::MidiMessage;
+using yev::test::ProcessorHarness;
+
+constexpr double rate = 48000.0;
+// Shorter than the 4 ms fades, so that two changes can come within one.
+constexpr int hostBlock = 64;
+
+int ms (double milliseconds) { return (int) std::lround (milliseconds * rate / 1000.0); }
+
+juce::String tap (int k, const juce::String& suffix) { return IDs::tapPrefixes[(size_t) k] + suffix; }
+
+/** The normalised free delay time of a number of milliseconds (5 + 3995 x^3). */
+float delayValue (double milliseconds) { return (float) std::cbrt ((milliseconds - 5.0) / 3995.0); }
+
+class PatchChangeSound : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        harness = std::make_unique<ProcessorHarness>();
+        harness->prepare (rate, hostBlock);
+        harness->useSineWavetables();
+    }
+
+    static void TearDownTestSuite() { harness.reset(); }
+
+    void SetUp() override
+    {
+        // Every voice and tail silent, and the plain voice loaded as a patch.
+        load (patchWith ([] {}));
+        juce::MidiBuffer cut;
+        cut.addEvent (MidiMessage::allSoundOff (1), 0);
+        harness->render (ms (300), cut);
+    }
+
+    static void set (const juce::String& id, float value)
+    {
+        ASSERT_TRUE (yev::test::setPlainValue (harness->processor().getParameters().getValueTreeState(), id, value)) << id;
+    }
+
+    /** The plain voice with its effects off, changed by settings, as a
+        patch. The live parameters hold it too until the next load: build
+        every patch of a case before its first load. */
+    static juce::ValueTree patchWith (const std::function<void()>& settings)
+    {
+        harness->resetToPlainVoice();
+
+        for (const auto* id : { &IDs::colourOffOn, &IDs::timeOffOn, &IDs::spaceOffOn })
+            set (*id, 0.0f);
+
+        settings();
+        juce::ValueTree patch ("patch");
+        patch.appendChild (harness->processor().getPatchManager().getParameterData(), nullptr);
+        return patch;
+    }
+
+    static void load (const juce::ValueTree& patch) { harness->processor().getPatchManager().applyPatch (patch, {}); }
+
+    /** Renders numSamples with note-ons (and, when given, note-offs) at these positions. */
+    static juce::AudioBuffer<float> play (int numSamples, int note, int onAt, int offAt = -1)
+    {
+        juce::MidiBuffer midi;
+
+        if (onAt >= 0)
+            midi.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 100), onAt);
+
+        if (offAt >= 0)
+            midi.addEvent (MidiMessage::noteOff (1, note), offAt);
+
+        return harness->render (numSamples, midi);
+    }
+
+    static std::vector<float> joined (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
+    {
+        std::vector<float> out (a.getReadPointer (channel), a.getReadPointer (channel) + a.getNumSamples());
+        out.insert (out.end(), b.getReadPointer (channel), b.getReadPointer (channel) + b.getNumSamples());
+        return out;
+    }
+
+    static double levelDb (const juce::AudioBuffer<float>& out, int start, int n)
+    {
+        return juce::Decibels::gainToDecibels (yev::test::rms (out.getReadPointer (0, start), n), -200.0f);
+    }
+
+    static inline std::unique_ptr<ProcessorHarness> harness;
+};
+
+TEST_F (PatchChangeSound, MasterVolumeStandsAtTheNewPatchsValueFromItsFirstBlock)
+{
+    // The old patch's volume stood for half a second; a note struck in the
+    // first block after the load is as loud at once as 150 ms later. A
+    // ramp from the old volume would take 250 ms.
+    const auto quiet = patchWith ([] { set (IDs::masterVolume, 0.125f); });
+    const auto loud = patchWith ([] { set (IDs::masterVolume, 1.0f); });
+
+    struct Case
+    {
+        const char* name;
+        const juce::ValueTree* from;
+        const juce::ValueTree* to;
+    };
+
+    const Case cases[] { { "quiet to loud", &quiet, &loud }, { "loud to quiet", &loud, &quiet } };
+    std::vector<double> settled;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        load (*c.from);
+        harness->render (ms (500));
+
+        load (*c.to);
+        const auto out = play (ms (200), 96, 0, -1);
+
+        // C7, about ten cycles per 5 ms window.
+        const auto first = levelDb (out, ms (2), ms (5));
+        const auto later = levelDb (out, ms (150), ms (5));
+        EXPECT_NEAR (first, later, 0.3);
+        settled.push_back (later);
+
+        juce::MidiBuffer cut;
+        cut.addEvent (MidiMessage::allSoundOff (1), 0);
+        harness->render (ms (100), cut);
+    }
+
+    EXPECT_NEAR (settled[0] - settled[1], 20.0 * std::log10 (8.0), 0.5) << "the two patches' volumes";
+}
+
+TEST_F (PatchChangeSound, WithAKeyHeldThroughALoadTheNewPatchsEffectsFadeIn)
+{
+    // The held A4 of the plain voice repeats itself every 1200 samples
+    // (eleven cycles): the 25 ms before the load say what the dry tone goes
+    // on to be. The new patch's Colour crushes it; what differs from the
+    // dry tone must grow from nothing over the fade instead of standing
+    // whole at the first sample.
+    const auto dry = patchWith ([] {});
+    const auto coloured = patchWith ([]
+    {
+        set (IDs::colourOffOn, 1.0f);
+        set (IDs::colourMix, 1.0f);
+        set (IDs::colourCrispHighFrequencyMix, 1.0f);
+        set (IDs::colourCrispLowFrequencyMix, 1.0f);
+    });
+
+    load (dry);
+    harness->render (ms (300));
+    const auto before = play (ms (200), 69, 0, -1);
+    load (coloured);
+    const auto after = harness->render (ms (50));
+
+    constexpr int period = 1200;
+    const auto end = before.getNumSamples();
+    const auto fade = ms (4);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE ("channel " + juce::String (ch));
+        const auto* earlier = before.getReadPointer (ch, end - 2 * period);
+        const auto* last = before.getReadPointer (ch, end - period);
+
+        float drift = 0.0f;
+        for (int i = 0; i < period; ++i)
+            drift = std::max (drift, std::abs (last[i] - earlier[i]));
+
+        ASSERT_GT (yev::test::peak (last, period), 0.1f);
+        ASSERT_LT (drift, 1.0e-3f * yev::test::peak (last, period)) << "the held tone repeats itself";
+
+        std::vector<float> difference ((size_t) period);
+
+        for (int i = 0; i < period; ++i)
+            difference[(size_t) i] = after.getSample (ch, i) - last[i];
+
+        const auto atTheLoad = yev::test::peak (difference.data(), 8);
+        const auto afterTheFade = yev::test::peak (difference.data() + fade, period - fade);
+        ASSERT_GT (afterTheFade, 0.05f) << "Colour must change the tone";
+        EXPECT_LT (atTheLoad, 0.05f * afterTheFade);
+    }
+}
+
+TEST_F (PatchChangeSound, TwoChangesWithinTheFadeKeepTheFirstPatchsTail)
+{
+    // The first patch rings with an echo when the second loads; the third
+    // comes one 64-sample block later, while the first one's tail still
+    // fades out. What is heard is the first patch's whole fade-out, as
+    // when it changes once.
+    const auto echo = patchWith ([]
+    {
+        set (IDs::timeOffOn, 1.0f);
+        set (IDs::timeLevel, 1.0f);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            set (tap (k, IDs::Tap::delayTime), delayValue (50.0 + 30.0 * k));
+            set (tap (k, IDs::Tap::feedback), 0.8f);
+            set (tap (k, IDs::Tap::tapLevel), 1.0f);
+        }
+    });
+    const auto plain = patchWith ([] {});
+    const auto alsoPlain = patchWith ([] { set (IDs::masterVolume, 0.9f); });
+
+    const auto changes = [&] (bool changeAgain)
+    {
+        load (echo);
+        harness->render (ms (300));
+        yev::test::seedNoiseAlike (harness->processor());
+        play (ms (400), 69, 0, ms (100));
+
+        load (plain);
+        auto out = harness->render (hostBlock);
+
+        if (changeAgain)
+            load (alsoPlain);
+
+        const auto rest = harness->render (ms (20));
+        return std::array<std::vector<float>, 2> { joined (out, rest, 0), joined (out, rest, 1) };
+    };
+
+    const auto once = changes (false);
+    const auto twice = changes (true);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE ("channel " + juce::String ((int) ch));
+        const auto& a = once[ch];
+        const auto& b = twice[ch];
+        ASSERT_GT (yev::test::peak (a.data() + hostBlock, ms (4) - hostBlock), 1.0e-3f)
+            << "the echo still fades out after the first block";
+
+        float largest = 0.0f;
+
+        for (size_t i = 0; i < a.size(); ++i)
+            largest = std::max (largest, std::abs (a[i] - b[i]));
+
+        EXPECT_LT (largest, 1.0e-5f);
+    }
+}
+
+TEST_F (PatchChangeSound, TheNewPatchsEchoTimesHoldWhileTheUserTurnsOneTap)
+{
+    // Taps 2 to 4 echo a click; the old patch has them at 600, 700 and
+    // 800 ms, the new one at 150, 250 and 350 ms. Just after the load the
+    // user turns tap 1 (not heard), which glides over 0.4 s: taps 2 to 4
+    // echo at the new patch's times throughout, nowhere else.
+    const std::vector<double> oldTimes { 300.0, 600.0, 700.0, 800.0 };
+    const std::vector<double> newTimes { 100.0, 150.0, 250.0, 350.0 };
+
+    const auto withTimes = [] (const std::vector<double>& times)
+    {
+        return patchWith ([&times]
+        {
+            set (IDs::timeOffOn, 1.0f);
+            set (IDs::timeLevel, 1.0f);
+            set (IDs::timeHighpassCutoff, 20.0f);
+            set (IDs::timeLowpassCutoff, 20000.0f);
+
+            for (int k = 0; k < 4; ++k)
+            {
+                set (tap (k, IDs::Tap::delayTime), delayValue (times[(size_t) k]));
+                set (tap (k, IDs::Tap::feedback), 0.0f);
+                set (tap (k, IDs::Tap::pan), 0.5f);
+                set (tap (k, IDs::Tap::tapLevel), k == 0 ? 0.0f : 1.0f);
+            }
+        });
+    };
+
+    const auto oldPatch = withTimes (oldTimes);
+    const auto newPatch = withTimes (newTimes);
+
+    load (oldPatch);
+    harness->render (ms (1000));
+
+    load (newPatch);
+    harness->render (hostBlock);
+    set (tap (0, IDs::Tap::delayTime), delayValue (500.0));
+
+    // A 5 ms click of C7 from the next block.
+    const auto out = play (ms (1000), 96, 0, ms (5));
+    const auto window = [&out] (double fromMs, double toMs)
+    { return yev::test::peak (out.getReadPointer (0, ms (fromMs)), ms (toMs - fromMs)); };
+
+    const auto click = window (0.0, 10.0);
+    ASSERT_GT (click, 0.1f);
+
+    for (size_t k = 1; k < 4; ++k)
+    {
+        SCOPED_TRACE ("tap " + juce::String ((int) k + 1));
+        EXPECT_GT (window (newTimes[k], newTimes[k] + 10.0), 0.2f * click) << "heard at the new patch's time";
+        EXPECT_LT (window (oldTimes[k] - 5.0, oldTimes[k] + 15.0), 1.0e-3f * click) << "not at the old patch's time";
+    }
+
+    // Nothing between or after the echoes.
+    EXPECT_LT (window (30.0, 145.0), 1.0e-3f * click);
+    EXPECT_LT (window (165.0, 245.0), 1.0e-3f * click);
+    EXPECT_LT (window (265.0, 345.0), 1.0e-3f * click);
+    EXPECT_LT (window (365.0, 990.0), 1.0e-3f * click);
+}
+} // namespace
