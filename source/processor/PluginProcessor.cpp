@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "utilities/bv_SafeXml.h"
 
@@ -84,8 +85,13 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     // The voices, modulators and parameters it resizes are what the message
-    // thread's deliveries and displays work on.
-    const brenvo::MessageThreadHold hold;
+    // thread's deliveries and displays work on. (The standalone application
+    // prepares from its audio device, whose thread may hold locks the
+    // message thread waits for; host threads are the plug-in's concern.)
+    std::optional<brenvo::MessageThreadHold> hold;
+
+    if (! standalone)
+        hold.emplace();
 
     maxBlockSize = samplesPerBlock;
     subBlockSize = std::clamp<juce::int64> (samplesPerBlock, 0, maxSubBlockSize);

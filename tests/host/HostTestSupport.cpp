@@ -140,6 +140,15 @@ juce::File writeSineArchive (const ScopedTestFolders& folders)
     return archive;
 }
 
+void installFactoryData (const juce::File& sharedData)
+{
+    const juce::File buildData { YEV_BUILD_DATA_DIR };
+    const auto product = sharedData.getChildFile ("Brenvo/YEV");
+    ASSERT_TRUE (product.createDirectory().wasOk());
+    ASSERT_TRUE (buildData.getChildFile ("data2.cpt5").createSymbolicLink (product.getChildFile ("data2.cpt5"), true));
+    ASSERT_TRUE (buildData.getChildFile ("Patches").createSymbolicLink (product.getChildFile ("Patches"), true));
+}
+
 bool writeStoredUserSettings (const ScopedTestFolders& folders, const juce::ValueTree& userSettings)
 {
     const auto file = folders.userData().getChildFile ("Brenvo/YEV/Data/props.brenvo");

@@ -61,6 +61,10 @@ juce::MemoryBlock hostStateFor (const juce::XmlElement& pluginState);
     oscillator and the noise have no samples, so a note is a plain sine. */
 juce::File writeSineArchive (const ScopedTestFolders& folders);
 
+/** Links the built factory data (the sample archive and the factory
+    patches) into a shared data folder, where an installer puts them. */
+void installFactoryData (const juce::File& sharedData);
+
 /** Writes the per-user properties file (a zlib-compressed value tree) with
     the given "userSettings" tree, as the plug-in stores it; a new instance
     reads it. */

@@ -67,15 +67,6 @@ private:
     std::vector<std::thread> threads;
 };
 
-/** The factory data where an installer puts it, in the shared data folder. */
-void installFactoryData (const juce::File& sharedData)
-{
-    const auto product = sharedData.getChildFile ("Brenvo/YEV");
-    ASSERT_TRUE (product.createDirectory().wasOk());
-    ASSERT_TRUE (buildData.getChildFile ("data2.cpt5").createSymbolicLink (product.getChildFile ("data2.cpt5"), true));
-    ASSERT_TRUE (buildData.getChildFile ("Patches").createSymbolicLink (product.getChildFile ("Patches"), true));
-}
-
 /** A user's fresh home (no settings, no library cache, no user patches; the
     environment points at it for its lifetime) on a system whose shared
     data folder holds the factory data. */

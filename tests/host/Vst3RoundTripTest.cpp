@@ -24,8 +24,6 @@ using namespace yev::test::host;
 
 namespace
 {
-const juce::File buildData { YEV_BUILD_DATA_DIR };
-
 constexpr double rate = 48000.0;
 constexpr int block = 256;
 constexpr int noteSamples = 24000;
@@ -38,14 +36,6 @@ int processesWanted()
         return std::max (2, std::atoi (text));
 
     return 6;
-}
-
-void installFactoryData (const yev::test::ScopedTestFolders& home)
-{
-    const auto product = home.sharedData().getChildFile ("Brenvo/YEV");
-    ASSERT_TRUE (product.createDirectory().wasOk());
-    ASSERT_TRUE (buildData.getChildFile ("data2.cpt5").createSymbolicLink (product.getChildFile ("data2.cpt5"), true));
-    ASSERT_TRUE (buildData.getChildFile ("Patches").createSymbolicLink (product.getChildFile ("Patches"), true));
 }
 
 /** Random values for all parameters (a host's randomiser with seed 2), then
@@ -87,7 +77,7 @@ TEST_F (HostStateRoundTrip, ChildRestoresAndPlays)
     if (outputPath.isEmpty())
         GTEST_SKIP() << "started by HostStateRoundTrip.PlaysTheSameInEveryFreshProcess";
 
-    installFactoryData (*folders);
+    installFactoryData (folders->sharedData());
     ASSERT_FALSE (HasFatalFailure());
 
     // The project as it was saved: an instance with random values.
@@ -118,7 +108,7 @@ TEST_F (HostStateRoundTrip, ChildRestoresAndPlays)
 
 TEST_F (HostStateRoundTrip, PlaysTheSameInEveryFreshProcess)
 {
-    installFactoryData (*folders);
+    installFactoryData (folders->sharedData());
     ASSERT_FALSE (HasFatalFailure());
 
     const auto work = folders->root().getChildFile ("round-trip");
