@@ -15,6 +15,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
+
 namespace
 {
 juce::String waveformParameterID (int section)
@@ -110,6 +114,7 @@ void WavetableOscillator::loadWaveformOfParameter()
     // patch hand-over, an offline render), the one that comes last still
     // loads the newest waveform, never an older one.
     const juce::ScopedLock build (bank.getBuildLock());
+    const auto before = bank.getCurrentTable();
     loadTableWhileBankLocked ((int) waveformListener.getStoredValue());
 
     // The bank's other oscillators follow the same parameter: they take the
@@ -119,6 +124,15 @@ void WavetableOscillator::loadWaveformOfParameter()
     for (auto* other : BankOscillators::get().of (bank))
         if (other != this)
             other->loadTableWhileBankLocked ((int) other->waveformListener.getStoredValue());
+
+    // The last oscillator has let the old waveform go. Its frames and the
+    // build's working buffers were taken from the heap, which keeps freed
+    // blocks for itself: they go back to the system here, so that a host
+    // that moves the waveforms about does not see the plug-in grow.
+   #if defined(__GLIBC__)
+    if (bank.getCurrentTable() != before)
+        malloc_trim (0);
+   #endif
 }
 
 void WavetableOscillator::loadTableWhileBankLocked (int index)
