@@ -9,7 +9,8 @@ add_executable(yev_bench ${YEV_BENCH_SOURCES}
     "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/GeneratedLibrary.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/GeneratedPatchFiles.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/Waiting.cpp")
+    "${PROJECT_SOURCE_DIR}/tests/support/Waiting.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WideTrees.cpp")
 target_include_directories(yev_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(yev_bench PRIVATE yev_core yev_warnings benchmark::benchmark)
 

@@ -53,6 +53,14 @@ foreach(shard RANGE ${last_shard})
         TIMEOUT 1800)
 endforeach()
 
+# Tests too long for every run, on request: -DYEV_LONG_TESTS=ON.
+option(YEV_LONG_TESTS "Also run the long library tests" OFF)
+if(YEV_LONG_TESTS)
+    add_test(NAME library_at_scale
+        COMMAND yev_tests --gtest_also_run_disabled_tests --gtest_filter=LibraryAtScale.DISABLED_*)
+    set_tests_properties(library_at_scale PROPERTIES LABELS long TIMEOUT 1800)
+endif()
+
 # Every icon or image the code names is an asset of the manifest, and the
 # renderer writes the same bytes every time.
 add_test(NAME asset_names_in_manifest

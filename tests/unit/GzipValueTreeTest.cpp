@@ -419,3 +419,160 @@ TEST (ValueTreeStreamCheck, WideTreesManyPropertiesAndManyNamesAreRefused)
     EXPECT_TRUE (brenvo::isWellFormedValueTreeStream (atWidth.getData(), atWidth.getSize()));
     EXPECT_FALSE (brenvo::isWellFormedValueTreeStream (overWidth.getData(), overWidth.getSize()));
 }
+
+//==============================================================================
+namespace
+{
+/** A root of many records, each holding every kind of value. */
+juce::ValueTree recordFile (int numRecords)
+{
+    juce::ValueTree root ("Records");
+    root.setProperty ("name", "Backup", nullptr);
+
+    for (int i = 0; i < numRecords; ++i)
+    {
+        auto record = everyValueType();
+        record.setProperty ("index", i, nullptr);
+        root.appendChild (record, nullptr);
+    }
+
+    return root;
+}
+
+brenvo::ValueTreeRecordLimits smallRecordLimits()
+{
+    brenvo::ValueTreeRecordLimits limits;
+    limits.maxRecords = 40;
+    limits.maxRecordNodes = 40;
+    limits.file.maxPropertiesPerTree = 16;
+    return limits;
+}
+
+/** What the record reader makes of a stream in memory: the root with the
+    records it gave, or an invalid tree when it refused the stream. */
+juce::ValueTree readRecords (const juce::MemoryBlock& stream, const brenvo::ValueTreeRecordLimits& limits)
+{
+    juce::MemoryInputStream in (stream, false);
+    brenvo::ValueTreeRecordReader reader (in, limits);
+    auto root = reader.readRoot();
+    juce::ValueTree record;
+
+    while (reader.next (&record))
+        root.appendChild (record, nullptr);
+
+    return reader.hasFailed() || ! root.isValid() ? juce::ValueTree() : root;
+}
+} // namespace
+
+TEST_F (GzipValueTreeFiles, RecordsAreWrittenAsTheWholeTreeAndReadBackOneByOne)
+{
+    // The record writer's file is the whole-tree writer's, byte for byte.
+    const auto tree = recordFile (30);
+    const auto whole = folders.root().getChildFile ("whole.brenvo");
+    int next = 0;
+
+    ASSERT_TRUE (brenvo::writeValueTreeToGzipFile (tree, whole));
+    ASSERT_TRUE (brenvo::writeRecordsToGzipFile (tree, [&] { return next < tree.getNumChildren() ? tree.getChild (next++) : juce::ValueTree(); }, file));
+    EXPECT_EQ (fileBytes (file), fileBytes (whole));
+
+    EXPECT_TRUE (brenvo::readRecordsFromGzipFile (file, smallRecordLimits()).isEquivalentTo (tree));
+
+    brenvo::GzipRecordFileReader reader (file, smallRecordLimits());
+    auto root = reader.readRoot();
+    EXPECT_EQ (root.getNumChildren(), 0);
+    EXPECT_EQ (root["name"].toString(), "Backup");
+    ASSERT_EQ (reader.getNumRecords(), 30);
+
+    for (int i = 0; i < 30; ++i)
+    {
+        juce::ValueTree record;
+        ASSERT_TRUE (reader.next (&record));
+        EXPECT_TRUE (record.isEquivalentTo (tree.getChild (i)));
+    }
+
+    EXPECT_FALSE (reader.next (nullptr));
+    EXPECT_FALSE (reader.hasFailed());
+
+    // No records at all.
+    const juce::ValueTree empty ("Records");
+    ASSERT_TRUE (brenvo::writeRecordsToGzipFile (empty, [] { return juce::ValueTree(); }, file));
+    EXPECT_TRUE (brenvo::readRecordsFromGzipFile (file, smallRecordLimits()).isEquivalentTo (empty));
+}
+
+TEST (ValueTreeRecordReader, RefusesCutStreamsAndRecordsOverTheirBounds)
+{
+    const auto limits = smallRecordLimits();
+    const auto tree = recordFile (3);
+    const auto whole = streamOf (tree);
+    ASSERT_TRUE (readRecords (whole, limits).isEquivalentTo (tree));
+
+    for (size_t cut = 0; cut < whole.getSize(); ++cut)
+        EXPECT_FALSE (readRecords (juce::MemoryBlock (whole.getData(), cut), limits).isValid()) << "cut at " << cut;
+
+    // Each bound, one over.
+    const auto wide = [] (int numProperties)
+    {
+        juce::ValueTree record ("Wide");
+        for (int i = 0; i < numProperties; ++i)
+            record.setProperty ("p" + juce::String (i), i, nullptr);
+        return record;
+    };
+
+    const auto rootWith = [] (std::vector<juce::ValueTree> records)
+    {
+        juce::ValueTree root ("Records");
+        for (auto& r : records)
+            root.appendChild (r.createCopy(), nullptr);
+        return root;
+    };
+
+    auto manyChildren = wide (1);
+    for (int i = 0; i < 40; ++i)
+        manyChildren.appendChild (juce::ValueTree ("Leaf"), nullptr);
+
+    struct Case
+    {
+        const char* what;
+        juce::ValueTree tree;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "a record at the width", rootWith ({ wide (16) }), true },
+        { "a record over the width", rootWith ({ wide (1), wide (17) }), false },
+        { "a record over its nodes", rootWith ({ wide (1), manyChildren }), false },
+        { "records at the count", rootWith (std::vector<juce::ValueTree> (40, wide (1))), true },
+        { "one record too many", rootWith (std::vector<juce::ValueTree> (41, wide (1))), false },
+        { "a root over the width", wide (17), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (readRecords (streamOf (c.tree), limits).isValid(), c.accepted) << c.what;
+
+    // A record's bytes.
+    auto bytesLimits = limits;
+    bytesLimits.maxRecordBytes = 200;
+    auto longText = wide (1).setProperty ("text", juce::String::repeatedString ("x", 300), nullptr);
+    EXPECT_FALSE (readRecords (streamOf (rootWith ({ longText })), bytesLimits).isValid());
+    longText.setProperty ("text", "x", nullptr);
+    EXPECT_TRUE (readRecords (streamOf (rootWith ({ longText })), bytesLimits).isValid());
+}
+
+TEST_F (GzipValueTreeFiles, TemporariesOfKilledWritersAreRemovedByTheNextWrite)
+{
+    // A writer killed between its temporary and the rename leaves the
+    // temporary behind; one of a live process may be in use.
+    const auto folder = file.getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto dead = folder.getChildFile (".props_temp999999999_0_1f.brenvo");
+    const auto live = folder.getChildFile (".props_temp1_0_2f.brenvo");
+    const auto other = folder.getChildFile (".cache_temp999999999_0_3f.brenvo");
+
+    for (const auto& f : { dead, live, other })
+        ASSERT_TRUE (f.replaceWithText ("left over"));
+
+    ASSERT_TRUE (brenvo::writeValueTreeToGzipFile (makeTree (2), file));
+    EXPECT_FALSE (dead.exists());
+    EXPECT_TRUE (live.exists()) << "process 1 is alive";
+    EXPECT_TRUE (other.exists()) << "another file's temporary";
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 #include "ksv/bv_GzipValueTree.h"
@@ -10,6 +11,7 @@
 #include "ksv/bv_PatchOutline.h"
 #include "support/PatchFixtures.h"
 #include "support/TestFolders.h"
+#include "utilities/bv_KeyedHash.h"
 #include "utilities/bv_SafeXml.h"
 
 /*  A scan judges files from their outline, on several threads, and reuses
@@ -483,4 +485,95 @@ TEST_F (ScanAgainstOneByOne, AStoppedScanStopsItsWorkersAndLeavesTheIndexAlone)
 
     ASSERT_TRUE (library->refresh (nullptr, nullptr, &legacy));
     expectOneByOneResult();
+}
+
+TEST_F (ScanAgainstOneByOne, AnIndexChangedByHandIsNotBelievedAndEachFileIsJudgedAgain)
+{
+    // An index says, for a file of the same size and times, what the file
+    // does not: each case is met with what the file itself says.
+    const auto good = factory.getChildFile ("Bank 0/0.xml").getFullPathName();
+    const auto other = user.getChildFile ("Bank 1/1.xml").getFullPathName();
+    const auto notXml = user.getChildFile ("Corpus/0.xml");
+    write (notXml, "not a patch at all");
+
+    const auto recordOf = [] (juce::ValueTree& index, const juce::String& path) { return index.getChildWithProperty (IDs::path, path); };
+    const auto entryOf = [&] (juce::ValueTree& index, const juce::String& path) { return recordOf (index, path).getChild (0).createCopy(); };
+    const auto listAs = [] (juce::ValueTree record, PatchFileVerdict::Kind kind, const juce::ValueTree& entry)
+    {
+        record.setProperty ("kind", (int) kind, nullptr);
+        record.removeAllChildren (nullptr);
+        if (entry.isValid())
+            record.appendChild (entry, nullptr);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::ValueTree&)> forge;
+    };
+
+    const Case cases[] = {
+        { "a good patch listed as invalid", [&] (juce::ValueTree& index) { listAs (recordOf (index, good), PatchFileVerdict::invalid, {}); } },
+        { "a good patch hidden", [&] (juce::ValueTree& index) { listAs (recordOf (index, good), PatchFileVerdict::notListed, {}); } },
+        { "another patch's entry", [&] (juce::ValueTree& index) { listAs (recordOf (index, good), PatchFileVerdict::patch, entryOf (index, other)); } },
+        { "another patch's metadata under this path",
+          [&] (juce::ValueTree& index) {
+              auto entry = entryOf (index, other);
+              entry.setProperty (IDs::path, good, nullptr);
+              listAs (recordOf (index, good), PatchFileVerdict::patch, entry);
+          } },
+        { "an entry for a file outside the library",
+          [&] (juce::ValueTree& index) {
+              auto entry = entryOf (index, good);
+              entry.setProperty (IDs::path, folders.root().getChildFile ("Elsewhere/x.xml").getFullPathName(), nullptr);
+              listAs (recordOf (index, good), PatchFileVerdict::patch, entry);
+          } },
+        { "an entry with a relative path",
+          [&] (juce::ValueTree& index) {
+              auto entry = entryOf (index, good);
+              entry.setProperty (IDs::path, "Bank 0/0.xml", nullptr);
+              listAs (recordOf (index, good), PatchFileVerdict::patch, entry);
+          } },
+        { "a file that is no XML listed as a patch",
+          [&] (juce::ValueTree& index) {
+              auto entry = entryOf (index, good);
+              entry.setProperty (IDs::path, notXml.getFullPathName(), nullptr);
+              listAs (recordOf (index, notXml.getFullPathName()), PatchFileVerdict::patch, entry);
+          } },
+        { "an entry that arrives selected",
+          [&] (juce::ValueTree& index) { recordOf (index, good).getChild (0).setProperty (IDs::selected, true, nullptr); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (library->refresh (nullptr, nullptr, &legacy));
+        const auto indexFile = library->getScanIndexFile();
+        auto index = brenvo::readValueTreeFromGzipFile (indexFile);
+        ASSERT_TRUE (recordOf (index, good).isValid());
+        ASSERT_TRUE (recordOf (index, notXml.getFullPathName()).isValid());
+
+        c.forge (index);
+        ASSERT_TRUE (brenvo::writeValueTreeToGzipFile (index, indexFile));
+
+        ASSERT_TRUE (library->refresh (nullptr, nullptr, &legacy));
+        expectOneByOneResult();
+        EXPECT_FALSE (library->getSelectedEntry().isValid());
+    }
+}
+
+TEST (KeyedHash, GivesSipHashsReferenceValue)
+{
+    // SipHash-2-4's published test vector: key 00..0f, message 00..0e.
+    brenvo::HashKey key;
+    juce::uint8 message[15];
+
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = (std::uint8_t) i;
+
+    for (int i = 0; i < 15; ++i)
+        message[i] = (juce::uint8) i;
+
+    EXPECT_EQ (brenvo::keyedHash (key, message, sizeof (message)), 0xa129ca6149be45e5ull);
+    EXPECT_NE (brenvo::makeHashKey(), brenvo::makeHashKey());
 }

@@ -236,6 +236,26 @@ TEST_F (ProductPatchManager, QuickSaveTrashesThePreviousVersionKeepsAlphaAndRepo
     EXPECT_FALSE (readPatchTree (file).getChildWithName (IDs::metadata).hasProperty (IDs::alpha));
 }
 
+TEST_F (ProductPatchManager, SaveAsOverItsOwnFileIntoAnotherCollectionMovesThePatchWithItsAlpha)
+{
+    const auto file = saveAs ("Mover");
+    auto form = saveForm ("Mover");
+    form.setProperty (IDs::alpha, "5", nullptr);
+    ASSERT_TRUE (pm().savePatch (form, user().getFullPathName(), true));
+
+    // The same patch in another collection: still the factory order's fifth.
+    form.setProperty (IDs::collection, "Elsewhere", nullptr);
+    ASSERT_TRUE (pm().savePatch (form, user().getFullPathName(), false));
+    const auto metadata = readPatchTree (file).getChildWithName (IDs::metadata);
+    EXPECT_EQ (metadata[IDs::collection].toString(), "Elsewhere");
+    EXPECT_EQ (metadata[IDs::alpha].toString(), "5");
+
+    // A copy under a new name is a new patch, with no place in that order.
+    ASSERT_TRUE (pm().savePatch (saveForm ("Mover Copy", "Elsewhere").setProperty (IDs::alpha, "5", nullptr),
+                                 user().getFullPathName(), false));
+    EXPECT_FALSE (readPatchTree (user().getChildFile ("Mover Copy.xml")).getChildWithName (IDs::metadata).hasProperty (IDs::alpha));
+}
+
 // Every save that replaces a file sends the previous version to the trash
 // first and says so; a save into a new file leaves the old one alone.
 TEST_F (ProductPatchManager, SaveAsUnderItsOwnNameTrashesThePreviousVersionAndANewNameKeepsTheOldFile)

@@ -6,6 +6,7 @@
 
 #if ! JUCE_WINDOWS
  #include <fcntl.h>
+ #include <signal.h>
  #include <unistd.h>
 #endif
 
@@ -51,6 +52,9 @@ namespace
         out = inflated.getMemoryBlock();
         return true;
     }
+
+    /** The compressed bytes take the file's place in one step. */
+    bool replaceFileWith (const juce::File& file, const juce::MemoryOutputStream& compressed);
 } // namespace
 
 bool writeValueTreeToGzipFile (const juce::ValueTree& tree, const juce::File& file)
@@ -70,22 +74,80 @@ bool writeValueTreeToGzipFile (const juce::ValueTree& tree, const juce::File& fi
         zipper.flush();
     }
 
-    const auto temp = writeTemporarySibling (file, compressed.getData(), compressed.getDataSize());
+    return replaceFileWith (file, compressed);
+}
 
-    if (temp == juce::File())
+bool writeRecordsToGzipFile (const juce::ValueTree& root, const std::function<juce::ValueTree()>& nextRecord,
+                             const juce::File& file)
+{
+    if (file == juce::File() || file.isDirectory())
         return false;
 
-    // rename() replaces the target atomically; juce::File::moveFileTo would
-    // delete the target first and could lose it if the move then failed.
-    if (std::rename (temp.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0)
-        return true;
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return false;
 
-    temp.deleteFile();
-    return false;
+    // The root's child count comes before its children, and a record is
+    // only known once it has been read: the records are gathered first,
+    // compressed quickly, then poured into the file's stream behind the
+    // count. Only one record is ever held as a tree.
+    juce::MemoryOutputStream gathered;
+    int numRecords = 0;
+    {
+        juce::GZIPCompressorOutputStream quick (gathered, 1);
+
+        for (auto record = nextRecord(); record.isValid(); record = nextRecord())
+        {
+            record.writeToStream (quick);
+            ++numRecords;
+        }
+
+        quick.flush();
+    }
+
+    juce::MemoryOutputStream head;
+    juce::ValueTree childless (root.getType());
+    childless.copyPropertiesFrom (root, nullptr);
+    childless.writeToStream (head);
+
+    // A childless tree ends with its child count 0, one byte.
+    jassert (head.getDataSize() > 0 && static_cast<const char*> (head.getData())[head.getDataSize() - 1] == 0);
+
+    juce::MemoryOutputStream compressed;
+    {
+        juce::GZIPCompressorOutputStream zipper (compressed, -1);
+        zipper.write (head.getData(), head.getDataSize() - 1);
+        zipper.writeCompressedInt (numRecords);
+
+        juce::MemoryInputStream gatheredBytes (gathered.getData(), gathered.getDataSize(), false);
+        juce::GZIPDecompressorInputStream records (gatheredBytes);
+
+        if (zipper.writeFromInputStream (records, -1) < 0 || ! records.isExhausted())
+            return false;
+
+        zipper.flush();
+    }
+
+    return replaceFileWith (file, compressed);
 }
 
 namespace
 {
+    bool replaceFileWith (const juce::File& file, const juce::MemoryOutputStream& compressed)
+    {
+        const auto temp = writeTemporarySibling (file, compressed.getData(), compressed.getDataSize());
+
+        if (temp == juce::File())
+            return false;
+
+        // rename() replaces the target atomically; juce::File::moveFileTo would
+        // delete the target first and could lose it if the move then failed.
+        if (std::rename (temp.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0)
+            return true;
+
+        temp.deleteFile();
+        return false;
+    }
+
     int processId()
     {
    #if JUCE_WINDOWS
@@ -96,10 +158,40 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    /** The temporaries of `target` left by writers that were killed before
+        they could rename or remove them. A live writer's (its process id
+        is in the name) is never touched: several processes share the
+        properties file. */
+    void removeAbandonedTemporaries (const juce::File& target)
+    {
+   #if ! JUCE_WINDOWS
+        const auto prefix = "." + target.getFileNameWithoutExtension() + "_temp";
+
+        for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false, prefix + "*"))
+        {
+            const auto writer = file.getFileName().substring (prefix.length()).upToFirstOccurrenceOf ("_", false, false);
+
+            if (writer.isEmpty() || ! writer.containsOnly ("0123456789") || writer.length() > 9)
+                continue;
+
+            const auto pid = (pid_t) writer.getIntValue();
+
+            if (pid != ::getpid() && ::kill (pid, 0) != 0 && errno == ESRCH)
+                file.deleteFile();
+        }
+   #else
+        juce::ignoreUnused (target);
+   #endif
+    }
+} // namespace
+
 juce::File writeTemporarySibling (const juce::File& target, const void* data, size_t size)
 {
     static std::atomic<juce::uint32> counter { 0 };
     const auto folder = target.getParentDirectory();
+    removeAbandonedTemporaries (target);
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
@@ -194,6 +286,75 @@ juce::ValueTree readValueTreeFromGzipFile (const juce::File& file)
         return {};
 
     return readValueTreeFromStreamData (bytes.getData(), bytes.getSize());
+}
+
+//==============================================================================
+GzipRecordFileReader::GzipRecordFileReader (const juce::File& file, const ValueTreeRecordLimits& limits)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    fileStream = std::make_unique<juce::FileInputStream> (file);
+
+    if (! fileStream->openedOk())
+        return;
+
+    unzipper = std::make_unique<juce::GZIPDecompressorInputStream> (fileStream.get(), false);
+    reader = std::make_unique<ValueTreeRecordReader> (*unzipper, limits);
+}
+
+GzipRecordFileReader::~GzipRecordFileReader() = default;
+
+juce::ValueTree GzipRecordFileReader::readRoot()
+{
+    return reader != nullptr ? reader->readRoot() : juce::ValueTree();
+}
+
+int GzipRecordFileReader::getNumRecords() const noexcept
+{
+    return reader != nullptr ? reader->getNumRecords() : 0;
+}
+
+bool GzipRecordFileReader::next (juce::ValueTree* record)
+{
+    return reader != nullptr && reader->next (record);
+}
+
+bool GzipRecordFileReader::hasFailed() const noexcept
+{
+    return reader == nullptr || reader->hasFailed();
+}
+
+bool checkGzipRecordFile (const juce::File& file, const ValueTreeRecordLimits& limits,
+                          const std::function<bool()>& afterEachRecord)
+{
+    GzipRecordFileReader reader (file, limits);
+
+    if (! reader.readRoot().isValid())
+        return false;
+
+    while (reader.next (nullptr))
+        if (afterEachRecord && ! afterEachRecord())
+            return false;
+
+    return ! reader.hasFailed();
+}
+
+juce::ValueTree readRecordsFromGzipFile (const juce::File& file, const ValueTreeRecordLimits& limits)
+{
+    // Nothing is built from a file that is refused further on.
+    if (! checkGzipRecordFile (file, limits))
+        return {};
+
+    GzipRecordFileReader reader (file, limits);
+    auto root = reader.readRoot();
+    juce::ValueTree record;
+
+    while (reader.next (&record))
+        root.appendChild (record, nullptr);
+
+    // The file changed between the two reads.
+    return reader.hasFailed() ? juce::ValueTree() : root;
 }
 
 std::unique_ptr<juce::XmlElement> readGzipValueTreeAsXml (const juce::File& file)

@@ -1,6 +1,8 @@
 #include "bv_LibraryScan.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
@@ -8,8 +10,10 @@
 
 #include "bv_GzipValueTree.h"
 #include "bv_KsvIDs.h"
+#include "bv_LibraryBounds.h"
 #include "bv_MDL_Manager.h"
 #include "bv_PatchOutline.h"
+#include "utilities/bv_KeyedHash.h"
 
 namespace brenvo::ksv
 {
@@ -22,6 +26,56 @@ namespace
     const juce::Identifier modifiedKey { "modified" };
     const juce::Identifier changedKey { "changed" };
     const juce::Identifier kindKey { "kind" };
+    const juce::Identifier sealKey { "seal" };
+
+    juce::File keyFileOf (const juce::File& indexFile)
+    {
+        return indexFile.getSiblingFile (indexFile.getFileNameWithoutExtension() + ".key");
+    }
+
+    bool readKey (const juce::File& keyFile, HashKey& key)
+    {
+        juce::MemoryBlock bytes;
+
+        if (! keyFile.existsAsFile() || ! keyFile.loadFileAsData (bytes) || bytes.getSize() != key.size())
+            return false;
+
+        std::memcpy (key.data(), bytes.getData(), key.size());
+        return true;
+    }
+
+    /** The key of this library's indexes, made on first use. */
+    bool readOrMakeKey (const juce::File& keyFile, HashKey& key)
+    {
+        if (readKey (keyFile, key))
+            return true;
+
+        key = makeHashKey();
+
+        if (! keyFile.getParentDirectory().createDirectory().wasOk())
+            return false;
+
+        const auto temp = writeTemporarySibling (keyFile, key.data(), key.size());
+
+        if (temp == juce::File())
+            return false;
+
+        if (std::rename (temp.getFullPathName().toRawUTF8(), keyFile.getFullPathName().toRawUTF8()) != 0)
+        {
+            temp.deleteFile();
+            return false;
+        }
+
+        return true;
+    }
+
+    /** The seal of an index tree without its own seal. */
+    juce::String sealOf (const juce::ValueTree& index, const HashKey& key)
+    {
+        juce::MemoryOutputStream stream;
+        index.writeToStream (stream);
+        return juce::String::toHexString ((juce::int64) keyedHash (key, stream.getData(), stream.getDataSize()));
+    }
 } // namespace
 
 PatchFileVerdict judgePatchTree (const juce::ValueTree& patch, const juce::String& filePath)
@@ -77,28 +131,48 @@ void ScanIndex::load (const juce::File& indexFile)
     stored.clear();
     used = 0;
 
-    if (indexFile == juce::File())
+    HashKey key;
+
+    if (indexFile == juce::File() || ! readKey (keyFileOf (indexFile), key))
         return;
 
-    const auto tree = readValueTreeFromGzipFile (indexFile);
+    auto tree = readRecordsFromGzipFile (indexFile, getLibraryFileLimits());
 
     if (! tree.hasType (indexType) || (int) tree[indexVersion] != version)
+        return;
+
+    // Only what this library's own scans wrote is believed: an index edited
+    // by hand, or copied from another home, could list a good patch as
+    // invalid (to be offered for the trash), hide it, or show one patch's
+    // name over another file.
+    const auto seal = tree[sealKey].toString();
+    tree.removeProperty (sealKey, nullptr);
+
+    if (seal.isEmpty() || seal != sealOf (tree, key))
         return;
 
     for (const auto& file : tree)
     {
         const auto kind = (int) file[kindKey];
-        const auto entry = file.getChild (0);
+        const auto filePath = file[IDs::path].toString();
+        auto entry = file.getChild (0);
 
         if (! file.hasType (fileType) || kind < PatchFileVerdict::notListed || kind > PatchFileVerdict::patch
-            || (kind == PatchFileVerdict::patch) != entry.hasType (IDs::patchEntry))
+            || (kind == PatchFileVerdict::patch) != entry.hasType (IDs::patchEntry)
+            || ! juce::File::isAbsolutePath (filePath))
+            continue;
+
+        // An entry serves only the very file it was made from, and arrives
+        // as a scan makes it: never selected.
+        if (kind == PatchFileVerdict::patch
+            && (entry[IDs::path].toString() != filePath || entry.hasProperty (IDs::selected) || file.getNumChildren() != 1))
             continue;
 
         Stored item;
         item.stamp = { (juce::int64) file[sizeKey], (juce::int64) file[modifiedKey], (juce::int64) file[changedKey] };
         // Still a child of the loaded tree: the scan copies what it takes.
         item.verdict = { (PatchFileVerdict::Kind) kind, kind == PatchFileVerdict::patch ? entry : juce::ValueTree() };
-        stored.emplace (file[IDs::path].toString(), std::move (item));
+        stored.emplace (filePath, std::move (item));
     }
 }
 
@@ -121,7 +195,9 @@ const PatchFileVerdict* ScanIndex::find (const juce::String& path, const FileSta
 bool ScanIndex::save (const juce::File& indexFile, const std::vector<juce::String>& paths,
                       const std::vector<FileStamp>& stamps, const std::vector<PatchFileVerdict>& verdicts)
 {
-    if (indexFile == juce::File())
+    HashKey key;
+
+    if (indexFile == juce::File() || ! readOrMakeKey (keyFileOf (indexFile), key))
         return false;
 
     juce::ValueTree tree (indexType);
@@ -146,6 +222,7 @@ bool ScanIndex::save (const juce::File& indexFile, const std::vector<juce::Strin
         tree.appendChild (file, nullptr);
     }
 
+    tree.setProperty (sealKey, sealOf (tree, key), nullptr);
     return writeValueTreeToGzipFile (tree, indexFile);
 }
 

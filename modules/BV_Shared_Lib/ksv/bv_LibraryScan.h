@@ -24,6 +24,10 @@
     kept in an index file beside the library cache. The cache itself stays
     as it always was; the index is only ever a shortcut, and a missing or
     damaged index means every file is read.
+    Since a verdict from the index is believed without looking at the file,
+    the index is sealed with a key kept beside it (bv_KeyedHash.h): an
+    index this library did not write, or one changed since, is not used;
+    and an entry is only used for the very file it was made from.
 */
 namespace brenvo::ksv
 {
@@ -79,9 +83,10 @@ public:
     /** Raised whenever the verdict on an unchanged file may change (a new
         check, another entry layout): an index of another version is not
         used. */
-    static constexpr int version = 1;
+    static constexpr int version = 2;
 
-    /** Reads the index file; a missing, damaged or older one gives an empty index. */
+    /** Reads the index file; a missing, damaged, older or unsealed one
+        gives an empty index. */
     void load (const juce::File& indexFile);
 
     /** The stored verdict of the path, when its stamp is the stored one. */

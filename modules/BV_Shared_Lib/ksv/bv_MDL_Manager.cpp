@@ -6,6 +6,7 @@
 
 #include "bv_GzipValueTree.h"
 #include "bv_KsvIDs.h"
+#include "bv_LibraryBounds.h"
 #include "bv_LibraryScan.h"
 #include "bv_PatchManager.h"
 #include "bv_PatchWriteSeam.h"
@@ -72,36 +73,75 @@ void MDL_Manager::saveCache()
     writeValueTreeToGzipFile (getCacheTree(), file);
 }
 
+namespace
+{
+    /** True when the path lies inside one of the folders (or no folders are set). */
+    bool isInsideFolders (const juce::String& filePath, const juce::Array<juce::File>* folders)
+    {
+        if (! juce::File::isAbsolutePath (filePath))
+            return false;
+
+        if (folders == nullptr)
+            return true;
+
+        const juce::File file (filePath);
+
+        for (const auto& folder : *folders)
+            if (folder != juce::File() && file.isAChildOf (folder))
+                return true;
+
+        return false;
+    }
+} // namespace
+
 void MDL_Manager::loadCache()
 {
-    library.removeAllChildren (nullptr);
-    library.removeAllProperties (nullptr);
-
-    const auto stored = juce::File::isAbsolutePath (cacheFile) ? readValueTreeFromGzipFile (getCacheFile())
-                                                               : juce::ValueTree();
-
-    if (! stored.hasType (IDs::mdLib))
-        return;
-
-    int dropped = 0;
-
-    for (const auto& entry : stored)
+    // A cache that cannot be read, or that does not describe this library
+    // (one copied from another home lists files outside its folders), would
+    // show an empty or a wrong library until the user thought of
+    // refreshing it: the folders are scanned at once instead.
+    const auto readCache = [this]
     {
-        const auto entryPath = entry[IDs::path].toString();
+        library.removeAllChildren (nullptr);
+        library.removeAllProperties (nullptr);
 
-        if (! juce::File::isAbsolutePath (entryPath) || ! juce::File (entryPath).existsAsFile())
+        if (! juce::File::isAbsolutePath (cacheFile))
+            return true;
+
+        auto stored = readRecordsFromGzipFile (getCacheFile(), getLibraryFileLimits());
+
+        if (! stored.hasType (IDs::mdLib))
+            return false;
+
+        for (const auto& entry : stored)
+            if (! entry.hasType (IDs::patchEntry) || ! isInsideFolders (entry[IDs::path].toString(), directories))
+                return false;
+
+        int dropped = 0;
+
+        while (stored.getNumChildren() > 0)
         {
-            ++dropped;
-            continue;
+            auto entry = stored.getChild (0);
+            stored.removeChild (0, nullptr);
+
+            if (! juce::File (entry[IDs::path].toString()).existsAsFile())
+            {
+                ++dropped;
+                continue;
+            }
+
+            entry.removeProperty (IDs::selected, nullptr);
+            library.appendChild (entry, nullptr);
         }
 
-        auto copy = entry.createCopy();
-        copy.removeProperty (IDs::selected, nullptr);
-        library.appendChild (copy, nullptr);
-    }
+        if (dropped > 0)
+            saveCache();
 
-    if (dropped > 0)
-        saveCache();
+        return true;
+    };
+
+    if (! readCache())
+        refresh (nullptr, nullptr, nullptr);
 }
 
 //==============================================================================
@@ -288,8 +328,14 @@ juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, con
         if (! out.openedOk())
             return {};
 
-        out.setPosition (0);
-        out.truncate();
+        // The name is new: there is nothing to cut away, and a truncate
+        // would cost a flush to disk of its own (an import writes thousands).
+        if (out.getPosition() > 0)
+        {
+            out.setPosition (0);
+            out.truncate();
+        }
+
         xml->writeTo (out);
         out.flush();
 
@@ -344,7 +390,9 @@ void MDL_Manager::splitTagProperty (juce::ValueTree& entry, const juce::String& 
     // tag after it.
     pieces.removeEmptyStrings (true);
 
-    for (int i = 0; i < pieces.size(); ++i)
+    // The file keeps every tag; the entry, which the cache and the index
+    // store, carries a bounded number of them.
+    for (int i = 0; i < juce::jmin (pieces.size(), EntryBounds::maxTagsPerList); ++i)
         entry.setProperty (id.toString() + juce::String (i), pieces[i], nullptr);
 
     entry.removeProperty (id, nullptr);
@@ -379,6 +427,11 @@ bool MDL_Manager::isInvalidPatch (const juce::ValueTree& patch, const juce::Stri
     for (const auto* key : { &IDs::notes, &IDs::category, &IDs::favourite, &IDs::instrument, &IDs::types, &IDs::timbres })
         if (! metadata.hasProperty (*key))
             return true;
+
+    // Metadata the library could not store (thousands of properties or
+    // elements) is as foreign as missing metadata.
+    if (! isWithinEntryBounds (createLibraryEntry (patch, filePath)))
+        return true;
 
     if (filePath.isNotEmpty())
     {
@@ -635,7 +688,21 @@ int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCou
 
 int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCounts& counts, const juce::ValueTree& libraryCopy)
 {
-    const auto collection = readValueTreeFromGzipFile (bank);
+    // The file is walked through once before anything is written: a file
+    // refused half-way writes nothing. Then its patches are read one at a
+    // time; a large collection is never held whole.
+    const auto limits = getCollectionFileLimits();
+    bool stopped = false;
+    const bool wellFormed = checkGzipRecordFile (bank, limits, [job, &stopped] {
+        stopped = job != nullptr && job->shouldExit();
+        return ! stopped;
+    });
+
+    if (stopped)
+        return importDone;
+
+    GzipRecordFileReader reader (bank, limits);
+    const auto collection = wellFormed ? reader.readRoot() : juce::ValueTree();
 
     if (! collection.hasType (IDs::collectionFile))
         return importNotACollection;
@@ -657,7 +724,8 @@ int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCou
     if (userFolder == juce::File() || ! userFolder.isDirectory())
         return importNoUserFolder;
 
-    const auto n = collection.getNumChildren();
+    const auto n = reader.getNumRecords();
+    juce::ValueTree patch;
 
     for (int i = 0; i < n; ++i)
     {
@@ -669,7 +737,9 @@ int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCou
             job->setProgress ((double) (i + 1) / (double) n);
         }
 
-        auto patch = collection.getChild (i).createCopy();
+        // Only when the file changed since it was walked through.
+        if (! reader.next (&patch))
+            break;
 
         if (! patch.hasType (IDs::patch) || isInvalidPatch (patch, {}))
         {
@@ -737,7 +807,7 @@ void MDL_Manager::collectCollectionForExport (const juce::String& collectionName
 {
     exportList.clear();
 
-    const auto stored = juce::File::isAbsolutePath (cacheFile) ? readValueTreeFromGzipFile (getCacheFile())
+    const auto stored = juce::File::isAbsolutePath (cacheFile) ? readRecordsFromGzipFile (getCacheFile(), getLibraryFileLimits())
                                                                : juce::ValueTree();
 
     for (const auto& entry : stored)
@@ -759,17 +829,26 @@ bool MDL_Manager::exportBank (const juce::File& bank)
     collection.setProperty (IDs::name, bank.getFileNameWithoutExtension(), nullptr);
     collection.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
 
-    for (const auto& p : exportList)
+    // One patch is read at a time: a collection of thousands is never held whole.
+    int next = 0;
+    const auto nextPatch = [this, &next]() -> juce::ValueTree
     {
-        // A file that vanished or no longer parses since the list was made
-        // is left out; the rest of the collection still goes out.
-        if (! juce::File::isAbsolutePath (p))
-            continue;
+        while (next < exportList.size())
+        {
+            // A file that vanished or no longer parses since the list was
+            // made is left out; the rest of the collection still goes out.
+            const auto p = exportList[next++];
 
-        if (auto xml = readPatchFile (juce::File (p)); xml != nullptr && xml->hasTagName (IDs::patch.toString()))
-            collection.appendChild (juce::ValueTree::fromXml (*xml), nullptr);
-    }
+            if (! juce::File::isAbsolutePath (p))
+                continue;
 
-    return writeValueTreeToGzipFile (collection, bank);
+            if (auto xml = readPatchFile (juce::File (p)); xml != nullptr && xml->hasTagName (IDs::patch.toString()))
+                return juce::ValueTree::fromXml (*xml);
+        }
+
+        return {};
+    };
+
+    return writeRecordsToGzipFile (collection, nextPatch, bank);
 }
 } // namespace brenvo::ksv

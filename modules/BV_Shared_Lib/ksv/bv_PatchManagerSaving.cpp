@@ -77,7 +77,14 @@ bool PatchManager::savePatch (const juce::ValueTree& userInput, const juce::Stri
     auto patch = createEmptyPatch();
     parseUserInputtedMetadata (patch, userInput);
 
-    if (! quickSave)
+    // A save-as makes a new patch, which has no place in the factory order;
+    // a save-as over the patch's own file into another collection moves the
+    // patch, which keeps its place.
+    const bool movesToAnotherCollection = sameFile
+                                          && currentPatch.getChildWithName (IDs::metadata)[IDs::collection].toString()
+                                                 != userInput[IDs::collection].toString();
+
+    if (! quickSave && ! movesToAnotherCollection)
         patch.getChildWithName (IDs::metadata).removeProperty (IDs::alpha, nullptr);
 
     patch.getChildWithName (IDs::parameterData).copyPropertiesAndChildrenFrom (getParameterData(), nullptr);

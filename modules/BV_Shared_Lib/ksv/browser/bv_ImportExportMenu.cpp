@@ -4,6 +4,7 @@
 
 #include "ksv/bv_GzipValueTree.h"
 #include "ksv/bv_KsvIDs.h"
+#include "ksv/bv_LibraryBounds.h"
 #include "ksv/bv_PluginCode.h"
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "ksv/browser/bv_PatchLibrary_List.h"
@@ -297,7 +298,10 @@ juce::String ImportExportMenu::getImportErrorText (int resultCode, const juce::S
     // again.
     const auto fromFile = [&path] (const juce::Identifier& property) {
         const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-        const auto tree = readValueTreeFromGzipFile (file);
+        // Only the root's own properties are read: a collection may hold
+        // thousands of patches.
+        GzipRecordFileReader reader (file, getCollectionFileLimits());
+        const auto tree = reader.readRoot();
 
         if (tree.hasType (IDs::collectionFile) && tree.hasProperty (property))
             return quoteFromFile (tree[property].toString());
