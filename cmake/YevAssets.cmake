@@ -10,8 +10,9 @@
 # The page pictures, the application icon files and the factory patches are
 # named resources too, though no code reads them.
 #
-# The renderer links the JUCE modules itself rather than yev_core: yev_core
-# carries the resources it draws.
+# The renderer links the JUCE modules for our programs (yev_juce_programs,
+# cmake/YevJuceConfig.cmake) rather than yev_core: yev_core carries the
+# resources it draws.
 set(YEV_ASSET_MANIFEST "${PROJECT_SOURCE_DIR}/resources/assets/manifest.json")
 set(YEV_ASSET_STYLE "${PROJECT_SOURCE_DIR}/resources/assets/style.json")
 set(YEV_RENDER_DIR "${CMAKE_BINARY_DIR}/data")
@@ -87,15 +88,9 @@ add_executable(yev_render_assets ${YEV_RENDERER_SOURCES})
 target_include_directories(yev_render_assets PRIVATE
     "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib"
     "${PROJECT_SOURCE_DIR}/source")
-target_link_libraries(yev_render_assets PRIVATE juce::juce_gui_basics juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+target_link_libraries(yev_render_assets PRIVATE yev_juce_programs juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 # GCC 12 reports a false dangling pointer inside juce_ListenerList.h.
 target_compile_options(yev_render_assets PRIVATE -Wno-dangling-pointer)
-target_compile_definitions(yev_render_assets PRIVATE
-    JUCE_STANDALONE_APPLICATION=1
-    JUCE_USE_CURL=0
-    JUCE_WEB_BROWSER=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0)
 # Our warnings for our files only; the JUCE module sources compiled into
 # this target keep their own.
 set_source_files_properties(${YEV_RENDERER_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wno-unused-parameter")

@@ -28,3 +28,30 @@ set(YEV_JUCE_MODULES
     juce::juce_audio_processors
     juce::juce_audio_utils
     juce::juce_dsp)
+
+# yev_juce_programs: the JUCE modules compiled once for our programs that are
+# not the product and are applications of their own: the asset renderer and
+# the programs that host the built plug-in (the real-host test and its
+# benchmark). Hosting VST3 changes juce_audio_processors, so they cannot use
+# the core library's copy; they share this one rather than each compiling
+# the modules again. The modules are linked privately so their sources
+# compile here only; their include folders and definitions are re-exported.
+add_library(yev_juce_programs STATIC)
+target_link_libraries(yev_juce_programs PRIVATE ${YEV_JUCE_MODULES})
+target_compile_definitions(yev_juce_programs PUBLIC
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0)
+# GCC 12 reports a false dangling pointer inside juce_ListenerList.h.
+target_compile_options(yev_juce_programs PRIVATE -Wno-dangling-pointer)
+
+foreach(module IN LISTS YEV_JUCE_MODULES)
+    target_include_directories(yev_juce_programs SYSTEM PUBLIC
+        $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(yev_juce_programs PUBLIC
+        $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()

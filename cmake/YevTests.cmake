@@ -1,6 +1,7 @@
 # Unit tests: one GoogleTest executable over the core library, registered
-# with CTest. The real-host test is its own executable with its own copy of
-# the JUCE modules, since hosting VST3 changes juce_audio_processors.
+# with CTest. The real-host test is its own executable over the JUCE modules
+# for our programs (yev_juce_programs), since hosting VST3 changes
+# juce_audio_processors.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -100,19 +101,11 @@ function(yev_use_vst3_host_harness target)
         "${PROJECT_SOURCE_DIR}/tests"
         "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib")
     target_link_libraries(${target} PRIVATE
-        juce::juce_audio_processors
-        juce::juce_audio_utils
-        juce::juce_dsp
-        juce::juce_gui_basics
+        yev_juce_programs
         PkgConfig::YEV_CODECS
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
         GTest::gtest)
     target_compile_definitions(${target} PRIVATE
-        JUCE_PLUGINHOST_VST3=1
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_STANDALONE_APPLICATION=1
-        JUCE_MODAL_LOOPS_PERMITTED=1
         YEV_VST3_PATH="$<TARGET_FILE_DIR:YEV_VST3>/../.."
         YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
     # The patch-change tests play the generated archive and factory patches.

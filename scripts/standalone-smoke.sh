@@ -119,7 +119,24 @@ for damaged in pi-then-text not-utf8 deep-nesting audio-setup-pi-then-text empty
     [ "$(settings_value windowX)" != 40 ] || fail "the damaged settings file $damaged was read"
 done
 
+# A damaged file that cannot be set aside, as every name the program tries
+# for it (".damaged", then "-2" to "-100") is a folder already (a read-only
+# folder would not stop a rename as root): the program still comes up
+# without handing it to the framework's reader, which would hang on it,
+# says so once, and leaves it as it was.
 rm -f "$settings".damaged*
+case_file=fuzz/regressions/settings/refuse-pi-then-text.settings
+cp "$case_file" "$settings"
+mkdir "$settings.damaged"
+for n in $(seq 2 100); do mkdir "$settings.damaged-$n"; done
+start_app
+kill -TERM "$pid"
+wait_for_exit "SIGTERM with a damaged settings file that could not be set aside"
+cmp -s "$case_file" "$settings" || fail "a damaged settings file that could not be set aside was overwritten"
+[ "$(grep -c "could not be renamed" "$home/app.log")" -eq 1 ] \
+    || fail "the user was not told once that the damaged settings file could not be set aside"
+rmdir "$settings".damaged*
+
 sed -e 's/name="windowX" val="[^"]*"/name="windowX" val="40"/' \
     -e 's/name="windowY" val="[^"]*"/name="windowY" val="50"/' \
     -e 's/name="shouldMuteInput" val="[^"]*"/name="shouldMuteInput" val="0"/' "$written" > "$settings"
@@ -133,4 +150,4 @@ grep -q "is damaged" "$home/app.log" && fail "a normal settings file was reporte
 [ "$(settings_value windowX)" = 40 ] && [ "$(settings_value windowY)" = 50 ] \
     || fail "a normal settings file was not read: the window closed at $(settings_value windowX), $(settings_value windowY)"
 
-echo "standalone: started at the stored and the default editor size, stayed up, quit cleanly with its settings on close and on SIGTERM, set damaged settings files aside and read a normal one"
+echo "standalone: started at the stored and the default editor size, stayed up, quit cleanly with its settings on close and on SIGTERM, set damaged settings files aside, left one that could not be set aside alone and read a normal one"

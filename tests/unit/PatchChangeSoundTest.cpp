@@ -49,9 +49,15 @@ protected:
     {
         // Every voice and tail silent, and the plain voice loaded as a patch.
         load (patchWith ([] {}));
+        cutEverything (ms (300));
+    }
+
+    /** An all-sound-off, then numSamples of what is left. */
+    static void cutEverything (int numSamples)
+    {
         juce::MidiBuffer cut;
         cut.addEvent (MidiMessage::allSoundOff (1), 0);
-        harness->render (ms (300), cut);
+        harness->render (numSamples, cut);
     }
 
     static void set (const juce::String& id, float value)
@@ -138,10 +144,7 @@ TEST_F (PatchChangeSound, MasterVolumeStandsAtTheNewPatchsValueFromItsFirstBlock
         const auto later = levelDb (out, ms (150), ms (5));
         EXPECT_NEAR (first, later, 0.3);
         settled.push_back (later);
-
-        juce::MidiBuffer cut;
-        cut.addEvent (MidiMessage::allSoundOff (1), 0);
-        harness->render (ms (100), cut);
+        cutEverything (ms (100));
     }
 
     EXPECT_NEAR (settled[0] - settled[1], 20.0 * std::log10 (8.0), 0.5) << "the two patches' volumes";
