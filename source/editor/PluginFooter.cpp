@@ -37,6 +37,7 @@ PluginFooter::PluginFooter (juce::AudioProcessorValueTreeState& state)
     dawSyncHandler.addListener (this);
 
     tempoSlider.setRange (minTempo, maxTempo, 1.0);
+    tempoSlider.setMouseDragSensitivity (tempoDragSensitivity);
     tempoSlider.setDoubleClickReturnValue (true, defaultTempo, juce::ModifierKeys::altModifier);
     tempoSlider.setTooltip ("Tempo");
     tempoSlider.setValue (cachedTempo.load(), juce::dontSendNotification);

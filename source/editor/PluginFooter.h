@@ -30,6 +30,12 @@ public:
     static constexpr double minTuning = 430.0, maxTuning = 450.0, defaultTuning = 440.0;
     static constexpr double minTempo = 30.0, maxTempo = 500.0, defaultTempo = 120.0;
 
+    /** A knob's sweep takes 250 units of drag; the tempo, counted in whole
+        BPM over a far wider range, moves one BPM per two units (one screen
+        pixel at half scale), so a short drag nudges it instead of jumping. */
+    static constexpr int tempoDragUnitsPerBpm = 2;
+    static constexpr int tempoDragSensitivity = (int) (maxTempo - minTempo) * tempoDragUnitsPerBpm;
+
     /** The state's processor must be the PluginProcessor. */
     explicit PluginFooter (juce::AudioProcessorValueTreeState& state);
     ~PluginFooter() override;

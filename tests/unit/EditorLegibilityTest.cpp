@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "editor/PluginEditor.h"
 #include "editor/controls/YEV_FilterSlider.h"
 #include "editor/controls/YEV_Knob.h"
 #include "editor/controls/YEV_LinearSliderLarge2.h"
 #include "editor/controls/YEV_PadAssignableKnobMedium.h"
+#include "editor/controls/YEV_ScaleDisplay.h"
 #include "gui/bv_ForEachChildOfType.h"
+#include "parameters/ParameterIDs.h"
 #include "processor/StateIDs.h"
+#include "support/ParameterSetting.h"
 #include "support/EditorFixture.h"
 #include "support/SharedProcessorSuite.h"
 #include "support/Snapshots.h"
@@ -20,8 +25,13 @@
     labels, no text lies on a slider's track, and no label is cut off at its
     edges. A text's pixels are found by drawing its control with and
     without it (the value text replaced by nothing, the label hidden) and
-    taking what differs. Pictures of the whole editor at 0.5 and 0.75, with
-    the modulation matrix open too, are written for review. */
+    taking what differs. The rough edges of the last audit stay away at the
+    scales 0.35 to 0.8 in both themes: the generative pad shows on its plate,
+    a long destination in the matrix keeps its size, a long scale name stays
+    clear of the menu arrow, the Time panel's loop drawing stays off the tap
+    levels' texts, and an inactive UNISON fades into the page instead of
+    looking pressed. Pictures of the whole editor at 0.5 and 0.75, with the
+    modulation matrix open too, are written for review. */
 
 using namespace yev::test;
 
@@ -369,6 +379,233 @@ TEST_F (EditorLegibility, TheOpenMatrixLeavesNoCutOffStripOfTheEffectsItCovers)
             EXPECT_EQ (panel->isVisible(), ! overlapped) << panel->getName() << (matrixOpen ? " with" : " without") << " the matrix";
         }
     }
+}
+
+namespace
+{
+constexpr double auditScales[] { 0.35, 0.5, 0.8 };
+
+/** The mean luminance (0 ... 255) of a picture's pixels in an area of the
+    component's coordinates. */
+float meanLuminance (const Snapshot& snapshot, juce::Rectangle<float> area)
+{
+    const auto grid = (area * snapshot.getScale()).toNearestInt().getIntersection (snapshot.getImage().getBounds());
+    double sum = 0.0;
+    int n = 0;
+
+    for (int y = grid.getY(); y < grid.getBottom(); ++y)
+        for (int x = grid.getX(); x < grid.getRight(); ++x)
+        {
+            sum += 255.0 * snapshot.getImage().getPixelAt (x, y).getPerceivedBrightness();
+            ++n;
+        }
+
+    return n > 0 ? (float) (sum / n) : 0.0f;
+}
+
+/** The heights, in picture pixels, of the bands of rows that hold ink (the
+    lines of a text on a transparent ground). */
+juce::Array<int> inkLineHeights (const Snapshot& snapshot)
+{
+    const auto& image = snapshot.getImage();
+    juce::Array<int> heights;
+    int run = 0;
+
+    for (int y = 0; y <= image.getHeight(); ++y)
+    {
+        bool ink = false;
+
+        for (int x = 0; y < image.getHeight() && x < image.getWidth() && ! ink; ++x)
+            ink = image.getPixelAt (x, y).getAlpha() > 96;
+
+        if (ink)
+            ++run;
+        else if (run > 0)
+            heights.add (std::exchange (run, 0));
+    }
+
+    return heights;
+}
+
+/** Painted pixels of a picture on a transparent ground, as positions in
+    the picture's grid shifted by an offset (for pictures of a child). */
+juce::Array<juce::Point<int>> paintedAt (const Snapshot& snapshot, juce::Point<int> offset = {})
+{
+    juce::Array<juce::Point<int>> points;
+    const auto& image = snapshot.getImage();
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 64)
+                points.add (offset + juce::Point<int> (x, y));
+
+    return points;
+}
+} // namespace
+
+TEST_F (EditorLegibility, TheGenerativePadShowsOnItsPlateInBothThemes)
+{
+    auto& state = processor().getParameters().getValueTreeState();
+    setPlainValue (state, ParameterIDs::arpMode, 1.0f); // the pad's own mode: no cover over it
+
+    for (const int theme : { 0, 1 })
+        for (const auto scale : auditScales)
+        {
+            auto shown = open (theme, scale);
+            auto& editor = shown->editor();
+            auto& pad = editor.getPanel().getPage().arpPanel.generativePad;
+            ASSERT_TRUE (isShownWithin (pad, editor));
+            const auto snapshot = takeSnapshot (editor, 1.0f);
+            const auto area = editor.getLocalArea (&pad, pad.getLocalBounds()).toFloat();
+            const auto side = area.getWidth() / 8.0f;
+
+            // The middle of the pad against the plate beside it.
+            const auto inside = meanLuminance (snapshot, area.reduced (area.getWidth() / 4.0f));
+            const auto beside = (meanLuminance (snapshot, area.withWidth (side).translated (-2.0f * side, 0.0f).reduced (0.0f, side))
+                                 + meanLuminance (snapshot, area.withWidth (side).translated (area.getWidth() + side, 0.0f).reduced (0.0f, side)))
+                                / 2.0f;
+            EXPECT_GT (std::abs (inside - beside), 4.0f)
+                << themeName (theme) << " at " << scale << ": the pad (" << inside << ") is lost on its plate (" << beside << ")";
+        }
+
+    setPlainValue (state, ParameterIDs::arpMode, 0.0f);
+}
+
+TEST_F (EditorLegibility, ALongDestinationInTheMatrixKeepsTheSizeOfAShortOne)
+{
+    for (const int theme : { 0, 1 })
+        for (const auto scale : auditScales)
+        {
+            auto shown = open (theme, scale, true);
+            auto& matrix = shown->editor().getPanel().getPage().modulationPanel.getMatrix();
+            auto* longRow = matrix.findOrCreateRow ("Filter B Frequency", false);
+            auto* shortRow = matrix.findOrCreateRow ("Osc B Gain", false);
+            ASSERT_NE (longRow, nullptr);
+            ASSERT_NE (shortRow, nullptr);
+
+            const auto longLines = inkLineHeights (takeSnapshot (longRow->getNameLabel(), (float) scale));
+            const auto shortLines = inkLineHeights (takeSnapshot (shortRow->getNameLabel(), (float) scale));
+            ASSERT_FALSE (shortLines.isEmpty());
+            ASSERT_FALSE (longLines.isEmpty());
+            const auto tallest = [] (const juce::Array<int>& lines) { return *std::max_element (lines.begin(), lines.end()); };
+
+            EXPECT_GE (tallest (longLines), tallest (shortLines) - 1)
+                << themeName (theme) << " at " << scale << ": FILTER B FREQUENCY is drawn smaller than OSC B GAIN";
+        }
+}
+
+TEST_F (EditorLegibility, ALongScaleNameStaysClearOfTheMenuArrow)
+{
+    auto shown = open (0, defaultScale);
+    auto& display = shown->editor().getPanel().getPage().arpPanel.scale;
+    const auto original = display.getValue();
+
+    // The arrow's left end, as the display places it.
+    const auto w = (float) display.getWidth();
+    const auto h = (float) display.getHeight() - 40.0f;
+    const auto a = 0.2f * w, s = h - 20.0f;
+    const auto arrowLeft = (w - a + 10.0f) + (a - 20.0f - s) / 2.0f;
+
+    for (const auto scale : auditScales)
+    {
+        display.setValue (0.0, juce::dontSendNotification); // "Off": a short name
+        const auto off = takeSnapshot (display, (float) scale);
+
+        for (const auto value : { 22.0, 86.0, 108.0 }) // "A Harmonic", "C# Mixolydian", "B Phrygian"
+        {
+            display.setValue (value, juce::dontSendNotification);
+            const Ink name (takeSnapshot (display, (float) scale), off);
+            EXPECT_FALSE (name.isEmpty());
+            EXPECT_EQ (name.inside ({ arrowLeft - 1.0f, 0.0f, w, h }), 0)
+                << YEV_ScaleDisplay::nameOf (value) << " at " << scale << " runs into the arrow";
+        }
+    }
+
+    display.setValue (original, juce::dontSendNotification);
+}
+
+TEST_F (EditorLegibility, TheLoopDrawingStaysOffTheTapLevelTexts)
+{
+    auto& state = processor().getParameters().getValueTreeState();
+    setPlainValue (state, ParameterIDs::timeMode, 1.0f);
+
+    for (const int theme : { 0, 1 })
+        for (const auto scale : auditScales)
+        {
+            auto shown = open (theme, scale);
+            auto& time = shown->editor().getPanel().getPage().timePanel;
+            ASSERT_EQ (time.getShownDrawing(), time.loopDrawing.get());
+
+            // The drawing alone: the panel with its children hidden.
+            juce::Array<juce::Component*> hidden;
+
+            for (auto* child : time.getChildren())
+                if (child->isVisible())
+                {
+                    hidden.add (child);
+                    child->setVisible (false);
+                }
+
+            const auto drawing = paintedAt (takeSnapshot (time, (float) scale));
+
+            for (auto* child : hidden)
+                child->setVisible (true);
+
+            ASSERT_GT (drawing.size(), 100);
+
+            for (auto& level : time.tapLevels)
+            {
+                const auto offset = (level->getPosition().toFloat() * (float) scale).roundToInt();
+                int crossed = 0;
+
+                for (auto p : paintedAt (takeSnapshot (*level, (float) scale), offset))
+                    if (drawing.contains (p))
+                        ++crossed;
+
+                EXPECT_EQ (crossed, 0) << level->getName() << " " << themeName (theme) << " at " << scale;
+            }
+        }
+
+    setPlainValue (state, ParameterIDs::timeMode, 0.0f);
+}
+
+TEST_F (EditorLegibility, AnInactiveUnisonFadesIntoThePageInsteadOfLookingPressed)
+{
+    auto& state = processor().getParameters().getValueTreeState();
+
+    for (const int theme : { 0, 1 })
+        for (const auto scale : auditScales)
+        {
+            auto shown = open (theme, scale);
+            auto& editor = shown->editor();
+            auto& unison = editor.getPanel().getPage().controlPanel.getUnison();
+            const auto area = editor.getLocalArea (&unison, unison.getLocalBounds()).toFloat();
+
+            // The button against the page just left and right of it, active
+            // and off, then made inactive by POLY.
+            const auto lookOf = [&]
+            {
+                flushMessages();
+                const auto snapshot = takeSnapshot (editor, 1.0f);
+                const auto page = (meanLuminance (snapshot, area.withWidth (6.0f).translated (-10.0f, 0.0f))
+                                   + meanLuminance (snapshot, area.withX (area.getRight() + 4.0f).withWidth (6.0f)))
+                                  / 2.0f;
+                return std::abs (meanLuminance (snapshot, area.reduced (area.getHeight() / 3.0f)) - page);
+            };
+
+            setPlainValue (state, "Unison", 0.0f);
+            setPlainValue (state, ParameterIDs::voiceMode, 1.0f);
+            ASSERT_TRUE (runMessagesUntil ([&] { return unison.isActive(); }));
+            const auto activeOff = lookOf();
+            setPlainValue (state, ParameterIDs::voiceMode, 2.0f);
+            ASSERT_TRUE (runMessagesUntil ([&] { return ! unison.isActive(); }));
+            const auto inactive = lookOf();
+
+            EXPECT_LT (inactive, activeOff) << themeName (theme) << " at " << scale
+                                            << ": the inactive button stands out more than the active one";
+        }
+
+    setPlainValue (state, ParameterIDs::voiceMode, 0.0f);
 }
 
 TEST_F (EditorLegibility, PicturesOfBothThemesAtTheDefaultAndALargerScale)

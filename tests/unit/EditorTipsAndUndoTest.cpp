@@ -1,14 +1,18 @@
 // The whole editor on a real processor, worked through its window as a
 // musician does: value tips on hover that follow the value and take typed
 // values, tips that show texts for the user or nothing, one undo step per
-// click, and the Filter A view switch lighting the view it shows.
+// click, every icon button's tip in plain words, and the Filter A view
+// switch lighting the view it shows.
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 #include "editor/PluginEditor.h"
 #include "editor/YEV_GUI_V2.h"
 #include "editor/YEV_Slider.h"
 #include "editor/controls/YEV_DualIconButton.h"
+#include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
 #include "support/PageAreas.h"
 #include "support/ParameterSetting.h"
@@ -142,29 +146,152 @@ TEST_F (EditorTipsAndUndo, AKnobsTipAppearsOnHoverFollowsWheelAndUndoAndTakesATy
     EXPECT_FALSE (tip.isVisible());
 }
 
-TEST_F (EditorTipsAndUndo, TipsShowTextsForTheUserOrNothingAndModeNamesItsResponse)
+/** What an icon button says on hover: its own text (the page's tips) or
+    the framework's tooltip (header, footer, browser). */
+juce::String tipOf (juce::Button& button)
+{
+    if (auto* own = dynamic_cast<YEV_TooltipClient*> (&button); own != nullptr && own->getTooltipText().isNotEmpty())
+        return own->getTooltipText();
+
+    return button.getTooltip();
+}
+
+/** Words for the user: no code names ("Mod Matrix Button", "PrevPatch",
+    "osc_sync_svg"), no markup. */
+bool isPlainWords (const juce::String& text)
+{
+    if (text.trim().isEmpty() || text.containsAnyOf ("_{}=;"))
+        return false;
+
+    for (const auto& word : juce::StringArray::fromTokens (text, " ", {}))
+    {
+        if (word == "Button" || word == "Component")
+            return false;
+
+        for (int i = 1; i < word.length(); ++i)
+            if (juce::CharacterFunctions::isLowerCase (word[i - 1]) && juce::CharacterFunctions::isUpperCase (word[i]))
+                return false;
+    }
+
+    return true;
+}
+
+/** Every button that shows an icon instead of a text and takes clicks (a
+    badge that does not is no button to the user), anywhere in the editor,
+    hidden ones too: the browser, the pad managers, the matrix. */
+void collectIconButtons (juce::Component& root, juce::Array<juce::Button*>& found)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (dynamic_cast<juce::ScrollBar*> (child) != nullptr)
+            continue; // the framework's own arrows
+
+        bool takesClicks = false, childrenTakeClicks = false;
+        child->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
+
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && takesClicks)
+        {
+            const bool showsText = (dynamic_cast<juce::TextButton*> (button) != nullptr
+                                    || dynamic_cast<juce::ToggleButton*> (button) != nullptr)
+                                   && button->getButtonText().isNotEmpty();
+
+            if (! showsText)
+                found.add (button);
+        }
+
+        collectIconButtons (*child, found);
+    }
+}
+
+TEST_F (EditorTipsAndUndo, ATipStaysWhileThePointerRestsOnItAndGoesWhenItLeaves)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    Shown editor;
+    auto& [shown, host, page, handler, tip] = editor;
+    handler.setTimeout (300); // short, so that several time-outs pass below
+
+    auto* knob = findVisible<YEV_Slider> (page, "Filter B Frequency");
+    ASSERT_NE (knob, nullptr);
+    hover (host, handler, *knob);
+    ASSERT_TRUE (tip.isVisible());
+
+    // Over onto the tip, and resting there while the time-out runs out
+    // several times: the tip stays, and a click opens its entry.
+    host.moveTo (*knob, { (float) knob->getWidth() - 1.0f, (float) knob->getHeight() - 1.0f });
+    host.moveTo (tip.label);
+    ASSERT_TRUE (runMessagesUntil ([&] { return handler.isTimerRunning(); }, 2000)) << "the time-out started";
+    runMessagesUntil ([&] { return ! tip.isVisible(); }, 1500);
+    ASSERT_TRUE (tip.isVisible());
+    host.click (tip.label);
+    EXPECT_TRUE (tip.label.isBeingEdited());
+    host.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (runMessagesUntil ([&] { return ! tip.label.isBeingEdited(); }, 3000));
+
+    // Leaving it lets it go.
+    host.moveTo (page, { 10.0f, 10.0f });
+    EXPECT_TRUE (runMessagesUntil ([&] { return ! tip.isVisible(); }, 3000));
+}
+
+TEST_F (EditorTipsAndUndo, EveryIconButtonSaysInPlainWordsWhatItDoes)
 {
     YEV_REQUIRE_TEST_DISPLAY();
     Shown editor;
     auto& [shown, host, page, handler, tip] = editor;
 
-    // Buttons named for the code, not for the user: no tip at all.
-    auto& oscillators = page.oscillatorPanel;
-    for (auto* button : std::initializer_list<YEV_IconButton*> {
-             &oscillators.managerButton, &oscillators.presetPicker.getNextButton(),
-             &oscillators.presetPicker.getPreviousButton(), &oscillators.presetPicker.getSaveButton(),
-             &oscillators.manager.getCloseButton(), &page.modulationPanel.getModSettingsButton(),
-             &page.modulationPanel.getModMatrixButton(), &page.filterSectionPanel.filterA.getViewButton() })
-    {
-        SCOPED_TRACE (button->getName());
-        EXPECT_TRUE (button->getTooltipText().isEmpty());
+    // Open the modulation matrix so its rows' buttons exist too.
+    processor().getInstanceSettings().setProperty (StateIDs::isModMatrixVisible, true);
+    flushMessages();
 
-        if (button->isShowing())
-        {
-            hover (host, handler, *button);
-            EXPECT_FALSE (tip.isVisible());
-        }
-    }
+    juce::Array<juce::Button*> buttons;
+    collectIconButtons (shown.editor(), buttons);
+    ASSERT_GT (buttons.size(), 40);
+
+    juce::StringArray wrong;
+
+    for (auto* button : buttons)
+        if (! isPlainWords (tipOf (*button)))
+            wrong.add (juce::String (typeid (*button).name()) + " \"" + button->getName() + "\" tip \"" + tipOf (*button) + "\"");
+
+    EXPECT_TRUE (wrong.isEmpty()) << wrong.joinIntoString ("\n");
+
+    // The ones the last audit found silent, by what they do.
+    auto& header = shown.editor().getPanel().getFrame().getHeader();
+    auto& footer = shown.editor().getPanel().getFrame().getFooter();
+    auto& oscillators = page.oscillatorPanel;
+    auto& picker = oscillators.presetPicker;
+    const std::pair<juce::Button*, const char*> named[] {
+        { &header.getFavouriteButton(), "Favourite Patch" },
+        { &header.getPreviousButton(), "Previous Patch" },
+        { &header.getNextButton(), "Next Patch" },
+        { &footer.getReferenceToneButton(), "Reference Tone" },
+        { &picker.getSaveButton(), "Save Osc Preset" },
+        { &picker.getPreviousButton(), "Previous Preset" },
+        { &picker.getNextButton(), "Next Preset" },
+        { &oscillators.managerButton, "Pad Assignments" },
+        { &oscillators.manager.getCloseButton(), "Close Pad Assignments" },
+        { &page.modulationPanel.getModSettingsButton(), "Modulation Source Settings" },
+        { &page.modulationPanel.getModMatrixButton(), "Modulation Matrix" },
+        { &page.filterSectionPanel.filterA.getViewButton(), "Graph or Fader View" },
+    };
+
+    for (const auto& [button, text] : named)
+        EXPECT_EQ (tipOf (*button), text) << button->getName();
+
+    // A page button's tip shows on hover, as a value tip does.
+    handler.hideTip();
+    hover (host, handler, oscillators.managerButton);
+    ASSERT_TRUE (tip.isVisible());
+    EXPECT_EQ (tip.label.getText(), "Pad Assignments");
+    host.moveTo (page, { 10.0f, 10.0f });
+    handler.hideTip();
+    processor().getInstanceSettings().setDefaults();
+}
+
+TEST_F (EditorTipsAndUndo, ASwitchShowsItsTipAndModeNamesItsResponse)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    Shown editor;
+    auto& [shown, host, page, handler, tip] = editor;
 
     // A switch whose tip is a text for the user shows it.
     auto* highPass = findVisible<YEV_DualIconButton> (page, "Band 1 Highpass");

@@ -88,9 +88,9 @@ TEST_F (ModulationPage, TheTextsOfStripsHeadingsAndButtons)
     EXPECT_EQ (panel().getModMatrixButton().getName(), "Mod Matrix Button");
     EXPECT_EQ (panel().getModSettingsButton().getName(), "Mod Settings Button");
 
-    // The names are for the code: neither button shows them as a tip.
-    EXPECT_TRUE (panel().getModMatrixButton().getTooltipText().isEmpty());
-    EXPECT_TRUE (panel().getModSettingsButton().getTooltipText().isEmpty());
+    // The names are for the code; the tips say what the buttons show.
+    EXPECT_EQ (panel().getModMatrixButton().getTooltipText(), "Modulation Matrix");
+    EXPECT_EQ (panel().getModSettingsButton().getTooltipText(), "Modulation Source Settings");
 
     auto* centre = dynamic_cast<YEV_KeytrackCentreSlider*> (panel().getStrip (1).getExtraControl());
     ASSERT_NE (centre, nullptr);

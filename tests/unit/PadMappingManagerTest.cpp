@@ -295,7 +295,7 @@ TEST_F (PadMappingManager, ButtonsCarryTheirNamesAndIcons)
         EXPECT_EQ (manager->getRemoveAllXButton().getName(), "REMOVE ALL X");
         EXPECT_EQ (manager->getRemoveAllYButton().getName(), "REMOVE ALL Y");
         EXPECT_EQ (manager->getCloseButton().getName(), "Close Manager Button");
-        EXPECT_TRUE (manager->getCloseButton().getTooltipText().isEmpty()) << "a name for the code is no tip";
+        EXPECT_EQ (manager->getCloseButton().getTooltipText(), "Close Pad Assignments") << "a tip in words, not its name";
         EXPECT_EQ (manager->getXTab().getName(), "X");
         EXPECT_EQ (manager->getYTab().getName(), "Y");
         EXPECT_EQ (manager->getXHandle().getSlotType(), c.filterPad ? 15 : 13);

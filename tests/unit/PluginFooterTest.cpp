@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "editor/PluginEditor.h"
 #include "editor/PluginFooter.h"
+#include "editor/YEV_Slider.h"
 #include "gui/bv_AlertManager.h"
 #include "gui/bv_PluginFooterComponent.h"
 #include "midi/bv_MidiCCManager.h"
@@ -12,7 +14,9 @@
 #include "support/AlertDriver.h"
 #include "support/BareProcessor.h"
 #include "support/ControlTestProcessor.h"
+#include "support/EditorFixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/PageAreas.h"
 #include "support/ProcessorFixture.h"
 #include "support/Snapshots.h"
 #include "support/TestPlayHead.h"
@@ -541,6 +545,56 @@ TEST_F (PluginFooterInStandalone, TheTempoKnobMovesTheTempo)
     EXPECT_EQ (knob.getValue(), 120.0);
     EXPECT_EQ (processor().getDawSyncHandler().getTempo(), 120.0);
     EXPECT_FALSE (undoManager().canUndo());
+}
+
+TEST_F (PluginFooterInStandalone, InTheEditorTheTempoDragsInSmallStepsAndShiftMakesItFinerAsOnTheKnobs)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    auto& settings = processor().getUserSettings();
+    const auto* frequency = processor().getParameters().getValueTreeState().getParameter ("Filter B Frequency");
+    const auto frequencyBefore = frequency->getValue();
+
+    for (const auto scale : { 0.5, 0.8 })
+    {
+        SCOPED_TRACE (juce::String ("scale ") + juce::String (scale));
+        settings.setProperty (StateIDs::scaleFactor, scale);
+        ShownEditor shown (processor());
+        ASSERT_TRUE (shown.host().isReady());
+        auto& tempo = shown.editor().getPanel().getFrame().getFooter().getTempoSlider();
+        auto* knob = findVisible<YEV_Slider> (shown.editor().getPanel().getPage(), "Filter B Frequency");
+        ASSERT_NE (knob, nullptr);
+
+        // How far (in parts of its range) a 30-pixel drag upwards on the
+        // screen moves a control that starts in the middle of its range.
+        const auto rise = [&] (juce::Slider& slider, juce::ModifierKeys keys)
+        {
+            slider.setValue (slider.proportionOfLengthToValue (0.5), juce::sendNotificationSync);
+            const auto start = slider.getValue();
+            const auto centre = WindowHost::centreOf (slider);
+            shown.host().drag (slider, centre, centre.translated (0.0f, -30.0f / (float) scale), keys);
+            return slider.getValue() - start;
+        };
+
+        const auto tempoPlain = rise (tempo, {});
+        const auto tempoFine = rise (tempo, juce::ModifierKeys::shiftModifier);
+        const auto knobPlain = rise (*knob, {});
+        const auto knobFine = rise (*knob, juce::ModifierKeys::shiftModifier);
+
+        // One BPM per two units of the design: 30 pixels are 30 BPM at half
+        // scale (the knobs' sweep would make it 113).
+        EXPECT_GT (tempoPlain, 0.0);
+        EXPECT_NEAR (tempoPlain, 30.0 / scale / PluginFooter::tempoDragUnitsPerBpm, 2.0);
+        EXPECT_EQ (processor().getDawSyncHandler().getTempo(), tempo.getValue());
+
+        // Shift: finer, but still moving, on the tempo as on a knob.
+        EXPECT_GT (tempoFine, 0.0);
+        EXPECT_LT (tempoFine, tempoPlain / 2.0);
+        EXPECT_GT (knobFine, 0.0);
+        EXPECT_LT (knobFine, knobPlain / 2.0);
+    }
+
+    settings.setDefaults();
+    processor().getParameters().getValueTreeState().getParameter ("Filter B Frequency")->setValueNotifyingHost (frequencyBefore);
 }
 
 //==============================================================================

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "gui/bv_PluginSettingsDialogue.h"
 #include "platform/bv_Platform.h"
 #include "processor/StateIDs.h"
+#include "support/AlertDriver.h"
 #include "support/StandaloneFixtures.h"
+#include "support/TestFolders.h"
 #include "support/PopupChooser.h"
 #include "support/ProcessorFixture.h"
 #include "support/SettingsRows.h"
@@ -221,6 +225,90 @@ TEST_F (SettingsDialogue, ManualOpensTheUserManualThroughTheLauncher)
     EXPECT_EQ (url.getLocalFile(),
                brenvo::platform::sharedProductFolder().getChildFile ("user-manuals").getChildFile ("YEV"));
     EXPECT_EQ (opened[0], url.toString (false));
+}
+
+/** Children of this process that have ended and were never collected. */
+int finishedChildrenLeft()
+{
+    const juce::String self ((int) getpid());
+    int count = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // "pid (name) state ppid ...": the fields after the name.
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self)
+            ++count;
+    }
+
+    return count;
+}
+
+TEST_F (SettingsDialogue, ManualSaysSoWhenNoBrowserTakesItAndCollectsTheOpener)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+
+    // A PATH of one folder, holding at most a stand-in for the desktop's opener.
+    const struct
+    {
+        const char* name;
+        const char* opener; // the script's body, or nullptr for no opener at all
+        bool opens;
+    } cases[] = {
+        { "no browser at all", nullptr, false },
+        { "an opener that finds no browser", "exit 3", false },
+        { "an opener that takes the address", "printf '%s' \"$1\" > \"$0.address\"", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::TemporaryFile folder;
+        const auto bin = folder.getFile();
+        ASSERT_TRUE (bin.createDirectory());
+        const auto opener = bin.getChildFile ("xdg-open");
+
+        if (c.opener != nullptr)
+        {
+            ASSERT_TRUE (opener.replaceWithText (juce::String ("#!/bin/sh\n") + c.opener + "\n", false, false, "\n"));
+            ASSERT_TRUE (opener.setExecutePermission (true));
+        }
+
+        yev::test::ScopedEnvironmentVariable path ("PATH", bin.getFullPathName().toRawUTF8());
+        const auto leftBefore = finishedChildrenLeft();
+
+        WindowedContent<PluginSettingsDialogue> window (sharedSettings(), productSettingsRows(), &proc(), false);
+        window.content->setSize (600, 700);
+        ASSERT_TRUE (window.isReady());
+        yev::test::AlertDriver alerts (*window.content, window.host.get());
+
+        window.host->click (window.content->getManualButton());
+        const auto address = PluginSettingsDialogue::getManualUrl().toString (false);
+
+        if (c.opens)
+        {
+            const auto taken = bin.getChildFile ("xdg-open.address");
+            ASSERT_TRUE (yev::test::runMessagesUntil ([&] { return taken.existsAsFile(); }, 5000));
+            EXPECT_EQ (taken.loadFileAsString(), PluginSettingsDialogue::getManualUrl().toString (true));
+            // The opener has ended: it is collected, and nothing is said.
+            EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return finishedChildrenLeft() <= leftBefore; }, 5000));
+            yev::test::runMessagesUntil ([] { return false; }, 600);
+            EXPECT_EQ (alerts.getNumOpen(), 0);
+        }
+        else
+        {
+            ASSERT_TRUE (yev::test::runMessagesUntil ([&] { return alerts.getNumOpen() == 1; }, 5000));
+            EXPECT_EQ (alerts.getTitles(), juce::StringArray ("ERROR"));
+            EXPECT_EQ (alerts.getMessages(), juce::StringArray (PluginSettingsDialogue::manualNotOpenedMessage + address));
+            EXPECT_EQ (alerts.getButtonTexts(), juce::StringArray ("Close"));
+            EXPECT_LE (finishedChildrenLeft(), leftBefore) << "the opener's shell is collected";
+
+            ASSERT_TRUE (alerts.press ("Close"));
+            EXPECT_EQ (alerts.getNumOpen(), 0);
+        }
+    }
 }
 
 TEST_F (SettingsDialogue, PlugInProcessorHasNoSectionAndNoScrollView)

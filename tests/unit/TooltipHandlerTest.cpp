@@ -302,6 +302,12 @@ TEST_F (Tooltips, TypingKeepsTheTipOpenAndAValidValueRestartsTheTimeOut)
     EXPECT_FLOAT_EQ (valueOf (processor.parameter ("Gain")), 4.5f);
     EXPECT_EQ (content->tipText(), "4.5dB");
     EXPECT_TRUE (content->handler->isTimerRunning()) << "restarted by the valid value";
+
+    // While the pointer rests on the tip the time-out lets it be; once the
+    // pointer has gone, it hides it.
+    flushMessages (800);
+    EXPECT_TRUE (content->tip().isVisible());
+    host->moveTo (*content, { 2.0f, 2.0f });
     EXPECT_TRUE (runMessagesUntil ([&] { return ! content->tip().isVisible(); }, 3000));
 }
 

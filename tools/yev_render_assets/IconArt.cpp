@@ -178,9 +178,13 @@ Layers diagram (const juce::var& recipe, const Palette& palette, const RenderSty
     }
     else if (name == "loop")
     {
-        // A loop running back over itself above the time line.
+        // A loop round all four taps that closes on the time line. Its sides
+        // run in the clear strips left of the first tap's level and right of
+        // the last tap's time, and its top above the taps, so it crosses none
+        // of the texts the Time panel lays over the drawing.
         juce::Path loop;
-        loop.addRoundedRectangle (w * 0.18f, h * 0.08f, w * 0.64f, baseline - h * 0.16f, h * 0.2f);
+        const auto left = w * 0.0125f, right = w * 0.9725f, top = h * 0.08f;
+        loop.addRoundedRectangle (left, top, right - left, baseline - top, h * 0.08f);
         strokeLine (loop);
         juce::Path head;
         const auto tip = juce::Point<float> (w * 0.54f, h * 0.08f);

@@ -33,6 +33,12 @@ const std::vector<juce::Rectangle<int>>& padWells()
     return wells;
 }
 
+const std::vector<juce::Rectangle<int>>& effectPadWells()
+{
+    static const std::vector<juce::Rectangle<int>> wells { { 144, 1240, 176, 176 } }; // the arpeggiator's generative pad
+    return wells;
+}
+
 const std::vector<PagePlate>& pagePlates()
 {
     static const std::vector<PagePlate> plates {
@@ -74,13 +80,19 @@ juce::Image drawPageBackground (const Palette& palette, const RenderStyle& style
     // its handle.
     const auto corner = (float) style.geometry ("controlCorner");
 
-    for (const auto& well : padWells())
+    auto drawWells = [&] (const std::vector<juce::Rectangle<int>>& wells, juce::Colour fill, juce::Colour edge)
     {
-        g.setColour (palette ("well"));
-        g.fillRoundedRectangle (well.toFloat(), corner);
-        g.setColour (palette ("panelEdge"));
-        g.drawRoundedRectangle (well.toFloat().reduced (0.5f), corner, 1.0f);
-    }
+        for (const auto& well : wells)
+        {
+            g.setColour (fill);
+            g.fillRoundedRectangle (well.toFloat(), corner);
+            g.setColour (edge);
+            g.drawRoundedRectangle (well.toFloat().reduced (0.5f), corner, 1.0f);
+        }
+    };
+
+    drawWells (padWells(), palette ("well"), palette ("panelEdge"));
+    drawWells (effectPadWells(), palette ("effectWell"), palette ("effectPanelEdge"));
 
     return image;
 }

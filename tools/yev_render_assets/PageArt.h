@@ -37,6 +37,10 @@ const std::vector<PagePlate>& pagePlates();
 /** The wells of the two XY pads on the plates, in design units. */
 const std::vector<juce::Rectangle<int>>& padWells();
 
+/** The well of the arpeggiator's generative pad, on the effect row's dark
+    plate, in design units. */
+const std::vector<juce::Rectangle<int>>& effectPadWells();
+
 /** The dark slabs inside the oscillators' plate behind the noise and the
     Mod Osc sections, in design units. */
 const std::vector<juce::Rectangle<int>>& modOscRowSlabs();

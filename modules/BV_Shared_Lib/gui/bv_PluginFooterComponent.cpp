@@ -23,6 +23,8 @@ namespace
         knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         knob.setTooltip (tooltip);
+        // Shift-drag is the fine adjustment, as on the editor's knobs.
+        knob.setVelocityModeParameters (1.0, 0, 0.0, true, juce::ModifierKeys::shiftModifier);
     }
 
     /** The metronome as one path, so it takes a single fill colour. */
@@ -56,6 +58,7 @@ PluginFooterComponent::PluginFooterComponent (juce::AudioProcessorValueTreeState
     metronomeIcon.setPath (metronomeOutline());
     metronomeIcon.setFill (icon);
 
+    referenceToneButton.setTooltip ("Reference Tone");
     referenceToneButton.setInterceptsMouseClicks (true, false);
     referenceToneButton.setClickingTogglesState (true);
     referenceToneButton.updateImages();

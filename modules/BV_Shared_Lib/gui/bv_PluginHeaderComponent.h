@@ -167,10 +167,12 @@ public:
         addAndMakeVisible (saveButton);
 
         addAndMakeVisible (favouriteButton);
+        favouriteButton.setTooltip ("Favourite Patch");
         favouriteButton.setClickingTogglesState (true);
         favouriteButton.updateImages();
 
         previousButton.setName ("PrevPatch");
+        previousButton.setTooltip ("Previous Patch");
         previousButton.onClick = [this] {
             if (browser != nullptr)
                 browser->getPatchLibrary().selectPreviousPatch();
@@ -178,6 +180,7 @@ public:
         addAndMakeVisible (previousButton);
 
         nextButton.setName ("NextPatch");
+        nextButton.setTooltip ("Next Patch");
         nextButton.onClick = [this] {
             if (browser != nullptr)
                 browser->getPatchLibrary().selectNextPatch();

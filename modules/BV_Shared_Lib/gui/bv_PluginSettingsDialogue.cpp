@@ -2,7 +2,9 @@
 
 #include <BinaryData.h>
 
+#include "gui/bv_AlertManager.h"
 #include "platform/bv_Platform.h"
+#include "platform/bv_WebBrowser.h"
 
 #ifndef YEV_MANUAL_HOST
  #define YEV_MANUAL_HOST ""
@@ -16,6 +18,10 @@ constexpr auto productName = "YEV";
 constexpr auto productVersion = "1.1.0";
 constexpr int margin = 24;
 } // namespace
+
+const juce::String PluginSettingsDialogue::manualNotOpenedMessage {
+    "No web browser could open the user manual. You can find it at "
+};
 
 juce::Font PluginSettingsDialogue::DialogLF::getTextButtonFont (juce::TextButton&, int)
 {
@@ -100,6 +106,8 @@ PluginSettingsDialogue::PluginSettingsDialogue (std::shared_ptr<juce::ValueTree>
 
 PluginSettingsDialogue::~PluginSettingsDialogue()
 {
+    alerts.reset();
+
     if (viewport != nullptr)
         viewport->setViewedComponent (nullptr, false);
 
@@ -114,21 +122,32 @@ void PluginSettingsDialogue::setUrlLauncher (UrlLauncher launcher)
         return;
     }
 
-    urlLauncher = [] (const juce::URL& url) {
+    urlLauncher = [this] (const juce::URL& url) {
         // A manual installed on this machine is a folder: open its page.
+        auto address = url;
+
         if (url.isLocalFile())
         {
             const auto folder = url.getLocalFile();
             const auto page = folder.getChildFile ("index.html");
             if (folder.isDirectory() && page.existsAsFile())
-            {
-                juce::URL (page).launchInDefaultBrowser();
-                return;
-            }
+                address = juce::URL (page);
         }
 
-        url.launchInDefaultBrowser();
+        platform::openInWebBrowser (address, [dialogue = juce::Component::SafePointer<PluginSettingsDialogue> (this),
+                                              address] (bool opened) {
+            if (! opened && dialogue != nullptr)
+                dialogue->showManualNotOpened (address);
+        });
     };
+}
+
+void PluginSettingsDialogue::showManualNotOpened (const juce::URL& address)
+{
+    if (alerts == nullptr)
+        alerts = std::make_unique<AlertManager> (this);
+
+    alerts->showAlertWithButtons ("ERROR", manualNotOpenedMessage + address.toString (false), {}, { "Close" });
 }
 
 juce::Rectangle<float> PluginSettingsDialogue::getLogoArea() const

@@ -7,6 +7,8 @@
 
 namespace brenvo::gui
 {
+class AlertManager;
+
 /** The content of the "Settings" window: the maker's logo, a title naming
     the product, its format and version, the "Manual" button and the settings
     body (inside a vertical scroll view in the standalone program). Built anew
@@ -23,7 +25,9 @@ public:
         juce::Font getPopupMenuFont() override;
     };
 
-    /** Opens a web address; the default hands it to the desktop's browser. */
+    /** Opens a web address; the default hands it to the desktop's browser
+        and, when no browser takes it, says so in an alert over the dialogue
+        that gives the address. */
     using UrlLauncher = std::function<void (const juce::URL&)>;
 
     PluginSettingsDialogue (std::shared_ptr<juce::ValueTree> settings,
@@ -48,6 +52,9 @@ public:
 
     void setUrlLauncher (UrlLauncher launcher);
 
+    /** The alert's message, followed by the address. */
+    static const juce::String manualNotOpenedMessage;
+
     juce::Label& getTitle() noexcept { return title; }
     juce::TextButton& getManualButton() noexcept { return manualButton; }
     PluginSettingsWindow& getBody() noexcept { return body; }
@@ -68,6 +75,9 @@ private:
     std::unique_ptr<juce::Viewport> viewport;
     juce::Rectangle<int> contentArea;
     UrlLauncher urlLauncher;
+    std::unique_ptr<AlertManager> alerts; // made when the first alert shows
+
+    void showManualNotOpened (const juce::URL& address);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettingsDialogue)
 };

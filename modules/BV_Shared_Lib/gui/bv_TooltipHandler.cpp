@@ -251,9 +251,10 @@ void TooltipHandler::handleAsyncUpdate()
 
 void TooltipHandler::timerCallback()
 {
-    // The time-out keeps ticking while the entry is open and looks again
-    // after the next period.
-    if (! tip.label.isBeingEdited())
+    // The time-out keeps ticking while the entry is open, or while the
+    // pointer rests on the tip (on its way to click into it), and looks
+    // again after the next period.
+    if (! tip.label.isBeingEdited() && ! isPointerOverTip())
         hideTip();
 }
 

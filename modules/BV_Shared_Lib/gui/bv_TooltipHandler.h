@@ -21,7 +21,7 @@
     The tip is also an entry field: a click into it opens a text editor, and
     a typed value that reads as a number (with "/", "d" and "t" allowed for
     note lengths such as 1/4d) is handed to the client. While the entry is
-    open the tip does not time out.
+    open, or the pointer rests on the tip, the tip does not time out.
 
     The tip is a child of the root, kept wholly inside it. Its look comes
     from the look-and-feel through Tip::LookAndFeelMethods.
@@ -117,7 +117,8 @@ public:
     bool isPointerOverTip() const;
 
 protected:
-    /** The time-out: hides the tip unless its entry is open. */
+    /** The time-out: hides the tip unless its entry is open or the pointer
+        rests on it. */
     void timerCallback() override;
 
     /** The event component as a client that has a tip, else null. */

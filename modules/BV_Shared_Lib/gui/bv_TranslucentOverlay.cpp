@@ -4,7 +4,7 @@ namespace brenvo::gui
 {
 void TranslucentOverlay::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colours::black.withAlpha (opacity));
+    g.setColour (colour.withAlpha (opacity));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
 }
 } // namespace brenvo::gui

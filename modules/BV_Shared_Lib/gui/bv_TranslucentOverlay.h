@@ -4,8 +4,9 @@
 
 namespace brenvo::gui
 {
-/** Dims what lies under it: black at `opacity` in a rounded rectangle over
-    its whole area. Owners set the two members directly. */
+/** Dims what lies under it: `colour` (black unless the owner says
+    otherwise) at `opacity` in a rounded rectangle over its whole area.
+    Owners set the members directly. */
 class TranslucentOverlay : public juce::Component
 {
 public:
@@ -15,6 +16,7 @@ public:
 
     float opacity = 0.4f;
     float cornerSize = 33.0f;
+    juce::Colour colour { juce::Colours::black };
 
 private:
     JUCE_DECLARE_NON_COPYABLE (TranslucentOverlay)

@@ -131,12 +131,21 @@ void YEV_ScaleDisplay::paint (juce::Graphics& g)
     g.setColour (outlineColour);
     g.drawRoundedRectangle (2.0f, 2.0f, juce::jmax (w - 4.0f, 0.0f), juce::jmax (h - 4.0f, 0.0f), 6.0f, 2.0f);
 
-    g.setFont (brenvo::gui::makeFont ("Gilroy-Bold", juce::jmax (0.1f, 0.7f * h)));
-    g.drawText (nameOf (getValue()), juce::Rectangle<float> (0.0f, 0.0f, w, h), juce::Justification::centred, true);
-
-    // The menu arrow at the right end, pointing down.
+    // The menu arrow takes the right end; the name is centred in the rest,
+    // and a long one ("A Harmonic", "C# Mixolydian") is set smaller rather
+    // than run under the arrow.
     const auto s = juce::jmax (h - 20.0f, 0.0f);
     const auto a = juce::jmin (w, 0.2f * w);
+    const auto name = nameOf (getValue());
+    const auto textArea = juce::Rectangle<float> (0.0f, 0.0f, juce::jmax (0.0f, w - a), h).reduced (4.0f, 0.0f);
+    auto font = brenvo::gui::makeFont ("Gilroy-Bold", juce::jmax (0.1f, 0.7f * h));
+
+    if (const auto width = font.getStringWidthFloat (name); width > textArea.getWidth() && width > 0.0f)
+        font = font.withHeight (juce::jmax (0.1f, font.getHeight() * textArea.getWidth() / width));
+
+    g.setFont (font);
+    g.drawText (name, textArea, juce::Justification::centred, true);
+
     const auto x0 = (w - a + 10.0f) + (juce::jmax (a - 20.0f, 0.0f) - s) / 2.0f;
 
     juce::Path arrow;

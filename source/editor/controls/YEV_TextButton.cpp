@@ -46,12 +46,23 @@ void YEV_TextButton::paintOverChildren (juce::Graphics& g)
     }
 }
 
+namespace
+{
+constexpr juce::uint32 inactiveLightCover = 0xFFE4E9EB;
+} // namespace
+
 void YEV_TextButton::themeChanged (int theme)
 {
     lf.textColour = ThemeColours::text[theme];
     lf.backgroundColour = ThemeColours::text[theme].withAlpha ((juce::uint8) 0x33);
     lf.onTextColour = ThemeColours::switchBackground[theme];
     lf.onBackgroundColour = ThemeColours::orangeAccent[theme];
+
+    // The cover fades an inactive button into the page: black on the dark
+    // page, the light page's own grey on the light one, where black would
+    // make it look pressed.
+    lockOverlay.colour = juce::Colour (theme == 0 ? 0xFF000000u : inactiveLightCover);
+    lockOverlay.repaint();
 }
 
 void YEV_TextButton::setActive (bool shouldBeActive)

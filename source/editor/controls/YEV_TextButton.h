@@ -9,7 +9,8 @@
 #include "gui/bv_TranslucentOverlay.h"
 
 /*  YEV_TextButton: an on/off parameter shown as a labelled pill (orange
-    while on). It can be made inactive: a 40 % black cover then takes its
+    while on). It can be made inactive: a 40 % cover (black on the dark
+    page, the page's light grey on the light one) then takes its
     clicks, it is disabled and drawn with the off colours. Making it
     inactive never writes the parameter (the control panel deactivates
     UNISON under POLY, and the synthesiser itself ignores unison there), so

@@ -1,5 +1,7 @@
 #include "editor/modulation/ModMatrixRow.h"
 
+#include <limits>
+
 #include "editor/EditorFonts.h"
 #include "editor/ThemeColours.h"
 #include "editor/YEV_ThemeManager.h"
@@ -100,10 +102,12 @@ ModMatrixRow::ModMatrixRow (juce::UndoManager* manager, YEV_ThemeManager& theme,
                             const juce::String& parameterID, bool isSelected)
     : selected (isSelected), undoManager (manager), themeManager (theme), parameters (params)
 {
+    removeButton.setTooltipText ("Remove Modulation");
     removeButton.setClickingTogglesState (false);
     removeButton.onClick = [this] { removeClicked(); };
     addAndMakeVisible (removeButton);
 
+    bypassButton.setTooltipText ("Bypass Modulation");
     bypassButton.setClickingTogglesState (true);
     bypassButton.onClick = [this] { bypassClicked(); };
     addAndMakeVisible (bypassButton);
@@ -140,6 +144,38 @@ ModMatrixRow::~ModMatrixRow()
 
     for (auto& slider : sliders)
         slider->setLookAndFeel (nullptr);
+}
+
+void ModMatrixRow::NameLabel::paint (juce::Graphics& g)
+{
+    // A name too long for one line is broken at the space that balances
+    // the two lines best and drawn at the label's own size: left to fit it
+    // on one line, the framework would shrink it to a few pixels.
+    const auto name = getText();
+    const auto font = getFont();
+    const auto area = getBorderSize().subtractedFrom (getLocalBounds());
+    auto text = name;
+
+    if (font.getStringWidthFloat (name) > (float) area.getWidth())
+    {
+        auto widest = std::numeric_limits<float>::max();
+
+        for (auto space = name.indexOfChar (' '); space >= 0; space = name.indexOfChar (space + 1, ' '))
+        {
+            const auto longer = juce::jmax (font.getStringWidthFloat (name.substring (0, space)),
+                                            font.getStringWidthFloat (name.substring (space + 1)));
+
+            if (longer < widest)
+            {
+                widest = longer;
+                text = name.substring (0, space) + "\n" + name.substring (space + 1);
+            }
+        }
+    }
+
+    g.setColour (findColour (juce::Label::textColourId));
+    g.setFont (font);
+    g.drawFittedText (text, area, getJustificationType(), 3, 1.0f);
 }
 
 bool ModMatrixRow::setParameter (const juce::String& parameterID)

@@ -159,7 +159,15 @@ private:
     YEV_IconButton removeButton { {}, "MMRemove_24x24_svg" };
     YEV_DualIconButton bypassButton { {}, "MMBypassOff_24x26_svg", "MMBypassOn_24x26_svg" };
     brenvo::gui::TranslucentOverlay overlay;
-    juce::Label nameLabel;
+    /** The destination's name: on two lines at its own size when it is
+        too long for one. */
+    class NameLabel : public juce::Label
+    {
+    public:
+        void paint (juce::Graphics& g) override;
+    };
+
+    NameLabel nameLabel;
     ModMatrixRowSliderLF sliderLookAndFeel;
     std::array<std::unique_ptr<ModMatrixRowSlider>, numSliders> sliders;
     juce::Colour outlineColour { 0xFFE0A84D };

@@ -114,10 +114,13 @@ SectionPresetPicker::SectionPresetPicker (Texts pickerTexts, brenvo::ksv::PatchM
         comboBox.setColour (id, juce::Colours::transparentBlack);
     addAndMakeVisible (comboBox);
 
+    // The names are component names; the tips say what the buttons do.
+    previousButton.setTooltipText ("Previous Preset");
+    nextButton.setTooltipText ("Next Preset");
+    saveButton.setTooltipText (texts.dialogueTitle);
+
     for (auto* button : { &previousButton, &nextButton, &saveButton })
     {
-        // The names are component names, not texts for the user: no tips.
-        button->setTooltipText ({});
         button->setClickingTogglesState (false);
         addAndMakeVisible (*button);
     }

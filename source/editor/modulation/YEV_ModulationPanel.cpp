@@ -91,9 +91,9 @@ YEV_ModulationPanel::YEV_ModulationPanel (juce::AudioProcessorValueTreeState& s,
     strips[Modulation::KeytrackSlot]->setExtraControl (
         std::make_unique<YEV_KeytrackCentreSlider> (modulators.getKeytrackTree()));
 
-    // Their names are component names, not texts for the user: no tips.
-    modMatrixButton.setTooltipText ({});
-    modSettingsButton.setTooltipText ({});
+    // Their names are component names; the tips say what they show.
+    modMatrixButton.setTooltipText ("Modulation Matrix");
+    modSettingsButton.setTooltipText ("Modulation Source Settings");
     modMatrixButton.setClickingTogglesState (true);
     modMatrixButton.onClick = [this]
     {

@@ -69,8 +69,8 @@ YEV_PadMappingManagerComponent::YEV_PadMappingManagerComponent (juce::AudioProce
     removeAllXButton.onClick = [this] { removeAllX(); };
     removeAllYButton.onClick = [this] { removeAllY(); };
 
-    // Its name is a component name, not a text for the user: no tip.
-    closeButton.setTooltipText ({});
+    // Its name is a component name; the tip says what it does.
+    closeButton.setTooltipText ("Close Pad Assignments");
     closeButton.onClick = [this] { close(); };
     addAndMakeVisible (closeButton);
 

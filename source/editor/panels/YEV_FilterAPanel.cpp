@@ -51,7 +51,7 @@ YEV_FilterAPanel::YEV_FilterAPanel (juce::AudioProcessorValueTreeState& state, p
     }
 
     auto& view = getViewButton();
-    view.setTooltipText ({}); // a component name, not a text for the user
+    view.setTooltipText ("Graph or Fader View"); // its name is a component name
     view.setClickingTogglesState (true);
     view.onClick = [this] { toggleView(); };
 

@@ -33,8 +33,8 @@ YEV_FilterSectionPanel::YEV_FilterSectionPanel (juce::AudioProcessorValueTreeSta
     routing.getSlider().midiOverlayEnabled = false;
 
     panels::addChildren (*this, getLayout(), &manager);
-    // Its name is a component name, not a text for the user: no tip.
-    managerButton.setTooltipText ({});
+    // Its name is a component name; the tip says what it opens.
+    managerButton.setTooltipText ("Pad Assignments");
     panels::wireManagerButton (managerButton, manager);
 
     if (auto* stage = state.getParameter ("Gain Stage"))

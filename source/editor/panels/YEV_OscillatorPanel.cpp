@@ -24,8 +24,8 @@ YEV_OscillatorPanel::YEV_OscillatorPanel (juce::AudioProcessorValueTreeState& st
     presetPicker.setName ("OscPresetComponent");
 
     panels::addChildren (*this, getLayout(), &manager);
-    // Its name is a component name, not a text for the user: no tip.
-    managerButton.setTooltipText ({});
+    // Its name is a component name; the tip says what it opens.
+    managerButton.setTooltipText ("Pad Assignments");
     panels::wireManagerButton (managerButton, manager);
 }
 

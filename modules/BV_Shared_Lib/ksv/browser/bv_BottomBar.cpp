@@ -30,6 +30,7 @@ BottomBar::AuditionComponent::AuditionComponent (AuditionProcessor* player) : au
     addAndMakeVisible (auditionToggle);
     addAndMakeVisible (noteButton);
     auditionToggle.setClickingTogglesState (true);
+    auditionToggle.setTooltip ("Audition Patches");
 
     noteButton.setRange (0.0, 127.0, 1.0);
     noteButton.setSliderStyle (juce::Slider::RotaryVerticalDrag);

@@ -29,6 +29,7 @@ DirectoryMenu_ListRowComponent::DirectoryMenu_ListRowComponent (DirectoryMenu_Li
     moreButton.setImages (false, true, true, dots, 1.0f, juce::Colour (0xff000000), dots, 1.0f,
                           juce::Colour (0xff555555), dots, 1.0f, juce::Colour (0xff000000));
     moreButton.onClick = [this] { owningList.showPopup(); };
+    moreButton.setTooltip ("Folder Options");
     addChildComponent (moreButton);
 }
 

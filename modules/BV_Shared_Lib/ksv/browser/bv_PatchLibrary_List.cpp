@@ -32,6 +32,7 @@ PatchLibrary_Collection_ListRowComponent::PatchLibrary_Collection_ListRowCompone
     menuButton.setImages (false, true, true, dots, 1.0f, juce::Colour (0xFF000000), dots, 1.0f,
                           juce::Colour (0xFF555555), dots, 1.0f, juce::Colour (0xFF000000));
     menuButton.onClick = [this] { owningList->showPopup(); };
+    menuButton.setTooltip ("Collection Options");
     addChildComponent (menuButton);
 }
 

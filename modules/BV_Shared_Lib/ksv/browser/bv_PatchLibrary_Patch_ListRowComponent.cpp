@@ -32,6 +32,7 @@ PatchLibrary_Patch_ListRowComponent::PatchLibrary_Patch_ListRowComponent (PatchL
     setIcon (favouriteButton, icons[heartOutlineIcon], juce::Colour (white), icons[heartOutlineIcon],
              juce::Colour (grey), icons[heartFilledIcon], juce::Colour (white));
     favouriteButton.setClickingTogglesState (true);
+    favouriteButton.setTooltip ("Favourite Patch");
     favouriteButton.onClick = [this] {
         if (item.isValid())
             item.setProperty (IDs::favourite, favouriteButton.getToggleState(), nullptr);
@@ -46,6 +47,7 @@ PatchLibrary_Patch_ListRowComponent::PatchLibrary_Patch_ListRowComponent (PatchL
     setIcon (menuButton, icons[menuDotsIcon], juce::Colour (black), icons[menuDotsIcon], juce::Colour (grey),
              icons[menuDotsIcon], juce::Colour (black));
     menuButton.onClick = [this] { list.showPopup(); };
+    menuButton.setTooltip ("Patch Options");
     addChildComponent (menuButton);
 
     updateRow (newRow);

@@ -144,6 +144,7 @@ SaveMenu::SaveMenu (std::shared_ptr<juce::ValueTree> gui, PatchManager& manager,
     authorAutoFill.button.updateShape();
     authorAutoFill.popup.owner = this;
     authorAutoFill.button.onClick = [this] { showAuthorAutoFill(); };
+    authorAutoFill.button.setTooltip ("Choose an Author");
     addAndMakeVisible (authorAutoFill.button);
     addAndMakeVisible (refreshButton);
     addAndMakeVisible (openDirectoryMenuButton);
