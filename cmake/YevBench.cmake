@@ -28,6 +28,8 @@ add_dependencies(yev_bench yev_data)
 if(YEV_BUILD_TESTS)
     add_executable(yev_host_bench
         "${PROJECT_SOURCE_DIR}/bench/host/HostRenderBench.cpp"
+        "${PROJECT_SOURCE_DIR}/bench/host/HostStateBench.cpp"
+        "${PROJECT_SOURCE_DIR}/bench/host/HostedPlugin.cpp"
         "${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp"
         "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
         "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"

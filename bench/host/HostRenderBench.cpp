@@ -7,6 +7,7 @@
 
 #include "../BenchChecks.h"
 #include "../ProcessMemory.h"
+#include "HostedPlugin.h"
 
 #include "host/HostTestSupport.h"
 #include "support/TestFolders.h"
@@ -25,64 +26,9 @@
 namespace
 {
 using namespace yev::test::host;
-
-constexpr double rate = 48000.0;
-constexpr int hostBlock = 64;
-
-/** One temporary home for the run, with the built sample archive and the
-    factory patches installed where the plug-in looks for them. */
-const juce::PluginDescription* installedPlugin()
-{
-    static std::unique_ptr<yev::test::ScopedTestFolders> folders;
-    static std::unique_ptr<juce::PluginDescription> description;
-
-    if (description == nullptr)
-    {
-        folders = std::make_unique<yev::test::ScopedTestFolders>();
-        const auto product = folders->sharedData().getChildFile ("Brenvo/YEV");
-        const juce::File data { YEV_BUILD_DATA_DIR };
-
-        if (! product.createDirectory().wasOk()
-            || ! data.getChildFile ("data2.cpt5").createSymbolicLink (product.getChildFile ("data2.cpt5"), true)
-            || ! data.getChildFile ("Patches").copyDirectoryTo (product.getChildFile ("Patches")))
-            return nullptr;
-
-        description = findDescription();
-    }
-
-    return description.get();
-}
-
-std::unique_ptr<juce::AudioPluginInstance> makeInstance (benchmark::State& state)
-{
-    const auto* description = installedPlugin();
-
-    if (description == nullptr)
-    {
-        yev::bench::failCheck (state, "the plug-in or the built data is missing");
-        return nullptr;
-    }
-
-    auto instance = createInstance (*description, rate, hostBlock);
-
-    if (instance == nullptr)
-    {
-        yev::bench::failCheck (state, "the plug-in did not load");
-        return nullptr;
-    }
-
-    instance->enableAllBuses();
-    instance->prepareToPlay (rate, hostBlock);
-
-    for (auto* parameter : productParameters (*instance))
-        if (parameter->getName (64) == "Voices")
-            parameter->setValueNotifyingHost (parameter->getValueForText ("16"));
-
-    // The patch's waveforms are built on the message thread, as in a host
-    // that has just loaded the plug-in.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-    return instance;
-}
+using yev::bench::host::hostBlock;
+using yev::bench::host::makeInstance;
+using yev::bench::host::rate;
 
 /** Plays the keys (notes a minor third apart from E2) for three seconds,
     past every attack and (with none) past the tails of the default effects. */
