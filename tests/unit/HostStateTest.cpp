@@ -147,6 +147,23 @@ TEST (HostState, AStateWithoutParameterDataStillLoadsAndKeepsTheValues)
     EXPECT_EQ ((double) target.processor().getInstanceSettings().getProperty (StateIDs::referenceToneTuning), 443.0);
 }
 
+TEST (HostState, AStateThatUnlocksTheArpeggiatorBringsItsPattern)
+{
+    ProcessorHarness source, target;
+    source.processor().getArpeggiator().randomisePattern();
+    source.processor().getInstanceSettings().setProperty (StateIDs::arpLock, false);
+
+    // The instance played with its pattern locked; the project has it free.
+    target.processor().getInstanceSettings().setProperty (StateIDs::arpLock, true);
+    ASSERT_TRUE (target.processor().getArpeggiator().isPatternLocked());
+    ASSERT_FALSE (target.processor().getArpeggiatorState().isEquivalentTo (source.processor().getArpeggiatorState()));
+
+    restore (target.processor(), stateOf (source.processor()));
+
+    EXPECT_FALSE (target.processor().getArpeggiator().isPatternLocked());
+    EXPECT_TRUE (target.processor().getArpeggiatorState().isEquivalentTo (source.processor().getArpeggiatorState()));
+}
+
 TEST (HostState, DamagedOrForeignDataChangesNothing)
 {
     ProcessorHarness source, target;
