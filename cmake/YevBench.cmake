@@ -31,6 +31,7 @@ if(YEV_BUILD_TESTS)
         "${PROJECT_SOURCE_DIR}/bench/host/HostRenderBench.cpp"
         "${PROJECT_SOURCE_DIR}/bench/host/HostBenchInstance.cpp"
         "${PROJECT_SOURCE_DIR}/bench/host/PatchChangeBlockBench.cpp"
+        "${PROJECT_SOURCE_DIR}/bench/host/HostStateBench.cpp"
         "${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp"
         "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
         "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"

@@ -35,6 +35,11 @@ const juce::PluginDescription* installedPlugin()
 }
 } // namespace
 
+juce::File factoryPatchFolder()
+{
+    return folders == nullptr ? juce::File() : folders->sharedData().getChildFile ("Brenvo/YEV/Patches");
+}
+
 std::unique_ptr<juce::AudioPluginInstance> makeInstance (benchmark::State& state)
 {
     const auto* description = installedPlugin();
@@ -71,7 +76,7 @@ juce::MemoryBlock factoryPatchState (const juce::String& name)
     if (installedPlugin() == nullptr)
         return {};
 
-    const auto file = folders->sharedData().getChildFile ("Brenvo/YEV/Patches/" + name + ".xml");
+    const auto file = factoryPatchFolder().getChildFile (name + ".xml");
     auto patch = juce::parseXML (file);
 
     if (patch == nullptr)

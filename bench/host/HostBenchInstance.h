@@ -15,6 +15,9 @@ namespace yev::bench::host
 constexpr double rate = 48000.0;
 constexpr int hostBlock = 64;
 
+/** The installed factory patch folder; empty before the first instance. */
+juce::File factoryPatchFolder();
+
 /** A new instance, prepared, with "Voices" 16 and its first patch's tables
     built (the message loop has run); nullptr after a failed check. */
 std::unique_ptr<juce::AudioPluginInstance> makeInstance (benchmark::State& state);

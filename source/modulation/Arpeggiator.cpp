@@ -874,9 +874,14 @@ juce::ValueTree& Arpeggiator::getStateTree()
     return arpState;
 }
 
+bool Arpeggiator::isPatternLocked() const
+{
+    return (bool) arpState.getProperty (isLockedID, false);
+}
+
 void Arpeggiator::loadStateTree (juce::ValueTree tree)
 {
-    if ((bool) arpState.getProperty (isLockedID, false))
+    if (isPatternLocked())
         return;
 
     generativePlayer.loadStateTree (tree.getChildWithName (genArpStateID));

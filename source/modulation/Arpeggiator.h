@@ -134,6 +134,8 @@ public:
     void clearHeldNotes() override;
 
     juce::ValueTree& getStateTree();
+    /** Message thread: a locked pattern stays through patch loads. */
+    bool isPatternLocked() const;
     void loadStateTree (juce::ValueTree tree);
     void randomisePattern();
     void randomisePattern (std::uint32_t seed);

@@ -117,7 +117,16 @@ void LineGenerator::copyFrom (const juce::ValueTree& source)
     if (source == tree)
         return;
 
+    // Heard point by point, the copy would sort and render the table once
+    // for every property and point it removes and adds; a patch load copies
+    // dozens of lines. So this line hears none of it and renders once at
+    // the end, its points in order of x (equal ones as the source has them).
+    tree.removeListener (this);
     tree.copyPropertiesAndChildrenFrom (source, nullptr);
+    AscendingX comparator;
+    tree.sort (comparator, nullptr, true);
+    tree.addListener (this);
+    render();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "YEV_GA_Player.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "parameters/ParameterIDs.h"
@@ -19,7 +20,33 @@ const juce::Identifier initialID { "Initial" };
 const juce::Identifier varianceID { "Variance" };
 const juce::Identifier maximumID { "Maximum" };
 
-juce::Identifier numbered (const char* prefix, int index) { return juce::String (prefix) + juce::String (index + 1); }
+enum class Level
+{
+    voice,
+    layer,
+    step
+};
+
+/** "Voice1", "Intensity1", "Step1" and so on, made once: a pattern has
+    2,048 steps, and naming each anew on every read cost more than the read. */
+const juce::Identifier& numbered (Level level, int index)
+{
+    using Names = std::array<juce::Identifier, 16>;
+    const auto make = [] (const char* prefix)
+    {
+        Names names;
+
+        for (size_t i = 0; i < names.size(); ++i)
+            names[i] = juce::String (prefix) + juce::String ((int) i + 1);
+
+        return names;
+    };
+
+    static_assert (YEV_GA_Player::numLanes <= 16 && YEV_GA_Player::numLayers <= 16 && YEV_GA_Player::numSteps <= 16);
+    static const Names voices = make ("Voice"), layers = make ("Intensity"), steps = make ("Step");
+    const auto& names = level == Level::voice ? voices : (level == Level::layer ? layers : steps);
+    return names[(size_t) index];
+}
 
 /** A fresh engine from the system's non-deterministic source: every randomised
     step draws independently of any program state. The source stays open
@@ -135,15 +162,15 @@ void YEV_GA_Player::buildTree()
 
     for (int v = 0; v < numLanes; ++v)
     {
-        juce::ValueTree voice (numbered ("Voice", v));
+        juce::ValueTree voice (numbered (Level::voice, v));
 
         for (int j = 0; j < numLayers; ++j)
         {
-            juce::ValueTree layer (numbered ("Intensity", j));
+            juce::ValueTree layer (numbered (Level::layer, j));
 
             for (int s = 0; s < numSteps; ++s)
             {
-                juce::ValueTree step (numbered ("Step", s));
+                juce::ValueTree step (numbered (Level::step, s));
                 step.setProperty (isOnID, 0, nullptr);
                 step.setProperty (gateVarianceID, 0, nullptr);
                 step.setProperty (velocityVarianceID, 0, nullptr);
@@ -160,7 +187,7 @@ void YEV_GA_Player::buildTree()
 
     for (int v = 0; v < numLanes; ++v)
     {
-        juce::ValueTree voice (numbered ("Voice", v));
+        juce::ValueTree voice (numbered (Level::voice, v));
         voice.setProperty (initialID, 0, nullptr);
         voice.setProperty (varianceID, 0, nullptr);
         voice.setProperty (maximumID, 0, nullptr);
@@ -484,7 +511,7 @@ void YEV_GA_Player::rebuildLaneLengths()
         auto& lane = pattern.laneLengths[(size_t) v];
         lane.maximum = laneMaximum (lane, ratio);
 
-        auto node = lengthsTree.getOrCreateChildWithName (numbered ("Voice", v), nullptr);
+        auto node = lengthsTree.getOrCreateChildWithName (numbered (Level::voice, v), nullptr);
         node.setProperty (initialID, lane.initial, nullptr);
         node.setProperty (varianceID, lane.variance, nullptr);
         node.setProperty (maximumID, lane.maximum, nullptr);
@@ -528,15 +555,15 @@ void YEV_GA_Player::readSteps()
 
     for (int v = 0; v < numLanes; ++v)
     {
-        const auto voice = stepsTree.getChildWithName (numbered ("Voice", v));
+        const auto voice = stepsTree.getChildWithName (numbered (Level::voice, v));
 
         for (int j = 0; j < numLayers; ++j)
         {
-            const auto layer = voice.getChildWithName (numbered ("Intensity", j));
+            const auto layer = voice.getChildWithName (numbered (Level::layer, j));
 
             for (int s = 0; s < numSteps; ++s)
             {
-                const auto node = layer.getChildWithName (numbered ("Step", s));
+                const auto node = layer.getChildWithName (numbered (Level::step, s));
                 auto& record = pattern.steps[(size_t) v][(size_t) j][(size_t) s];
                 record.isOn = (bool) node.getProperty (isOnID, false);
                 // Variances are drawn from 0.75-1.25; a stored one is kept
@@ -554,7 +581,7 @@ void YEV_GA_Player::readLengths()
 
     for (int v = 0; v < numLanes; ++v)
     {
-        const auto node = lengthsTree.getChildWithName (numbered ("Voice", v));
+        const auto node = lengthsTree.getChildWithName (numbered (Level::voice, v));
         auto& lane = pattern.laneLengths[(size_t) v];
 
         // Stored patches are not trusted: every length has to address a step
@@ -571,15 +598,15 @@ void YEV_GA_Player::writeSteps()
 
     for (int v = 0; v < numLanes; ++v)
     {
-        auto voice = stepsTree.getOrCreateChildWithName (numbered ("Voice", v), nullptr);
+        auto voice = stepsTree.getOrCreateChildWithName (numbered (Level::voice, v), nullptr);
 
         for (int j = 0; j < numLayers; ++j)
         {
-            auto layer = voice.getOrCreateChildWithName (numbered ("Intensity", j), nullptr);
+            auto layer = voice.getOrCreateChildWithName (numbered (Level::layer, j), nullptr);
 
             for (int s = 0; s < numSteps; ++s)
             {
-                auto node = layer.getOrCreateChildWithName (numbered ("Step", s), nullptr);
+                auto node = layer.getOrCreateChildWithName (numbered (Level::step, s), nullptr);
                 const auto& record = pattern.steps[(size_t) v][(size_t) j][(size_t) s];
                 node.setProperty (isOnID, record.isOn, nullptr);
                 node.setProperty (gateVarianceID, (double) record.gateLengthVariance, nullptr);
@@ -595,7 +622,7 @@ void YEV_GA_Player::writeLengths()
 
     for (int v = 0; v < numLanes; ++v)
     {
-        auto node = lengthsTree.getOrCreateChildWithName (numbered ("Voice", v), nullptr);
+        auto node = lengthsTree.getOrCreateChildWithName (numbered (Level::voice, v), nullptr);
         const auto& lane = pattern.laneLengths[(size_t) v];
         node.setProperty (initialID, lane.initial, nullptr);
         node.setProperty (varianceID, lane.variance, nullptr);

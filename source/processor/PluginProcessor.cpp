@@ -462,17 +462,31 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto state = juce::ValueTree::fromXml (*xml);
     const brenvo::MessageThreadHold hold;
+    const auto modulatorTree = state.getChildWithName (StateIDs::modulators);
+    const auto patternWasLocked = arpeggiator.isPatternLocked();
 
+    // The patch manager applies the modulation, the pad assignments and the
+    // pattern as parts of the patch, so they are not applied a second time
+    // here. What it leaves is made up: a modulation tree it refused for its
+    // shape is applied as far as it goes, and a pattern that the restored
+    // settings have just unlocked is taken now.
     patchManager.restorePatchFromState (state);
-    modulators.fromValueTree (state.getChildWithName (StateIDs::modulators));
-    xyPadMappings.loadFromValueTree (state.getChildWithName (StateIDs::xyPadMappings));
     instanceSettings.loadFromState (state);
     dawSyncHandler.fromValueTree (state);
-    arpeggiator.loadStateTree (state.getChildWithName (StateIDs::arpState));
 
-    // The trees above were applied again after the patch was handed over; a
-    // block that ran in between may have begun ramps towards them.
-    handOverAppliedPatch();
+    const bool modulationLeft = modulatorTree.isValid() && ! PatchManager::isCompleteModulatorTree (modulatorTree);
+    const bool patternLeft = patternWasLocked && ! arpeggiator.isPatternLocked();
+
+    if (modulationLeft)
+        modulators.fromValueTree (modulatorTree);
+
+    if (patternLeft)
+        arpeggiator.loadStateTree (state.getChildWithName (StateIDs::arpState));
+
+    // A block that ran since the patch was handed over may have begun ramps
+    // towards the parts that were only applied now.
+    if (modulationLeft || patternLeft)
+        handOverAppliedPatch();
 }
 
 bool PluginProcessor::saveUserProps()

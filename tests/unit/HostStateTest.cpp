@@ -147,6 +147,27 @@ TEST (HostState, AStateWithoutParameterDataStillLoadsAndKeepsTheValues)
     EXPECT_EQ ((double) target.processor().getInstanceSettings().getProperty (StateIDs::referenceToneTuning), 443.0);
 }
 
+TEST (HostState, AStateThatUnlocksTheArpeggiatorBringsItsPattern)
+{
+    ProcessorHarness source, target;
+    source.processor().getArpeggiator().randomisePattern();
+    source.processor().getInstanceSettings().setProperty (StateIDs::arpLock, false);
+
+    // The instance played with its pattern locked; the project has it free.
+    target.processor().getInstanceSettings().setProperty (StateIDs::arpLock, true);
+    ASSERT_TRUE (target.processor().getArpeggiator().isPatternLocked());
+    ASSERT_FALSE (target.processor().getArpeggiatorState().getChildWithName ("GenArpState").isEquivalentTo (
+        source.processor().getArpeggiatorState().getChildWithName ("GenArpState")));
+
+    restore (target.processor(), stateOf (source.processor()));
+
+    // The pattern is the project's; the state's "isLocked" flag follows the lock.
+    const juce::Identifier pattern { "GenArpState" };
+    EXPECT_FALSE (target.processor().getArpeggiator().isPatternLocked());
+    EXPECT_TRUE (target.processor().getArpeggiatorState().getChildWithName (pattern).isEquivalentTo (
+        source.processor().getArpeggiatorState().getChildWithName (pattern)));
+}
+
 TEST (HostState, DamagedOrForeignDataChangesNothing)
 {
     ProcessorHarness source, target;

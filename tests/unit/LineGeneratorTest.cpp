@@ -315,7 +315,7 @@ TEST (LineGeneratorPoints, PresetShapesReplaceAllPoints)
     }
 }
 
-TEST (LineGeneratorPoints, CopyFromReplacesNameAndPoints)
+TEST (LineGeneratorPoints, CopyFromReplacesNameAndPointsWithOneRender)
 {
     LineGenerator source;
     source.setRamp();
@@ -329,13 +329,35 @@ TEST (LineGeneratorPoints, CopyFromReplacesNameAndPoints)
     EXPECT_EQ (line.getValueTree()["name"].toString(), "Saw");
     EXPECT_EQ (pointXs (line), pointXs (source));
     EXPECT_EQ (readTable (line), readTable (source));
-    EXPECT_GT (listener.lineChanges, 0);
+    EXPECT_EQ (listener.lineChanges, 1) << "one render for the whole copy, not one per point and property";
     EXPECT_FALSE (line.getValueTree().getChild (0) == source.getValueTree().getChild (0)) << "points are copies";
 
     line.copyFrom (line.getValueTree());
     EXPECT_EQ (line.getValueTree().getNumChildren(), 4) << "copying a line onto itself keeps it";
 
     line.removeListener (&listener);
+}
+
+TEST (LineGeneratorPoints, CopyFromPutsPointsOutOfOrderInOrderOfX)
+{
+    // As a hand-edited patch may hold them; the two at 0.5 make a step down.
+    juce::ValueTree source (LineGeneratorIDs::lineGenerator);
+
+    for (const auto& [x, y] : { std::pair { 0.8, 0.3 }, { 0.2, 0.0 }, { 0.5, 1.0 }, { 0.5, 0.0 } })
+    {
+        juce::ValueTree point (LineGeneratorIDs::point);
+        point.setProperty (LineGeneratorIDs::x, x, nullptr);
+        point.setProperty (LineGeneratorIDs::y, y, nullptr);
+        point.setProperty (LineGeneratorIDs::power, 0.0, nullptr);
+        source.appendChild (point, nullptr);
+    }
+
+    LineGenerator line, pointByPoint;
+    line.copyFrom (source);
+    setPoints (pointByPoint, { { 0.2f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f }, { 0.5f, 0.0f, 0.0f }, { 0.8f, 0.3f, 0.0f } });
+
+    EXPECT_EQ (pointXs (line), (std::vector<float> { 0.2f, 0.5f, 0.5f, 0.8f }));
+    EXPECT_EQ (readTable (line), readTable (pointByPoint));
 }
 
 //==============================================================================

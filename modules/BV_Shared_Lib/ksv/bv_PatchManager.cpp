@@ -166,7 +166,11 @@ void PatchManager::setCurrentPatch (const juce::ValueTree& patch)
     if (! currentPatch.isValid())
         currentPatch = createEmptyPatch();
 
-    currentPatch.copyPropertiesAndChildrenFrom (patch.createCopy(), undoManager);
+    // The copy makes its own copies of the children; only a tree that is
+    // (part of) the current patch itself needs copying first, or clearing
+    // the current patch would clear the source too.
+    const bool ownTree = patch == currentPatch || patch.isAChildOf (currentPatch);
+    currentPatch.copyPropertiesAndChildrenFrom (ownTree ? patch.createCopy() : patch, undoManager);
 
     {
         const juce::ScopedLock sl (snapshotLock);

@@ -1,0 +1,124 @@
+#include <benchmark/benchmark.h>
+
+#include "editor/PluginEditor.h"
+#include "ksv/browser/bv_BrowserIDs.h"
+#include "processor/StateIDs.h"
+#include "BenchChecks.h"
+#include "SharedFixture.h"
+#include "support/ProcessorFixture.h"
+
+/*  A factory patch loaded from the browser of the open editor, timed from
+    the user's click on its row (or the Down arrow in the patch list) to
+    the end of what it sets off: the patch manager reads the file and
+    applies it, the editor's panels and the browser follow, the audio
+    renders its next block with the new sound, the messages posted
+    meanwhile are handled and the whole editor is painted again into an
+    image, as the screen would show it. The factory library as installed,
+    the patches in turn. Goal: at most 50 ms a load. */
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+class FactoryBrowser
+{
+public:
+    static FactoryBrowser& get() { return yev::bench::sharedFixture<FactoryBrowser>(); }
+
+    FactoryBrowser()
+    {
+        installed = harness.installFactoryLibrary (juce::File (YEV_BUILD_DATA_DIR), 48000.0, 512);
+        block.setSize (2, 512);
+
+        processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, true);
+        editor.reset (dynamic_cast<PluginEditor*> (processor().createEditorIfNeeded()));
+        frame = juce::Image (juce::Image::ARGB, juce::jmax (1, editor->getWidth()), juce::jmax (1, editor->getHeight()), true);
+
+        // Every factory patch once, so each one's waveforms are built, as
+        // after a first pass through the library.
+        auto& list = patchList();
+
+        for (int row = 0; row < list.getNumRows(); ++row)
+        {
+            list.selectRowsBasedOnModifierKeys (row, {}, false);
+            finishLoad();
+        }
+    }
+
+    ~FactoryBrowser()
+    {
+        if (editor != nullptr)
+            processor().editorBeingDeleted (editor.get());
+
+        editor.reset();
+    }
+
+    PluginProcessor& processor() { return harness.processor(); }
+    brenvo::ksv::PatchLibrary_List& patchList() { return editor->getPanel().getBrowser().getPatchLibrary().getPatchList(); }
+
+    /** The posted messages, the audio's next block and the editor's paint. */
+    void finishLoad()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+
+        juce::MidiBuffer midi;
+        harness.processBlock (block, midi);
+
+        juce::Graphics g (frame);
+        editor->paintEntireComponent (g, false);
+    }
+
+    bool installed = false;
+
+private:
+    yev::test::ProcessorHarness harness;
+    juce::AudioBuffer<float> block;
+    std::unique_ptr<PluginEditor> editor;
+    juce::Image frame;
+};
+
+/** Arg 0: a click on the next patch's row; arg 1: the Down arrow (from
+    the last row, a click on the first). */
+void BrowserFactoryLoad (benchmark::State& state)
+{
+    const bool byKey = state.range (0) == 1;
+    auto& fixture = FactoryBrowser::get();
+    auto& list = fixture.patchList();
+    auto& manager = fixture.processor().getPatchManager();
+    const auto numRows = list.getNumRows();
+    int loads = 0, presses = 0;
+
+    if (! fixture.installed || numRows < 2)
+    {
+        yev::bench::failCheck (state, "the factory library is not installed");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        const auto before = manager.getCurrentPatchFile();
+        const auto row = list.getSelectedRow();
+
+        if (byKey && row >= 0 && row < numRows - 1)
+            list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        else
+            list.selectRowsBasedOnModifierKeys ((row + 1) % numRows, {}, false);
+
+        fixture.finishLoad();
+        loads += manager.getCurrentPatchFile() != before ? 1 : 0;
+        ++presses;
+    }
+
+    if (loads != presses)
+        yev::bench::failCheck (state, "a click or key press loaded no patch");
+
+    state.SetLabel (std::to_string (numRows) + " factory patches in turn, " + (byKey ? "Down arrow" : "row click"));
+}
+} // namespace
+
+BENCHMARK (BrowserFactoryLoad)->DenseRange (0, 1)->Unit (benchmark::kMillisecond);
