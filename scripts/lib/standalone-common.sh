@@ -1,5 +1,6 @@
 # Shared by the scripts that run the built standalone program on a display
-# (standalone-smoke.sh, standalone-e2e.sh, editor-idle-cost.sh). Sourced, not
+# (standalone-smoke.sh, standalone-e2e.sh, editor-idle-cost.sh,
+# standalone-start-cost.sh). Sourced, not
 # run. Each script names itself in its messages through $script_name.
 
 # None of a developer's exported folder variables reach the program.
@@ -46,6 +47,14 @@ seed_jack_settings() {
   </VALUE>
 </PROPERTIES>
 XML
+}
+
+# install_data HOME BUILD_DIR: the generated data (image and sample
+# archives, factory patches and presets) in the home's shared data folder,
+# where `cmake --install` puts it for a user. Fails when the build has none.
+install_data() {
+    [ -f "$2/data/data.cpt5" ] || return 1
+    HOME="$1" XDG_DATA_HOME="$1/.local/share" cmake --install "$2" >/dev/null
 }
 
 # start_in_home HOME LOG PROGRAM [ARGUMENTS...]: starts the program in the
