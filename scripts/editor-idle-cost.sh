@@ -41,11 +41,7 @@ start_in_home "$home" "$home/probe.log" "$probe" --idle-cost
 
 # About 50 s of script after the device starts; a loaded machine may take
 # long to start.
-wait_for_end "$pid" 1800
-rc=$?
-[ "$rc" -eq 124 ] && fail "the probe did not finish"
-pid=""
-[ "$rc" -eq 0 ] || fail "the probe quit with code $rc"
+finish_probe 1800
 
 figures=$(grep "^idle-cost:" "$home/probe.log")
 [ "$(echo "$figures" | grep -c "of a core")" -eq 3 ] || fail "the probe printed no CPU figures"

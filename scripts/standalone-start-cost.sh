@@ -42,11 +42,7 @@ for run in $(seq 1 "$runs"); do
     mkdir -p "$home/.local/share"
     cp -a "$data/.local/share/Brenvo" "$home/.local/share/"
     start_in_home "$home" "$home/probe.log" "$probe" --start-cost
-    wait_for_end "$pid" 1200
-    rc=$?
-    [ "$rc" -eq 124 ] && fail "run $run: the probe did not finish"
-    pid=""
-    [ "$rc" -eq 0 ] || fail "run $run: the probe quit with code $rc"
+    finish_probe 1200 "run $run"
     figures=$(grep "^idle-cost:" "$home/probe.log" | sed "s/^idle-cost:/start-cost: run $run:/")
     echo "$figures" | grep -q "window shown" || fail "run $run: the probe printed no start figures"
     echo "$figures"

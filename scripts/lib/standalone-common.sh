@@ -49,6 +49,19 @@ seed_jack_settings() {
 XML
 }
 
+# finish_probe TENTHS [WHAT]: waits, at most TENTHS tenths of a second, for
+# the probe program started last ($pid) to end; fails through the script's
+# fail function, its message led by WHAT, when it still runs or quit with an
+# error.
+finish_probe() {
+    local lead="${2:+$2: }"
+    wait_for_end "$pid" "$1"
+    local rc=$?
+    [ "$rc" -eq 124 ] && fail "${lead}the probe did not finish"
+    pid=""
+    [ "$rc" -eq 0 ] || fail "${lead}the probe quit with code $rc"
+}
+
 # install_data HOME BUILD_DIR: the generated data (image and sample
 # archives, factory patches and presets) in the home's shared data folder,
 # where `cmake --install` puts it for a user. Fails when the build has none.

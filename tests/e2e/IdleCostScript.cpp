@@ -4,7 +4,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "processor/PluginProcessor.h"
 #include "processor/StateIDs.h"
@@ -130,7 +132,11 @@ IdleCostScript::CpuTime IdleCostScript::readCpuTime()
     for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
     {
         const auto seconds = taskSeconds (task.getChildFile ("stat"));
-        (task.getFileName() == messageThread ? time.messageThread : time.otherThreads) += seconds;
+        const auto isMessageThread = task.getFileName() == messageThread;
+        (isMessageThread ? time.messageThread : time.otherThreads) += seconds;
+
+        if (! isMessageThread)
+            time.threads[task.getFileName() + " " + task.getChildFile ("comm").loadFileAsString().trim()] = seconds;
     }
 
     return time;
@@ -146,6 +152,23 @@ void IdleCostScript::report (const char* what, const CpuTime& from, const CpuTim
     std::cout << "idle-cost: " << what << ": " << percent (message + others) << " of a core (message thread "
               << percent (message) << ", audio and other threads " << percent (others) << ") over "
               << juce::String (wall, 1) << " s" << std::endl;
+
+    // The busiest other threads by id and name, to see where it goes.
+    std::vector<std::pair<double, juce::String>> busiest;
+
+    for (const auto& [thread, seconds] : to.threads)
+    {
+        const auto before = from.threads.find (thread);
+        busiest.emplace_back (seconds - (before != from.threads.end() ? before->second : 0.0), thread);
+    }
+
+    std::sort (busiest.begin(), busiest.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+    std::cout << "idle-cost:   busiest other threads:";
+
+    for (size_t i = 0; i < std::min<size_t> (4, busiest.size()) && busiest[i].first > 0.0; ++i)
+        std::cout << " " << busiest[i].second << " " << percent (busiest[i].first) << ";";
+
+    std::cout << std::endl;
 }
 
 bool IdleCostScript::stageLasted (juce::uint32 milliseconds) const

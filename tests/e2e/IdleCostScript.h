@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -79,6 +80,7 @@ private:
     {
         double messageThread = 0.0, otherThreads = 0.0; // seconds
         double wall = 0.0;                              // seconds
+        std::map<juce::String, double> threads;         // "id name" -> seconds, message thread aside
     };
 
     static CpuTime readCpuTime();
