@@ -6,12 +6,16 @@
 
 #include "BenchChecks.h"
 #include "SharedFixture.h"
+#include "support/BuiltImageArchive.h"
 #include "support/TestFolders.h"
 
 int main (int argc, char** argv)
 {
     yev::test::isolateProcessEnvironment();
     juce::ScopedJuceInitialiser_GUI juce;
+
+    // The editor cases draw with the real images.
+    yev::test::installBuiltImageArchive();
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -78,7 +78,8 @@ yev_manifest_values("${yev_manifest}" themes "" themes)
 yev_manifest_values("${yev_manifest}" images path paths)
 foreach(theme IN LISTS themes)
     foreach(path IN LISTS paths)
-        list(APPEND YEV_RENDERED_IMAGES "${YEV_RENDER_DIR}/images/${theme}/${path}")
+        list(APPEND YEV_RENDERED_IMAGES "${YEV_RENDER_DIR}/images/${theme}/${path}"
+                                        "${YEV_RENDER_DIR}/images/Half/${theme}/${path}")
     endforeach()
 endforeach()
 

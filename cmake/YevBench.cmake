@@ -5,6 +5,7 @@ file(GLOB YEV_BENCH_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/bench/*.cpp
 add_executable(yev_bench ${YEV_BENCH_SOURCES}
     "${PROJECT_SOURCE_DIR}/tests/support/ProcessorFixture.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/BuiltImageArchive.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/GeneratedLibrary.cpp"

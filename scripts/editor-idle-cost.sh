@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# What the standalone program's open editor costs: the probe program (the
-# standalone with a test entry, started with --idle-cost) runs on the
-# current display and JACK server with a fresh home, shows both themes,
-# then measures its own CPU time over ten seconds of silence and over ten
-# seconds of one held note, and its resident memory, and quits. The figures
+# What the standalone program's start and open editor cost: the probe
+# program (the standalone with a test entry, started with --idle-cost) runs
+# on the current display and JACK server with a fresh home holding the
+# factory data (when the build has it), times its start to the window, shows
+# both themes, then measures its own CPU time over ten seconds each of
+# silence, one held note and MIDI-learn mode, and its resident memory, and
+# quits. The figures
 # are printed; timing depends on the machine, so only a program that cannot
 # be measured fails. It starts its own JACK server (with-jack.sh) and needs
 # a display with a window manager (with-display.sh):
@@ -34,17 +36,15 @@ trap cleanup EXIT
 fail() { echo "idle-cost: $*"; cat "$home/probe.log" 2>/dev/null; exit 1; }
 
 seed_jack_settings "$home/.config/Brenvo/YEV/YEV.settings"
+install_data "$home" "$(dirname "$probe")" || echo "idle-cost: measured without the factory data (none built)"
 start_in_home "$home" "$home/probe.log" "$probe" --idle-cost
 
-# About 35 s of script after the device starts; a loaded machine may take
+# About 50 s of script after the device starts; a loaded machine may take
 # long to start.
-wait_for_end "$pid" 1800
-rc=$?
-[ "$rc" -eq 124 ] && fail "the probe did not finish"
-pid=""
-[ "$rc" -eq 0 ] || fail "the probe quit with code $rc"
+finish_probe 1800
 
 figures=$(grep "^idle-cost:" "$home/probe.log")
-[ "$(echo "$figures" | grep -c "of a core")" -eq 2 ] || fail "the probe printed no CPU figures"
+[ "$(echo "$figures" | grep -c "of a core")" -eq 3 ] || fail "the probe printed no CPU figures"
+echo "$figures" | grep -q "start: window shown" || fail "the probe printed no start figures"
 echo "$figures" | grep -q "resident memory" || fail "the probe printed no memory figure"
 echo "$figures"

@@ -1,5 +1,6 @@
 # Shared by the scripts that run the built standalone program on a display
-# (standalone-smoke.sh, standalone-e2e.sh, editor-idle-cost.sh). Sourced, not
+# (standalone-smoke.sh, standalone-e2e.sh, editor-idle-cost.sh,
+# standalone-start-cost.sh). Sourced, not
 # run. Each script names itself in its messages through $script_name.
 
 # None of a developer's exported folder variables reach the program.
@@ -46,6 +47,27 @@ seed_jack_settings() {
   </VALUE>
 </PROPERTIES>
 XML
+}
+
+# finish_probe TENTHS [WHAT]: waits, at most TENTHS tenths of a second, for
+# the probe program started last ($pid) to end; fails through the script's
+# fail function, its message led by WHAT, when it still runs or quit with an
+# error.
+finish_probe() {
+    local lead="${2:+$2: }"
+    wait_for_end "$pid" "$1"
+    local rc=$?
+    [ "$rc" -eq 124 ] && fail "${lead}the probe did not finish"
+    pid=""
+    [ "$rc" -eq 0 ] || fail "${lead}the probe quit with code $rc"
+}
+
+# install_data HOME BUILD_DIR: the generated data (image and sample
+# archives, factory patches and presets) in the home's shared data folder,
+# where `cmake --install` puts it for a user. Fails when the build has none.
+install_data() {
+    [ -f "$2/data/data.cpt5" ] || return 1
+    HOME="$1" XDG_DATA_HOME="$1/.local/share" cmake --install "$2" >/dev/null
 }
 
 # start_in_home HOME LOG PROGRAM [ARGUMENTS...]: starts the program in the

@@ -6,11 +6,23 @@
 #include "gui/bv_MidiMappable_GUI_Base.h"
 #include "processor/PluginProcessor.h"
 
+namespace
+{
+/** What the editor will be drawn at before it has a size or a window: the
+    stored scale on the main display. */
+float expectedPixelsPerDesignUnit (PluginProcessor& processor)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return PluginEditor::readScale (processor.getUserSettings().getProperty (StateIDs::scaleFactor))
+         * (display != nullptr ? (float) display->scale : 1.0f);
+}
+} // namespace
+
 PluginEditor::PluginEditor (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
       undoSteps (p, p.getParameters().getValueTreeState(), p.getParameters().getUndoManager()),
-      panel (p),
+      panel (p, expectedPixelsPerDesignUnit (p)),
       resizeCorner (this, getConstrainer())
 {
     processor.editorOpened();
@@ -77,8 +89,28 @@ void PluginEditor::resized()
 
     panel.setTransform (juce::AffineTransform::scale (scale));
     panel.getBrowser().setBrowserTransform (panel.getTransform());
+    panel.setPixelScale (getPixelsPerDesignUnit());
 
     processor.getUserSettings().setProperty (StateIDs::scaleFactor, (double) scale);
+}
+
+void PluginEditor::parentHierarchyChanged()
+{
+    // On a window now: its display may draw at another pixel scale.
+    if (getWidth() > 0)
+        panel.setPixelScale (getPixelsPerDesignUnit());
+}
+
+float PluginEditor::getPixelsPerDesignUnit() const
+{
+    auto scale = juce::Component::getApproximateScaleFactorForComponent (&panel);
+
+    if (const auto* peer = getPeer())
+        scale *= (float) peer->getPlatformScaleFactor();
+    else if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        scale *= (float) display->scale;
+
+    return scale;
 }
 
 float PluginEditor::readScale (const juce::var& storedScale)

@@ -52,6 +52,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     /** Switches between the collapsed and the extended layout. */
     void setExtended (bool extended);
@@ -72,6 +73,10 @@ public:
 
     /** The stored scale when it is a finite positive number, else 0.5. */
     static float readScale (const juce::var& storedScale);
+
+    /** Device pixels per design unit: the editor's scale, any scale the
+        host sets, and the display's. */
+    float getPixelsPerDesignUnit() const;
 
     plugin::panels::PluginPanel& getPanel() noexcept { return panel; }
     juce::ResizableCornerComponent& getResizeCorner() noexcept { return resizeCorner; }

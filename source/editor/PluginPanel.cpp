@@ -8,7 +8,7 @@ namespace plugin::panels
 const juce::String PluginPanel::backgroundNames[2] { "Backgrounds/MainBackground_2600x1818.png",
                                                      "Backgrounds/MainBackgroundCropped_2600x1092.png" };
 
-PluginPanel::PluginPanel (PluginProcessor& p)
+PluginPanel::PluginPanel (PluginProcessor& p, float pixelsPerDesignUnit)
     : processor (p),
       userSettingsTree (&p.getUserSettings().getTree()),
       instanceSettingsTree (&p.getInstanceSettings().getTree()),
@@ -36,6 +36,11 @@ PluginPanel::PluginPanel (PluginProcessor& p)
     frame.getHeader().setPatchBrowser (&browser);
     frame.getFooter().setMidiCCManager (&processor.getMidiCCManager(), alertManager.get());
 
+    // The stored theme is set before anyone listens, so each image is loaded
+    // once, in the set and theme the editor shows.
+    imageDetail = imageDetailFor (pixelsPerDesignUnit);
+    themeManager.setTheme ((int) p.getUserSettings().getProperty (StateIDs::lightMode));
+    const ScopedImageDetail images (imageDetail);
     themeManager.registerAllListeners (this);
 }
 
@@ -78,10 +83,10 @@ void PluginPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
 void PluginPanel::applyTheme (int theme)
 {
     if (theme != themeManager.getTheme())
+    {
+        const ScopedImageDetail images (imageDetail);
         themeManager.setTheme (theme);
-
-    for (size_t i = 0; i < page.backgroundImages.size(); ++i)
-        page.backgroundImages[i] = getThemedImage (theme, backgroundNames[i]);
+    }
 
     showPageBackground();
     repaint();
@@ -89,7 +94,35 @@ void PluginPanel::applyTheme (int theme)
 
 void PluginPanel::showPageBackground()
 {
-    page.background.setImage (page.backgroundImages[page.extended ? 0 : 1], juce::RectanglePlacement::centred);
+    const auto shown = page.extended ? 0 : 1;
+
+    {
+        const ScopedImageDetail images (imageDetail);
+        page.backgroundImages[(size_t) shown] = getThemedImage (themeManager.getTheme(), backgroundNames[shown]);
+    }
+
+    page.backgroundImages[(size_t) (1 - shown)] = {};
+    page.background.setImage (page.backgroundImages[(size_t) shown], juce::RectanglePlacement::centred);
     page.repaint();
+}
+
+void PluginPanel::setPixelScale (float pixelsPerDesignUnit)
+{
+    setImageDetail (imageDetailFor (pixelsPerDesignUnit));
+}
+
+void PluginPanel::setImageDetail (ImageDetail detail)
+{
+    if (detail == imageDetail)
+        return;
+
+    imageDetail = detail;
+
+    {
+        const ScopedImageDetail images (imageDetail);
+        themeManager.setTheme (themeManager.getTheme());
+    }
+
+    showPageBackground();
 }
 } // namespace plugin::panels

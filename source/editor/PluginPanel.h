@@ -5,6 +5,7 @@
 #include "editor/LookAndFeel.h"
 #include "editor/PatchBrowser.h"
 #include "editor/PluginFrame.h"
+#include "editor/ThemeAssets.h"
 #include "editor/YEV_GUI_V2.h"
 #include "editor/YEV_ThemeManager.h"
 #include "gui/bv_AlertManager.h"
@@ -39,7 +40,10 @@ public:
     /** The browser takes this share of the page area's width and height. */
     static constexpr float browserShare = 0.9f;
 
-    explicit PluginPanel (PluginProcessor& processor);
+    /** Builds the editor's components and themes them once, in the stored
+        theme and with the images for that many device pixels per design
+        unit (ThemeAssets.h), so the first images loaded are the ones shown. */
+    explicit PluginPanel (PluginProcessor& processor, float pixelsPerDesignUnit = 1.0f);
     ~PluginPanel() override;
 
     void resized() override;
@@ -47,13 +51,25 @@ public:
     /** "isBrowserVisible" of the instance settings shows or hides the overlay. */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    /** Tells every themed component when the theme changed; always reloads
-        both background images of the page for it and shows the one that
-        fits the page's layout (full when extended, cropped when collapsed). */
+    /** Tells every themed component when the theme changed; always shows
+        the page background of the theme that fits the page's layout (full
+        when extended, cropped when collapsed). */
     void applyTheme (int theme);
 
-    /** Shows the background image that fits the page's current layout. */
+    /** Shows the background image that fits the page's current layout; only
+        that one is held, the other is loaded when the layout changes. */
     void showPageBackground();
+
+    /** The editor's device pixels per design unit: when they call for the
+        other set of images, every themed component is told the theme again
+        and loads it. */
+    void setPixelScale (float pixelsPerDesignUnit);
+
+    /** The set of archive images the themed components load (ThemeAssets.h). */
+    ImageDetail getImageDetail() const noexcept { return imageDetail; }
+
+    /** Loads the other set of images; for tests comparing the two. */
+    void setImageDetail (ImageDetail detail);
 
     /** The area between header and footer, in the panel's units. */
     juce::Rectangle<int> getPageArea();
@@ -75,6 +91,7 @@ private:
     std::shared_ptr<brenvo::gui::AlertManager> alertManager;
     LookAndFeel alertLookAndFeel;
     YEV_ThemeManager themeManager;
+    ImageDetail imageDetail = ImageDetail::full;
     plugin::components::PatchBrowser browser;
     brenvo::gui::TranslucentOverlay overlay;
     plugin::components::PluginFrame frame;

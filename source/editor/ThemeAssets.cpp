@@ -3,14 +3,41 @@
 #include <BinaryData.h>
 
 #include "editor/ResourceArchive.h"
+#include "gui/bv_ImageDesignScale.h"
 
-juce::String getThemedImagePath (int theme, const juce::String& name)
+namespace
 {
+// Message thread only, like every loader here.
+ImageDetail detailInForce = ImageDetail::full;
+} // namespace
+
+ImageDetail imageDetailFor (float pixelsPerDesignUnit) noexcept
+{
+    // A hair above one half still takes the half set: a window whose width
+    // was rounded to whole pixels lands there.
+    return pixelsPerDesignUnit > 0.0f && pixelsPerDesignUnit <= 0.5005f ? ImageDetail::half : ImageDetail::full;
+}
+
+ScopedImageDetail::ScopedImageDetail (ImageDetail detail) noexcept
+    : previous (detailInForce)
+{
+    detailInForce = detail;
+}
+
+ScopedImageDetail::~ScopedImageDetail()
+{
+    detailInForce = previous;
+}
+
+juce::String getThemedImagePath (int theme, const juce::String& name, ImageDetail detail)
+{
+    const juce::String set = detail == ImageDetail::half ? "Half/" : "";
+
     if (theme == 0)
-        return "DarkMode/" + name;
+        return set + "DarkMode/" + name;
 
     if (theme == 1)
-        return "LightMode/" + name;
+        return set + "LightMode/" + name;
 
     return {};
 }
@@ -28,7 +55,20 @@ juce::Image getThemedImage (int theme, const juce::String& name)
 juce::Image getThemedImage (const ResourceArchive& archive, int theme, const juce::String& name)
 {
     const auto path = getThemedImagePath (theme, name);
-    return path.isEmpty() ? juce::Image() : archive.getImage (path);
+
+    if (path.isEmpty())
+        return {};
+
+    if (detailInForce == ImageDetail::half)
+    {
+        if (auto half = archive.getImage (getThemedImagePath (theme, name, ImageDetail::half)); half.isValid())
+        {
+            brenvo::gui::setDesignScale (half, 2.0f);
+            return half;
+        }
+    }
+
+    return archive.getImage (path);
 }
 
 juce::String getThemedIconResourceName (int theme, const juce::String& iconName)

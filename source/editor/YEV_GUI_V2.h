@@ -78,7 +78,7 @@ public:
     brenvo::gui::DeviceScaledImageComponent background;
 
     /** [0] the full background (extended), [1] the cropped one (collapsed);
-        null until the first theme is applied. */
+        only the shown one is held, null until the first theme is applied. */
     std::array<juce::Image, 2> backgroundImages;
 
     YEV_OscillatorPanel oscillatorPanel;

@@ -1,11 +1,16 @@
 #include "e2e/IdleCostScript.h"
 
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "processor/PluginProcessor.h"
 #include "processor/StateIDs.h"
+#include "midi/bv_MidiCCManager.h"
 #include "standalone/bv_StandalonePluginHolder.h"
 
 namespace
@@ -14,21 +19,55 @@ constexpr juce::uint32 warmUpMs = 2000;    // the first paints and image loads
 constexpr juce::uint32 themeShownMs = 1500;
 constexpr juce::uint32 settleMs = 5000;    // the displays come to rest
 constexpr juce::uint32 measureMs = 10000;
+constexpr juce::uint32 afterStartMs = 10000;
+constexpr int windowWatchMs = 5;
 constexpr int note = 60;
+
+/** The fields of a /proc stat file after the command name, from the state
+    (field 3) on: [i] is field i + 3. The name in brackets may hold blanks,
+    so fields are counted after its closing bracket; the blank after it is
+    dropped, or the tokens would start with an empty one. */
+juce::StringArray statFields (const juce::File& statFile)
+{
+    const auto stat = statFile.loadFileAsString();
+    return juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+}
 
 /** utime + stime of one task, in seconds; 0 when it cannot be read. */
 double taskSeconds (const juce::File& statFile)
 {
-    // The command name in brackets may hold blanks: fields are counted after
-    // its closing bracket (state is field 3, utime 14 and stime 15).
-    const auto stat = statFile.loadFileAsString();
-    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+    // utime is field 14 and stime 15.
+    const auto fields = statFields (statFile);
 
     if (fields.size() < 13)
         return 0.0;
 
     const auto ticks = fields[11].getLargeIntValue() + fields[12].getLargeIntValue();
     return (double) ticks / (double) sysconf (_SC_CLK_TCK);
+}
+
+/** Seconds since the process started (its start time counts in clock ticks
+    since boot). */
+double secondsSinceProcessStart()
+{
+    const auto fields = statFields (juce::File ("/proc/self/stat")); // start time: field 22
+
+    if (fields.size() < 20)
+        return 0.0;
+
+    timespec now {};
+    clock_gettime (CLOCK_BOOTTIME, &now);
+    const auto started = (double) fields[19].getLargeIntValue() / (double) sysconf (_SC_CLK_TCK);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9 - started;
+}
+
+/** User and system time of the whole process so far, ended threads included. */
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
+    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
 juce::String residentMegabytes (const char* key)
@@ -43,21 +82,45 @@ juce::String residentMegabytes (const char* key)
 }
 } // namespace
 
-IdleCostScript::IdleCostScript (std::function<brenvo::StandalonePluginHolder*()> holderToUse,
-                                std::function<void()> quitAction)
-    : holder (std::move (holderToUse)), quit (std::move (quitAction))
+IdleCostScript::IdleCostScript (Mode modeToRun, std::function<brenvo::StandalonePluginHolder*()> holderToUse,
+                                std::function<juce::Component*()> windowToUse, std::function<void()> quitAction)
+    : mode (modeToRun), holder (std::move (holderToUse)), window (std::move (windowToUse)), quit (std::move (quitAction))
 {
 }
 
 void IdleCostScript::start()
 {
+    windowWatch.callback = [this] { return stepWindow(); };
+    windowWatch.startTimer (windowWatchMs);
     timer.callback = [this] { return step(); };
     timer.startTimer (250);
 }
 
 void IdleCostScript::stop()
 {
+    windowWatch.stopTimer();
     timer.stopTimer();
+}
+
+bool IdleCostScript::stepWindow()
+{
+    auto* w = window();
+    auto* peer = w != nullptr && w->isShowing() ? w->getPeer() : nullptr;
+
+    if (peer == nullptr)
+        return false;
+
+    // The first picture is part of the start: what is pending is painted now.
+    peer->performAnyPendingRepaintsNow();
+
+    const auto wall = secondsSinceProcessStart();
+    processCpuAtWindow = processCpuSeconds();
+    std::cout << "idle-cost: start: window shown " << juce::String (wall, 2) << " s after the program started, "
+              << juce::String (processCpuAtWindow, 2) << " s of CPU before it, " << residentMegabytes ("VmRSS")
+              << " resident" << std::endl;
+
+    next (mode == Mode::startCost ? Stage::afterStart : Stage::waitingForDevice);
+    return true;
 }
 
 IdleCostScript::CpuTime IdleCostScript::readCpuTime()
@@ -69,7 +132,11 @@ IdleCostScript::CpuTime IdleCostScript::readCpuTime()
     for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
     {
         const auto seconds = taskSeconds (task.getChildFile ("stat"));
-        (task.getFileName() == messageThread ? time.messageThread : time.otherThreads) += seconds;
+        const auto isMessageThread = task.getFileName() == messageThread;
+        (isMessageThread ? time.messageThread : time.otherThreads) += seconds;
+
+        if (! isMessageThread)
+            time.threads[task.getFileName() + " " + task.getChildFile ("comm").loadFileAsString().trim()] = seconds;
     }
 
     return time;
@@ -85,6 +152,23 @@ void IdleCostScript::report (const char* what, const CpuTime& from, const CpuTim
     std::cout << "idle-cost: " << what << ": " << percent (message + others) << " of a core (message thread "
               << percent (message) << ", audio and other threads " << percent (others) << ") over "
               << juce::String (wall, 1) << " s" << std::endl;
+
+    // The busiest other threads by id and name, to see where it goes.
+    std::vector<std::pair<double, juce::String>> busiest;
+
+    for (const auto& [thread, seconds] : to.threads)
+    {
+        const auto before = from.threads.find (thread);
+        busiest.emplace_back (seconds - (before != from.threads.end() ? before->second : 0.0), thread);
+    }
+
+    std::sort (busiest.begin(), busiest.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+    std::cout << "idle-cost:   busiest other threads:";
+
+    for (size_t i = 0; i < std::min<size_t> (4, busiest.size()) && busiest[i].first > 0.0; ++i)
+        std::cout << " " << busiest[i].second << " " << percent (busiest[i].first) << ";";
+
+    std::cout << std::endl;
 }
 
 bool IdleCostScript::stageLasted (juce::uint32 milliseconds) const
@@ -114,6 +198,22 @@ bool IdleCostScript::step()
 
     switch (stage)
     {
+        case Stage::waitingForWindow:
+            return false;
+
+        case Stage::afterStart:
+            if (stageLasted (afterStartMs))
+            {
+                std::cout << "idle-cost: resident memory " << residentMegabytes ("VmRSS") << " (peak "
+                          << residentMegabytes ("VmHWM") << ") 10 s after the window, "
+                          << juce::String (processCpuSeconds() - processCpuAtWindow, 2) << " s of CPU meanwhile"
+                          << std::endl;
+                next (Stage::done);
+                quit();
+                return true;
+            }
+            return false;
+
         case Stage::waitingForDevice:
             if (auto* device = h->deviceManager.getCurrentAudioDevice(); device != nullptr && device->isPlaying())
                 next (Stage::warmingUp);
@@ -165,6 +265,24 @@ bool IdleCostScript::step()
             {
                 report ("editor open, one note held", measureStart, readCpuTime());
                 send (juce::MidiMessage::noteOff (1, note));
+                processor.getMidiCCManager().setLearning (true);
+                next (Stage::learnStarting);
+            }
+            return false;
+
+        case Stage::learnStarting:
+            if (stageLasted (2000))
+            {
+                measureStart = readCpuTime();
+                next (Stage::learning);
+            }
+            return false;
+
+        case Stage::learning:
+            if (stageLasted (measureMs))
+            {
+                report ("editor open, MIDI-learn mode", measureStart, readCpuTime());
+                processor.getMidiCCManager().setLearning (false);
                 std::cout << "idle-cost: resident memory " << residentMegabytes ("VmRSS") << " (peak "
                           << residentMegabytes ("VmHWM") << ") with both themes shown" << std::endl;
                 next (Stage::done);

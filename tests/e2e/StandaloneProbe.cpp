@@ -4,7 +4,7 @@
 // sine voice, waits, and plays note 57 (220 Hz) for four seconds through the
 // player's MIDI message collector, the road every MIDI input takes. Started
 // with "--idle-cost" it measures what the open editor costs instead
-// (IdleCostScript.h).
+// (IdleCostScript.h); with "--start-cost" it times its own start.
 
 #include "e2e/IdleCostScript.h"
 #include "processor/PluginProcessor.h"
@@ -20,10 +20,13 @@ public:
     {
         PluginStandalone::initialise (commandLine);
 
-        if (commandLine.contains ("--idle-cost"))
+        if (commandLine.contains ("--idle-cost") || commandLine.contains ("--start-cost"))
         {
-            idleCost = std::make_unique<IdleCostScript> ([this] { return getMainWindow() != nullptr ? getMainWindow()->getPluginHolder() : nullptr; },
-                                                         [] { juce::JUCEApplicationBase::getInstance()->systemRequestedQuit(); });
+            const auto mode = commandLine.contains ("--start-cost") ? IdleCostScript::Mode::startCost : IdleCostScript::Mode::idleCost;
+            idleCost = std::make_unique<IdleCostScript> (
+                mode, [this] { return getMainWindow() != nullptr ? getMainWindow()->getPluginHolder() : nullptr; },
+                [this]() -> juce::Component* { return getMainWindow(); },
+                [] { juce::JUCEApplicationBase::getInstance()->systemRequestedQuit(); });
             idleCost->start();
             return;
         }

@@ -8,6 +8,7 @@
 #include "editor/ThemeColours.h"
 #include "editor/controls/YEV_ScaleDisplay.h"
 #include "editor/controls/YEV_SparkButton.h"
+#include "gui/bv_ImageDesignScale.h"
 #include "modulation/Arpeggiator.h"
 #include "parameters/ParameterIDs.h"
 #include "processor/StateIDs.h"
@@ -337,7 +338,7 @@ TEST_F (ArpPanelTest, EachSparkClickRandomisesAndPublishesOnceAndAnimatesSixFram
     EXPECT_EQ (spark.getTooltipText(), "Generate ARP");
     EXPECT_EQ (spark.getName(), "");
     ASSERT_TRUE (spark.getFilmStrip().isValid());
-    EXPECT_EQ (spark.getFilmStrip().getHeight(), 7 * 32);
+    EXPECT_EQ (brenvo::gui::getDesignBounds (spark.getFilmStrip()).getHeight(), 7 * 32);
 
     int generated = 0;
     const auto generate = spark.onClick;

@@ -4,6 +4,9 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/ThemeAssets.h"
+#include "editor/controls/YEV_FilmStripKnob.h"
+#include "gui/bv_ForEachChildOfType.h"
+#include "gui/bv_ImageDesignScale.h"
 #include "gui/bv_GlobalLookAndFeel.h"
 #include "gui/bv_PluginFooterComponent.h"
 #include "processor/StateIDs.h"
@@ -18,7 +21,10 @@
     review. Each is checked: it is not blank, the header and footer strips
     begin with their grey, every panel slot shows the theme's background
     image at that place (where the section is still empty), and the two
-    themes differ there. */
+    themes differ there. At half the design size or less the editor holds
+    the archive's half-size images (a quarter of the pixels to decode and
+    keep) and looks as it does with the design-size ones; above it, the
+    design-size ones. Only the page background it shows is held. */
 
 using namespace yev::test;
 
@@ -252,4 +258,119 @@ TEST_F (EditorSnapshots, TheOpenBrowserDimsThePageFromTheFirstPicture)
                 << themeName (theme) << " at " << point.toString() << ": " << toHex (seen) << " for " << toHex (expected);
         }
     }
+}
+
+namespace
+{
+/** The design scales of every film-strip knob's strip in the editor. */
+juce::Array<float> knobStripScales (PluginEditor& editor)
+{
+    juce::Array<float> scales;
+    brenvo::gui::forEachChildOfType<YEV_FilmStripKnob> (&editor, [&scales] (YEV_FilmStripKnob* knob)
+                                                        { scales.add (brenvo::gui::getDesignScale (knob->getLookAndFeelForTests().getStrip())); });
+    return scales;
+}
+
+/** Per channel: the mean difference of two same-sized pictures and the
+    share of pixels that differ by more than `limit` in any channel. */
+std::pair<double, double> difference (const juce::Image& a, const juce::Image& b, int limit)
+{
+    double sum = 0.0;
+    int far = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int d[] { std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                            std::abs (p.getBlue() - q.getBlue()) };
+            sum += (d[0] + d[1] + d[2]) / 3.0;
+            far += juce::jmax (d[0], d[1], d[2]) > limit ? 1 : 0;
+        }
+
+    const auto n = (double) (a.getWidth() * a.getHeight());
+    return { sum / n, far / n };
+}
+} // namespace
+
+TEST_F (EditorSnapshots, AtHalfScaleTheHalfSizeSetLooksLikeTheDesignSizeSet)
+{
+    for (int theme = 0; theme < 2; ++theme)
+    {
+        auto shown = open (theme, 0.5, true);
+        auto& editor = shown->editor();
+        auto& panel = editor.getPanel();
+
+        const auto scales = knobStripScales (editor);
+        ASSERT_FALSE (scales.isEmpty());
+
+        for (const auto scale : scales)
+            EXPECT_EQ (scale, 2.0f) << "theme " << theme;
+
+        const auto background = panel.getPage().background.getImage();
+        ASSERT_TRUE (background.isValid());
+        EXPECT_EQ (brenvo::gui::getDesignBounds (background), juce::Rectangle<int> (2600, 1818));
+        EXPECT_EQ (background.getWidth(), 1300);
+
+        const auto half = takeSnapshot (editor);
+        half.save (currentSuiteName(), "editor_half_size_images", themeName (theme));
+
+        panel.setImageDetail (ImageDetail::full);
+        flushMessages();
+
+        for (const auto scale : knobStripScales (editor))
+            EXPECT_EQ (scale, 1.0f) << "theme " << theme;
+
+        const auto full = takeSnapshot (editor);
+        full.save (currentSuiteName(), "editor_design_size_images", themeName (theme));
+
+        ASSERT_EQ (half.getImage().getBounds(), full.getImage().getBounds());
+        const auto [mean, farShare] = difference (half.getImage(), full.getImage(), 24);
+        EXPECT_LT (mean, 1.0) << "theme " << theme;
+        // Beyond the filters' rounding, only a control's fading highlight
+        // may differ between the two pictures.
+        EXPECT_LT (farShare, 0.01) << "theme " << theme;
+    }
+}
+
+TEST_F (EditorSnapshots, TheSetFollowsTheScaleAndOnlyTheShownBackgroundIsHeld)
+{
+    struct Case
+    {
+        double scale;
+        float designScale;
+    };
+
+    for (const auto& c : { Case { 0.5, 2.0f }, Case { 0.35, 2.0f }, Case { 0.8, 1.0f } })
+    {
+        auto shown = open (0, c.scale, false);
+        auto& editor = shown->editor();
+        auto& page = editor.getPanel().getPage();
+
+        for (const auto scale : knobStripScales (editor))
+            EXPECT_EQ (scale, c.designScale) << "scale " << c.scale;
+
+        // Collapsed: the cropped background alone.
+        EXPECT_FALSE (page.backgroundImages[0].isValid()) << "scale " << c.scale;
+        ASSERT_TRUE (page.backgroundImages[1].isValid()) << "scale " << c.scale;
+        EXPECT_EQ (brenvo::gui::getDesignBounds (page.backgroundImages[1]), juce::Rectangle<int> (2600, 1092));
+    }
+
+    // A user drags the window larger: the design-size set comes in, and
+    // back at half scale the half-size set again.
+    auto shown = open (1, 0.5, true);
+    auto& editor = shown->editor();
+    editor.setSize (2080, (int) (0.8f * editor.getDesignHeight()));
+    flushMessages();
+
+    for (const auto scale : knobStripScales (editor))
+        EXPECT_EQ (scale, 1.0f);
+
+    EXPECT_EQ (brenvo::gui::getDesignScale (editor.getPanel().getPage().background.getImage()), 1.0f);
+
+    editor.setSize (1300, (int) (0.5f * editor.getDesignHeight()));
+    flushMessages();
+
+    for (const auto scale : knobStripScales (editor))
+        EXPECT_EQ (scale, 2.0f);
 }

@@ -582,28 +582,31 @@ TEST_F (PluginEditorTheme, LightModeRethemesEveryListenerOnceAndLoadsTheLightBac
     panel.getThemeManager().addListener (&first);
     panel.getThemeManager().addListener (&second);
 
+    // The images as the editor loads them, in the set its scale calls for.
+    const ScopedImageDetail editorImages (panel.getImageDetail());
+    const auto& names = plugin::panels::PluginPanel::backgroundNames;
+
     ASSERT_TRUE (page.backgroundImages[0].isValid()) << "the image archive is installed for the tests";
-    EXPECT_TRUE (sameImage (page.backgroundImages[0], getThemedImage (0, plugin::panels::PluginPanel::backgroundNames[0])));
+    EXPECT_TRUE (sameImage (page.backgroundImages[0], getThemedImage (0, names[0])));
 
     userSettings().setProperty (StateIDs::lightMode, 1, nullptr);
 
     EXPECT_EQ (first.themes, juce::Array<int> (1));
     EXPECT_EQ (second.themes, juce::Array<int> (1));
     EXPECT_EQ (panel.getThemeManager().getTheme(), 1);
-    for (size_t i = 0; i < 2; ++i)
-        EXPECT_TRUE (sameImage (page.backgroundImages[i],
-                                getThemedImage (1, plugin::panels::PluginPanel::backgroundNames[i])))
-            << i;
+    EXPECT_TRUE (sameImage (page.backgroundImages[0], getThemedImage (1, names[0])));
+    EXPECT_TRUE (page.backgroundImages[1].isNull()) << "only the shown background is held";
     EXPECT_TRUE (sameImage (page.background.getImage(), page.backgroundImages[0])) << "extended: the full image";
 
     userSettings().setProperty (StateIDs::isExtended, false, nullptr);
+    EXPECT_TRUE (sameImage (page.backgroundImages[1], getThemedImage (1, names[1])));
+    EXPECT_TRUE (page.backgroundImages[0].isNull());
     EXPECT_TRUE (sameImage (page.background.getImage(), page.backgroundImages[1])) << "collapsed: the cropped image";
 
-    // The same theme again: nobody is told, both images are read again.
+    // The same theme again: nobody is told, the shown image is read again.
     page.backgroundImages = {};
     panel.applyTheme (1);
     EXPECT_EQ (first.themes.size(), 1);
-    EXPECT_TRUE (page.backgroundImages[0].isValid());
     EXPECT_TRUE (page.backgroundImages[1].isValid());
     EXPECT_TRUE (sameImage (page.background.getImage(), page.backgroundImages[1]));
 

@@ -9,10 +9,13 @@
 
 #include <BinaryData.h>
 
+#include "CPT/bvlCPTWriter.h"
 #include "editor/ResourceArchive.h"
 #include "editor/ThemeAssets.h"
 #include "editor/ThemeColours.h"
+#include "gui/bv_ImageDesignScale.h"
 #include "support/AssetTables.h"
+#include "support/TestFolders.h"
 
 namespace
 {
@@ -164,4 +167,83 @@ TEST (ThemeAssets, WithoutAnArchiveEveryThemedImageIsNull)
     for (const auto& entry : images)
         for (const int theme : { 0, 1, 2 })
             EXPECT_FALSE (getThemedImage (unavailable, theme, entry["path"].toString()).isValid()) << entry["path"].toString();
+}
+
+TEST (ThemeAssets, EveryArchiveImageHasAHalfSizeCopyThatKeepsItsFrames)
+{
+    ASSERT_TRUE (builtArchive().isAvailable());
+
+    for (const auto& entry : yev::test::manifestList ("images"))
+        for (const int theme : { 0, 1 })
+        {
+            const auto path = entry["path"].toString();
+            const auto full = getThemedImage (builtArchive(), theme, path);
+            const auto half = builtArchive().getImage (getThemedImagePath (theme, path, ImageDetail::half));
+            ASSERT_TRUE (full.isValid() && half.isValid()) << path << " theme " << theme;
+            EXPECT_EQ (half.getWidth() * 2, full.getWidth()) << path;
+            EXPECT_EQ (half.getHeight() * 2, full.getHeight()) << path;
+
+            // Each half pixel is the mean of its 2 x 2 block: checked along
+            // the boundary between the first two frames, where a shifted
+            // copy would mix them.
+            const auto frameHeight = (int) entry["frameHeight"] / 2;
+            for (int y : { 0, frameHeight - 1, juce::jmin (frameHeight, half.getHeight() - 1) })
+                for (int x = 0; x < half.getWidth(); x += juce::jmax (1, half.getWidth() / 16))
+                {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            sum += full.getPixelAt (2 * x + dx, 2 * y + dy).getAlpha();
+                    EXPECT_NEAR (half.getPixelAt (x, y).getAlpha(), sum / 4.0, 1.0) << path << " at " << x << "," << y;
+                }
+        }
+}
+
+TEST (ThemeAssets, TheImageDetailInForceChoosesTheSetAndAnArchiveWithoutHalfSizeImagesServesTheDesignSize)
+{
+    EXPECT_EQ (getThemedImagePath (0, "Knobs/Detune-104x80.png", ImageDetail::half), "Half/DarkMode/Knobs/Detune-104x80.png");
+    EXPECT_EQ (getThemedImagePath (1, "Knobs/Detune-104x80.png", ImageDetail::half), "Half/LightMode/Knobs/Detune-104x80.png");
+    EXPECT_EQ (getThemedImagePath (2, "Knobs/Detune-104x80.png", ImageDetail::half), "");
+
+    EXPECT_EQ (imageDetailFor (0.5f), ImageDetail::half);
+    EXPECT_EQ (imageDetailFor (658.0f / 1300.0f * 0.5f), ImageDetail::half);
+    EXPECT_EQ (imageDetailFor (0.3f), ImageDetail::half);
+    EXPECT_EQ (imageDetailFor (0.51f), ImageDetail::full);
+    EXPECT_EQ (imageDetailFor (1.0f), ImageDetail::full);
+    EXPECT_EQ (imageDetailFor (0.0f), ImageDetail::full);
+
+    const auto designSize = [] (const juce::Image& image) { return brenvo::gui::getDesignBounds (image); };
+
+    {
+        const ScopedImageDetail half (ImageDetail::half);
+        const auto knob = getThemedImage (builtArchive(), 0, "Knobs/Detune-104x80.png");
+        EXPECT_EQ (knob.getWidth(), 52);
+        EXPECT_EQ (brenvo::gui::getDesignScale (knob), 2.0f);
+        EXPECT_EQ (designSize (knob), juce::Rectangle<int> (104, 80 * 127));
+
+        {
+            const ScopedImageDetail full (ImageDetail::full);
+            EXPECT_EQ (getThemedImage (builtArchive(), 0, "Knobs/Detune-104x80.png").getWidth(), 104);
+        }
+
+        EXPECT_EQ (getThemedImage (builtArchive(), 1, "Knobs/Detune-104x80.png").getWidth(), 52);
+
+        // An archive of the design-size set alone (installed by an older
+        // build) still gives every image, at design size.
+        yev::test::ScopedTestFolders folders;
+        const auto file = folders.root().getChildFile ("data.cpt5");
+        brenvo::bvl::CPTWriter writer;
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (builtArchive().getArchive()->readEntry ("DarkMode/Knobs/Detune-104x80.png", bytes));
+        writer.addFile ("DarkMode/Knobs/Detune-104x80.png", bytes);
+        juce::String error;
+        ASSERT_TRUE (writer.writeTo (file, error)) << error;
+
+        const ResourceArchive older (file);
+        const auto served = getThemedImage (older, 0, "Knobs/Detune-104x80.png");
+        EXPECT_EQ (served.getWidth(), 104);
+        EXPECT_EQ (brenvo::gui::getDesignScale (served), 1.0f);
+    }
+
+    EXPECT_EQ (getThemedImage (builtArchive(), 0, "Knobs/Detune-104x80.png").getWidth(), 104);
 }

@@ -2,6 +2,7 @@
 
     Draws every image and icon of the manifest in the look of the style file:
         images/DarkMode/<path>, images/LightMode/<path>   archive images (PNG)
+        images/Half/DarkMode/<path>, .../LightMode/<path> the same at half size
         icons/DM<name>.svg, icons/LM<name>.svg             themed icons
         icons/LM<name>.svg, icons/second/LM<name>.svg      icons of the light theme only
         icons/<name>.svg                                   plain icons
@@ -187,6 +188,7 @@ private:
     {
         auto sheet = std::make_unique<render::ContactSheet> (palette, style);
         const auto images = output.getChildFile ("images").getChildFile (palette.folder);
+        const auto halfImages = output.getChildFile ("images").getChildFile ("Half").getChildFile (palette.folder);
         std::map<juce::String, juce::Image> drawn;
 
         sheet->startSection (palette.folder + ": film strips, selectors and meters");
@@ -215,6 +217,9 @@ private:
 
             if (! writePng (image, images.getChildFile (path)))
                 fail ("cannot write " + images.getChildFile (path).getFullPathName());
+
+            if (! writePng (render::halvedCopy (image), halfImages.getChildFile (path)))
+                fail ("cannot write " + halfImages.getChildFile (path).getFullPathName());
 
             drawn[path] = image;
 

@@ -129,6 +129,32 @@ juce::Image rescaledCopy (const juce::Image& image, int width, int height)
     return image.convertedToFormat (juce::Image::ARGB).rescaled (width, height, juce::Graphics::highResamplingQuality);
 }
 
+juce::Image halvedCopy (const juce::Image& image)
+{
+    juce::Image half (image.getFormat(), image.getWidth() / 2, image.getHeight() / 2, true);
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (half, juce::Image::BitmapData::writeOnly);
+
+    // Byte by byte: the channels are averaged alike whatever their order,
+    // and premultiplied colour stays within its alpha.
+    for (int y = 0; y < to.height; ++y)
+    {
+        const auto* upper = from.getLinePointer (2 * y);
+        const auto* lower = from.getLinePointer (2 * y + 1);
+        auto* out = to.getLinePointer (y);
+
+        for (int x = 0; x < to.width; ++x)
+            for (int c = 0; c < to.pixelStride; ++c)
+            {
+                const auto left = 2 * x * from.pixelStride + c, right = left + from.pixelStride;
+                const auto sum = upper[left] + upper[right] + lower[left] + lower[right];
+                out[x * to.pixelStride + c] = (juce::uint8) ((sum + 2) / 4);
+            }
+    }
+
+    return half;
+}
+
 juce::Image drawLogo (const juce::var& recipe, const Palette& palette, const RenderStyle& style)
 {
     const auto width = (int) recipe["width"], height = (int) recipe["height"];

@@ -25,6 +25,12 @@ juce::Image drawLogo (const juce::var& recipe, const Palette& palette, const Ren
     which starts cleared. */
 juce::Image rescaledCopy (const juce::Image& image, int width, int height);
 
+/** A copy at half the width and height, in the same pixel format: each pixel
+    the mean of a 2 x 2 block, so a film strip with even frame sizes keeps its
+    frames apart. The editor shows it where it is drawn at half the design
+    size or less. */
+juce::Image halvedCopy (const juce::Image& image);
+
 /** The section panels' rectangles on the page, in design units. */
 struct PagePlate
 {

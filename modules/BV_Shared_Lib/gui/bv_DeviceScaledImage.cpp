@@ -1,5 +1,7 @@
 #include "bv_DeviceScaledImage.h"
 
+#include "bv_ImageDesignScale.h"
+
 namespace brenvo::gui
 {
 void DeviceScaledImage::setImage (const juce::Image& newImage)
@@ -23,7 +25,15 @@ void DeviceScaledImage::draw (juce::Graphics& g, juce::Rectangle<float> area)
     if (width <= 0 || height <= 0)
         return;
 
-    if (! deviceCopy.isValid() || scale != copiedScale || area != copiedArea)
+    if (width == source.getWidth() && height == source.getHeight())
+    {
+        // Already at device size (a half-size image in a half-scale
+        // editor): drawn as it is, no copy kept.
+        deviceCopy = source;
+        copiedScale = scale;
+        copiedArea = area;
+    }
+    else if (! deviceCopy.isValid() || scale != copiedScale || area != copiedArea)
     {
         // Resampled from a copy with alpha, which starts cleared: an opaque
         // image would blend its edge pixels with uncleared memory.
@@ -47,6 +57,6 @@ void DeviceScaledImageComponent::paint (juce::Graphics& g)
     scaled.setImage (getImage());
 
     if (getImage().isValid())
-        scaled.draw (g, getImagePlacement().appliedTo (getImage().getBounds().toFloat(), getLocalBounds().toFloat()));
+        scaled.draw (g, getImagePlacement().appliedTo (getDesignBounds (getImage()).toFloat(), getLocalBounds().toFloat()));
 }
 } // namespace brenvo::gui

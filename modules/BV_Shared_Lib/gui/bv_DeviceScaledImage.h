@@ -11,7 +11,9 @@
     the device pixels of the last paint and blits it 1:1; the copy is made
     again when the scale or the image changes. The editor only scales and
     translates; under a rotation the copy would be drawn without filtering.
-    DeviceScaledImageComponent is an image component that draws this way.
+    An image already at the device size is drawn as it is.
+    DeviceScaledImageComponent is an image component that draws this way,
+    placing the image at its design size (bv_ImageDesignScale.h).
     Message thread only.
 */
 namespace brenvo::gui

@@ -11,6 +11,11 @@ namespace brenvo
 {
 namespace
 {
+    // How often learn mode takes the captured controllers: quicker than a
+    // hand moves from one control to the next. Polling every millisecond
+    // cost the idle editor a tenth of a core while learning.
+    constexpr int learnPollIntervalMs = 20;
+
     /** A mapping's controller as stored (files and host state hold any
         text there): 0-127, or -1, which matches no controller. */
     int controllerOf (const juce::ValueTree& mapping)
@@ -161,7 +166,7 @@ void MidiCCManager::learnModeSwitched (bool nowLearning)
     learning.store (nowLearning, std::memory_order_release);
 
     if (nowLearning)
-        startTimer (1);
+        startTimer (learnPollIntervalMs);
     else
         stopTimer();
 

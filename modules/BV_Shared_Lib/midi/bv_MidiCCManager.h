@@ -16,7 +16,7 @@
     So the audio thread neither allocates, frees nor waits.
 
     Learning: while learn mode is on the audio thread copies the numbers of
-    incoming controllers into a lock-free FIFO; a 1 ms timer on the message
+    incoming controllers into a lock-free FIFO; a 20 ms timer on the message
     thread takes them out in order and assigns each to the learn target, so
     the last controller moved wins. While learning no mapped parameter moves.
 

@@ -1,11 +1,14 @@
 #include "editor/controls/FilmStripLookAndFeel.h"
 
+#include "gui/bv_ImageDesignScale.h"
+
 void FilmStripLookAndFeel::setStrip (const juce::Image& strip, int numberOfFrames)
 {
     filmStrip = strip;
     numFrames = numberOfFrames;
-    frameWidth = strip.isValid() ? strip.getWidth() : 0;
-    frameHeight = strip.isValid() && numberOfFrames > 0 ? strip.getHeight() / numberOfFrames : 0;
+    const auto size = brenvo::gui::getDesignBounds (strip);
+    frameWidth = strip.isValid() ? size.getWidth() : 0;
+    frameHeight = strip.isValid() && numberOfFrames > 0 ? size.getHeight() / numberOfFrames : 0;
 }
 
 int FilmStripLookAndFeel::frameIndex (int numberOfFrames, float position) noexcept
@@ -20,5 +23,5 @@ void FilmStripLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, i
         return;
 
     const auto frame = juce::jlimit (0, numFrames - 1, frameIndex (numFrames, position));
-    g.drawImageAt (filmStrip.getClippedImage ({ 0, frame * frameHeight, frameWidth, frameHeight }), 0, 0);
+    brenvo::gui::drawImagePart (g, filmStrip, { 0, frame * frameHeight, frameWidth, frameHeight }, 0, 0);
 }

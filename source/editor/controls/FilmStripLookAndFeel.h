@@ -4,8 +4,9 @@
 
 /*  The drawing of the film-strip knobs and selectors: a vertical strip of
     equally high frames, one per position; frame trunc((n - 1) x position) is
-    drawn unscaled at the slider's top-left corner. Without a strip nothing
-    is drawn. Message thread only. */
+    drawn at its design size at the slider's top-left corner. Frame sizes
+    are in design units (a half-size strip's pixels cover two). Without a
+    strip nothing is drawn. Message thread only. */
 class FilmStripLookAndFeel : public juce::LookAndFeel_V4
 {
 public:

@@ -5,6 +5,7 @@
 #include "editor/controls/ControlBinding.h"
 #include "editor/controls/PadAssignmentDrawing.h"
 #include "editor/controls/RingKnobDrawing.h"
+#include "gui/bv_ImageDesignScale.h"
 
 YEV_FilterModeKnob::YEV_FilterModeKnob (juce::AudioProcessorValueTreeState& state, plugin::Parameters& parameters,
                                         const juce::String& parameterID)
@@ -43,8 +44,9 @@ void YEV_FilterModeKnob::themeChanged (int theme)
 void YEV_FilterModeKnob::FilterModeKnobLF::setFilmStrip (juce::Image image)
 {
     filmStrip = image;
-    frameWidth = image.isValid() ? image.getWidth() : 0;
-    frameHeight = image.isValid() ? image.getHeight() / frameCount : 0;
+    const auto size = brenvo::gui::getDesignBounds (image);
+    frameWidth = image.isValid() ? size.getWidth() : 0;
+    frameHeight = image.isValid() ? size.getHeight() / frameCount : 0;
 }
 
 void YEV_FilterModeKnob::FilterModeKnobLF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
@@ -78,7 +80,7 @@ void YEV_FilterModeKnob::FilterModeKnobLF::drawRotarySlider (juce::Graphics& g, 
     if (filmStrip.isValid() && frameHeight > 0)
     {
         const auto index = frameIndex (position);
-        g.drawImage (filmStrip, 12, 28, frameWidth, frameHeight, 0, index * frameHeight, frameWidth, frameHeight);
+        brenvo::gui::drawImagePart (g, filmStrip, { 0, index * frameHeight, frameWidth, frameHeight }, 12, 28);
     }
 
     if (auto* assignable = controls::beginAssignmentDrawing (

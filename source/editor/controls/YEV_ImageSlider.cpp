@@ -3,12 +3,12 @@
 #include "editor/ThemeAssets.h"
 #include "editor/ThemeColours.h"
 #include "editor/controls/ControlBinding.h"
+#include "gui/bv_ImageDesignScale.h"
 
 void YEV_ImageSlider::ImageSliderLF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float sliderPos, float,
                                                        float, juce::Slider::SliderStyle, juce::Slider&)
 {
-    if (trackImage.isValid())
-        g.drawImageAt (trackImage, 0, 0);
+    brenvo::gui::drawImagePart (g, trackImage, brenvo::gui::getDesignBounds (trackImage), 0, 0);
 
     g.setColour (colour);
     g.fillEllipse (sliderPos - 6.0f, 10.0f, 12.0f, 12.0f);

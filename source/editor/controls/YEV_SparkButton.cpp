@@ -1,6 +1,7 @@
 #include "editor/controls/YEV_SparkButton.h"
 
 #include "editor/ThemeAssets.h"
+#include "gui/bv_ImageDesignScale.h"
 
 YEV_SparkButton::YEV_SparkButton (const juce::String& stripName)
     : juce::Button ({}),
@@ -15,29 +16,19 @@ YEV_SparkButton::~YEV_SparkButton()
     stopTimer();
 }
 
-juce::Image YEV_SparkButton::cutFrame() const
-{
-    if (! filmStrip.isValid() || frameHeight <= 0)
-        return {};
-
-    return filmStrip.getClippedImage ({ 0, frameIndex * frameHeight, frameWidth, frameHeight });
-}
-
 void YEV_SparkButton::themeChanged (int theme)
 {
     filmStrip = getThemedImage (theme, filmStripName);
-    frameWidth = filmStrip.isValid() ? filmStrip.getWidth() : -1;
-    frameHeight = filmStrip.isValid() ? filmStrip.getHeight() / numFrames : -1;
-    currentFrame = cutFrame();
+    const auto size = brenvo::gui::getDesignBounds (filmStrip);
+    frameWidth = filmStrip.isValid() ? size.getWidth() : -1;
+    frameHeight = filmStrip.isValid() ? size.getHeight() / numFrames : -1;
     repaint();
 }
 
 void YEV_SparkButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    currentFrame = cutFrame();
-
-    if (currentFrame.isValid())
-        g.drawImageAt (currentFrame, 0, 0);
+    if (frameHeight > 0)
+        brenvo::gui::drawImagePart (g, filmStrip, { 0, frameIndex * frameHeight, frameWidth, frameHeight }, 0, 0);
 }
 
 void YEV_SparkButton::mouseUp (const juce::MouseEvent& e)

@@ -35,12 +35,9 @@ public:
 private:
     void timerCallback() override;
 
-    /** The current frame of the strip; null without a strip. */
-    juce::Image cutFrame() const;
-
     const juce::String filmStripName;
     int frameIndex = 0;
-    juce::Image filmStrip, currentFrame;
+    juce::Image filmStrip;
     int frameWidth = -1, frameHeight = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (YEV_SparkButton)

@@ -1,5 +1,6 @@
 #include "editor/panels/YEV_LevelMeter.h"
 
+#include "gui/bv_ImageDesignScale.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -35,8 +36,9 @@ YEV_LevelMeter::~YEV_LevelMeter()
 void YEV_LevelMeter::setFilmStrip (juce::Image image)
 {
     filmStrip = image;
-    frameWidth = image.isValid() ? image.getWidth() : 0;
-    frameHeight = image.isValid() ? image.getHeight() / numFrames : 0;
+    const auto size = brenvo::gui::getDesignBounds (image);
+    frameWidth = image.isValid() ? size.getWidth() : 0;
+    frameHeight = image.isValid() ? size.getHeight() / numFrames : 0;
     repaint();
 }
 
@@ -83,5 +85,5 @@ void YEV_LevelMeter::paint (juce::Graphics& g)
     if (! filmStrip.isValid() || frameHeight <= 0)
         return;
 
-    g.drawImage (filmStrip, 0, 0, frameWidth, frameHeight, 0, frameIndex * frameHeight, frameWidth, frameHeight);
+    brenvo::gui::drawImagePart (g, filmStrip, { 0, frameIndex * frameHeight, frameWidth, frameHeight }, 0, 0);
 }
