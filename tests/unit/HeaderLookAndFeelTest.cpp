@@ -83,6 +83,42 @@ TEST (HeaderLookAndFeel, FontsAreSintonyAtTheirShares)
         EXPECT_EQ (f.getTypefacePtr().get(), sintony);
 }
 
+/*  Lato has no "♪": the header's and the alerts' Sintony must draw it from a
+    face that has it, not as Lato's missing-character box. The box is what
+    the font draws for a code point no face carries. */
+TEST (HeaderLookAndFeel, SymbolsLatoLacksDrawAsThemselvesNotAsItsBox)
+{
+    HeaderComponent_LookAndFeel lnf;
+    juce::Label label;
+    label.setSize (200, 60);
+
+    auto drawn = [] (const juce::Font& font, juce::juce_wchar c) {
+        return render (80, 80, [&] (auto& g) {
+            g.setColour (text);
+            g.setFont (font);
+            g.drawSingleLineText (juce::String::charToString (c), 10, 60);
+        });
+    };
+
+    const juce::juce_wchar note = 0x266A, noSuchCharacter = 0x10FFFD;
+
+    for (const auto& font : { lnf.getLabelFont (label), lnf.getPopupMenuFont(), brenvo::gui::makeFont ("Sintony", 40.0f, "Bold") })
+    {
+        const auto box = drawn (font, noSuchCharacter);
+        const auto noteImage = drawn (font, note);
+        const auto blank = drawn (font, ' ');
+        EXPECT_GT (countDifferences (box, blank, { 0, 0, 80, 80 }), 0) << "the box itself must show";
+        EXPECT_GT (countDifferences (noteImage, box, { 0, 0, 80, 80 }), 50) << font.getTypefaceName();
+        EXPECT_GT (countDifferences (noteImage, blank, { 0, 0, 80, 80 }), 50) << font.getTypefaceName();
+
+        // The rest of the text stays in Lato, and a line mixing both keeps its width.
+        EXPECT_EQ (font.getTypefacePtr()->getName(), "Lato");
+        const auto symbol = juce::String::charToString (note);
+        EXPECT_NEAR (font.getStringWidthFloat ("Warm " + symbol + " Pad"),
+                     font.getStringWidthFloat ("Warm ") + font.getStringWidthFloat (symbol) + font.getStringWidthFloat (" Pad"), 0.01f);
+    }
+}
+
 //==============================================================================
 /** A 100 x 40 value control: text in the first 80 px, arrows in the last 20. */
 class HeaderValueControl : public ::testing::Test
