@@ -6,7 +6,9 @@
 
 #include "BenchChecks.h"
 #include "SharedFixture.h"
-#include "support/BuiltImageArchive.h"
+#if YEV_BENCH_EDITOR_IMAGES
+ #include "support/BuiltImageArchive.h"
+#endif
 #include "support/TestFolders.h"
 
 int main (int argc, char** argv)
@@ -14,8 +16,11 @@ int main (int argc, char** argv)
     yev::test::isolateProcessEnvironment();
     juce::ScopedJuceInitialiser_GUI juce;
 
-    // The editor cases draw with the real images.
+   #if YEV_BENCH_EDITOR_IMAGES
+    // The editor cases draw with the real images (the host benchmarks draw
+    // none: their plug-in finds its own data).
     yev::test::installBuiltImageArchive();
+   #endif
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -22,7 +22,7 @@ if(YEV_BUILD_TESTS)
 endif()
 
 # The default-patch cases load the generated archive and factory patches.
-target_compile_definitions(yev_bench PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
+target_compile_definitions(yev_bench PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}" YEV_BENCH_EDITOR_IMAGES=1)
 add_dependencies(yev_bench yev_data)
 
 # The built plug-in through the framework's VST3 hosting, as a host runs it:
