@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -124,9 +123,7 @@ void DiffusionReverb::setDiffusion (float x) noexcept
 
 void DiffusionReverb::reset() noexcept
 {
-    if (std::exchange (memoryHeld, false))
-        std::fill (memories.begin(), memories.end(), 0.0);
-
+    std::fill (memories.begin(), memories.end(), 0.0);
     feedback.fill (0.0);
     feedbackSmooth.fill (0.0);
     steps.fill (0.0);
@@ -410,9 +407,6 @@ void DiffusionReverb::processLanes (const std::array<DiffusionReverb*, (size_t) 
     // A pair comes from processPair, which has clamped both cycles and found
     // them equal.
     const auto stepEvery = reverbs[0]->clampCycle();
-
-    for (auto* reverb : reverbs)
-        reverb->memoryHeld = true;
 
     std::array<double, lanes> regen {}, lowpass {}, keepLowpass {}, keep {}, smooth {}, driftGain {}, wet {}, dry {};
 

@@ -110,9 +110,6 @@ private:
     double inputFilter = 0.0;
     double outputFilter = 0.0;
     std::array<double, totalCapacity> memories {};
-    // Whether the network has run since its memory was last clear: a
-    // reverb that has not (Space off) is not cleared again at a patch change.
-    bool memoryHeld = false;
     std::array<double, 4> feedback {};
     std::array<double, 4> feedbackSmooth {};
     std::array<double, 5> steps {};

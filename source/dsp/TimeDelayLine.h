@@ -14,7 +14,6 @@
     prepare allocates (while no block runs); everything else is audio-thread
     work without allocation. */
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -36,27 +35,13 @@ public:
     {
         length = maximumDelay + 1 < 4 ? 4 : maximumDelay + 1;
         memory.assign ((size_t) length * 2, 0.0f);
-        positions[0] = positions[1] = 0;
-        passed[0] = passed[1] = 0;
+        reset();
     }
 
-    /** Clears the memory. Only the slots a channel's position has passed
-        since it was last clear can hold anything, so only those are cleared:
-        a patch change clears a line that has echoed for a moment, or not at
-        all, in a fraction of the time the whole memory takes. */
     void reset() noexcept
     {
-        for (int c = 0; c < 2; ++c)
-        {
-            auto* samples = channelData (c);
-            const auto first = positions[c] + 1;
-            const auto inside = std::min (passed[c], length - first);
-            std::fill (samples + first, samples + first + inside, 0.0f);
-            std::fill (samples, samples + (passed[c] - inside), 0.0f);
-        }
-
+        std::fill (memory.begin(), memory.end(), 0.0f);
         positions[0] = positions[1] = 0;
-        passed[0] = passed[1] = 0;
     }
 
     int getMaximumDelay() const noexcept { return length - 1; }
@@ -116,7 +101,6 @@ public:
         auto* samples = memory.data() + (size_t) c * (size_t) length;
         auto& position = positions[c];
         samples[position] = x;
-        passed[c] += passed[c] < length ? 1 : 0;
 
         // Past the end the read starts over from the beginning.
         auto first = position + whole;
@@ -179,7 +163,6 @@ public:
     void skipWritten (int c, int numSamples) noexcept
     {
         auto& position = positions[c];
-        passed[c] = std::min (length, passed[c] + numSamples);
         position -= numSamples;
         position = position < 0 ? position + length : position;
     }
@@ -188,7 +171,4 @@ private:
     std::vector<float> memory;
     int length = 4;
     int positions[2] {};
-
-    // Each channel's slots passed since the memory was last clear, at most its length.
-    int passed[2] {};
 };

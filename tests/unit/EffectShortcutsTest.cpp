@@ -89,56 +89,6 @@ TEST (TimeDelayLine, EchoesAsTheFrameworksLagrangeLine)
     }
 }
 
-/** A cleared line echoes nothing of what it held, at any delay, however far
-    its positions had gone round it (a moment, up to its end, once round,
-    several times), whether it was written sample by sample or in runs. */
-TEST (TimeDelayLine, AClearedLineEchoesNothingOfWhatItHeld)
-{
-    constexpr int maximumDelay = 300;
-    const auto noise = yev::test::whiteNoise (4000, 0.8f, 5);
-
-    for (const int written : { 1, 17, maximumDelay, maximumDelay + 1, maximumDelay + 2, 3 * maximumDelay + 7 })
-    {
-        for (const bool inRuns : { false, true })
-        {
-            SCOPED_TRACE (testing::Message() << written << " samples written" << (inRuns ? " in runs" : " one by one"));
-
-            TimeDelayLine line;
-            line.prepare (maximumDelay);
-
-            // A first clear after a little echo leaves the positions elsewhere.
-            for (int i = 0; i < 40; ++i)
-                for (int c = 0; c < 2; ++c)
-                    line.writeAndRead (c, 1.0f, line.readFor (10.0f));
-
-            line.reset();
-
-            for (int i = 0; i < written; ++i)
-            {
-                for (int c = 0; c < 2; ++c)
-                {
-                    if (! inRuns)
-                    {
-                        line.writeAndRead (c, noise[(size_t) i], line.readFor (5.0f));
-                        continue;
-                    }
-
-                    line.channelData (c)[line.getPosition (c)] = noise[(size_t) i];
-                    line.skipWritten (c, 1);
-                }
-            }
-
-            line.reset();
-
-            // Reading at the maximum delay sweeps the whole memory once round.
-            for (int i = 0; i <= line.getLength(); ++i)
-                for (int c = 0; c < 2; ++c)
-                    ASSERT_EQ (line.writeAndRead (c, 0.0f, line.readFor ((float) (maximumDelay - i % 4))), 0.0f)
-                        << "sample " << i << ", channel " << c;
-        }
-    }
-}
-
 /** The inlined one-pole against the framework's first-order TPT filter, in
     each type, with a cutoff that holds, steps and sweeps every sample. */
 TEST (TptOnePole, FiltersAsTheFrameworksFirstOrderTpt)
