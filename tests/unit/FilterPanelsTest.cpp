@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gui/bv_ImageDesignScale.h"
 #include "editor/PluginEditor.h"
 #include "editor/YEV_GUI_V2.h"
 #include "editor/panels/YEV_FilterSectionPanel.h"
@@ -159,6 +160,6 @@ TEST_F (FilterSection, OutlineColoursAndModeKnobFrames)
     EXPECT_EQ (lf.frameIndex (1.0f), 126);
     EXPECT_EQ (lf.frameIndex (0.5f), 63);
     EXPECT_EQ (lf.frameIndex (0.0f), 0);
-    EXPECT_EQ (lf.frameHeight * 127, lf.filmStrip.getHeight());
+    EXPECT_EQ (lf.frameHeight * 127, brenvo::gui::getDesignBounds (lf.filmStrip).getHeight());
     EXPECT_EQ (lf.frameWidth, 72);
 }
