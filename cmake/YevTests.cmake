@@ -55,7 +55,7 @@ foreach(shard RANGE ${last_shard})
 endforeach()
 
 # Tests too long for every run, on request: -DYEV_LONG_TESTS=ON.
-option(YEV_LONG_TESTS "Also run the long library tests" OFF)
+option(YEV_LONG_TESTS "Register the long tests (library at scale, real-host churn and round trips)" OFF)
 if(YEV_LONG_TESTS)
     add_test(NAME library_at_scale
         COMMAND yev_tests --gtest_also_run_disabled_tests --gtest_filter=LibraryAtScale.DISABLED_*)
@@ -118,7 +118,6 @@ set_tests_properties(real_host_vst3 PROPERTIES TIMEOUT 600)
 
 # Long runs of the host's churn and of the state round trip, too slow for
 # every build: configure with YEV_LONG_TESTS=ON and run `ctest -L long`.
-option(YEV_LONG_TESTS "Register the long real-host stress tests" OFF)
 if(YEV_LONG_TESTS)
     add_test(NAME real_host_vst3_churn_long COMMAND yev_host_tests --gtest_filter=HostChurn.*)
     set_tests_properties(real_host_vst3_churn_long PROPERTIES

@@ -239,6 +239,9 @@ TEST_F (PatchChangeSound, TwoChangesWithinTheFadeKeepTheFirstPatchsTail)
         return std::array<std::vector<float>, 2> { joined (out, rest, 0), joined (out, rest, 1) };
     };
 
+    // Both runs compared start where a run of the same loads has left the
+    // processor, whatever the suite ran before.
+    changes (false);
     const auto once = changes (false);
     const auto twice = changes (true);
 
