@@ -27,13 +27,7 @@ struct HostileFiles
 {
     HostileFiles()
     {
-        juce::ValueTree collection (IDs::collectionFile);
-        collection.setProperty (IDs::name, "Wide", nullptr);
-        collection.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
-        auto patch = brenvo::ksv::createEmptyPatch();
-        patch.getChildWithName (IDs::metadata).copyPropertiesFrom (yev::test::wideTree (IDs::metadata, wide), nullptr);
-        collection.appendChild (patch, nullptr);
-        write (bank, collection);
+        write (bank, yev::test::wideCollection (wide));
 
         juce::ValueTree entries (IDs::mdLib);
         entries.appendChild (yev::test::wideTree (IDs::patchEntry, wide), nullptr);

@@ -1,5 +1,8 @@
 #include "WideTrees.h"
 
+#include "ksv/bv_KsvIDs.h"
+#include "ksv/bv_PatchFormat.h"
+
 namespace yev::test
 {
 juce::String wideElementText (const juce::String& tag, int numAttributes, int firstName)
@@ -28,5 +31,16 @@ juce::MemoryBlock gzipTreeStream (const juce::ValueTree& tree)
         tree.writeToStream (zipper);
     }
     return out.getMemoryBlock();
+}
+juce::ValueTree wideCollection (int numProperties)
+{
+    namespace IDs = brenvo::ksv::IDs;
+    juce::ValueTree collection (IDs::collectionFile);
+    collection.setProperty (IDs::name, "Wide", nullptr);
+    collection.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
+    auto patch = brenvo::ksv::createEmptyPatch();
+    patch.getChildWithName (IDs::metadata).copyPropertiesFrom (wideTree (IDs::metadata, numProperties), nullptr);
+    collection.appendChild (patch, nullptr);
+    return collection;
 }
 } // namespace yev::test

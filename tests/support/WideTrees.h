@@ -13,6 +13,10 @@ juce::String wideElementText (const juce::String& tag, int numAttributes, int fi
     them one by one would itself take the square of the width. */
 juce::ValueTree wideTree (const juce::Identifier& type, int numProperties, int firstName = 0);
 
+/** A collection ("Wide") of one empty patch whose "metadata" carries that
+    many properties: a hostile file for the library's readers. */
+juce::ValueTree wideCollection (int numProperties);
+
 /** The tree in the framework's stream format, zlib-compressed as our
     compressed tree files are. */
 juce::MemoryBlock gzipTreeStream (const juce::ValueTree& tree);

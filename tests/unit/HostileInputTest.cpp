@@ -260,13 +260,7 @@ TEST_F (HostileInput, WideTreesOfEveryCompressedFormatAreRefusedAsForeignFiles)
     };
 
     // A collection whose patch has a wide "metadata".
-    juce::ValueTree collection (IDs::collectionFile);
-    collection.setProperty (IDs::name, "Wide", nullptr);
-    collection.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
-    auto patch = brenvo::ksv::createEmptyPatch();
-    patch.getChildWithName (IDs::metadata).copyPropertiesFrom (yev::test::wideTree (IDs::metadata, wide), nullptr);
-    collection.appendChild (patch, nullptr);
-    const auto bank = write ("Wide.cpt2", collection);
+    const auto bank = write ("Wide.cpt2", yev::test::wideCollection (wide));
 
     juce::Array<juce::File> directories { folder.getChildFile ("Factory"), folder.getChildFile ("User") };
     ASSERT_TRUE (directories[1].createDirectory().wasOk());
