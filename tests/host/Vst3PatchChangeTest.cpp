@@ -434,36 +434,16 @@ TEST_F (HostPatchChange, ABounceOnTheHostsRenderThreadsPlaysTheSavedPatchFromIts
         chooser->getStateInformation (saved);
     }
 
-    const auto renderOnThreads = [] (juce::AudioPluginInstance& instance, int numSamples, const juce::MidiBuffer& midi)
+    // A pool of render threads: each block on a new one.
+    const auto onAnotherThread = [] (const std::function<void()>& processOneBlock)
     {
-        juce::AudioBuffer<float> out (2, numSamples);
-        int threadIndex = 0;
+        std::thread renderer (processOneBlock);
+        renderer.join();
+    };
 
-        for (int pos = 0; pos < numSamples; pos += hostBlock, ++threadIndex)
-        {
-            const auto n = std::min (hostBlock, numSamples - pos);
-
-            // A pool of render threads: each block on a new one.
-            std::thread renderer ([&instance, &out, &midi, pos, n]
-            {
-                juce::AudioBuffer<float> piece (2, n);
-                piece.clear();
-                juce::MidiBuffer pieceMidi;
-
-                for (const auto event : midi)
-                    if (event.samplePosition >= pos && event.samplePosition < pos + n)
-                        pieceMidi.addEvent (event.data, event.numBytes, event.samplePosition - pos);
-
-                instance.processBlock (piece, pieceMidi);
-
-                for (int c = 0; c < 2; ++c)
-                    out.copyFrom (c, pos, piece, c, 0, n);
-            });
-
-            renderer.join();
-        }
-
-        return out;
+    const auto renderOnThreads = [&onAnotherThread] (juce::AudioPluginInstance& instance, int numSamples, juce::MidiBuffer midi)
+    {
+        return render (instance, numSamples, { hostBlock }, std::move (midi), onAnotherThread);
     };
 
     int silent = 0;
