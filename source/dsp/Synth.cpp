@@ -74,6 +74,12 @@ Synth::Synth (::PatchManager& patchManagerToUse,
 Synth::~Synth()
 {
     noteInstrument.removeListener (this);
+
+    // The voices' oscillators leave their banks (taking the banks' locks)
+    // when they go. The base class would delete them only after this
+    // class's members, the banks among them, are gone, so they go first,
+    // while everything they hold on to is whole.
+    clearVoices();
 }
 
 //==============================================================================
