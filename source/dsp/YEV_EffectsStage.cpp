@@ -67,6 +67,8 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
     if (numChannels <= 0)
         return;
 
+    clearSpareMemory();
+
     // The scratch buffers hold one sub-block; a longer block (never sent by
     // the processor) is taken in segments that read the first controls again.
     for (int offset = 0; offset < numSamples; offset += maximumBlockSize)
@@ -245,6 +247,13 @@ void YEV_EffectsStage::clearTails() noexcept
         effect->clearWhenOut = false;
 
     switchesSettled = false;
+}
+
+void YEV_EffectsStage::clearSpareMemory() noexcept
+{
+    // The small memories first: they are the ones a quick second clear needs.
+    const auto done = space.clearSpare (spareBytesPerSubBlock);
+    time.clearSpare (spareBytesPerSubBlock - done);
 }
 
 void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples,
