@@ -256,8 +256,7 @@ void YEV_EffectsStage::clearSpareMemory() noexcept
     time.clearSpare (spareBytesPerSubBlock - done);
 }
 
-void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples,
-                                              bool fadeBackIn) noexcept
+void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples) noexcept
 {
     fadeOutAndReset();
     process (tail, numChannels, numSamples);
@@ -266,10 +265,6 @@ void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, in
     if (isClearingOut())
         clearTails();
 
-    if (fadeBackIn)
-        clearFade.moveTo (1.0f);
-    else
-        clearFade.jumpTo (1.0f);
-
+    clearFade.jumpTo (1.0f);
     time.landDelayTimes();
 }

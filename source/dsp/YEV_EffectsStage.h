@@ -81,11 +81,10 @@ public:
         tail (the old patch's voices fading out) in place while the
         effects' part of the sound fades out with the settings it was made
         with, then clears every tail. The new patch's effects start at once
-        from the next block, or fade in when something goes on sounding
-        into them (fadeBackIn); the echo's delay times stand at the new
-        patch's values rather than glide there. tail is at least as long
-        as the clear fade. */
-    void fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples, bool fadeBackIn) noexcept;
+        from the next block, when its notes start; the echo's delay times
+        stand at the new patch's values rather than glide there. tail is at
+        least as long as the clear fade. */
+    void fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples) noexcept;
 
     Colour& getColour() noexcept { return colour; }
     Time& getTime() noexcept { return time; }
