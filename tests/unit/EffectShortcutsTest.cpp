@@ -102,7 +102,7 @@ TEST (TimeDelayLine, AClearedLineEchoesNothingOfWhatItHeld)
 
     for (const int written : { 1, 17, maximumDelay, maximumDelay + 1, maximumDelay + 2, 3 * maximumDelay + 7 })
     {
-        for (const auto [inRuns, spareWiped] : { std::pair { false, false }, std::pair { true, false }, std::pair { false, true } })
+        for (const auto& [inRuns, spareWiped] : { std::pair { false, false }, std::pair { true, false }, std::pair { false, true } })
         {
             SCOPED_TRACE (testing::Message() << written << " samples written" << (inRuns ? " in runs" : " one by one")
                                              << (spareWiped ? ", spare wiped" : ""));
