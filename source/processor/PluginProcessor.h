@@ -190,9 +190,10 @@ private:
     void handOverAppliedPatch();
 
     /** Audio thread, when it takes an applied patch and before the
-        patch's parameters land: the old patch's fade-out (its released
-        voices' cut and its effects' clear), rendered ahead into the
-        outgoing tail with the settings it was made with. */
+        patch's parameters land: the old patch's fade-out (every voice's
+        cut, held or released, and its effects' clear), rendered ahead into
+        the outgoing tail with the settings it was made with; the keys still
+        held start again as the new patch's notes in its first sub-block. */
     void renderOutgoingPatch() noexcept;
 
     /** Audio thread: adds the next numSamples of the outgoing tail to the
