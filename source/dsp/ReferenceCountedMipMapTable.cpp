@@ -3,10 +3,15 @@
 #include "WavetableFFT.h"
 #include "parameters/FastApproximations.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if JUCE_LINUX
+ #include <sched.h>
  #include <sys/mman.h>
  #include <unistd.h>
 #endif
@@ -68,13 +73,66 @@ int ReferenceCountedMipMapTable::getFirstClearedBin (float sampleRate, float fun
 
 void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, float sampleRate)
 {
-    WavetableInverseFFT inverse;
+    // The levels are independent: the building thread and a few helpers take
+    // them one at a time, each with its own transform. A waveform a user
+    // picks is heard when its table is done, so its build is worth the
+    // cores; a helper that cannot be started leaves its share to the others.
+    std::atomic<int> nextLevel { 0 };
 
-    for (int level = 0; level < numLevels; ++level)
+    const auto buildLevels = [this, spectra, stride, sampleRate, &nextLevel]
     {
-        const auto firstCleared = juce::jmin (numBins, getFirstClearedBin (sampleRate, getLevelFundamental (level)));
+        WavetableInverseFFT inverse;
 
-        for (int frame = 0; frame < numFrames; ++frame)
-            inverse.perform (spectra + (size_t) frame * stride, firstCleared, samples.get() + slotOffset (level, frame));
+        for (int level = nextLevel++; level < numLevels; level = nextLevel++)
+        {
+            const auto firstCleared = juce::jmin (numBins, getFirstClearedBin (sampleRate, getLevelFundamental (level)));
+
+            for (int frame = 0; frame < numFrames; ++frame)
+                inverse.perform (spectra + (size_t) frame * stride, firstCleared, samples.get() + slotOffset (level, frame));
+        }
+    };
+
+    std::vector<std::thread> helpers;
+
+    for (int i = 1; i < getNumBuildThreads(); ++i)
+    {
+        try
+        {
+            helpers.emplace_back (buildLevels);
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
     }
+
+    buildLevels();
+
+    for (auto& helper : helpers)
+        helper.join();
+}
+
+int ReferenceCountedMipMapTable::getNumBuildThreads() noexcept
+{
+    // The cores this process may run on (a host or a user may have pinned
+    // it), at most four: beyond that the 44 MiB written, not the
+    // transforms, sets the pace.
+    static const int threads = []
+    {
+        int cores = 0;
+
+       #if JUCE_LINUX
+        cpu_set_t allowed;
+
+        if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
+            cores = CPU_COUNT (&allowed);
+       #endif
+
+        if (cores <= 0)
+            cores = juce::SystemStats::getNumCpus();
+
+        return juce::jlimit (1, maxBuildThreads, cores);
+    }();
+
+    return threads;
 }

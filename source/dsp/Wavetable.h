@@ -130,22 +130,55 @@ public:
     int getCurrentIndex() const noexcept { return currentIndex; }
     ReferenceCountedMipMapTable::Ptr getCurrentTable() const noexcept;
 
-    /** A decoded waveform and its table, as the banks of the process share
-        them. The display frames are also the source of the build: the
-        spectra a build needs are exactly the ones the display keeps, so the
-        process holds one copy of the frames, not two. */
+    /** A waveform's decoded frames, for the display and as the source of
+        its tables: the spectra a build needs are exactly the ones the
+        display keeps, so the process holds one copy of the frames, not two,
+        whatever the rates its tables were built for. */
+    struct Frames
+    {
+        juce::HeapBlock<float> blocks; // numFrames blocks of frameBlockSize
+    };
+
+    /** A waveform as a bank holds it: its frames and its table at one rate
+        (no table while the bank waits for its rate). */
     struct Waveform
     {
-        juce::HeapBlock<float> frames; // numFrames blocks of frameBlockSize
+        std::shared_ptr<const Frames> frames;
         ReferenceCountedMipMapTable::Ptr table;
     };
 
-    /** The waveforms every bank of the process shares. */
+    /** The waveforms (with tables) every bank of the process shares. Besides
+        those in use it keeps the most recently used within
+        keptWaveformBytes, so that a patch or a rate the user just left comes
+        back without a build. */
     static SharedSampleCache<Waveform>& getSharedWaveforms();
+
+    /** The decoded frames every bank of the process shares. */
+    static SharedSampleCache<Frames>& getSharedFrames();
+
+    /** The bytes of one waveform's table and of its frames. */
+    static constexpr size_t tableBytes = ReferenceCountedMipMapTable::numTableSamples * sizeof (float);
+    static constexpr size_t framesBytes = (size_t) numFrames * frameBlockSize * sizeof (float);
+
+    /** What the process keeps of waveforms, those in use included: six
+        tables, the three banks' tables at two rates, or the tables of a
+        patch and of the one before it. */
+    static constexpr size_t keptWaveformBytes = 6 * tableBytes;
+
+    /** Until the first setSampleRate, requests load the frames (the display
+        shows the waveform) but build no table and hand the request none:
+        the sample memory of a processor, whose rate is known only when it
+        is prepared, so that nothing is built for a rate it never plays. */
+    void waitForSampleRate() noexcept { waitingForRate.store (true); }
+
+    /** The rate the bank's tables are built for now: 0 while it waits for
+        its rate (see waitForSampleRate). */
+    float getTableRate() const noexcept { return waitingForRate.load() ? 0.0f : sampleRate.load(); }
 
 private:
     SampleFileList files;
     std::atomic<float> sampleRate { 48000.0f };
+    std::atomic<bool> waitingForRate { false };
     std::array<std::atomic<bool>, numReaderFlags> readerFlags {};
 
     juce::CriticalSection buildLock;
@@ -160,13 +193,20 @@ private:
 
     juce::ListenerList<Listener> listeners;
 
-    /** Under the build lock: the waveform of that index at that rate when
-        the bank or anyone in the process still holds it. */
+    /** Under the build lock: the waveform of that index at that rate (rate
+        0: its frames alone) when the bank or anyone in the process still
+        holds it. */
     std::shared_ptr<const Waveform> findWaveformWhileLocked (int index, float rate) const;
 
-    /** The decoded frames of the file and their table at that rate; null
-        when the WAV reader refuses the file. */
-    static std::shared_ptr<const Waveform> decodeAndBuild (const juce::MemoryBlock& wavBytes, float rate);
+    /** The frames of the file (shared, decoded when nobody holds them); null
+        when the WAV reader refuses it. */
+    static std::shared_ptr<const Frames> findOrDecodeFrames (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key);
+
+    /** The decoded frames of a file. */
+    static std::shared_ptr<const Frames> decode (const juce::MemoryBlock& wavBytes);
+
+    /** The frames and their table at that rate. */
+    static std::shared_ptr<const Waveform> buildTable (std::shared_ptr<const Frames> frames, float rate);
 
     /** Tells the listeners of a new waveform (message thread). */
     void handleAsyncUpdate() override;

@@ -141,7 +141,7 @@ void WavetableOscillator::loadTableWhileBankLocked (int index)
 
     // Asked for already at this rate (also when the waveform has no file):
     // nothing to do. A new rate asks again.
-    if (request.holds (index, bank.getSampleRate()))
+    if (request.holds (index, bank.getTableRate()))
         return;
 
     {
