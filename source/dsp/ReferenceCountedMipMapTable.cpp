@@ -1,17 +1,14 @@
 #include "ReferenceCountedMipMapTable.h"
 
+#include "BuildThreads.h"
 #include "WavetableFFT.h"
 #include "parameters/FastApproximations.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #if JUCE_LINUX
- #include <sched.h>
  #include <sys/mman.h>
  #include <unistd.h>
 #endif
@@ -38,10 +35,15 @@ void adviseHugePages (void* block, size_t bytes) noexcept
 } // namespace
 
 ReferenceCountedMipMapTable::ReferenceCountedMipMapTable()
+    : ReferenceCountedMipMapTable (Uncleared {})
+{
+    std::memset (samples.get(), 0, getSizeInBytes());
+}
+
+ReferenceCountedMipMapTable::ReferenceCountedMipMapTable (Uncleared)
     : samples (numTableSamples)
 {
     adviseHugePages (samples.get(), getSizeInBytes());
-    std::memset (samples.get(), 0, getSizeInBytes());
 }
 
 ReferenceCountedMipMapTable::~ReferenceCountedMipMapTable() = default;
@@ -73,13 +75,12 @@ int ReferenceCountedMipMapTable::getFirstClearedBin (float sampleRate, float fun
 
 void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, float sampleRate)
 {
-    // The levels are independent: the building thread and a few helpers take
-    // them one at a time, each with its own transform. A waveform a user
-    // picks is heard when its table is done, so its build is worth the
-    // cores; a helper that cannot be started leaves its share to the others.
+    // The levels are independent: the build's threads take them one at a
+    // time, each with its own transform, and each writes (and so faults in)
+    // the memory of its own levels.
     std::atomic<int> nextLevel { 0 };
 
-    const auto buildLevels = [this, spectra, stride, sampleRate, &nextLevel]
+    BuildThreads::runTogether ([this, spectra, stride, sampleRate, &nextLevel]
     {
         WavetableInverseFFT inverse;
 
@@ -90,49 +91,14 @@ void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, fl
             for (int frame = 0; frame < numFrames; ++frame)
                 inverse.perform (spectra + (size_t) frame * stride, firstCleared, samples.get() + slotOffset (level, frame));
         }
-    };
-
-    std::vector<std::thread> helpers;
-
-    for (int i = 1; i < getNumBuildThreads(); ++i)
-    {
-        try
-        {
-            helpers.emplace_back (buildLevels);
-        }
-        catch (const std::system_error&)
-        {
-            break;
-        }
-    }
-
-    buildLevels();
-
-    for (auto& helper : helpers)
-        helper.join();
+    });
 }
 
-int ReferenceCountedMipMapTable::getNumBuildThreads() noexcept
+ReferenceCountedMipMapTable::Ptr ReferenceCountedMipMapTable::createBuilt (const float* spectra, size_t stride, float sampleRate)
 {
-    // The cores this process may run on (a host or a user may have pinned
-    // it), at most four: beyond that the 44 MiB written, not the
-    // transforms, sets the pace.
-    static const int threads = []
-    {
-        int cores = 0;
-
-       #if JUCE_LINUX
-        cpu_set_t allowed;
-
-        if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
-            cores = CPU_COUNT (&allowed);
-       #endif
-
-        if (cores <= 0)
-            cores = juce::SystemStats::getNumCpus();
-
-        return juce::jlimit (1, maxBuildThreads, cores);
-    }();
-
-    return threads;
+    // Every slot is written by the build: clearing them first would only
+    // fault the whole table in on one thread.
+    Ptr table (new ReferenceCountedMipMapTable (Uncleared {}));
+    table->build (spectra, stride, sampleRate);
+    return table;
 }

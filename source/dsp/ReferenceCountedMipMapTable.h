@@ -44,14 +44,12 @@ public:
         at spectra + j * stride: each level keeps the bins below the first one
         it clears (getFirstClearedBin) and is transformed back. On the
         building thread, before the table is shared; the levels are shared
-        out between it and up to getNumBuildThreads() - 1 helper threads,
-        which are joined before it returns. */
+        out between the build's threads (BuildThreads). */
     void build (const float* spectra, size_t stride, float sampleRate);
 
-    /** The threads one build uses: the cores the process may run on, at
-        most maxBuildThreads. */
-    static int getNumBuildThreads() noexcept;
-    static constexpr int maxBuildThreads = 4;
+    /** A new table built from the spectra (as build does), its memory not
+        cleared first since the build writes every slot. */
+    static Ptr createBuilt (const float* spectra, size_t stride, float sampleRate);
 
     /** The fundamental of a level: 27.5 Hz times fastPow (2, 0.5) per level,
         multiplied up in single precision (39818.24 Hz at level 21). */
@@ -64,6 +62,12 @@ public:
     size_t getSizeInBytes() const noexcept { return numTableSamples * sizeof (float); }
 
 private:
+    struct Uncleared
+    {
+    };
+
+    explicit ReferenceCountedMipMapTable (Uncleared);
+
     juce::HeapBlock<float> samples;
 
     static size_t slotOffset (int level, int frame) noexcept

@@ -1,6 +1,9 @@
 #include "Wavetable.h"
 
+#include "BuildThreads.h"
 #include "WavetableFFT.h"
+
+#include <atomic>
 
 #include <cmath>
 
@@ -187,26 +190,36 @@ std::shared_ptr<const Wavetable::Frames> Wavetable::decode (const juce::MemoryBl
     auto frames = std::make_shared<Frames>();
     frames->blocks.calloc ((size_t) numFrames * frameBlockSize);
 
-    const auto& fft = getSharedWavetableFFT();
+    // Each frame block (cleared: a silent frame's spectrum is all 0) takes
+    // the frame's samples and their transform; the frames are shared out
+    // between the build's threads. The framework's transform serialises
+    // its callers, so each thread has one of its own (the same transform,
+    // giving the same bins).
     const float* source = fileSamples.getReadPointer (0);
+    float* blocks = frames->blocks.get();
+    std::atomic<int> nextFrame { 0 };
 
-    for (int k = 0; k < numFrames; ++k)
+    BuildThreads::runTogether ([source, blocks, &nextFrame]
     {
-        float* block = resetWaveTable (frames->blocks.get() + (size_t) k * frameBlockSize);
-        const float* frame = source + (size_t) k * frameSize;
+        const juce::dsp::FFT fft (wavetableFFTOrder);
 
-        std::copy (frame, frame + frameSize, block + frameSamplesOffset);
-        std::copy (frame, frame + frameSize, block);
-        fft.performRealOnlyForwardTransform (block, true);
-    }
+        for (int k = nextFrame++; k < numFrames; k = nextFrame++)
+        {
+            float* block = blocks + (size_t) k * frameBlockSize;
+            const float* frame = source + (size_t) k * frameSize;
+
+            std::copy (frame, frame + frameSize, block + frameSamplesOffset);
+            std::copy (frame, frame + frameSize, block);
+            fft.performRealOnlyForwardTransform (block, true);
+        }
+    });
 
     return frames;
 }
 
 std::shared_ptr<const Wavetable::Waveform> Wavetable::buildTable (std::shared_ptr<const Frames> frames, float rate)
 {
-    ReferenceCountedMipMapTable::Ptr table (new ReferenceCountedMipMapTable());
-    table->build (frames->blocks.get(), (size_t) frameBlockSize, rate);
+    auto table = ReferenceCountedMipMapTable::createBuilt (frames->blocks.get(), (size_t) frameBlockSize, rate);
     return std::make_shared<const Waveform> (Waveform { std::move (frames), std::move (table) });
 }
 
