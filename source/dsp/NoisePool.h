@@ -63,7 +63,7 @@ public:
     /** What the process keeps of noise samples, those in use included: a
         few types (a 30 s sample at 48 kHz is 5.5 MiB), so that going back to
         a type just left decodes nothing. */
-    static constexpr size_t keptSampleBytes = 32u << 20;
+    static constexpr size_t keptSampleBytes = 16u << 20;
 
     /** The samples every pool of the process shares, and the most recently
         used within keptSampleBytes. */

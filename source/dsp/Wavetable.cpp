@@ -157,8 +157,8 @@ SharedSampleCache<Wavetable::Waveform>& Wavetable::getSharedWaveforms()
 SharedSampleCache<Wavetable::Frames>& Wavetable::getSharedFrames()
 {
     // Kept beside the tables that hold them: the frames of the waveforms
-    // the process keeps, and a few more for the displays.
-    static SharedSampleCache<Frames> frames (keptWaveformBytes / tableBytes * framesBytes + 2 * framesBytes,
+    // the process keeps.
+    static SharedSampleCache<Frames> frames (keptWaveformBytes / tableBytes * framesBytes,
                                              [] (const Frames&) { return framesBytes; });
     return frames;
 }
@@ -229,6 +229,16 @@ const float* Wavetable::getFrameBlock (int frame) const noexcept
         return silentFrameBlock;
 
     return current->frames->blocks.get() + (size_t) juce::jlimit (0, numFrames - 1, frame) * frameBlockSize;
+}
+
+void Wavetable::releaseTable()
+{
+    const juce::ScopedLock build (buildLock);
+
+    if (current != nullptr && current->table != nullptr)
+        current = std::make_shared<const Waveform> (Waveform { current->frames, nullptr });
+
+    currentRate = 0.0f;
 }
 
 void Wavetable::setSampleRate (float newSampleRate) noexcept

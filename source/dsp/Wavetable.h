@@ -45,8 +45,14 @@
       frames change one request at a time, and a second request for the
       table being built takes it when the build is done.
     - A bank therefore holds one table, two while the voices take over a new
-      one; a new rate leaves the old tables playing until their oscillators
-      have the new ones.
+      one. A new rate (prepare, while no block runs) first lets the old
+      tables go (WavetableOscillator::moveBankToRate), so the new ones
+      are not built beside them; the process keeps the most recently used
+      within its budget (getSharedWaveforms), so a return to a rate or a
+      waveform just left is found built.
+    - A processor's banks build nothing before its first prepare tells them
+      the rate (waitForSampleRate): until then a request loads only the
+      frames the display shows.
     - The real-time audio thread never builds, never waits and never drops a
       table: it reads through its TableRequest under a try-lock and tests and
       clears its reader flag here, atomically. The listeners always hear of a
@@ -60,8 +66,9 @@ public:
     static constexpr int samplesPerFile = numFrames * frameSize;
 
     /** A frame block: floats 0..4095 are the transform area (1025 complex bins
-        after the forward transform), 4096..6143 the frame's samples. */
-    static constexpr int frameBlockSize = 8192;
+        after the forward transform), 4096..6143 the frame's samples. Nothing
+        follows them: every waveform the process holds keeps 256 blocks. */
+    static constexpr int frameBlockSize = 6144;
     static constexpr int frameSamplesOffset = 4096;
 
     /** One table-replaced flag per oscillator of the bank. */
@@ -160,16 +167,20 @@ public:
     static constexpr size_t tableBytes = ReferenceCountedMipMapTable::numTableSamples * sizeof (float);
     static constexpr size_t framesBytes = (size_t) numFrames * frameBlockSize * sizeof (float);
 
-    /** What the process keeps of waveforms, those in use included: six
-        tables, the three banks' tables at two rates, or the tables of a
-        patch and of the one before it. */
-    static constexpr size_t keptWaveformBytes = 6 * tableBytes;
+    /** What the process keeps of waveforms, those in use included: four
+        tables, the three banks' and the one a user just left. The budget
+        is what keeps one instance well within its memory: a table is 44 MiB. */
+    static constexpr size_t keptWaveformBytes = 4 * tableBytes;
 
     /** Until the first setSampleRate, requests load the frames (the display
         shows the waveform) but build no table and hand the request none:
         the sample memory of a processor, whose rate is known only when it
         is prepared, so that nothing is built for a rate it never plays. */
     void waitForSampleRate() noexcept { waitingForRate.store (true); }
+
+    /** Lets go of the bank's table, keeping the frames the display shows
+        (see WavetableOscillator::moveBankToRate). Under the build lock. */
+    void releaseTable();
 
     /** The rate the bank's tables are built for now: 0 while it waits for
         its rate (see waitForSampleRate). */

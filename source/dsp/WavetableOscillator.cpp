@@ -160,6 +160,23 @@ void WavetableOscillator::requestTableForRate()
     waveformListener.deliverLatestValue();
 }
 
+void WavetableOscillator::moveBankToRate (Wavetable& bank, float newSampleRate)
+{
+    const juce::ScopedLock build (bank.getBuildLock());
+
+    if (bank.getTableRate() == newSampleRate)
+        return;
+
+    for (auto* osc : BankOscillators::get().of (bank))
+    {
+        osc->request.setTable (nullptr, {}, TableRequest::noIndex, 0.0f);
+        osc->tableDirty.store (true);
+    }
+
+    bank.releaseTable();
+    bank.setSampleRate (newSampleRate);
+}
+
 void WavetableOscillator::applyPendingWaveform()
 {
     waveformListener.deliverPendingValue();
