@@ -68,6 +68,12 @@ PluginProcessor::~PluginProcessor()
     patchManager.removeListener (&appliedPatchListener);
     arpeggiator.removeListener (&synth);
     saveUserProps();
+
+    // The voices' oscillators leave their banks (taking the banks' locks)
+    // when they go; the synthesiser's own members, the banks among them,
+    // would be gone before its voices, so the voices go first, while
+    // everything they hold on to is whole.
+    synth.clearVoices();
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -36,6 +36,8 @@
     the members' callbacks runs meanwhile, none runs for a member not built
     yet or being destroyed, and the holder does the message thread's part
     of the work in place. The audio thread never waits for either.
+    Teardown runs under the same hold and takes the voices down first,
+    while the banks and parameters their oscillators leave are still whole.
 */
 
 #include <atomic>
