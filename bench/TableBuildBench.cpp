@@ -8,9 +8,10 @@
 #include <vector>
 
 /*  One wavetable's band-limited levels: 22 levels x 256 frames, 5,632
-    inverse transforms of 2,048 points and 44 MiB written, on one core. A
-    patch load is heard as soon as its tables are built, so this is the
-    number to keep well under 150 ms (Release build).
+    inverse transforms of 2,048 points and 44 MiB written, on the build's
+    threads (BuildThreads), timed on the wall clock. A patch load is heard
+    as soon as its tables are built, so this is the number to keep well
+    under 150 ms (Release build).
 
     The second case runs the same 5,632 inverse transforms through the
     framework's own FFT (without a vendor library), which the builds used
@@ -59,8 +60,7 @@ static void TableLevelsBuild (benchmark::State& state)
 
     for (auto _ : state)
     {
-        ReferenceCountedMipMapTable::Ptr table (new ReferenceCountedMipMapTable());
-        table->build (spectra.data(), (size_t) stride, 48000.0f);
+        auto table = ReferenceCountedMipMapTable::createBuilt (spectra.data(), (size_t) stride, 48000.0f);
         benchmark::DoNotOptimize (table->getTable (0, 0));
     }
 
@@ -97,5 +97,5 @@ static void TableLevelsBuildWithFrameworkFFT (benchmark::State& state)
     }
 }
 
-BENCHMARK (TableLevelsBuild)->Unit (benchmark::kMillisecond);
+BENCHMARK (TableLevelsBuild)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (TableLevelsBuildWithFrameworkFFT)->Unit (benchmark::kMillisecond);

@@ -59,7 +59,8 @@ ReferenceCountedBuffer::Ptr NoisePool::getCurrentSample() const noexcept
 
 SharedSampleCache<NoisePool::Decoded>& NoisePool::getSharedSamples()
 {
-    static SharedSampleCache<Decoded> samples;
+    static SharedSampleCache<Decoded> samples (keptSampleBytes,
+                                               [] (const Decoded& d) { return (size_t) d.sample->getNumChannels() * (size_t) d.sample->getNumSamples() * sizeof (float); });
     return samples;
 }
 

@@ -60,7 +60,13 @@ public:
         ReferenceCountedBuffer::Ptr sample;
     };
 
-    /** The samples every pool of the process shares. */
+    /** What the process keeps of noise samples, those in use included: a
+        few types (a 30 s sample at 48 kHz is 5.5 MiB), so that going back to
+        a type just left decodes nothing. */
+    static constexpr size_t keptSampleBytes = 16u << 20;
+
+    /** The samples every pool of the process shares, and the most recently
+        used within keptSampleBytes. */
     static SharedSampleCache<Decoded>& getSharedSamples();
 
 private:

@@ -1,8 +1,10 @@
 #include "ReferenceCountedMipMapTable.h"
 
+#include "BuildThreads.h"
 #include "WavetableFFT.h"
 #include "parameters/FastApproximations.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -33,10 +35,15 @@ void adviseHugePages (void* block, size_t bytes) noexcept
 } // namespace
 
 ReferenceCountedMipMapTable::ReferenceCountedMipMapTable()
+    : ReferenceCountedMipMapTable (Uncleared {})
+{
+    std::memset (samples.get(), 0, getSizeInBytes());
+}
+
+ReferenceCountedMipMapTable::ReferenceCountedMipMapTable (Uncleared)
     : samples (numTableSamples)
 {
     adviseHugePages (samples.get(), getSizeInBytes());
-    std::memset (samples.get(), 0, getSizeInBytes());
 }
 
 ReferenceCountedMipMapTable::~ReferenceCountedMipMapTable() = default;
@@ -68,13 +75,30 @@ int ReferenceCountedMipMapTable::getFirstClearedBin (float sampleRate, float fun
 
 void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, float sampleRate)
 {
-    WavetableInverseFFT inverse;
+    // The levels are independent: the build's threads take them one at a
+    // time, each with its own transform, and each writes (and so faults in)
+    // the memory of its own levels.
+    std::atomic<int> nextLevel { 0 };
 
-    for (int level = 0; level < numLevels; ++level)
+    BuildThreads::runTogether ([this, spectra, stride, sampleRate, &nextLevel]
     {
-        const auto firstCleared = juce::jmin (numBins, getFirstClearedBin (sampleRate, getLevelFundamental (level)));
+        WavetableInverseFFT inverse;
 
-        for (int frame = 0; frame < numFrames; ++frame)
-            inverse.perform (spectra + (size_t) frame * stride, firstCleared, samples.get() + slotOffset (level, frame));
-    }
+        for (int level = nextLevel++; level < numLevels; level = nextLevel++)
+        {
+            const auto firstCleared = juce::jmin (numBins, getFirstClearedBin (sampleRate, getLevelFundamental (level)));
+
+            for (int frame = 0; frame < numFrames; ++frame)
+                inverse.perform (spectra + (size_t) frame * stride, firstCleared, samples.get() + slotOffset (level, frame));
+        }
+    });
+}
+
+ReferenceCountedMipMapTable::Ptr ReferenceCountedMipMapTable::createBuilt (const float* spectra, size_t stride, float sampleRate)
+{
+    // Every slot is written by the build: clearing them first would only
+    // fault the whole table in on one thread.
+    Ptr table (new ReferenceCountedMipMapTable (Uncleared {}));
+    table->build (spectra, stride, sampleRate);
+    return table;
 }

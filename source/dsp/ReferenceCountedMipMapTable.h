@@ -9,8 +9,8 @@
     all 256 frames of 2048 samples with every harmonic removed that would pass
     half the sample rate at that level's fundamental.
 
-    A table is built once by its bank (build, on the message thread, or on
-    the render thread of an offline render), then shared by reference count
+    A table is built once by its bank (build, on the thread that asked for
+    it, with a few helper threads for its levels), then shared by reference count
     between its bank and every oscillator that plays it, and never changed
     again, so the audio thread reads it without a lock of its own. Only the
     samples are stored: each slot is written straight by the fast inverse
@@ -43,8 +43,13 @@ public:
         layout of the shared transform's real-only forward result), frame j's
         at spectra + j * stride: each level keeps the bins below the first one
         it clears (getFirstClearedBin) and is transformed back. On the
-        building thread, before the table is shared. */
+        building thread, before the table is shared; the levels are shared
+        out between the build's threads (BuildThreads). */
     void build (const float* spectra, size_t stride, float sampleRate);
+
+    /** A new table built from the spectra (as build does), its memory not
+        cleared first since the build writes every slot. */
+    static Ptr createBuilt (const float* spectra, size_t stride, float sampleRate);
 
     /** The fundamental of a level: 27.5 Hz times fastPow (2, 0.5) per level,
         multiplied up in single precision (39818.24 Hz at level 21). */
@@ -57,6 +62,12 @@ public:
     size_t getSizeInBytes() const noexcept { return numTableSamples * sizeof (float); }
 
 private:
+    struct Uncleared
+    {
+    };
+
+    explicit ReferenceCountedMipMapTable (Uncleared);
+
     juce::HeapBlock<float> samples;
 
     static size_t slotOffset (int level, int frame) noexcept

@@ -1,6 +1,9 @@
 #include "Wavetable.h"
 
+#include "BuildThreads.h"
 #include "WavetableFFT.h"
+
+#include <atomic>
 
 #include <cmath>
 
@@ -52,8 +55,9 @@ void Wavetable::requestTable (TableRequest& request)
 
     // A table is band-limited for the rate it was built at: prepared at
     // another rate, the same waveform is built again (once, for every
-    // oscillator of every bank that plays it).
-    const auto rate = sampleRate.load();
+    // oscillator of every bank that plays it). Before the bank knows its
+    // rate only the frames are loaded.
+    const auto rate = getTableRate();
     auto waveform = findWaveformWhileLocked (index, rate);
 
     if (waveform == nullptr)
@@ -68,8 +72,19 @@ void Wavetable::requestTable (TableRequest& request)
 
         const auto key = SampleCacheKey::of (wavBytes);
         fileKeys[index] = key;
-        waveform = getSharedWaveforms().findOrBuild (key.atRate (rate),
-                                                     [&wavBytes, rate] { return decodeAndBuild (wavBytes, rate); });
+
+        if (rate > 0.0f)
+        {
+            waveform = getSharedWaveforms().findOrBuild (key.atRate (rate), [&wavBytes, &key, rate]() -> std::shared_ptr<const Waveform>
+            {
+                auto frames = findOrDecodeFrames (wavBytes, key);
+                return frames != nullptr ? buildTable (std::move (frames), rate) : nullptr;
+            });
+        }
+        else if (auto frames = findOrDecodeFrames (wavBytes, key))
+        {
+            waveform = std::make_shared<const Waveform> (Waveform { std::move (frames), nullptr });
+        }
 
         if (waveform == nullptr)
             return;
@@ -82,12 +97,17 @@ void Wavetable::requestTable (TableRequest& request)
     if (waveform == current)
         return;
 
+    const bool sameFrames = current != nullptr && current->frames == waveform->frames;
     current = std::move (waveform); // the previous table lives on in the oscillators that still play it
     currentIndex = index;
     currentRate = rate;
 
     for (auto& flag : readerFlags)
         flag.store (true);
+
+    // The same waveform at a new rate shows nothing new.
+    if (sameFrames)
+        return;
 
     name = SampleFiles::displayNameFor (files.getNames()[index]);
 
@@ -101,14 +121,22 @@ void Wavetable::requestTable (TableRequest& request)
 
 std::shared_ptr<const Wavetable::Waveform> Wavetable::findWaveformWhileLocked (int index, float rate) const
 {
-    if (index == currentIndex && rate == currentRate)
+    if (index == currentIndex && rate == currentRate && current != nullptr)
         return current;
 
     // A waveform another oscillator still plays (a voice that has not taken
-    // the newest change yet, another instance) is shared without reading
-    // its file again.
-    if (const auto known = fileKeys.find (index); known != fileKeys.end())
+    // the newest change yet, another instance) or that the process keeps is
+    // shared without reading its file again.
+    const auto known = fileKeys.find (index);
+
+    if (known == fileKeys.end())
+        return nullptr;
+
+    if (rate > 0.0f)
         return getSharedWaveforms().find (known->second.atRate (rate));
+
+    if (auto frames = getSharedFrames().find (known->second))
+        return std::make_shared<const Waveform> (Waveform { std::move (frames), nullptr });
 
     return nullptr;
 }
@@ -121,8 +149,18 @@ void Wavetable::handleAsyncUpdate()
 
 SharedSampleCache<Wavetable::Waveform>& Wavetable::getSharedWaveforms()
 {
-    static SharedSampleCache<Waveform> waveforms;
+    static SharedSampleCache<Waveform> waveforms (keptWaveformBytes,
+                                                  [] (const Waveform& w) { return w.table != nullptr ? w.table->getSizeInBytes() : (size_t) 0; });
     return waveforms;
+}
+
+SharedSampleCache<Wavetable::Frames>& Wavetable::getSharedFrames()
+{
+    // Kept beside the tables that hold them: the frames of the waveforms
+    // the process keeps.
+    static SharedSampleCache<Frames> frames (keptWaveformBytes / tableBytes * framesBytes,
+                                             [] (const Frames&) { return framesBytes; });
+    return frames;
 }
 
 ReferenceCountedMipMapTable::Ptr Wavetable::getCurrentTable() const noexcept
@@ -130,7 +168,12 @@ ReferenceCountedMipMapTable::Ptr Wavetable::getCurrentTable() const noexcept
     return current != nullptr ? current->table : nullptr;
 }
 
-std::shared_ptr<const Wavetable::Waveform> Wavetable::decodeAndBuild (const juce::MemoryBlock& wavBytes, float rate)
+std::shared_ptr<const Wavetable::Frames> Wavetable::findOrDecodeFrames (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key)
+{
+    return getSharedFrames().findOrBuild (key, [&wavBytes] { return decode (wavBytes); });
+}
+
+std::shared_ptr<const Wavetable::Frames> Wavetable::decode (const juce::MemoryBlock& wavBytes)
 {
     auto reader = SampleFiles::createWavReader (wavBytes);
 
@@ -144,25 +187,40 @@ std::shared_ptr<const Wavetable::Waveform> Wavetable::decodeAndBuild (const juce
     SampleFiles::readChannel0 (*reader, SampleFiles::getDecodableLength (*reader, wavBytes.getSize()),
                                fileSamples, samplesPerFile);
 
-    auto waveform = std::make_shared<Waveform>();
-    waveform->frames.calloc ((size_t) numFrames * frameBlockSize);
+    auto frames = std::make_shared<Frames>();
+    frames->blocks.calloc ((size_t) numFrames * frameBlockSize);
 
-    const auto& fft = getSharedWavetableFFT();
+    // Each frame block (cleared: a silent frame's spectrum is all 0) takes
+    // the frame's samples and their transform; the frames are shared out
+    // between the build's threads. The framework's transform serialises
+    // its callers, so each thread has one of its own (the same transform,
+    // giving the same bins).
     const float* source = fileSamples.getReadPointer (0);
+    float* blocks = frames->blocks.get();
+    std::atomic<int> nextFrame { 0 };
 
-    for (int k = 0; k < numFrames; ++k)
+    BuildThreads::runTogether ([source, blocks, &nextFrame]
     {
-        float* block = resetWaveTable (waveform->frames.get() + (size_t) k * frameBlockSize);
-        const float* frame = source + (size_t) k * frameSize;
+        const juce::dsp::FFT fft (wavetableFFTOrder);
 
-        std::copy (frame, frame + frameSize, block + frameSamplesOffset);
-        std::copy (frame, frame + frameSize, block);
-        fft.performRealOnlyForwardTransform (block, true);
-    }
+        for (int k = nextFrame++; k < numFrames; k = nextFrame++)
+        {
+            float* block = blocks + (size_t) k * frameBlockSize;
+            const float* frame = source + (size_t) k * frameSize;
 
-    waveform->table = new ReferenceCountedMipMapTable();
-    waveform->table->build (waveform->frames.get(), (size_t) frameBlockSize, rate);
-    return waveform;
+            std::copy (frame, frame + frameSize, block + frameSamplesOffset);
+            std::copy (frame, frame + frameSize, block);
+            fft.performRealOnlyForwardTransform (block, true);
+        }
+    });
+
+    return frames;
+}
+
+std::shared_ptr<const Wavetable::Waveform> Wavetable::buildTable (std::shared_ptr<const Frames> frames, float rate)
+{
+    auto table = ReferenceCountedMipMapTable::createBuilt (frames->blocks.get(), (size_t) frameBlockSize, rate);
+    return std::make_shared<const Waveform> (Waveform { std::move (frames), std::move (table) });
 }
 
 const float* Wavetable::getFrameBlock (int frame) const noexcept
@@ -170,13 +228,26 @@ const float* Wavetable::getFrameBlock (int frame) const noexcept
     if (current == nullptr)
         return silentFrameBlock;
 
-    return current->frames.get() + (size_t) juce::jlimit (0, numFrames - 1, frame) * frameBlockSize;
+    return current->frames->blocks.get() + (size_t) juce::jlimit (0, numFrames - 1, frame) * frameBlockSize;
+}
+
+void Wavetable::releaseTable()
+{
+    const juce::ScopedLock build (buildLock);
+
+    if (current != nullptr && current->table != nullptr)
+        current = std::make_shared<const Waveform> (Waveform { current->frames, nullptr });
+
+    currentRate = 0.0f;
 }
 
 void Wavetable::setSampleRate (float newSampleRate) noexcept
 {
     if (std::isfinite (newSampleRate) && newSampleRate > 0.0f)
+    {
         sampleRate.store (newSampleRate);
+        waitingForRate.store (false);
+    }
 }
 
 bool Wavetable::isTableReplaced (int readerIndex) const noexcept

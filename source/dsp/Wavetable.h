@@ -45,8 +45,14 @@
       frames change one request at a time, and a second request for the
       table being built takes it when the build is done.
     - A bank therefore holds one table, two while the voices take over a new
-      one; a new rate leaves the old tables playing until their oscillators
-      have the new ones.
+      one. A new rate (prepare, while no block runs) first lets the old
+      tables go (WavetableOscillator::moveBankToRate), so the new ones
+      are not built beside them; the process keeps the most recently used
+      within its budget (getSharedWaveforms), so a return to a rate or a
+      waveform just left is found built.
+    - A processor's banks build nothing before its first prepare tells them
+      the rate (waitForSampleRate): until then a request loads only the
+      frames the display shows.
     - The real-time audio thread never builds, never waits and never drops a
       table: it reads through its TableRequest under a try-lock and tests and
       clears its reader flag here, atomically. The listeners always hear of a
@@ -60,8 +66,9 @@ public:
     static constexpr int samplesPerFile = numFrames * frameSize;
 
     /** A frame block: floats 0..4095 are the transform area (1025 complex bins
-        after the forward transform), 4096..6143 the frame's samples. */
-    static constexpr int frameBlockSize = 8192;
+        after the forward transform), 4096..6143 the frame's samples. Nothing
+        follows them: every waveform the process holds keeps 256 blocks. */
+    static constexpr int frameBlockSize = 6144;
     static constexpr int frameSamplesOffset = 4096;
 
     /** One table-replaced flag per oscillator of the bank. */
@@ -130,22 +137,59 @@ public:
     int getCurrentIndex() const noexcept { return currentIndex; }
     ReferenceCountedMipMapTable::Ptr getCurrentTable() const noexcept;
 
-    /** A decoded waveform and its table, as the banks of the process share
-        them. The display frames are also the source of the build: the
-        spectra a build needs are exactly the ones the display keeps, so the
-        process holds one copy of the frames, not two. */
+    /** A waveform's decoded frames, for the display and as the source of
+        its tables: the spectra a build needs are exactly the ones the
+        display keeps, so the process holds one copy of the frames, not two,
+        whatever the rates its tables were built for. */
+    struct Frames
+    {
+        juce::HeapBlock<float> blocks; // numFrames blocks of frameBlockSize
+    };
+
+    /** A waveform as a bank holds it: its frames and its table at one rate
+        (no table while the bank waits for its rate). */
     struct Waveform
     {
-        juce::HeapBlock<float> frames; // numFrames blocks of frameBlockSize
+        std::shared_ptr<const Frames> frames;
         ReferenceCountedMipMapTable::Ptr table;
     };
 
-    /** The waveforms every bank of the process shares. */
+    /** The waveforms (with tables) every bank of the process shares. Besides
+        those in use it keeps the most recently used within
+        keptWaveformBytes, so that a patch or a rate the user just left comes
+        back without a build. */
     static SharedSampleCache<Waveform>& getSharedWaveforms();
+
+    /** The decoded frames every bank of the process shares. */
+    static SharedSampleCache<Frames>& getSharedFrames();
+
+    /** The bytes of one waveform's table and of its frames. */
+    static constexpr size_t tableBytes = ReferenceCountedMipMapTable::numTableSamples * sizeof (float);
+    static constexpr size_t framesBytes = (size_t) numFrames * frameBlockSize * sizeof (float);
+
+    /** What the process keeps of waveforms, those in use included: four
+        tables, the three banks' and the one a user just left. The budget
+        is what keeps one instance well within its memory: a table is 44 MiB. */
+    static constexpr size_t keptWaveformBytes = 4 * tableBytes;
+
+    /** Until the first setSampleRate, requests load the frames (the display
+        shows the waveform) but build no table and hand the request none:
+        the sample memory of a processor, whose rate is known only when it
+        is prepared, so that nothing is built for a rate it never plays. */
+    void waitForSampleRate() noexcept { waitingForRate.store (true); }
+
+    /** Lets go of the bank's table, keeping the frames the display shows
+        (see WavetableOscillator::moveBankToRate). Under the build lock. */
+    void releaseTable();
+
+    /** The rate the bank's tables are built for now: 0 while it waits for
+        its rate (see waitForSampleRate). */
+    float getTableRate() const noexcept { return waitingForRate.load() ? 0.0f : sampleRate.load(); }
 
 private:
     SampleFileList files;
     std::atomic<float> sampleRate { 48000.0f };
+    std::atomic<bool> waitingForRate { false };
     std::array<std::atomic<bool>, numReaderFlags> readerFlags {};
 
     juce::CriticalSection buildLock;
@@ -160,13 +204,20 @@ private:
 
     juce::ListenerList<Listener> listeners;
 
-    /** Under the build lock: the waveform of that index at that rate when
-        the bank or anyone in the process still holds it. */
+    /** Under the build lock: the waveform of that index at that rate (rate
+        0: its frames alone) when the bank or anyone in the process still
+        holds it. */
     std::shared_ptr<const Waveform> findWaveformWhileLocked (int index, float rate) const;
 
-    /** The decoded frames of the file and their table at that rate; null
-        when the WAV reader refuses the file. */
-    static std::shared_ptr<const Waveform> decodeAndBuild (const juce::MemoryBlock& wavBytes, float rate);
+    /** The frames of the file (shared, decoded when nobody holds them); null
+        when the WAV reader refuses it. */
+    static std::shared_ptr<const Frames> findOrDecodeFrames (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key);
+
+    /** The decoded frames of a file. */
+    static std::shared_ptr<const Frames> decode (const juce::MemoryBlock& wavBytes);
+
+    /** The frames and their table at that rate. */
+    static std::shared_ptr<const Waveform> buildTable (std::shared_ptr<const Frames> frames, float rate);
 
     /** Tells the listeners of a new waveform (message thread). */
     void handleAsyncUpdate() override;

@@ -9,7 +9,7 @@
 
 const juce::dsp::FFT& getSharedWavetableFFT()
 {
-    static const juce::dsp::FFT fft (11);
+    static const juce::dsp::FFT fft (wavetableFFTOrder);
     return fft;
 }
 

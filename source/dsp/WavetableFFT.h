@@ -4,8 +4,13 @@
 
 #include <memory>
 
+/** The order of the wavetables' transform: 2048 points. */
+constexpr int wavetableFFTOrder = 11;
+
 /** The one 2048-point transform every wavetable shares (order 11). Built on
-    first use, thread-safely; performing it is const and needs no lock. */
+    first use, thread-safely. Performing it is const, but the framework's
+    own implementation serialises concurrent callers under a spin lock:
+    threads that transform side by side make their own. */
 const juce::dsp::FFT& getSharedWavetableFFT();
 
 /** Zeroes a frame block of 8192 floats and runs the shared real-only forward

@@ -141,7 +141,7 @@ void WavetableOscillator::loadTableWhileBankLocked (int index)
 
     // Asked for already at this rate (also when the waveform has no file):
     // nothing to do. A new rate asks again.
-    if (request.holds (index, bank.getSampleRate()))
+    if (request.holds (index, bank.getTableRate()))
         return;
 
     {
@@ -158,6 +158,23 @@ void WavetableOscillator::requestTableForRate()
     // Waveform changes that wait for the message thread are taken now: the
     // new rate's tables are built once, for the waveform the parameter holds.
     waveformListener.deliverLatestValue();
+}
+
+void WavetableOscillator::moveBankToRate (Wavetable& bank, float newSampleRate)
+{
+    const juce::ScopedLock build (bank.getBuildLock());
+
+    if (bank.getTableRate() == newSampleRate)
+        return;
+
+    for (auto* osc : BankOscillators::get().of (bank))
+    {
+        osc->request.setTable (nullptr, {}, TableRequest::noIndex, 0.0f);
+        osc->tableDirty.store (true);
+    }
+
+    bank.releaseTable();
+    bank.setSampleRate (newSampleRate);
 }
 
 void WavetableOscillator::applyPendingWaveform()

@@ -75,6 +75,15 @@ public:
         rate. */
     void requestTableForRate();
 
+    /** While no block runs: gives the bank a new rate, and every oscillator
+        of the bank lets go of its table (each is silent until it asks
+        again), as does the bank, so that the new rate's tables are not built
+        while the old ones are still held. One step under the bank's build
+        lock, so that no delivery in between builds for the old rate. The
+        process may keep the old tables for a return to that rate
+        (SharedSampleCache). */
+    static void moveBankToRate (Wavetable& bank, float newSampleRate);
+
     /** Offline render thread, before a block: a Waveform change whose
         message-thread callback has not run yet is applied now, its table
         built on the calling thread, so the block plays it. Does nothing when

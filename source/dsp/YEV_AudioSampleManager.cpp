@@ -11,6 +11,13 @@ YEV_AudioSampleManager::YEV_AudioSampleManager()
 
 YEV_AudioSampleManager::YEV_AudioSampleManager (const juce::File& archiveFile)
 {
+    // The synthesiser learns its rate when it is prepared: until then the
+    // banks load what the displays show and build no table, so a host that
+    // restores a patch before it prepares builds each table once, at its
+    // own rate, and the standalone program opens its window without them.
+    for (auto* bank : { &bankA, &bankB, &bankMod })
+        bank->waitForSampleRate();
+
     openArchive (archiveFile);
     scanBanks();
 }

@@ -17,7 +17,10 @@
     sorted without regard to case; the waveform index and the noise type are
     positions in those lists. Nothing is decoded here: a bank decodes a file
     when an oscillator first asks for it, straight from the archive into
-    memory, on the message thread (or while the voices are built).
+    memory, on the message thread (or while the voices are built). The
+    banks build no table before the synthesiser is first prepared (see
+    Wavetable::waitForSampleRate): until then they load only the frames the
+    waveform displays show.
 
     The archive stays open for those reads. A missing archive, a folder in its
     place, or an archive that cannot be read (damaged, wrong version) leaves

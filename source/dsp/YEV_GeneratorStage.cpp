@@ -131,7 +131,11 @@ void YEV_GeneratorStage::prepare (float newSampleRate, float newBlockSize)
             return false;
 
         osc.setSampleRate (newSampleRate);
-        bank.setSampleRate (newSampleRate);
+
+        // The first voice to learn the rate frees its bank's old tables for
+        // the whole bank: no block runs, and the new ones are not built
+        // beside them.
+        WavetableOscillator::moveBankToRate (bank, newSampleRate);
         osc.updatePhaseIncrement();
         osc.setGlideRate (newSampleRate);
         return true;

@@ -386,7 +386,7 @@ TEST_F (PatchLoad, ARateChangeWithWaveformChangesWaitingBuildsEachBanksTableOnce
     // at 44.1 kHz, and at 48 kHz only for a change the message thread
     // delivered before the prepare reached its bank.
     EXPECT_LE (Wavetable::getSharedWaveforms().getNumBuilds() - buildsBefore, 6);
-    EXPECT_LE (Wavetable::getSharedWaveforms().getNumLiveEntries(), 3) << "the 48 kHz tables are gone";
+    EXPECT_LE (Wavetable::getSharedWaveforms().getLiveBytes(), Wavetable::keptWaveformBytes) << "the 48 kHz tables are kept only within the budget";
 
     for (const auto& section : sections)
     {

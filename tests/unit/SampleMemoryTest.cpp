@@ -170,6 +170,19 @@ TEST_F (SampleMemory, WaveformsDecodeStraightFromTheArchive)
         { memory.getBankMod(), 0, 2, "Second" },
     };
 
+    // Until the synthesiser's prepare tells the banks their rate, a request
+    // loads what the display shows and builds no table.
+    for (const auto& c : cases)
+    {
+        TableRequest r;
+        EXPECT_EQ (requestTable (c.bank, r, c.index), nullptr) << c.name;
+        EXPECT_EQ (c.bank.getName(), c.name);
+        EXPECT_NE (c.bank.getFrameBlock (1)[Wavetable::frameSamplesOffset + 256], 0.0f) << c.name;
+    }
+
+    for (auto* bank : { &memory.getBankA(), &memory.getBankB(), &memory.getBankMod() })
+        bank->setSampleRate (48000.0f);
+
     for (const auto& c : cases)
     {
         TableRequest r;
@@ -231,16 +244,15 @@ TEST_F (SampleMemory, NoisePoolHoldsOneDecodedTypeAtATime)
     ASSERT_NE (sea, nullptr);
     EXPECT_NE (sea, white);
     EXPECT_EQ (pool.getCurrentSample(), sea);
-    EXPECT_EQ (white->getReferenceCount(), 2) << "the test and the second voice";
+    EXPECT_EQ (white->getReferenceCount(), 3) << "the test, the second voice and the samples the process keeps";
 
     EXPECT_EQ (requestNoise (pool, voice2, 3), sea);
-    EXPECT_EQ (white->getReferenceCount(), 1) << "only the test still holds the first type";
+    EXPECT_EQ (white->getReferenceCount(), 2) << "only the test and the kept samples still hold the first type";
 
-    // Going back decodes afresh.
-    const auto whiteAgain = requestNoise (pool, voice2, 0);
-    ASSERT_NE (whiteAgain, nullptr);
-    EXPECT_NE (whiteAgain, white);
-    EXPECT_EQ (whiteAgain->getNumSamples(), white->getNumSamples());
+    // Going back to a type just left finds it decoded.
+    const auto decodes = NoisePool::getSharedSamples().getNumBuilds();
+    EXPECT_EQ (requestNoise (pool, voice2, 0), white);
+    EXPECT_EQ (NoisePool::getSharedSamples().getNumBuilds(), decodes);
 }
 
 TEST_F (SampleMemory, NoiseFileProblemsFallBackAsDocumented)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -121,4 +122,87 @@ TEST (SharedSampleCache, DataLivesAsLongAsSomebodyHoldsIt)
     held.reset();
     EXPECT_EQ (cache.find (key), nullptr);
     EXPECT_EQ (cache.getNumLiveEntries(), 0);
+}
+
+namespace
+{
+/** A cache that keeps within two entries' worth, every entry 10 bytes. */
+struct KeepingCache
+{
+    static constexpr size_t entryBytes = 10;
+    Cache cache { 2 * entryBytes, [] (const Built&) { return entryBytes; } };
+
+    Cache::Ptr make (const char* text)
+    {
+        return cache.findOrBuild (keyOf (text), [] { return std::make_shared<Built>(); });
+    }
+
+    bool has (const char* text) { return cache.find (keyOf (text)) != nullptr; }
+};
+} // namespace
+
+TEST (SharedSampleCache, KeepsTheMostRecentlyUsedWithinItsBudget)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (KeepingCache&)> steps;
+        std::vector<const char*> kept, gone;
+    };
+
+    const Case cases[] = {
+        { "nobody holds them: the last two used stay",
+          [] (KeepingCache& c) { c.make ("a"); c.make ("b"); c.make ("c"); },
+          { "b", "c" }, { "a" } },
+        { "a use counts as recent",
+          [] (KeepingCache& c) { c.make ("a"); c.make ("b"); c.has ("a"); c.make ("c"); },
+          { "a", "c" }, { "b" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        KeepingCache keeping;
+        c.steps (keeping);
+
+        // Asked in an order that does not move the answers: gone ones first.
+        for (const auto* text : c.gone)
+            EXPECT_FALSE (keeping.has (text)) << c.what << ": " << text;
+
+        for (const auto* text : c.kept)
+            EXPECT_TRUE (keeping.has (text)) << c.what << ": " << text;
+
+        EXPECT_LE (keeping.cache.getLiveBytes(), 2 * KeepingCache::entryBytes) << c.what;
+    }
+}
+
+TEST (SharedSampleCache, DataInUseIsNeverDroppedAndCountsAgainstTheBudget)
+{
+    KeepingCache keeping;
+    const auto inUse = keeping.make ("playing");
+    keeping.make ("b");
+    keeping.make ("c");
+    keeping.make ("d");
+
+    EXPECT_TRUE (keeping.has ("playing")) << "still held by its player";
+    EXPECT_TRUE (keeping.has ("d"));
+    EXPECT_FALSE (keeping.has ("c")) << "the budget has room for one more beside the one in use";
+    EXPECT_LE (keeping.cache.getLiveBytes(), 2 * KeepingCache::entryBytes);
+}
+
+TEST (SharedSampleCache, ARunningBuildMakesRoomBeforeItsDataExists)
+{
+    // Kept data is let go when a build starts, not after it: the new data
+    // and the kept data never stand together beyond the budget.
+    KeepingCache keeping;
+    keeping.make ("a");
+    keeping.make ("b");
+
+    HeldBuild build;
+    auto running = std::async (std::launch::async, [&] { return keeping.cache.findOrBuild (keyOf ("c"), [&] { return build(); }); });
+    build.started.get_future().wait();
+
+    EXPECT_EQ (keeping.cache.getNumKeptEntries(), 1) << "one entry's room made for the build";
+    build.release.set_value();
+    EXPECT_NE (running.get(), nullptr);
+    EXPECT_LE (keeping.cache.getLiveBytes(), 2 * KeepingCache::entryBytes);
 }

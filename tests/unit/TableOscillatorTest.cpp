@@ -8,6 +8,7 @@
 #include "dsp/ModulationOscillator.h"
 #include "dsp/Wavetable.h"
 #include "dsp/WavetableOscillator.h"
+#include "dsp/YEV_GeneratorStage.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
 #include "support/AudioMeasure.h"
@@ -830,4 +831,37 @@ TEST_F (TableOscillatorTest, StandingReadsEqualSingleStepsAndAreRefusedWhenALook
 
     standing->endChunk();
     single->endChunk();
+}
+
+TEST_F (TableOscillatorTest, APrepareAtANewRateBuildsItsTablesWithoutTheOldOnesHeld)
+{
+    // A bank of its own (bytes no other test builds), played by a whole
+    // generator stage, as a voice prepares it.
+    MemoryBank own ({ "OSCA/001 Half Saw.wav" }, { { "OSCA/001 Half Saw.wav", bankFile ([] (int i) { return 0.5f * sawCycle (i); }) } });
+    NoisePool noise;
+    YEV_GeneratorStage stage (parameters().getValueTreeState(), parameters(), 0, own.bank, own.bank, own.bank, noise);
+    stage.prepare ((float) rate, 64.0f);
+
+    const auto old = stage.getOscA().getTable();
+    ASSERT_NE (old, nullptr);
+    Wavetable::getSharedWaveforms().releaseKept();
+
+    // Whoever still holds the old table when the new rate's file is read.
+    int oldHoldersAtBuild = -1;
+    own.bank.setFileReader ([&] (const juce::String& name) {
+        oldHoldersAtBuild = old->getReferenceCount();
+        return own.files[name];
+    });
+
+    stage.prepare (44100.0f, 64.0f);
+
+    EXPECT_EQ (oldHoldersAtBuild, 1) << "only the test held the old table while the new one was built";
+
+    for (auto* osc : { &stage.getOscA(), &stage.getOscB(), static_cast<WavetableOscillator*> (&stage.getModOsc()) })
+    {
+        EXPECT_NE (osc->getTable(), nullptr);
+        EXPECT_NE (osc->getTable(), old);
+    }
+
+    EXPECT_EQ (own.bank.getCurrentTable(), stage.getOscA().getTable());
 }

@@ -324,7 +324,7 @@ TEST (WavetableBank, RepeatedRequestsShareOneTableAndDecodeOnce)
     EXPECT_EQ (table->getReferenceCount(), 3) << "held by the test and the second request only (its table and the waveform it keeps)";
 
     EXPECT_EQ (request (memory.bank, second, 1), replaced);
-    EXPECT_EQ (table->getReferenceCount(), 1) << "the last holder is the test";
+    EXPECT_EQ (table->getReferenceCount(), 2) << "the last holders are the test and the waveforms the process keeps";
     EXPECT_EQ (memory.reads, 2);
 
     memory.bank.removeListener (&listener);
@@ -580,4 +580,29 @@ TEST (WavetableBank, AudioThreadNeverReadsAReplacedTable)
 
     EXPECT_TRUE (interleaved) << "the reader stopped reading";
     EXPECT_EQ (bad.load(), 0);
+}
+
+TEST (WavetableBank, ABankWaitingForItsRateLoadsTheDisplayAndBuildsNoTableUntilItHasOne)
+{
+    // A harmonic no other test uses, so that no table of it is kept from before.
+    MemoryBank memory;
+    memory.add ("OSCA/001 Forty One.wav", bankFile ([] (int, int i) { return harmonic (41, i, 0.37f); }));
+    memory.bank.waitForSampleRate();
+    const auto buildsBefore = Wavetable::getSharedWaveforms().getNumBuilds();
+    const auto decodesBefore = Wavetable::getSharedFrames().getNumBuilds();
+
+    TableRequest r;
+    EXPECT_EQ (request (memory.bank, r, 0), nullptr) << "no table before the rate is known";
+    EXPECT_EQ (memory.bank.getCurrentIndex(), 0);
+    EXPECT_EQ (memory.bank.getName(), "Forty One");
+    const auto* shown = memory.bank.getFrameBlock (5) + Wavetable::frameSamplesOffset;
+    EXPECT_NEAR (shown[frameSize / 4 / 41], harmonic (41, frameSize / 4 / 41, 0.37f), 1.0e-6f) << "the display shows the frames";
+    EXPECT_EQ (Wavetable::getSharedWaveforms().getNumBuilds(), buildsBefore);
+
+    memory.bank.setSampleRate (44100.0f);
+    const auto table = request (memory.bank, r, 0);
+    ASSERT_NE (table, nullptr);
+    EXPECT_EQ (Wavetable::getSharedWaveforms().getNumBuilds(), buildsBefore + 1) << "one table, at the rate given";
+    EXPECT_EQ (Wavetable::getSharedFrames().getNumBuilds(), decodesBefore + 1) << "the frames are decoded once";
+    EXPECT_EQ (highestHarmonic (table->getTable (0, 5), 0.01f), 41);
 }
