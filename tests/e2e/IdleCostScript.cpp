@@ -212,7 +212,7 @@ void IdleCostScript::report (const char* what, const CpuTime& from, const CpuTim
     std::cout << std::endl;
 
     // Wake-ups do not depend on the machine's load the way CPU time does.
-    const auto perSecond = [wall] (juce::int64 wakes) { return juce::String ((double) wakes / wall, 0); };
+    const auto perSecond = [wall] (juce::int64 wakes) { return juce::String (juce::roundToInt ((double) wakes / wall)); };
     std::cout << "idle-cost:   wake-ups per second: message thread " << perSecond (to.messageWakes - from.messageWakes);
 
     for (const auto& [thread, wakes] : to.threadWakes)
