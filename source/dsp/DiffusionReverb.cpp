@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -123,7 +124,14 @@ void DiffusionReverb::setDiffusion (float x) noexcept
 
 void DiffusionReverb::reset() noexcept
 {
-    std::fill (memories.begin(), memories.end(), 0.0);
+    if (std::exchange (memoryHeld, false))
+    {
+        const std::array<SpareMemory<double>::Range, 1> whole { { { 0, memories.size() } } };
+
+        if (! memories.swapInClean (whole))
+            std::fill (memories.data(), memories.data() + memories.size(), 0.0);
+    }
+
     feedback.fill (0.0);
     feedbackSmooth.fill (0.0);
     steps.fill (0.0);
@@ -407,6 +415,9 @@ void DiffusionReverb::processLanes (const std::array<DiffusionReverb*, (size_t) 
     // A pair comes from processPair, which has clamped both cycles and found
     // them equal.
     const auto stepEvery = reverbs[0]->clampCycle();
+
+    for (auto* reverb : reverbs)
+        reverb->memoryHeld = true;
 
     std::array<double, lanes> regen {}, lowpass {}, keepLowpass {}, keep {}, smooth {}, driftGain {}, wet {}, dry {};
 

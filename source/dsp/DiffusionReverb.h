@@ -18,6 +18,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "dsp/Random15.h"
+#include "dsp/SpareMemory.h"
 
 namespace plugin::dsp
 {
@@ -42,7 +43,7 @@ class DiffusionReverb
 public:
     static constexpr int numLines = 12;
 
-    DiffusionReverb() = default;
+    DiffusionReverb() { memories.allocate ((size_t) totalCapacity); }
 
     /** Stores the rate and clears everything. */
     void setSampleRate (float newSampleRate) noexcept;
@@ -77,6 +78,9 @@ public:
         for the straight stretches. */
     void setStepsChecked (bool checked) noexcept { stepsChecked = checked; }
 
+    /** Wipes up to budget values of the memory a clear let go. */
+    size_t clearSpare (size_t budget) noexcept { return memories.clearSpare (budget); }
+
     /** Seeds the generator that picks the dither's starting state. */
     void setRandomSeed (std::uint32_t seed) noexcept { random.setSeed (seed); }
 
@@ -109,7 +113,10 @@ private:
     float mix = 0.0f;
     double inputFilter = 0.0;
     double outputFilter = 0.0;
-    std::array<double, totalCapacity> memories {};
+    // The lines' memory, handed over at a clear (see SpareMemory), and
+    // whether the network has run since it was last clear.
+    SpareMemory<double> memories;
+    bool memoryHeld = false;
     std::array<double, 4> feedback {};
     std::array<double, 4> feedbackSmooth {};
     std::array<double, 5> steps {};

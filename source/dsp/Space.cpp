@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "dsp/MonoStreamBinding.h"
 #include "dsp/Silence.h"
@@ -32,7 +33,8 @@ enum Stream
 void Space::GrainEngine::prepare (float bufferLength, Random15& random)
 {
     size = juce::jmax (4, (int) bufferLength);
-    buffer = std::make_unique<float[]> ((size_t) (size + guards)); // zeroed
+    buffer.allocate ((size_t) (size + guards)); // zeroed
+    written = false;
     fadeLength = juce::jmax (1, (int) (bufferLength * 0.02f));
     fadeScale = 1.0f / (float) fadeLength;
 
@@ -53,8 +55,7 @@ void Space::GrainEngine::prepare (float bufferLength, Random15& random)
 
 void Space::GrainEngine::clear() noexcept
 {
-    if (buffer != nullptr)
-        std::memset (buffer.get(), 0, sizeof (float) * (size_t) (size + guards));
+    clearRecording();
 
     writeIndex = 0;
     phase.fill (0.0f);
@@ -64,16 +65,17 @@ void Space::GrainEngine::clear() noexcept
 void Space::GrainEngine::process (const float* input, int grainCount, float grainSize, bool reverse, float feedback,
                                   float* output, int start, int length) noexcept
 {
-    if (buffer == nullptr)
+    if (buffer.size() == 0)
         return;
 
     catchUp();
+    written = true;
 
     const auto numGrains = juce::jlimit (0, maxGrains, grainCount);
     setGrainLengths (numGrains, grainSize);
 
     plugin::dsp::grainLanes::Grains grains;
-    grains.recording = buffer.get() + plugin::dsp::grainLanes::guardBefore;
+    grains.recording = buffer.data() + plugin::dsp::grainLanes::guardBefore;
     grains.size = size;
     grains.writeIndex = &writeIndex;
     grains.phase = phase.data();
@@ -103,23 +105,29 @@ void Space::GrainEngine::advancePhase (size_t g, float step) noexcept
 
 void Space::GrainEngine::clearRecording() noexcept
 {
-    if (buffer != nullptr)
-        std::memset (buffer.get(), 0, sizeof (float) * (size_t) (size + guards));
+    // Only a recording that has taken sound since its last clear holds any.
+    if (! std::exchange (written, false))
+        return;
+
+    const std::array<plugin::dsp::SpareMemory<float>::Range, 1> whole { { { 0, buffer.size() } } };
+
+    if (! buffer.swapInClean (whole))
+        std::fill (buffer.data(), buffer.data() + buffer.size(), 0.0f);
 }
 
 float Space::GrainEngine::recordingPeak() const noexcept
 {
-    if (buffer == nullptr)
+    if (buffer.size() == 0)
         return 0.0f;
 
     const auto range = juce::FloatVectorOperations::findMinAndMax (
-        buffer.get() + plugin::dsp::grainLanes::guardBefore, size);
+        buffer.data() + plugin::dsp::grainLanes::guardBefore, size);
     return std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
 }
 
 void Space::GrainEngine::skipSilence (int grainCount, float grainSize, bool reverse, int length) noexcept
 {
-    if (buffer == nullptr)
+    if (buffer.size() == 0)
         return;
 
     const auto numGrains = juce::jlimit (0, maxGrains, grainCount);
@@ -495,6 +503,19 @@ void Space::skipSilence (int numChannels, int length) noexcept
     }
 
     swirl.skipSilence (length);
+}
+
+size_t Space::clearSpare (size_t budget) noexcept
+{
+    size_t done = 0;
+
+    for (auto& engine : grainEngines)
+        done += sizeof (float) * engine.clearSpare ((budget - done) / sizeof (float));
+
+    for (auto& reverb : reverbs)
+        done += sizeof (double) * reverb.clearSpare ((budget - done) / sizeof (double));
+
+    return done;
 }
 
 void Space::reset() noexcept

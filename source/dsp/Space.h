@@ -32,6 +32,7 @@
 #include "dsp/DiffusionReverb.h"
 #include "dsp/GrainLanes.h"
 #include "dsp/Random15.h"
+#include "dsp/SpareMemory.h"
 #include "dsp/TptOnePole.h"
 #include "modulation/Basic_LFO.h"
 #include "modulation/Wavetables.h"
@@ -57,6 +58,8 @@ public:
         void clear() noexcept;
         /** Clears the recording only: the grains keep their phases. */
         void clearRecording() noexcept;
+        /** Wipes up to budget samples of the recording a clear let go. */
+        size_t clearSpare (size_t budget) noexcept { return buffer.clearSpare (budget); }
         /** The largest magnitude in the recording. */
         float recordingPeak() const noexcept;
         /** What process does with a silent input and a silent recording:
@@ -88,8 +91,10 @@ public:
         /** Moves the write position and the phases over the counted silence. */
         void catchUp() noexcept;
 
-        /** The recording with its guards around it (see GrainLanes.h). */
-        std::unique_ptr<float[]> buffer;
+        /** The recording with its guards around it (see GrainLanes.h), and
+            whether it has taken sound since it was last clear. */
+        plugin::dsp::SpareMemory<float> buffer;
+        bool written = false;
         static constexpr int guards = plugin::dsp::grainLanes::guardBefore + plugin::dsp::grainLanes::guardAfter;
         int size = 0;
         int writeIndex = 0;
@@ -164,7 +169,15 @@ public:
     void prepare (float newSampleRate);
     void updateControls (int chunkStart) noexcept;
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
+
+    /** Clears every tail. The recordings' and the reverbs' memory is
+        handed over rather than wiped; clearSpare wipes what it held, a
+        piece at a time. */
     void reset() noexcept;
+
+    /** Wipes up to budget bytes of the memory clears let go; returns the
+        bytes wiped. */
+    size_t clearSpare (size_t budget) noexcept;
 
     /** Sizes the wet and swirl buffers for the largest sub-block (while no
         block runs). */

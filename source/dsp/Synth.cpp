@@ -74,6 +74,12 @@ Synth::Synth (::PatchManager& patchManagerToUse,
 Synth::~Synth()
 {
     noteInstrument.removeListener (this);
+
+    // The voices' oscillators leave their banks (taking the banks' locks)
+    // when they go. The base class would delete them only after this
+    // class's members, the banks among them, are gone, so they go first,
+    // while everything they hold on to is whole.
+    clearVoices();
 }
 
 //==============================================================================
@@ -206,9 +212,12 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
 
     updateFromParameters();
 
-    // The patch's volume from its first note, as in a new instance.
     if (newPatch)
+    {
+        // The patch's volume from its first note, as in a new instance.
         masterGain.reset();
+        restartHeldThroughChange();
+    }
 
     dispatchingMidi = true;
     renderNextBlock (buffer, midi, 0, numSamples);
@@ -227,6 +236,59 @@ void Synth::cutReleasedVoices()
     for (auto* voice : voiceList)
         if (voice->isActive() && voice->getCurrentlyPlayingNote().keyState == juce::MPENote::off)
             voice->noteStopped (false);
+}
+
+void Synth::cutVoicesForPatchChange()
+{
+    const juce::ScopedLock sl (voicesLock);
+    numHeldThroughChange = 0;
+
+    for (auto* voice : voiceList)
+    {
+        if (! voice->isActive())
+            continue;
+
+        const auto note = voice->getCurrentlyPlayingNote();
+        const auto end = heldThroughChange.begin() + numHeldThroughChange;
+        const bool listed = std::any_of (heldThroughChange.begin(), end, [&note] (const juce::MPENote& n) { return n.noteID == note.noteID; });
+
+        if (note.isValid() && note.keyState != juce::MPENote::off && ! listed)
+            heldThroughChange[(size_t) numHeldThroughChange++] = note;
+
+        voice->noteStopped (false);
+    }
+}
+
+void Synth::restartHeldThroughChange()
+{
+    const auto* listed = heldThroughChange.begin();
+    const auto* listedEnd = listed + std::exchange (numHeldThroughChange, 0);
+
+    if (listed == listedEnd)
+        return;
+
+    const juce::ScopedLock sl (voicesLock);
+
+    // In the order the keys went down; gone with a change of mode or voice
+    // count, and in mono, legato and unison only the newest sounds.
+    for (size_t i = 0; i < heldNotes.size(); ++i)
+    {
+        const auto note = heldNotes[i];
+        const bool sounded = std::any_of (listed, listedEnd, [&note] (const juce::MPENote& n) { return n.noteID == note.noteID; });
+
+        if (! sounded || ((voiceMode != polyMode || unison) && i + 1 != heldNotes.size()))
+            continue;
+
+        // The new patch's note from silence, envelopes and all, as when
+        // the key is struck.
+        for (auto* voice : voiceList)
+            voice->startNextNoteWhole (true);
+
+        startNote (note);
+    }
+
+    for (auto* voice : voiceList)
+        voice->startNextNoteWhole (false);
 }
 
 void Synth::renderFadingVoices (juce::AudioBuffer<float>& buffer, int numSamples)

@@ -17,7 +17,10 @@
     processor in the block that takes the patch (takeAppliedPatch) and
     serviced at the start of the next sub-block: released voices are cut
     (a mono note then starts on a free voice rather than wait for that
-    fade), the silent ones forget their oscillator phases and the note they
+    fade), the keys held through the change start again as the new
+    patch's notes while the old patch's voices fade out (rendered ahead
+    with its own settings, so no held voice meets the new settings in
+    mid-sound), the silent ones forget their oscillator phases and the note they
     would glide from, and the master gain stands at once at the patch's
     level.
 
@@ -173,6 +176,14 @@ public:
         start their cut fade. */
     void cutReleasedVoices();
 
+    /** Audio thread, when a patch is taken and before its parameters land:
+        every sounding voice starts its cut fade, to be rendered ahead with
+        the old patch's settings (renderFadingVoices), and the notes of the
+        keys still held are kept to start again as the new patch's notes
+        in the sub-block that takes it, once its settings stand (unless a
+        change of voice mode, voice count or arpeggiator lets them go). */
+    void cutVoicesForPatchChange();
+
     /** Audio thread, before a taken patch's parameters land: renders the
         next numSamples of the voices that fade out (and only those) into
         samples 0 .. n - 1 of buffer, with the master gain, from the
@@ -263,6 +274,12 @@ private:
     std::array<int, 16> channelPressure {};
     std::array<int, 16> channelPitchBend {};
     std::array<int, 16> channelTimbre {};
+
+    /** The held notes cutVoicesForPatchChange let go, oldest first, to be
+        started again in the new patch. */
+    std::array<juce::MPENote, 16> heldThroughChange {};
+    int numHeldThroughChange = 0;
+    void restartHeldThroughChange();
 
     /** The alternating pan position of this synthesiser's voices. */
     bool alternatePanToggle = true;

@@ -408,6 +408,16 @@ float Time::runTapsInLanes (juce::AudioBuffer<float>& buffer, int numChannels, i
     return tapPeak;
 }
 
+size_t Time::clearSpare (size_t budget) noexcept
+{
+    size_t done = 0;
+
+    for (auto& line : delayLines)
+        done += sizeof (float) * line.clearSpare ((budget - done) / sizeof (float));
+
+    return done;
+}
+
 void Time::reset() noexcept
 {
     wetBuffer.clear();

@@ -61,7 +61,14 @@ public:
     void prepare (float newSampleRate);
     void updateControls (int chunkStart) noexcept;
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept;
+
+    /** Clears every echo. The lines' memory is handed over rather than
+        wiped; clearSpare wipes what it held, a piece at a time. */
     void reset() noexcept;
+
+    /** Wipes up to budget bytes of the memory clears let go; returns the
+        bytes wiped. */
+    size_t clearSpare (size_t budget) noexcept;
 
     /** The next updateControls sets the delay times to their targets at
         once instead of gliding there (after a clear for another patch:

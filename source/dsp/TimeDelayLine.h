@@ -11,11 +11,19 @@
     arithmetic as the framework's Lagrange delay line that Time used before,
     inlined into Time's loop.
 
+    A clear hands the memory over rather than wiping it (SpareMemory): only
+    the slots the positions passed since the last clear hold anything, and
+    those are wiped over the sub-blocks that follow (clearSpare), or at
+    once when the spare is still being wiped.
+
     prepare allocates (while no block runs); everything else is audio-thread
     work without allocation. */
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
+
+#include "dsp/SpareMemory.h"
 
 class TimeDelayLine
 {
@@ -34,15 +42,38 @@ public:
     void prepare (int maximumDelay)
     {
         length = maximumDelay + 1 < 4 ? 4 : maximumDelay + 1;
-        memory.assign ((size_t) length * 2, 0.0f);
-        reset();
+        memory.allocate ((size_t) length * 2);
+        positions[0] = positions[1] = 0;
+        passed[0] = passed[1] = 0;
     }
 
+    /** Clears both channels: from here on the line echoes silence. */
     void reset() noexcept
     {
-        std::fill (memory.begin(), memory.end(), 0.0f);
+        // Each channel's slots passed since the last clear: the run from
+        // the slot after its position on, wrapping round the end.
+        std::array<plugin::dsp::SpareMemory<float>::Range, 4> written {};
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto base = (size_t) c * (size_t) length;
+            const auto first = positions[c] + 1 == length ? 0 : positions[c] + 1;
+            const auto inside = std::min (passed[c], length - first);
+            written[(size_t) (2 * c)] = { base + (size_t) first, base + (size_t) (first + inside) };
+            written[(size_t) (2 * c + 1)] = { base, base + (size_t) (passed[c] - inside) };
+        }
+
+        if (! memory.swapInClean (written))
+            for (const auto& range : written)
+                std::fill (memory.data() + range.from, memory.data() + range.to, 0.0f);
+
         positions[0] = positions[1] = 0;
+        passed[0] = passed[1] = 0;
     }
+
+    /** Wipes up to budget samples of the memory a clear let go; returns
+        how many it wiped. */
+    size_t clearSpare (size_t budget) noexcept { return memory.clearSpare (budget); }
 
     int getMaximumDelay() const noexcept { return length - 1; }
 
@@ -101,6 +132,7 @@ public:
         auto* samples = memory.data() + (size_t) c * (size_t) length;
         auto& position = positions[c];
         samples[position] = x;
+        passed[c] += passed[c] < length ? 1 : 0;
 
         // Past the end the read starts over from the beginning.
         auto first = position + whole;
@@ -163,12 +195,16 @@ public:
     void skipWritten (int c, int numSamples) noexcept
     {
         auto& position = positions[c];
+        passed[c] = std::min (length, passed[c] + numSamples);
         position -= numSamples;
         position = position < 0 ? position + length : position;
     }
 
 private:
-    std::vector<float> memory;
+    plugin::dsp::SpareMemory<float> memory;
     int length = 4;
     int positions[2] {};
+
+    // Each channel's slots passed since the memory was last clear, at most its length.
+    int passed[2] {};
 };

@@ -230,7 +230,7 @@ void Voice::beginNote() noexcept
 
     const bool otherNotesHeld = heldNotes != nullptr && heldNotes->size() > 1;
 
-    if (! (legato && otherNotesHeld))
+    if (! (legato && otherNotesHeld) || start.whole)
     {
         modulators->noteStarted (voiceIndex, noteNumber, velocity);
 

@@ -145,8 +145,13 @@ public:
         that waits for a fade starts with the next sub-block instead. */
     void setNextNoteStart (bool afterSilence, int startSample, int subBlockLength) noexcept
     {
-        nextStart = { afterSilence, startSample, subBlockLength };
+        nextStart = { afterSilence, startSample, subBlockLength, nextStart.whole };
     }
+
+    /** Whether the next noteStarted starts the note whole, envelopes and
+        sources too, even in legato with other keys held: a held key that a
+        new patch takes over from silence. */
+    void startNextNoteWhole (bool whole) noexcept { nextStart.whole = whole; }
 
     /** A patch was loaded: the oscillators start over where a new
         instance's start, at once when the voice is silent, else as soon as
@@ -264,6 +269,7 @@ private:
         bool afterSilence = false;
         int sample = -1;
         int subBlockLength = 0;
+        bool whole = false;
     };
 
     NoteStart nextStart;

@@ -67,6 +67,8 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
     if (numChannels <= 0)
         return;
 
+    clearSpareMemory();
+
     // The scratch buffers hold one sub-block; a longer block (never sent by
     // the processor) is taken in segments that read the first controls again.
     for (int offset = 0; offset < numSamples; offset += maximumBlockSize)
@@ -247,8 +249,14 @@ void YEV_EffectsStage::clearTails() noexcept
     switchesSettled = false;
 }
 
-void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples,
-                                              bool fadeBackIn) noexcept
+void YEV_EffectsStage::clearSpareMemory() noexcept
+{
+    // The small memories first: they are the ones a quick second clear needs.
+    const auto done = space.clearSpare (spareBytesPerSubBlock);
+    time.clearSpare (spareBytesPerSubBlock - done);
+}
+
+void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples) noexcept
 {
     fadeOutAndReset();
     process (tail, numChannels, numSamples);
@@ -257,10 +265,6 @@ void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, in
     if (isClearingOut())
         clearTails();
 
-    if (fadeBackIn)
-        clearFade.moveTo (1.0f);
-    else
-        clearFade.jumpTo (1.0f);
-
+    clearFade.jumpTo (1.0f);
     time.landDelayTimes();
 }

@@ -8,6 +8,10 @@
     Time and Space; Time always precedes Space. Controls are read once per
     32-sample chunk from the parameters' mono streams.
 
+    A clear costs the audio thread no wipe of the effects' memories (about
+    9 MB): each hands its memory over for a clean spare, and the one it let
+    go is wiped a piece at a time over the sub-blocks that follow.
+
     Nothing the effects do changes the sound in one sample. An effect
     switched on fades in; one switched off fades out over a few
     milliseconds, and then its memory is cleared, so it keeps no tail and
@@ -59,6 +63,10 @@ public:
         fades in or out as long. */
     static constexpr double clearFadeSeconds = SwitchCrossfade::defaultSeconds;
 
+    /** How much of the memory that clears let go is wiped per sub-block:
+        Time's whole memory in about 80 ms at 48 kHz. */
+    static constexpr size_t spareBytesPerSubBlock = 128 * 1024;
+
     void prepare (float sampleRate);
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
 
@@ -73,11 +81,10 @@ public:
         tail (the old patch's voices fading out) in place while the
         effects' part of the sound fades out with the settings it was made
         with, then clears every tail. The new patch's effects start at once
-        from the next block, or fade in when something goes on sounding
-        into them (fadeBackIn); the echo's delay times stand at the new
-        patch's values rather than glide there. tail is at least as long
-        as the clear fade. */
-    void fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples, bool fadeBackIn) noexcept;
+        from the next block, when its notes start; the echo's delay times
+        stand at the new patch's values rather than glide there. tail is at
+        least as long as the clear fade. */
+    void fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples) noexcept;
 
     Colour& getColour() noexcept { return colour; }
     Time& getTime() noexcept { return time; }
@@ -104,6 +111,7 @@ private:
                         Run&& run, Clear&& clear) noexcept;
 
     void clearTails() noexcept;
+    void clearSpareMemory() noexcept;
     bool isClearingOut() const noexcept { return clearFade.getTarget() == 0.0f; }
 
     plugin::Parameters& parameters;

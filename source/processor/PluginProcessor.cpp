@@ -282,15 +282,17 @@ void PluginProcessor::renderOutgoingPatch() noexcept
     // The old patch's voices fade out and its effects fade to their input,
     // rendered ahead with the modulation running on and the controls
     // standing where the old patch left them (no parameter update runs).
-    // Only a voice that fades moves the modulation on: with none, the new
-    // patch's sources start where they would have without a change.
-    synth.cutReleasedVoices();
+    // Every voice fades, held or not: a held key is taken by the new patch
+    // from its first sample, as a note struck there, rather than meet the
+    // new settings in mid-sound. Only a voice that fades moves the
+    // modulation on: with none, the new patch's sources start where they
+    // would have without a change.
+    synth.cutVoicesForPatchChange();
     outgoingScratch.clear();
 
     const auto& voices = synth.getVoiceList();
-    const auto anyVoice = [&voices] (auto&& predicate) { return std::any_of (voices.begin(), voices.end(), predicate); };
 
-    if (anyVoice ([] (const auto* voice) { return voice->isActive() && voice->isFadingOut(); }))
+    if (std::any_of (voices.begin(), voices.end(), [] (const auto* voice) { return voice->isActive() && voice->isFadingOut(); }))
     {
         for (int pos = 0; pos < length;)
         {
@@ -303,11 +305,8 @@ void PluginProcessor::renderOutgoingPatch() noexcept
         }
     }
 
-    // A key held through the load goes on sounding into effects that are
-    // empty now: they fade in over it. Otherwise nothing sounds into them
-    // and the new patch's effects start at once.
-    const bool somethingSounds = anyVoice ([] (const auto* voice) { return voice->isActive(); });
-    effectsStage.fadeOutForPatchChange (outgoingScratch, numChannels, length, somethingSounds);
+    // Nothing sounds into the new patch's effects yet: they start at once.
+    effectsStage.fadeOutForPatchChange (outgoingScratch, numChannels, length);
 
     for (int c = 0; c < numChannels; ++c)
         outgoingTail.addFrom (c, 0, outgoingScratch, c, 0, length);

@@ -36,6 +36,8 @@
     the members' callbacks runs meanwhile, none runs for a member not built
     yet or being destroyed, and the holder does the message thread's part
     of the work in place. The audio thread never waits for either.
+    Teardown runs under the same hold and takes the voices down first,
+    while the banks and parameters their oscillators leave are still whole.
 */
 
 #include <atomic>
@@ -188,9 +190,10 @@ private:
     void handOverAppliedPatch();
 
     /** Audio thread, when it takes an applied patch and before the
-        patch's parameters land: the old patch's fade-out (its released
-        voices' cut and its effects' clear), rendered ahead into the
-        outgoing tail with the settings it was made with. */
+        patch's parameters land: the old patch's fade-out (every voice's
+        cut, held or released, and its effects' clear), rendered ahead into
+        the outgoing tail with the settings it was made with; the keys still
+        held start again as the new patch's notes in its first sub-block. */
     void renderOutgoingPatch() noexcept;
 
     /** Audio thread: adds the next numSamples of the outgoing tail to the

@@ -59,6 +59,12 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSam
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSamples,
                                  const std::vector<int>& blockSizes, juce::MidiBuffer midi)
 {
+    return render (instance, numSamples, blockSizes, std::move (midi), [] (const std::function<void()>& block) { block(); });
+}
+
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSamples,
+                                 const std::vector<int>& blockSizes, juce::MidiBuffer midi, const BlockRunner& runBlock)
+{
     const auto largest = *std::max_element (blockSizes.begin(), blockSizes.end());
     juce::AudioBuffer<float> out (2, numSamples);
     juce::AudioBuffer<float> block (2, largest);
@@ -78,7 +84,7 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSam
             if (event.samplePosition >= pos && event.samplePosition < pos + n)
                 blockMidi.addEvent (event.data, event.numBytes, event.samplePosition - pos);
 
-        instance.processBlock (block, blockMidi);
+        runBlock ([&] { instance.processBlock (block, blockMidi); });
 
         for (int c = 0; c < 2; ++c)
             out.copyFrom (c, pos, block, c, 0, n);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,6 +42,14 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSam
     cut into each block at its own positions. */
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSamples,
                                  const std::vector<int>& blockSizes, juce::MidiBuffer midi = {});
+
+/** Makes one block's processBlock call: a host that renders each block on
+    whichever of its render threads is free runs it there. */
+using BlockRunner = std::function<void (const std::function<void()>& processOneBlock)>;
+
+/** render, each block's call made through runBlock. */
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, int numSamples,
+                                 const std::vector<int>& blockSizes, juce::MidiBuffer midi, const BlockRunner& runBlock);
 
 /** JUCE's VST3 host keeps a plug-in's state as XML "VST3PluginState" with
     the component's own bytes in base64 under "IComponent". */

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "HostTestSupport.h"
@@ -409,4 +410,72 @@ TEST_F (HostPatchChange, AnOfflineRenderStartedStraightAfterARestoreOrAPreparePl
         EXPECT_NEAR (heard.centroidHz, expected.centroidHz, 0.05 * expected.centroidHz)
             << "heard " << heard << "; expected " << expected;
     }
+}
+
+TEST_F (HostPatchChange, ABounceOnTheHostsRenderThreadsPlaysTheSavedPatchFromItsFirstNote)
+{
+    // A project exporter the way Ardour runs one: it makes the instance and
+    // a duplicate on a track that is switched off, prepares both, gives
+    // them the state the plug-in saved with "Plain Saw" chosen, plays a few
+    // real-time blocks while the session comes up, then bounces with every
+    // block marked offline, each block on whichever of its render threads
+    // is free, never on the thread that restored and with no message loop
+    // turning in the host. The first note of the bounce is the patch's own,
+    // in every one of 20 runs.
+    static constexpr int hostBlock = 1024;
+    const auto& expected = reference ("Plain Saw", 57);
+
+    juce::MemoryBlock saved;
+    {
+        auto chooser = newInstance();
+        ASSERT_NE (chooser, nullptr);
+        restore (*chooser, "Plain Saw");
+        play (*chooser, block);
+        chooser->getStateInformation (saved);
+    }
+
+    // A pool of render threads: each block on a new one.
+    const auto onAnotherThread = [] (const std::function<void()>& processOneBlock)
+    {
+        std::thread renderer (processOneBlock);
+        renderer.join();
+    };
+
+    const auto renderOnThreads = [&onAnotherThread] (juce::AudioPluginInstance& instance, int numSamples, juce::MidiBuffer midi)
+    {
+        return render (instance, numSamples, { hostBlock }, std::move (midi), onAnotherThread);
+    };
+
+    int silent = 0;
+
+    for (int run = 0; run < 20; ++run)
+    {
+        SCOPED_TRACE ("run " + juce::String (run + 1));
+
+        auto instance = createInstance (*description, rate, hostBlock);
+        auto switchedOff = createInstance (*description, rate, hostBlock);
+        ASSERT_NE (instance, nullptr);
+        ASSERT_NE (switchedOff, nullptr);
+
+        for (auto* each : { instance.get(), switchedOff.get() })
+        {
+            each->prepareToPlay (rate, hostBlock);
+            each->setStateInformation (saved.getData(), (int) saved.getSize());
+        }
+
+        renderOnThreads (*instance, 4 * hostBlock, {});
+        instance->setNonRealtime (true);
+
+        const auto out = renderOnThreads (*instance, 2 * ms100, noteAt (57, 0));
+        const auto heard = measureNote (out, 0, expected.pitchHz);
+
+        if (yev::test::peak (out.getReadPointer (0), out.getNumSamples()) == 0.0f)
+            ++silent;
+
+        EXPECT_NEAR (heard.levelDb, expected.levelDb, 0.5) << "heard " << heard << "; expected " << expected;
+        EXPECT_NEAR (yev::test::centsBetween (heard.pitchHz, expected.pitchHz), 0.0, 1.0)
+            << "heard " << heard << "; expected " << expected;
+    }
+
+    EXPECT_EQ (silent, 0) << "bounces of exact silence, of 20";
 }

@@ -91,17 +91,32 @@ TEST_F (HostStateRoundTrip, ChildRestoresAndPlays)
         saved->getStateInformation (state);
     }
 
-    // Reopened: a fresh instance, running, is given the state and a note.
-    auto instance = createInstance (*description, rate, block);
-    ASSERT_NE (instance, nullptr);
-    instance->prepareToPlay (rate, block);
-    render (*instance, block);
-    instance->setStateInformation (state.getData(), (int) state.getSize());
-    const auto out = render (*instance, noteSamples, note());
-
+    // Reopened: a fresh instance is given the state and a note, either
+    // while it runs (prepared, a block played) or straight after it was
+    // made, before the host prepares it, as a host opening a project does.
     juce::MemoryOutputStream bytes;
-    for (int c = 0; c < out.getNumChannels(); ++c)
-        bytes.write (out.getReadPointer (c), sizeof (float) * (size_t) out.getNumSamples());
+
+    for (const bool restoreBeforePrepare : { false, true })
+    {
+        auto instance = createInstance (*description, rate, block);
+        ASSERT_NE (instance, nullptr);
+
+        if (restoreBeforePrepare)
+            instance->setStateInformation (state.getData(), (int) state.getSize());
+
+        instance->prepareToPlay (rate, block);
+
+        if (! restoreBeforePrepare)
+        {
+            render (*instance, block);
+            instance->setStateInformation (state.getData(), (int) state.getSize());
+        }
+
+        const auto out = render (*instance, noteSamples, note());
+
+        for (int c = 0; c < out.getNumChannels(); ++c)
+            bytes.write (out.getReadPointer (c), sizeof (float) * (size_t) out.getNumSamples());
+    }
 
     ASSERT_TRUE (juce::File (outputPath).replaceWithData (bytes.getData(), bytes.getDataSize()));
 }
@@ -142,11 +157,11 @@ TEST_F (HostStateRoundTrip, PlaysTheSameInEveryFreshProcess)
 
     juce::MemoryBlock reference;
     ASSERT_TRUE (outputs.front().loadFileAsData (reference));
-    ASSERT_EQ (reference.getSize(), sizeof (float) * 2 * noteSamples);
+    ASSERT_EQ (reference.getSize(), sizeof (float) * 2 * 2 * noteSamples);
 
     const auto* heard = static_cast<const float*> (reference.getData());
     double peak = 0.0;
-    for (int i = 0; i < 2 * noteSamples; ++i)
+    for (int i = 0; i < 2 * 2 * noteSamples; ++i)
         peak = std::max (peak, (double) std::abs (heard[i]));
     EXPECT_GT (peak, 0.01) << "the note must sound";
 
@@ -165,7 +180,7 @@ TEST_F (HostStateRoundTrip, PlaysTheSameInEveryFreshProcess)
         double largest = 0.0;
         int firstDifference = -1;
 
-        for (int i = 0; i < 2 * noteSamples; ++i)
+        for (int i = 0; i < 2 * 2 * noteSamples; ++i)
         {
             const auto d = std::abs ((double) otherSamples[i] - (double) heard[i]);
             if (d > 0.0 && firstDifference < 0)

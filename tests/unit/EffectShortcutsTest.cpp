@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <juce_dsp/juce_dsp.h>
@@ -85,6 +86,62 @@ TEST (TimeDelayLine, EchoesAsTheFrameworksLagrangeLine)
                 const float echo = ours.writeAndRead (channel, x, read);
                 ASSERT_EQ (firstBitDifference (&expected, &echo, 1), -1) << "sample " << i << ", channel " << channel;
             }
+        }
+    }
+}
+
+/** A cleared line echoes nothing of what it held, at any delay, however far
+    its positions had gone round it (a moment, up to its end, once round,
+    several times), whether it was written sample by sample or in runs, and
+    whether the clear before had been wiped by then (a swap for the clean
+    spare) or not (a clear in place). */
+TEST (TimeDelayLine, AClearedLineEchoesNothingOfWhatItHeld)
+{
+    constexpr int maximumDelay = 300;
+    const auto noise = yev::test::whiteNoise (4000, 0.8f, 5);
+
+    for (const int written : { 1, 17, maximumDelay, maximumDelay + 1, maximumDelay + 2, 3 * maximumDelay + 7 })
+    {
+        for (const auto& [inRuns, spareWiped] : { std::pair { false, false }, std::pair { true, false }, std::pair { false, true } })
+        {
+            SCOPED_TRACE (testing::Message() << written << " samples written" << (inRuns ? " in runs" : " one by one")
+                                             << (spareWiped ? ", spare wiped" : ""));
+
+            TimeDelayLine line;
+            line.prepare (maximumDelay);
+
+            // A first clear after a little echo leaves the positions elsewhere.
+            for (int i = 0; i < 40; ++i)
+                for (int c = 0; c < 2; ++c)
+                    line.writeAndRead (c, 1.0f, line.readFor (10.0f));
+
+            line.reset();
+
+            if (spareWiped)
+                while (line.clearSpare (1000) > 0) {}
+
+            for (int i = 0; i < written; ++i)
+            {
+                for (int c = 0; c < 2; ++c)
+                {
+                    if (! inRuns)
+                    {
+                        line.writeAndRead (c, noise[(size_t) i], line.readFor (5.0f));
+                        continue;
+                    }
+
+                    line.channelData (c)[line.getPosition (c)] = noise[(size_t) i];
+                    line.skipWritten (c, 1);
+                }
+            }
+
+            line.reset();
+
+            // Reading at the maximum delay sweeps the whole memory once round.
+            for (int i = 0; i <= line.getLength(); ++i)
+                for (int c = 0; c < 2; ++c)
+                    ASSERT_EQ (line.writeAndRead (c, 0.0f, line.readFor ((float) (maximumDelay - i % 4))), 0.0f)
+                        << "sample " << i << ", channel " << c;
         }
     }
 }

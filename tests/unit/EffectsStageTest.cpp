@@ -241,7 +241,7 @@ TEST_F (EffectsStageTest, PatchChangeAndResetClearEveryTail)
           {
               juce::AudioBuffer<float> outgoing (2, fadeLength());
               outgoing.clear();
-              stage.fadeOutForPatchChange (outgoing, 2, outgoing.getNumSamples(), false);
+              stage.fadeOutForPatchChange (outgoing, 2, outgoing.getNumSamples());
           }, 0 },
         { "reset", [] (YEV_EffectsStage& stage) { stage.reset(); }, 0 },
     };
@@ -277,7 +277,7 @@ TEST_F (EffectsStageTest, APatchChangePutsTheEchoAtTheNewPatchsTimeAtOnce)
     fixture->set (tapId (0, IDs::Tap::delayTime), yev::test::syncedDelayValue (0.25f));
     juce::AudioBuffer<float> outgoing (2, fadeLength());
     outgoing.clear();
-    fixture->stage().fadeOutForPatchChange (outgoing, 2, outgoing.getNumSamples(), false);
+    fixture->stage().fadeOutForPatchChange (outgoing, 2, outgoing.getNumSamples());
     fixture->parameters().jumpToValues();
     fixture->settle();
 

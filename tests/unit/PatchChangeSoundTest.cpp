@@ -150,54 +150,56 @@ TEST_F (PatchChangeSound, MasterVolumeStandsAtTheNewPatchsValueFromItsFirstBlock
     EXPECT_NEAR (settled[0] - settled[1], 20.0 * std::log10 (8.0), 0.5) << "the two patches' volumes";
 }
 
-TEST_F (PatchChangeSound, WithAKeyHeldThroughALoadTheNewPatchsEffectsFadeIn)
+TEST_F (PatchChangeSound, AKeyHeldThroughALoadIsTakenByTheNewPatchWhileTheOldOneFadesOut)
 {
-    // The held A4 of the plain voice repeats itself every 1200 samples
-    // (eleven cycles): the 25 ms before the load say what the dry tone goes
-    // on to be. The new patch's Colour crushes it; what differs from the
-    // dry tone must grow from nothing over the fade instead of standing
-    // whole at the first sample.
+    // The held A4 of the plain voice goes on, after the load, as the new
+    // patch's note struck on the load's first sample, with its own level
+    // and echo; the old patch's tone adds only its fade-out over the first
+    // 4 ms, and nothing of it after.
     const auto dry = patchWith ([] {});
     const auto coloured = patchWith ([]
     {
-        set (IDs::colourOffOn, 1.0f);
-        set (IDs::colourMix, 1.0f);
-        set (IDs::colourCrispHighFrequencyMix, 1.0f);
-        set (IDs::colourCrispLowFrequencyMix, 1.0f);
+        set (IDs::masterVolume, 0.5f);
+        set (IDs::timeOffOn, 1.0f);
+        set (IDs::timeLevel, 1.0f);
+        set (tap (0, IDs::Tap::delayTime), delayValue (20.0));
+        set (tap (0, IDs::Tap::tapLevel), 1.0f);
     });
 
     load (dry);
     harness->render (ms (300));
     const auto before = play (ms (200), 69, 0, -1);
     load (coloured);
-    const auto after = harness->render (ms (50));
+    const auto heldThrough = harness->render (ms (50));
+    play (hostBlock, 69, -1, 0);
+    cutEverything (ms (300));
 
-    constexpr int period = 1200;
-    const auto end = before.getNumSamples();
+    // The same note struck on the new patch's first sample.
+    load (dry);
+    harness->render (ms (300));
+    load (coloured);
+    const auto struck = play (ms (50), 69, 0, -1);
+
     const auto fade = ms (4);
+    const auto oldLevel = yev::test::peak (before.getReadPointer (0, before.getNumSamples() - ms (25)), ms (25));
+    ASSERT_GT (oldLevel, 0.1f);
 
     for (int ch = 0; ch < 2; ++ch)
     {
         SCOPED_TRACE ("channel " + juce::String (ch));
-        const auto* earlier = before.getReadPointer (ch, end - 2 * period);
-        const auto* last = before.getReadPointer (ch, end - period);
+        ASSERT_GT (yev::test::peak (struck.getReadPointer (ch, fade), ms (40)), 0.1f);
 
-        float drift = 0.0f;
-        for (int i = 0; i < period; ++i)
-            drift = std::max (drift, std::abs (last[i] - earlier[i]));
+        float duringFade = 0.0f, afterFade = 0.0f;
 
-        ASSERT_GT (yev::test::peak (last, period), 0.1f);
-        ASSERT_LT (drift, 1.0e-3f * yev::test::peak (last, period)) << "the held tone repeats itself";
+        for (int i = 0; i < heldThrough.getNumSamples(); ++i)
+        {
+            const auto difference = std::abs (heldThrough.getSample (ch, i) - struck.getSample (ch, i));
+            (i < fade ? duringFade : afterFade) = std::max (i < fade ? duringFade : afterFade, difference);
+        }
 
-        std::vector<float> difference ((size_t) period);
-
-        for (int i = 0; i < period; ++i)
-            difference[(size_t) i] = after.getSample (ch, i) - last[i];
-
-        const auto atTheLoad = yev::test::peak (difference.data(), 8);
-        const auto afterTheFade = yev::test::peak (difference.data() + fade, period - fade);
-        ASSERT_GT (afterTheFade, 0.05f) << "Colour must change the tone";
-        EXPECT_LT (atTheLoad, 0.05f * afterTheFade);
+        EXPECT_LE (duringFade, 1.05f * oldLevel) << "the old tone fading out";
+        EXPECT_GT (duringFade, 0.1f * oldLevel) << "the old tone fading out";
+        EXPECT_LT (afterFade, 1.0e-4f) << "after the fade, the new patch's note alone";
     }
 }
 
