@@ -2,27 +2,21 @@
 find_package(benchmark REQUIRED)
 
 file(GLOB YEV_BENCH_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/bench/*.cpp")
-add_executable(yev_bench ${YEV_BENCH_SOURCES}
-    "${PROJECT_SOURCE_DIR}/tests/support/ProcessorFixture.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/BuiltImageArchive.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/GeneratedLibrary.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/GeneratedPatchFiles.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/Waiting.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/WideTrees.cpp")
-target_include_directories(yev_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_link_libraries(yev_bench PRIVATE yev_core yev_warnings benchmark::benchmark)
+add_executable(yev_bench ${YEV_BENCH_SOURCES})
+target_link_libraries(yev_bench PRIVATE yev_test_support yev_warnings benchmark::benchmark)
+yev_test_code_debug_info(yev_bench)
+yev_precompile_headers(yev_bench <benchmark/benchmark.h>)
 
 if(YEV_BUILD_TESTS)
     # A short smoke run only: the benchmarks must start and finish.
     add_test(NAME bench_smoke COMMAND yev_bench --benchmark_min_time=0.01)
-    set_tests_properties(bench_smoke PROPERTIES TIMEOUT 600)
+    # Benchmarks time themselves and start threads of their own: on a
+    # two-core machine (CI) CTest runs them alone.
+    set_tests_properties(bench_smoke PROPERTIES TIMEOUT 600 PROCESSORS 2)
 endif()
 
 # The default-patch cases load the generated archive and factory patches.
-target_compile_definitions(yev_bench PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}" YEV_BENCH_EDITOR_IMAGES=1)
+target_compile_definitions(yev_bench PRIVATE YEV_BENCH_EDITOR_IMAGES=1)
 add_dependencies(yev_bench yev_data)
 
 # The built plug-in through the framework's VST3 hosting, as a host runs it:
@@ -33,13 +27,7 @@ if(YEV_BUILD_TESTS)
         "${PROJECT_SOURCE_DIR}/bench/host/HostBenchInstance.cpp"
         "${PROJECT_SOURCE_DIR}/bench/host/PatchChangeBlockBench.cpp"
         "${PROJECT_SOURCE_DIR}/bench/host/HostStateBench.cpp"
-        "${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp"
-        "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
-        "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
-        "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
-        "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
-        "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTWriter.cpp"
-        "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTCipher.cpp")
+        "${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp")
     yev_use_vst3_host_harness(yev_host_bench)
     target_link_libraries(yev_host_bench PRIVATE benchmark::benchmark)
 endif()

@@ -20,6 +20,7 @@ set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/LaneKernels.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 
 add_library(yev_core STATIC ${YEV_CORE_SOURCES} ${YEV_CORE_HEADERS})
+yev_precompile_headers(yev_core)
 
 # The plug-in exports only its entry points. With every symbol of the library
 # visible, each call inside YEV.so went through the procedure linkage table
@@ -78,3 +79,11 @@ set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/GrainLanes.cpp"
 # So do Time's four taps in vector lanes.
 set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/TimeTapLanes.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+
+# The vector-lane sources compile themselves once per vector target, with
+# options of their own: no precompiled header.
+set_source_files_properties(
+    "${PROJECT_SOURCE_DIR}/source/dsp/LaneKernels.cpp"
+    "${PROJECT_SOURCE_DIR}/source/dsp/GrainLanes.cpp"
+    "${PROJECT_SOURCE_DIR}/source/dsp/TimeTapLanes.cpp"
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

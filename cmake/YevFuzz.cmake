@@ -9,16 +9,10 @@ set(YEV_FUZZ_TARGETS
     archive compressed_tree patch host_state shape section_preset
     cc_layout collection properties settings value_text midi)
 
-add_library(yev_fuzz_entries STATIC
-    "${PROJECT_SOURCE_DIR}/fuzz/FuzzEntryPoints.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/ProcessorFixture.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/WideTrees.cpp")
-target_include_directories(yev_fuzz_entries PUBLIC
-    "${PROJECT_SOURCE_DIR}/fuzz"
-    "${PROJECT_SOURCE_DIR}/tests")
-target_link_libraries(yev_fuzz_entries PUBLIC yev_core PRIVATE yev_warnings)
+add_library(yev_fuzz_entries STATIC "${PROJECT_SOURCE_DIR}/fuzz/FuzzEntryPoints.cpp")
+target_include_directories(yev_fuzz_entries PUBLIC "${PROJECT_SOURCE_DIR}/fuzz")
+target_link_libraries(yev_fuzz_entries PUBLIC yev_test_support PRIVATE yev_warnings)
+yev_test_code_debug_info(yev_fuzz_entries)
 
 add_executable(yev_fuzz_replay "${PROJECT_SOURCE_DIR}/fuzz/FuzzReplay.cpp")
 target_link_libraries(yev_fuzz_replay PRIVATE yev_fuzz_entries yev_warnings)

@@ -48,6 +48,8 @@ target_compile_definitions(yev_juce_programs PUBLIC
     JUCE_REPORT_APP_USAGE=0)
 # GCC 12 reports a false dangling pointer inside juce_ListenerList.h.
 target_compile_options(yev_juce_programs PRIVATE -Wno-dangling-pointer)
+# Line tables only, as for the test code (cmake/YevTestSupport.cmake).
+target_compile_options(yev_juce_programs PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 
 foreach(module IN LISTS YEV_JUCE_MODULES)
     target_include_directories(yev_juce_programs SYSTEM PUBLIC

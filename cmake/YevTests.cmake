@@ -1,46 +1,40 @@
-# Unit tests: one GoogleTest executable over the core library, registered
-# with CTest. The real-host test is its own executable over the JUCE modules
-# for our programs (yev_juce_programs), since hosting VST3 changes
-# juce_audio_processors.
-find_package(GTest REQUIRED)
+# Unit tests: one GoogleTest executable over the core library and the test
+# support library (cmake/YevTestSupport.cmake), registered with CTest. The
+# real-host test is its own executable over the JUCE modules for our programs
+# (yev_juce_programs), since hosting VST3 changes juce_audio_processors.
 include(GoogleTest)
 
-file(GLOB_RECURSE YEV_TEST_SOURCES CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/tests/unit/*.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
+file(GLOB_RECURSE YEV_TEST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/unit/*.cpp")
 
-add_executable(yev_tests ${YEV_TEST_SOURCES})
-target_include_directories(yev_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-# The window host of the GUI tests talks to the X server directly (input shapes).
-pkg_check_modules(YEV_TEST_X11 REQUIRED IMPORTED_TARGET x11 xext)
-target_link_libraries(yev_tests PRIVATE yev_core yev_warnings GTest::gtest PkgConfig::YEV_TEST_X11)
+add_executable(yev_tests ${YEV_TEST_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp")
+target_link_libraries(yev_tests PRIVATE yev_test_support yev_warnings)
+yev_test_code_debug_info(yev_tests)
+# Beside the framework, the two largest headers most test sources include,
+# the processor and the editor. (Not the support headers: a test that uses
+# their namespace may name a helper of its own like one of theirs.)
+yev_precompile_headers(yev_tests <gtest/gtest.h>
+    "${PROJECT_SOURCE_DIR}/source/processor/PluginProcessor.h"
+    "${PROJECT_SOURCE_DIR}/source/editor/PluginEditor.h")
+# X11's own headers declare a global `Time`, as the product's Time effect is
+# named: a test that includes them compiles without those headers.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/tests/unit/XErrorsTest.cpp"
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
 # The factory-library tests read the generated archive and patches; the
 # asset tests read the manifest, the style and the rendered files, and run
-# the renderer.
+# the renderer (the support library gives the data, manifest, style and
+# snapshot folders).
 target_compile_definitions(yev_tests PRIVATE
-    YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}"
-    YEV_ASSET_MANIFEST="${YEV_ASSET_MANIFEST}"
-    YEV_ASSET_STYLE="${YEV_ASSET_STYLE}"
     YEV_BUILD_FONT_DIR="${YEV_FONT_DIR}"
     YEV_RENDERER="$<TARGET_FILE:yev_render_assets>"
-    YEV_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/gui-snapshots"
     YEV_REFERENCE_RENDERS_DIR="${PROJECT_SOURCE_DIR}/tests/data/reference-renders")
 add_dependencies(yev_tests yev_data yev_render_assets)
 
 # Writes the reference renders (tests/data/reference-renders) from the engine
 # of the commit it is built from.
-add_executable(yev_make_reference_renders
-    "${PROJECT_SOURCE_DIR}/tests/reference/MakeReferenceRenders.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/ReferenceRenders.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/ProcessorFixture.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/Waiting.cpp")
-target_include_directories(yev_make_reference_renders PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_link_libraries(yev_make_reference_renders PRIVATE yev_core yev_warnings)
-target_compile_definitions(yev_make_reference_renders PRIVATE YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
+add_executable(yev_make_reference_renders "${PROJECT_SOURCE_DIR}/tests/reference/MakeReferenceRenders.cpp")
+target_link_libraries(yev_make_reference_renders PRIVATE yev_test_support yev_warnings)
+yev_test_code_debug_info(yev_make_reference_renders)
 add_dependencies(yev_make_reference_renders yev_data)
 
 # The unit tests run as a few shards, each one process, so suites that share
@@ -76,6 +70,40 @@ add_test(NAME factory_patches_reproducible
     COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-reproducible.sh" "factory patches"
         "$<TARGET_FILE:yev_make_factory_patches>")
 
+# What the programs that host the built YEV.vst3 through the framework's VST3
+# hosting share (the real-host test, the host benchmark), compiled once over
+# the JUCE modules for our programs.
+add_library(yev_host_harness STATIC
+    "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
+    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTWriter.cpp"
+    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTCipher.cpp")
+target_include_directories(yev_host_harness PUBLIC
+    "${PROJECT_SOURCE_DIR}/tests"
+    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib")
+target_link_libraries(yev_host_harness
+    PUBLIC
+        yev_juce_programs
+        PkgConfig::YEV_CODECS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        GTest::gtest
+    PRIVATE yev_warnings)
+target_compile_definitions(yev_host_harness PUBLIC
+    YEV_VST3_PATH="$<TARGET_FILE_DIR:YEV_VST3>/../.."
+    YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
+yev_test_code_debug_info(yev_host_harness)
+
+# A program that hosts the built YEV.vst3 (the real-host test, the host
+# benchmark).
+function(yev_use_vst3_host_harness target)
+    target_link_libraries(${target} PRIVATE yev_host_harness)
+    yev_test_code_debug_info(${target})
+    # The patch-change tests play the generated archive and factory patches.
+    add_dependencies(${target} YEV_VST3 yev_data)
+endfunction()
+
 # The real-host test loads the built YEV.vst3 bundle.
 add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3HostTest.cpp"
@@ -87,34 +115,12 @@ add_executable(yev_host_tests
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3PatchChangeTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3ChurnTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/Vst3RoundTripTest.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/host/HostTestSupport.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
-    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTWriter.cpp"
-    "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib/CPT/bvlCPTCipher.cpp")
-# A program that hosts the built YEV.vst3 through the framework's VST3
-# hosting (the real-host test, the host benchmark).
-function(yev_use_vst3_host_harness target)
-    target_include_directories(${target} PRIVATE
-        "${PROJECT_SOURCE_DIR}/tests"
-        "${PROJECT_SOURCE_DIR}/modules/BV_Shared_Lib")
-    target_link_libraries(${target} PRIVATE
-        yev_juce_programs
-        PkgConfig::YEV_CODECS
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        GTest::gtest)
-    target_compile_definitions(${target} PRIVATE
-        YEV_VST3_PATH="$<TARGET_FILE_DIR:YEV_VST3>/../.."
-        YEV_BUILD_DATA_DIR="${YEV_DATA_DIR}")
-    # The patch-change tests play the generated archive and factory patches.
-    add_dependencies(${target} YEV_VST3 yev_data)
-endfunction()
-
+    "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp")
 yev_use_vst3_host_harness(yev_host_tests)
 add_test(NAME real_host_vst3 COMMAND yev_host_tests)
-set_tests_properties(real_host_vst3 PROPERTIES TIMEOUT 600)
+# Its churn case keeps two cores busy besides the test's own threads: on a
+# two-core machine (CI) CTest runs it alone.
+set_tests_properties(real_host_vst3 PROPERTIES TIMEOUT 600 PROCESSORS 2)
 
 # Long runs of the host's churn and of the state round trip, too slow for
 # every build: configure with YEV_LONG_TESTS=ON and run `ctest -L long`.
@@ -140,20 +146,13 @@ set_tests_properties(standalone_smoke PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
 # script itself (each case with its own private JACK server).
 add_executable(yev_standalone_probe
     "${PROJECT_SOURCE_DIR}/tests/e2e/StandaloneProbe.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/e2e/IdleCostScript.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/ProcessorFixture.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/TestFolders.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/WavFixtures.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/Waiting.cpp")
-target_include_directories(yev_standalone_probe PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_link_libraries(yev_standalone_probe PRIVATE yev_core yev_warnings)
+    "${PROJECT_SOURCE_DIR}/tests/e2e/IdleCostScript.cpp")
+target_link_libraries(yev_standalone_probe PRIVATE yev_test_support yev_warnings)
+yev_test_code_debug_info(yev_standalone_probe)
 
-add_executable(yev_e2e_check
-    "${PROJECT_SOURCE_DIR}/tests/e2e/E2ECheck.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/AudioMeasure.cpp")
-target_include_directories(yev_e2e_check PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_link_libraries(yev_e2e_check PRIVATE yev_core yev_warnings)
+add_executable(yev_e2e_check "${PROJECT_SOURCE_DIR}/tests/e2e/E2ECheck.cpp")
+target_link_libraries(yev_e2e_check PRIVATE yev_test_support yev_warnings)
+yev_test_code_debug_info(yev_e2e_check)
 
 add_test(NAME standalone_e2e
     COMMAND "${PROJECT_SOURCE_DIR}/scripts/standalone-e2e.sh" "$<TARGET_FILE:YEV_Standalone>"
@@ -164,4 +163,5 @@ set_tests_properties(standalone_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 # fails only when the program cannot be measured (timing depends on the machine).
 add_test(NAME editor_idle_cost
     COMMAND "${PROJECT_SOURCE_DIR}/scripts/editor-idle-cost.sh" "$<TARGET_FILE:yev_standalone_probe>")
-set_tests_properties(editor_idle_cost PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+# Its figures mean something only with nothing else running beside it.
+set_tests_properties(editor_idle_cost PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RUN_SERIAL ON)

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR="${YEV_BUILD_DIR:-build}"
-export CCACHE_SLOPPINESS=time_macros
+# The sloppiness ccache needs for precompiled headers (as CMakeLists.txt sets).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 

@@ -4,12 +4,14 @@
 # on the current display and JACK server with a fresh home holding the
 # factory data (when the build has it), times its start to the window, shows
 # both themes, then measures its own CPU time over ten seconds each of
-# silence, one held note and MIDI-learn mode, and its resident memory, and
-# quits. The figures
+# silence, MIDI-learn mode and one held note (CPU time and wake-ups per
+# thread), and its resident memory, and quits. Arguments after the probe
+# choose how the editor is shown while measured: --light (else the dark
+# theme), --scale=0.8 (else the stored scale), --browser (open). The figures
 # are printed; timing depends on the machine, so only a program that cannot
 # be measured fails. It starts its own JACK server (with-jack.sh) and needs
 # a display with a window manager (with-display.sh):
-#   scripts/with-display.sh scripts/editor-idle-cost.sh build/yev_standalone_probe
+#   scripts/with-display.sh scripts/editor-idle-cost.sh build/yev_standalone_probe [--light] [--scale=S] [--browser]
 # Without them it is skipped (exit 77), except in CI (CI=true), where that
 # is a failure.
 set -uo pipefail
@@ -22,7 +24,7 @@ script_name=idle-cost
 if [ -z "${IDLE_COST_ON_JACK:-}" ]; then
     require_display jackd
     lock_display
-    exec ./scripts/with-jack.sh env IDLE_COST_ON_JACK=1 "$0" "$probe"
+    exec ./scripts/with-jack.sh env IDLE_COST_ON_JACK=1 "$0" "$@"
 fi
 
 home=$(mktemp -d)
@@ -37,7 +39,7 @@ fail() { echo "idle-cost: $*"; cat "$home/probe.log" 2>/dev/null; exit 1; }
 
 seed_jack_settings "$home/.config/Brenvo/YEV/YEV.settings"
 install_data "$home" "$(dirname "$probe")" || echo "idle-cost: measured without the factory data (none built)"
-start_in_home "$home" "$home/probe.log" "$probe" --idle-cost
+start_in_home "$home" "$home/probe.log" "$probe" --idle-cost "${@:2}"
 
 # About 50 s of script after the device starts; a loaded machine may take
 # long to start.

@@ -25,12 +25,18 @@ Oscilloscope::Visualiser::Visualiser (Oscilloscope* sourceToShow)
 {
     setOpaque (true);
     resized();
-    startTimer (frameIntervalMs);
+    sharedTick->add (*this);
 }
 
 Oscilloscope::Visualiser::~Visualiser()
 {
-    stopTimer();
+    sharedTick->remove (*this);
+}
+
+bool Oscilloscope::Visualiser::tick()
+{
+    updateFrame();
+    return ! settled;
 }
 
 float Oscilloscope::Visualiser::rowFor (float value, int height, float traceScale, bool isBipolar) noexcept

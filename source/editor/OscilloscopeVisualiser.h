@@ -5,11 +5,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "modulation/Oscilloscope.h"
+#include "utilities/bv_SharedTick.h"
 
 /*  Oscilloscope::Visualiser: the scrolling picture of a modulation slot's
     recent output, one per modulation source strip.
 
-    Every 20 ms it scrolls its picture left by the number of pairs the audio
+    At every tick of the shared tick (every 20 ms while anything moves) it
+    scrolls its picture left by the number of pairs the audio
     thread added since the last frame (at most its width), fills the freed
     strip on the right with the background, and strokes the maximum and the
     minimum trace of the newest pairs (one per pixel column, the newest at
@@ -26,17 +28,18 @@
     in place until a stroke changes no pixel any more (the picture has
     settled), and after that they draw and repaint nothing. The first frame
     that is not still starts the usual scrolling again. So a silent editor
-    costs one look at the ring per frame and no painting.
+    costs one look at the ring per frame and no painting, and a settled
+    scope lets the shared tick slow down.
 
     Message thread only. It reads the ring without a lock (the ring's write
     index is published after each pair) and keeps its own read position, so
     the ring is written by the audio thread alone. One visualiser per ring.
 */
 class Oscilloscope::Visualiser : public juce::Component,
-                                 private juce::Timer
+                                 private brenvo::SharedTick::Client
 {
 public:
-    static constexpr int frameIntervalMs = 20;
+    static constexpr int frameIntervalMs = brenvo::SharedTick::busyIntervalMs;
 
     explicit Visualiser (Oscilloscope* sourceToShow);
     ~Visualiser() override;
@@ -44,7 +47,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** One frame, as the timer runs it. */
+    /** One frame, as the shared tick runs it. */
     void updateFrame();
 
     /** True once a still frame's strokes changed no pixel: frames then draw
@@ -74,7 +77,8 @@ public:
     static float rowFor (float value, int height, float scale, bool bipolar) noexcept;
 
 private:
-    void timerCallback() override { updateFrame(); }
+    /** One frame; true unless the picture has settled. */
+    bool tick() override;
 
     /** Whether the n pairs read into the buffers are one flat line. */
     bool pairsAreFlat (int n) const noexcept;
@@ -97,6 +101,7 @@ private:
     bool settled = false;
     bool lastFrameFlat = false;               // the last frame showed one flat line ...
     float flatMax = 0.0f, flatMin = 0.0f;     // ... at these values
+    juce::SharedResourcePointer<brenvo::SharedTick> sharedTick;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Visualiser)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Visualiser)

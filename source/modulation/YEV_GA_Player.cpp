@@ -124,15 +124,15 @@ YEV_GA_Player::YEV_GA_Player (juce::AudioProcessorValueTreeState& state)
     if (auto* voices = state.getParameter (ParameterIDs::voices))
         voicesListener.setParameter (voices, [this] (float value) { setMaxVoices ((int) value); }, true);
 
-    // Shorter than a step at any usual rate (a 1/32 at 200 BPM lasts 37 ms):
-    // an evolved pattern is published before the step after the wrap that
-    // asked for it.
-    startTimer (10);
+    // The shared tick's busy interval is shorter than a step at any usual
+    // rate (a 1/32 at 200 BPM lasts 37 ms): an evolved pattern is published
+    // before the step after the wrap that asked for it.
+    sharedTick->add (*this);
 }
 
 YEV_GA_Player::~YEV_GA_Player()
 {
-    stopTimer();
+    sharedTick->remove (*this);
 }
 
 //==============================================================================
@@ -335,9 +335,13 @@ void YEV_GA_Player::incrementStepCounters() noexcept
 }
 
 //==============================================================================
-void YEV_GA_Player::timerCallback()
+bool YEV_GA_Player::tick()
 {
+    const auto requested = lengthsRequested.load (std::memory_order_acquire)
+                           || evolveRequested.load (std::memory_order_acquire);
     serviceRequests();
+    ticksSinceRequest = requested ? 0 : juce::jmin (ticksSinceRequest + 1, busyTicksAfterRequest);
+    return ticksSinceRequest < busyTicksAfterRequest;
 }
 
 void YEV_GA_Player::serviceRequests()

@@ -21,8 +21,8 @@
 
     Requests that start on the audio thread (the evolve job when lane 0 wraps,
     a new length ratio that changes the lane lengths stored in the tree) are
-    raised as atomic flags that this object's timer serves on the message
-    thread, so the audio thread neither allocates, locks nor touches the tree
+    raised as atomic flags that this object serves at the ticks of the
+    shared tick on the message thread, so the audio thread neither allocates, locks nor touches the tree
     (posting a message takes the queue's lock and can grow the queue), and
     nothing posted can outlive the player. */
 
@@ -36,8 +36,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "utilities/bv_AsyncAudioParameterListener.h"
+#include "utilities/bv_SharedTick.h"
 
-class YEV_GA_Player : private juce::Timer
+class YEV_GA_Player : private brenvo::SharedTick::Client
 {
 public:
     static constexpr int numLanes = 16;
@@ -181,7 +182,10 @@ private:
         bool used = false;
     };
 
-    void timerCallback() override;
+    /** Serves the requests; true for a while after one came, so the shared
+        tick stays at its busy rate (20 ms, shorter than a step at any usual
+        rate) while the arpeggiator evolves. */
+    bool tick() override;
     void runEvolveJob();
     void loadDefaultPattern();
     void buildTree();
@@ -219,6 +223,12 @@ private:
     std::atomic<bool> evolveRequested { false };
     std::atomic<bool> lengthsRequested { false };
     std::atomic<std::uint32_t> usedSlotMask { 0 };
+    int ticksSinceRequest = busyTicksAfterRequest;
+    juce::SharedResourcePointer<brenvo::SharedTick> sharedTick;
+
+    // Two seconds: a lane wraps at least every 16 steps, so a longer quiet
+    // spell means steps longer than the shared tick's resting interval.
+    static constexpr int busyTicksAfterRequest = 2000 / brenvo::SharedTick::busyIntervalMs;
     Handover<Steps> stepsHandover;
     Handover<LaneLengths> lengthsHandover;
 

@@ -46,12 +46,12 @@ Parameters::Parameters (juce::AudioProcessor& processor, Modulators& mods)
 
     voicesValue = valueTreeState.getRawParameterValue (ParameterIDs::voices);
 
-    startTimer (snapReportIntervalMs);
+    sharedTick->add (*this);
 }
 
 Parameters::~Parameters()
 {
-    stopTimer();
+    sharedTick->remove (*this);
 }
 
 void Parameters::reportSnappedValues()

@@ -12,7 +12,7 @@
     Threads: built, prepared and given patches on the message thread;
     processPendingUpdates runs on the audio thread only and takes no lock;
     parameter changes from any thread reach it through the change queue.
-    A message-thread timer tells the listeners of a stepped parameter the
+    The shared message-thread tick tells the listeners of a stepped parameter the
     value in effect after a host set it between its steps (reportSnappedValues).
 */
 
@@ -23,13 +23,14 @@
 
 #include "parameters/ParameterBase.h"
 #include "parameters/ParameterChangeQueue.h"
+#include "utilities/bv_SharedTick.h"
 
 namespace plugin
 {
 class Modulators;
 
 class Parameters : public juce::UndoManager,
-                   private juce::Timer
+                   private brenvo::SharedTick::Client
 {
 public:
     Parameters (juce::AudioProcessor& processor, Modulators& modulators);
@@ -78,13 +79,18 @@ public:
     /** Message thread: every parameter that was given a value between its
         steps since the last call sends the value it took to its listeners,
         the plug-in wrapper among them, which passes it on to the host. Runs
-        on a timer; tests may call it directly. */
+        at every tick of the shared tick; tests may call it directly. */
     void reportSnappedValues();
 
-    static constexpr int snapReportIntervalMs = 50;
+    /** The longest time between two reports. */
+    static constexpr int snapReportIntervalMs = brenvo::SharedTick::restIntervalMs;
 
 private:
-    void timerCallback() override { reportSnappedValues(); }
+    bool tick() override
+    {
+        reportSnappedValues();
+        return false;
+    }
 
     juce::AudioProcessorValueTreeState valueTreeState;
     Modulators* modulators;
@@ -93,6 +99,7 @@ private:
     ParameterChangeQueue changeQueue;
     int cachedVoiceCount = 16;
     std::atomic<float>* voicesValue = nullptr;
+    juce::SharedResourcePointer<brenvo::SharedTick> sharedTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Parameters)
 };

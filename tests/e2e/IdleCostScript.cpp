@@ -8,6 +8,7 @@
 #include <iostream>
 #include <vector>
 
+#include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateIDs.h"
 #include "midi/bv_MidiCCManager.h"
@@ -70,6 +71,17 @@ double processCpuSeconds()
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
+/** A task's voluntary context switches: how often it went to sleep, which
+    for an idle thread is how often it was woken. */
+juce::int64 taskWakes (const juce::File& statusFile)
+{
+    for (const auto& line : juce::StringArray::fromLines (statusFile.loadFileAsString()))
+        if (line.startsWith ("voluntary_ctxt_switches:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+    return 0;
+}
+
 juce::String residentMegabytes (const char* key)
 {
     const auto status = juce::File ("/proc/self/status").loadFileAsString();
@@ -82,9 +94,30 @@ juce::String residentMegabytes (const char* key)
 }
 } // namespace
 
-IdleCostScript::IdleCostScript (Mode modeToRun, std::function<brenvo::StandalonePluginHolder*()> holderToUse,
+IdleCostScript::Options IdleCostScript::Options::fromCommandLine (const juce::String& commandLine)
+{
+    Options o;
+    const auto arguments = juce::StringArray::fromTokens (commandLine, true);
+    o.lightTheme = arguments.contains ("--light");
+    o.browserOpen = arguments.contains ("--browser");
+
+    for (const auto& argument : arguments)
+        if (argument.startsWith ("--scale="))
+            o.scale = argument.fromFirstOccurrenceOf ("=", false, false).getDoubleValue();
+
+    return o;
+}
+
+juce::String IdleCostScript::Options::describe() const
+{
+    return juce::String (lightTheme ? "light" : "dark") + " theme, "
+           + (scale > 0.0 ? "scale " + juce::String (scale, 2) : juce::String ("the stored scale")) + ", browser "
+           + (browserOpen ? "open" : "closed");
+}
+
+IdleCostScript::IdleCostScript (Mode modeToRun, Options optionsToUse, std::function<brenvo::StandalonePluginHolder*()> holderToUse,
                                 std::function<juce::Component*()> windowToUse, std::function<void()> quitAction)
-    : mode (modeToRun), holder (std::move (holderToUse)), window (std::move (windowToUse)), quit (std::move (quitAction))
+    : mode (modeToRun), options (optionsToUse), holder (std::move (holderToUse)), window (std::move (windowToUse)), quit (std::move (quitAction))
 {
 }
 
@@ -132,11 +165,19 @@ IdleCostScript::CpuTime IdleCostScript::readCpuTime()
     for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
     {
         const auto seconds = taskSeconds (task.getChildFile ("stat"));
+        const auto wakes = taskWakes (task.getChildFile ("status"));
         const auto isMessageThread = task.getFileName() == messageThread;
         (isMessageThread ? time.messageThread : time.otherThreads) += seconds;
 
-        if (! isMessageThread)
-            time.threads[task.getFileName() + " " + task.getChildFile ("comm").loadFileAsString().trim()] = seconds;
+        if (isMessageThread)
+        {
+            time.messageWakes = wakes;
+            continue;
+        }
+
+        const auto name = task.getFileName() + " " + task.getChildFile ("comm").loadFileAsString().trim();
+        time.threads[name] = seconds;
+        time.threadWakes[name] = wakes;
     }
 
     return time;
@@ -169,6 +210,32 @@ void IdleCostScript::report (const char* what, const CpuTime& from, const CpuTim
         std::cout << " " << busiest[i].second << " " << percent (busiest[i].first) << ";";
 
     std::cout << std::endl;
+
+    // Wake-ups do not depend on the machine's load the way CPU time does.
+    const auto perSecond = [wall] (juce::int64 wakes) { return juce::String (juce::roundToInt ((double) wakes / wall)); };
+    std::cout << "idle-cost:   wake-ups per second: message thread " << perSecond (to.messageWakes - from.messageWakes);
+
+    for (const auto& [thread, wakes] : to.threadWakes)
+    {
+        const auto before = from.threadWakes.find (thread);
+        const auto count = wakes - (before != from.threadWakes.end() ? before->second : 0);
+
+        if ((double) count / wall >= 1.0)
+            std::cout << "; " << thread << " " << perSecond (count);
+    }
+
+    std::cout << std::endl;
+}
+
+void IdleCostScript::showAsAsked (brenvo::StandalonePluginHolder& h)
+{
+    auto& processor = dynamic_cast<PluginProcessor&> (*h.processor);
+    processor.getUserSettings().setProperty (StateIDs::lightMode, options.lightTheme ? 1 : 0);
+    processor.getInstanceSettings().setProperty (StateIDs::isBrowserVisible, options.browserOpen);
+
+    if (auto* editor = dynamic_cast<PluginEditor*> (processor.getActiveEditor()); editor != nullptr && options.scale > 0.0)
+        editor->setSize (juce::roundToInt (options.scale * PluginEditor::designWidth),
+                         juce::roundToInt (options.scale * editor->getDesignHeight()));
 }
 
 bool IdleCostScript::stageLasted (juce::uint32 milliseconds) const
@@ -231,11 +298,13 @@ bool IdleCostScript::step()
             if (stageLasted (themeShownMs))
             {
                 processor.getUserSettings().setProperty (StateIDs::lightMode, 0);
-                next (Stage::darkTheme);
+                showAsAsked (*h);
+                std::cout << "idle-cost: measured with the " << options.describe() << std::endl;
+                next (Stage::settling);
             }
             return false;
 
-        case Stage::darkTheme:
+        case Stage::settling:
             if (stageLasted (settleMs))
             {
                 measureStart = readCpuTime();
@@ -247,8 +316,8 @@ bool IdleCostScript::step()
             if (stageLasted (measureMs))
             {
                 report ("editor open, nothing sounding", measureStart, readCpuTime());
-                send (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
-                next (Stage::noteStarting);
+                processor.getMidiCCManager().setLearning (true);
+                next (Stage::learnStarting);
             }
             return false;
 
@@ -257,16 +326,6 @@ bool IdleCostScript::step()
             {
                 measureStart = readCpuTime();
                 next (Stage::noteHeld);
-            }
-            return false;
-
-        case Stage::noteHeld:
-            if (stageLasted (measureMs))
-            {
-                report ("editor open, one note held", measureStart, readCpuTime());
-                send (juce::MidiMessage::noteOff (1, note));
-                processor.getMidiCCManager().setLearning (true);
-                next (Stage::learnStarting);
             }
             return false;
 
@@ -283,6 +342,16 @@ bool IdleCostScript::step()
             {
                 report ("editor open, MIDI-learn mode", measureStart, readCpuTime());
                 processor.getMidiCCManager().setLearning (false);
+                send (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+                next (Stage::noteStarting);
+            }
+            return false;
+
+        case Stage::noteHeld:
+            if (stageLasted (measureMs))
+            {
+                report ("editor open, one note held", measureStart, readCpuTime());
+                send (juce::MidiMessage::noteOff (1, note));
                 std::cout << "idle-cost: resident memory " << residentMegabytes ("VmRSS") << " (peak "
                           << residentMegabytes ("VmHWM") << ") with both themes shown" << std::endl;
                 next (Stage::done);

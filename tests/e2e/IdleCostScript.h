@@ -21,10 +21,13 @@ class StandalonePluginHolder;
     printed.
 
     idleCost: once the audio device runs it shows both themes (so both
-    themes' images are loaded), lets the displays settle, then reads the CPU
-    time of its own threads (/proc/self/task) over ten seconds of silence,
-    over ten seconds of one held note of the patch the program started with
-    and over ten seconds of MIDI-learn mode, and its resident memory.
+    themes' images are loaded), ends in the theme, at the scale and with the
+    browser open or closed as the Options say, lets the displays settle,
+    then reads the CPU time and the wake-ups (voluntary context switches) of
+    its own threads (/proc/self/task) over ten seconds of silence, over ten
+    seconds of MIDI-learn mode with nothing sounding and over ten seconds of
+    one held note of the patch the program started with, and its resident
+    memory.
 
     startCost: needs no audio device; ten seconds after the window it prints
     the resident memory again and the CPU time spent meanwhile.
@@ -40,7 +43,19 @@ public:
         startCost
     };
 
-    IdleCostScript (Mode mode, std::function<brenvo::StandalonePluginHolder*()> holderToUse,
+    /** How the editor is shown while it is measured (idleCost). */
+    struct Options
+    {
+        bool lightTheme = false;
+        double scale = 0.0; // the width over the design width; 0 keeps the stored one
+        bool browserOpen = false;
+
+        /** From the probe's command line: --light, --scale=0.8, --browser. */
+        static Options fromCommandLine (const juce::String& commandLine);
+        juce::String describe() const;
+    };
+
+    IdleCostScript (Mode mode, Options options, std::function<brenvo::StandalonePluginHolder*()> holderToUse,
                     std::function<juce::Component*()> windowToUse, std::function<void()> quitAction);
 
     void start();
@@ -53,7 +68,7 @@ private:
         waitingForDevice,
         warmingUp,
         lightTheme,
-        darkTheme,
+        settling,
         silence,
         noteStarting,
         noteHeld,
@@ -69,6 +84,7 @@ private:
     bool stageLasted (juce::uint32 milliseconds) const;
 
     const Mode mode;
+    const Options options;
     std::function<brenvo::StandalonePluginHolder*()> holder;
     std::function<juce::Component*()> window;
     std::function<void()> quit;
@@ -81,7 +97,11 @@ private:
         double messageThread = 0.0, otherThreads = 0.0; // seconds
         double wall = 0.0;                              // seconds
         std::map<juce::String, double> threads;         // "id name" -> seconds, message thread aside
+        juce::int64 messageWakes = 0;                   // voluntary context switches
+        std::map<juce::String, juce::int64> threadWakes; // "id name" -> the same, message thread aside
     };
+
+    void showAsAsked (brenvo::StandalonePluginHolder& holder);
 
     static CpuTime readCpuTime();
     static void report (const char* what, const CpuTime& from, const CpuTime& to);

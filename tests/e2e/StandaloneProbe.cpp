@@ -24,7 +24,7 @@ public:
         {
             const auto mode = commandLine.contains ("--start-cost") ? IdleCostScript::Mode::startCost : IdleCostScript::Mode::idleCost;
             idleCost = std::make_unique<IdleCostScript> (
-                mode, [this] { return getMainWindow() != nullptr ? getMainWindow()->getPluginHolder() : nullptr; },
+                mode, IdleCostScript::Options::fromCommandLine (commandLine), [this] { return getMainWindow() != nullptr ? getMainWindow()->getPluginHolder() : nullptr; },
                 [this]() -> juce::Component* { return getMainWindow(); },
                 [] { juce::JUCEApplicationBase::getInstance()->systemRequestedQuit(); });
             idleCost->start();

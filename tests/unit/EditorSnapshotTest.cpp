@@ -271,15 +271,18 @@ juce::Array<float> knobStripScales (PluginEditor& editor)
     return scales;
 }
 
-/** Per channel: the mean difference of two same-sized pictures and the
-    share of pixels that differ by more than `limit` in any channel. */
-std::pair<double, double> difference (const juce::Image& a, const juce::Image& b, int limit)
+/** Per channel: the mean difference of two same-sized pictures inside an
+    area (the whole pictures when empty) and the share of its pixels that
+    differ by more than `limit` in any channel. */
+std::pair<double, double> difference (const juce::Image& a, const juce::Image& b, int limit,
+                                      juce::Rectangle<int> area = {})
 {
+    area = area.isEmpty() ? a.getBounds() : area.getIntersection (a.getBounds());
     double sum = 0.0;
     int far = 0;
 
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
             const int d[] { std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
@@ -288,8 +291,32 @@ std::pair<double, double> difference (const juce::Image& a, const juce::Image& b
             far += juce::jmax (d[0], d[1], d[2]) > limit ? 1 : 0;
         }
 
-    const auto n = (double) (a.getWidth() * a.getHeight());
+    const auto n = (double) juce::jmax (1, area.getWidth() * area.getHeight());
     return { sum / n, far / n };
+}
+
+/** The share of a dial's pixels that may differ between the two image sets
+    (their filters round differently at the edges of the drawing). */
+constexpr double maxDialFarShare = 0.05;
+
+/** Each film-strip knob's dial (its slider, without the label) in the
+    editor's pixels, named by its parameter. */
+std::vector<std::pair<juce::String, juce::Rectangle<int>>> knobDials (PluginEditor& editor)
+{
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> dials;
+    brenvo::gui::forEachChildOfType<YEV_FilmStripKnob> (&editor, [&] (YEV_FilmStripKnob* knob)
+    {
+        auto& slider = knob->getSlider();
+        auto shown = true;
+
+        for (juce::Component* c = &slider; c != nullptr && c != &editor; c = c->getParentComponent())
+            shown = shown && c->isVisible();
+
+        if (shown)
+            dials.emplace_back (slider.getName().isNotEmpty() ? slider.getName() : knob->getLabel().getText(),
+                                editor.getLocalArea (&slider, slider.getLocalBounds()));
+    });
+    return dials;
 }
 } // namespace
 
@@ -330,6 +357,19 @@ TEST_F (EditorSnapshots, AtHalfScaleTheHalfSizeSetLooksLikeTheDesignSizeSet)
         // Beyond the filters' rounding, only a control's fading highlight
         // may differ between the two pictures.
         EXPECT_LT (farShare, 0.01) << "theme " << theme;
+
+        // Knob by knob: a single dial showing another frame or another
+        // strip in one of the sets is far from the other set in a good part
+        // of its pixels, which the whole picture's share would not notice.
+        const auto dials = knobDials (editor);
+        ASSERT_FALSE (dials.empty());
+
+        for (const auto& [name, area] : dials)
+        {
+            const auto [dialMean, dialFarShare] = difference (half.getImage(), full.getImage(), 24, area);
+            EXPECT_LT (dialFarShare, maxDialFarShare) << name << ", theme " << theme;
+            EXPECT_LT (dialMean, 4.0) << name << ", theme " << theme;
+        }
     }
 }
 

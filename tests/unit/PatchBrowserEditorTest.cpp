@@ -7,6 +7,9 @@
 #include "support/AlertDriver.h"
 #include "support/EditorFixture.h"
 #include "support/PatchFixtures.h"
+#include "support/PopupChooser.h"
+#include "support/ScreenPixels.h"
+#include "support/Snapshots.h"
 #include "support/SharedProcessorSuite.h"
 #include "support/Waiting.h"
 #include "support/WindowHost.h"
@@ -234,4 +237,51 @@ TEST_F (PatchBrowserEditorTest, CtrlClickOnTheHeadersSaveAsksTheQuickSaveQuestio
             EXPECT_TRUE (juce::XmlDocument::parse (file) != nullptr) << "the saved file reads back";
         }
     }
+}
+
+TEST_F (PatchBrowserEditorTest, AChosenSearchOptionLeavesNoPieceOfItsMenuOnTheScreen)
+{
+    YEV_REQUIRE_TEST_DISPLAY();
+    processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, true);
+    ShownEditor shown (processor());
+    auto& browser = browserOf (shown);
+    ASSERT_TRUE (browser.isShowing());
+    auto& searchBar = browser.getPatchLibrary().getSearchBar();
+
+    juce::Rectangle<int> menuArea;
+    const auto chosen = chooseFromMenu (shown.host(), [&]
+    {
+        shown.host().click (searchBar.optionsButton);
+
+        if (runMessagesUntil ([] { return findMenuItem ("Author") != nullptr; }, 3000))
+            if (auto* item = findMenuItem ("Author"))
+                menuArea = item->getTopLevelComponent()->getScreenBounds();
+    }, "Author");
+    ASSERT_TRUE (chosen);
+    EXPECT_TRUE (runMessagesUntil ([&] { return searchBar.optionsPopup.tickedItemId == 2; }));
+    flushMessages (500);
+
+    // What the screen shows where the menu was, against what the editor
+    // paints there now.
+    auto& editor = shown.editor();
+    const auto area = menuArea.getIntersection (editor.getScreenBounds());
+    ASSERT_FALSE (area.isEmpty());
+    const auto screen = readScreenPixels (area);
+    ASSERT_TRUE (screen.isValid());
+    const auto painted = editor.createComponentSnapshot (editor.getLocalArea (nullptr, area), true, 1.0f);
+    ASSERT_EQ (screen.getBounds(), painted.getBounds());
+
+    int differing = 0;
+    for (int y = 0; y < screen.getHeight(); ++y)
+        for (int x = 0; x < screen.getWidth(); ++x)
+        {
+            const auto a = screen.getPixelAt (x, y), b = painted.getPixelAt (x, y);
+            differing += juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                     std::abs (a.getBlue() - b.getBlue())) > 48 ? 1 : 0;
+        }
+
+    Snapshot (screen, 1.0f).save (currentSuiteName(), "search_options_after_choice_screen", "dark");
+    Snapshot (painted, 1.0f).save (currentSuiteName(), "search_options_after_choice_painted", "dark");
+    EXPECT_LT (differing, area.getWidth() * area.getHeight() / 100) << "of " << area.getWidth() * area.getHeight()
+                                                                   << " pixels where the menu was, at " << area.toString();
 }

@@ -7,12 +7,19 @@ namespace brenvo::ksv
 ProgramChangeProcessor::ProgramChangeProcessor (std::shared_ptr<juce::ValueTree> propsTree)
     : onSlotSelected ([] (const juce::String&) {}), props (std::move (propsTree))
 {
-    startTimer (pollIntervalMs);
+    sharedTick->add (*this);
 }
 
 ProgramChangeProcessor::~ProgramChangeProcessor()
 {
-    stopTimer();
+    sharedTick->remove (*this);
+}
+
+bool ProgramChangeProcessor::tick()
+{
+    const auto noted = pendingProgram.load (std::memory_order_acquire) >= 0;
+    handlePendingProgramChange();
+    return noted;
 }
 
 void ProgramChangeProcessor::processMidi (const juce::MidiBuffer& midi) noexcept

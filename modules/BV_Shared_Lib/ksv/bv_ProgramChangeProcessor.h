@@ -5,7 +5,8 @@
 
     The audio thread only notes the number of the last program change in an
     atomic; it never reads the browser's slot tree, which the message thread
-    may be changing. A timer on the message thread picks the number up, reads
+    may be changing. The shared tick on the message thread picks the number
+    up, reads
     the slot ("ProgChangeSlots", child n for program n) and, when the slot
     holds a patch, hands its path to onSlotSelected. Several program changes
     between two looks collapse into the last one.
@@ -19,9 +20,11 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include "utilities/bv_SharedTick.h"
+
 namespace brenvo::ksv
 {
-class ProgramChangeProcessor : private juce::Timer
+class ProgramChangeProcessor : private SharedTick::Client
 {
 public:
     explicit ProgramChangeProcessor (std::shared_ptr<juce::ValueTree> propsTree);
@@ -31,19 +34,21 @@ public:
         is not changed. */
     void processMidi (const juce::MidiBuffer& midi) noexcept;
 
-    /** Message thread: acts on a noted program change now (the timer does
-        this by itself). */
+    /** Message thread: acts on a noted program change now (the shared tick
+        does this by itself). */
     void handlePendingProgramChange();
 
     /** Message thread: called with the path of the selected slot's patch. */
     std::function<void (const juce::String&)> onSlotSelected;
 
-    static constexpr int pollIntervalMs = 20;
+    /** The longest time between two looks. */
+    static constexpr int pollIntervalMs = SharedTick::restIntervalMs;
 
 private:
-    void timerCallback() override { handlePendingProgramChange(); }
+    bool tick() override;
 
     std::shared_ptr<juce::ValueTree> props;
     std::atomic<int> pendingProgram { -1 };
+    juce::SharedResourcePointer<SharedTick> sharedTick;
 };
 } // namespace brenvo::ksv

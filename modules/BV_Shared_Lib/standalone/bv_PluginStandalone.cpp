@@ -11,7 +11,6 @@ namespace brenvo
 namespace
 {
 constexpr int quitRetryDelayMs = 100;
-constexpr int signalPollIntervalMs = 50;
 
 extern "C" void handleQuitSignal (int) { PluginStandalone::requestQuitFromSignal(); }
 } // namespace
@@ -26,7 +25,10 @@ PluginStandalone::PluginStandalone()
     appProperties.setStorageParameters (makeSettingsOptions());
 }
 
-PluginStandalone::~PluginStandalone() = default;
+PluginStandalone::~PluginStandalone()
+{
+    sharedTick->remove (*this);
+}
 
 juce::PropertiesFile::Options PluginStandalone::makeSettingsOptions()
 {
@@ -92,7 +94,7 @@ juce::PropertiesFile* PluginStandalone::getCheckedUserSettings()
 
 void PluginStandalone::shutdown()
 {
-    stopTimer();
+    sharedTick->remove (*this);
     quitRetry.stopTimer();
     mainWindow = nullptr;
     appProperties.saveIfNeeded();
@@ -147,14 +149,16 @@ void PluginStandalone::installQuitSignalHandlers()
     sigaction (SIGTERM, &action, nullptr);
     sigaction (SIGINT, &action, nullptr);
 
-    startTimer (signalPollIntervalMs);
+    sharedTick->add (*this);
 }
 
 void PluginStandalone::requestQuitFromSignal() noexcept { quitSignalled.store (true); }
 
-void PluginStandalone::timerCallback()
+bool PluginStandalone::tick()
 {
     if (quitSignalled.exchange (false))
         systemRequestedQuit();
+
+    return false;
 }
 } // namespace brenvo

@@ -24,11 +24,12 @@
 #include <memory>
 
 #include "standalone/bv_StandaloneFilterWindow.h"
+#include "utilities/bv_SharedTick.h"
 #include "utilities/bv_Timer.h"
 
 namespace brenvo
 {
-class PluginStandalone : public juce::JUCEApplication, private juce::Timer
+class PluginStandalone : public juce::JUCEApplication, private SharedTick::Client
 {
 public:
     PluginStandalone();
@@ -79,9 +80,11 @@ protected:
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
 
 private:
-    void timerCallback() override;
+    /** Quits when a signal asked for it (at every tick of the shared tick). */
+    bool tick() override;
 
     brenvo::Timer quitRetry;
+    juce::SharedResourcePointer<SharedTick> sharedTick;
     static std::atomic<bool> quitSignalled;
 
     bool settingsChecked = false;

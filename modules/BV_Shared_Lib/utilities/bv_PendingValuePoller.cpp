@@ -6,12 +6,12 @@ namespace brenvo
 {
 PendingValuePoller::PendingValuePoller()
 {
-    startTimer (intervalMs);
+    sharedTick->add (*this);
 }
 
 PendingValuePoller::~PendingValuePoller()
 {
-    stopTimer();
+    sharedTick->remove (*this);
 }
 
 void PendingValuePoller::add (AsyncAudioParameterListener& listener)
@@ -30,10 +30,10 @@ void PendingValuePoller::remove (AsyncAudioParameterListener& listener)
     markPending();
 }
 
-void PendingValuePoller::timerCallback()
+bool PendingValuePoller::tick()
 {
     if (! anyPending.exchange (false, std::memory_order_acq_rel))
-        return;
+        return false;
 
     // Held through the callbacks, so no other thread destroys a listener
     // while it delivers; the lock is re-entrant for callbacks that make or
@@ -42,5 +42,7 @@ void PendingValuePoller::timerCallback()
 
     for (int i = 0; i < listeners.size(); ++i)
         listeners.getUnchecked (i)->deliverPendingValue();
+
+    return true;
 }
 } // namespace brenvo

@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "utilities/bv_SharedTick.h"
+
 namespace brenvo
 {
 class AsyncAudioParameterListener;
@@ -14,11 +16,12 @@ class AsyncAudioParameterListener;
     A change made on the audio thread (host automation, a learned
     controller) must not post a message: posting takes the message queue's
     lock and may grow the queue. The listener only marks itself pending and
-    raises one process-wide atomic flag; this poller, a timer on the message
-    thread shared by every listener of the process, looks at the flag every
-    few milliseconds and delivers the pending listeners' latest values.
+    raises one process-wide atomic flag; this poller, shared by every
+    listener of the process, looks at the flag at every tick of the shared
+    tick (every 20 ms, every 50 ms once nothing has moved for a while) and
+    delivers the pending listeners' latest values on the message thread.
     Listeners register and leave from any thread but the audio thread. */
-class PendingValuePoller : private juce::Timer
+class PendingValuePoller : private SharedTick::Client
 {
 public:
     PendingValuePoller();
@@ -30,12 +33,14 @@ public:
     /** Wait-free; any thread, the audio thread included. */
     void markPending() noexcept { anyPending.store (true, std::memory_order_release); }
 
-    static constexpr int intervalMs = 10;
+    /** The longest time between two looks. */
+    static constexpr int intervalMs = SharedTick::restIntervalMs;
 
 private:
-    /** Delivers what is pending now (message thread). */
-    void timerCallback() override;
+    /** Delivers what is pending now (message thread); true when it did. */
+    bool tick() override;
 
+    juce::SharedResourcePointer<SharedTick> sharedTick;
     juce::CriticalSection lock;
     juce::Array<AsyncAudioParameterListener*> listeners;
     std::atomic<bool> anyPending { false };

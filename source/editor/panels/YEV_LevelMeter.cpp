@@ -25,12 +25,12 @@ YEV_LevelMeter::YEV_LevelMeter (const ScopeTap::RingBuffer& r)
     : ring (r)
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (intervalMs);
+    sharedTick->add (*this);
 }
 
 YEV_LevelMeter::~YEV_LevelMeter()
 {
-    stopTimer();
+    sharedTick->remove (*this);
 }
 
 void YEV_LevelMeter::setFilmStrip (juce::Image image)
@@ -42,7 +42,7 @@ void YEV_LevelMeter::setFilmStrip (juce::Image image)
     repaint();
 }
 
-void YEV_LevelMeter::tick()
+bool YEV_LevelMeter::tick()
 {
     // A ring shorter than the read (a host block below 32 samples) is read
     // whole, and the mean is taken over what was read.
@@ -73,11 +73,12 @@ void YEV_LevelMeter::tick()
     const auto shown = level <= 0.0f ? 0.0f : std::pow (level, 1.0f / displaySkew);
     const auto newFrame = juce::jlimit (0, numFrames - 1, (int) ((float) (numFrames - 1) * shown));
 
-    if (newFrame != frameIndex)
-    {
-        frameIndex = newFrame;
-        repaint();
-    }
+    if (newFrame == frameIndex)
+        return frameIndex != 0;
+
+    frameIndex = newFrame;
+    repaint();
+    return true;
 }
 
 void YEV_LevelMeter::paint (juce::Graphics& g)
