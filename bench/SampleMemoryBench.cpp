@@ -89,6 +89,10 @@ void loadFirstSamples (YEV_AudioSampleManager& memory, TableRequest (&tables)[3]
 {
     Wavetable* banks[] { &memory.getBankA(), &memory.getBankB(), &memory.getBankMod() };
 
+    // The banks build tables once a prepare has told them the rate.
+    for (auto* bank : banks)
+        bank->setSampleRate (48000.0f);
+
     for (int b = 0; b < 3; ++b)
     {
         {
