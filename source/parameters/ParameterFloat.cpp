@@ -48,6 +48,11 @@ void ParameterFloat::markChanged()
 
 void ParameterFloat::jumpToValue() noexcept
 {
+    // A base standing at its value with no modulation to land leaves its
+    // streams as a jump would write them: it is not queued at all.
+    if (isSettled (baseRamp) && ! isModulated())
+        return;
+
     jumpPending = true;
     markChanged();
 }

@@ -47,7 +47,8 @@ public:
     void markChanged() override;
 
     /** The next update lands the base ramp and every voice's mapping slews
-        on their targets instead of ramping to them. */
+        on their targets instead of ramping to them. A parameter whose base
+        stands at its value and that no mapping modulates is left as it is. */
     void jumpToValue() noexcept override;
 
     /** Inspection: the base ramp and the remaining extra passes. */
