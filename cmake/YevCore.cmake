@@ -48,12 +48,7 @@ target_link_libraries(yev_core
 
 target_compile_definitions(yev_core PUBLIC ${YEV_JUCE_DEFINITIONS})
 
-foreach(module IN LISTS YEV_JUCE_MODULES)
-    target_include_directories(yev_core SYSTEM PUBLIC
-        $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_definitions(yev_core PUBLIC
-        $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
-endforeach()
+yev_use_juce_module_interfaces(yev_core PUBLIC)
 
 # Where the settings dialogue's "Manual" button leads: <host>/user-manuals/YEV.
 # Empty: the manual that the install step puts into the shared data folder.

@@ -15,6 +15,18 @@ set(YEV_JUCE_DEFINITIONS
     JUCE_USE_XSHM=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
+# Gives a target that compiles (or includes) the JUCE modules their headers
+# and definitions without linking the modules' sources again.
+# include_scope: PUBLIC when the target's users include JUCE through it.
+function(yev_use_juce_module_interfaces target include_scope)
+    foreach(module IN LISTS YEV_JUCE_MODULES)
+        target_include_directories(${target} SYSTEM ${include_scope}
+            $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${target} PUBLIC
+            $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+    endforeach()
+endfunction()
+
 set(YEV_JUCE_MODULES
     juce::juce_core
     juce::juce_events
@@ -51,9 +63,4 @@ target_compile_options(yev_juce_programs PRIVATE -Wno-dangling-pointer)
 # Line tables only, as for the test code (cmake/YevTestSupport.cmake).
 target_compile_options(yev_juce_programs PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 
-foreach(module IN LISTS YEV_JUCE_MODULES)
-    target_include_directories(yev_juce_programs SYSTEM PUBLIC
-        $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_definitions(yev_juce_programs PUBLIC
-        $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
-endforeach()
+yev_use_juce_module_interfaces(yev_juce_programs PUBLIC)

@@ -19,12 +19,7 @@ juce_add_plugin(YEV
 # editor come from the core library, so the JUCE modules compile only once.
 target_link_libraries(YEV PRIVATE yev_core)
 target_compile_definitions(YEV PUBLIC ${YEV_JUCE_DEFINITIONS})
-foreach(module IN LISTS YEV_JUCE_MODULES)
-    target_include_directories(YEV SYSTEM PRIVATE
-        $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_definitions(YEV PUBLIC
-        $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
-endforeach()
+yev_use_juce_module_interfaces(YEV PRIVATE)
 
 # The standalone program is our own application (in the core library); the one
 # function that creates it is compiled into this target only.

@@ -194,13 +194,7 @@ namespace
             put ("compressed_tree", "refuse-many-names.gz", gzipTree (library));
         }
 
-        juce::ValueTree collection (IDs::collectionFile);
-        collection.setProperty (IDs::name, "Wide", nullptr);
-        collection.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
-        auto patch = brenvo::ksv::createEmptyPatch();
-        patch.getChildWithName (IDs::metadata).copyPropertiesFrom (wideTree (IDs::metadata, wide), nullptr);
-        collection.appendChild (patch, nullptr);
-        put ("collection", "refuse-wide-patch.cpt2", gzipTree (collection));
+        put ("collection", "refuse-wide-patch.cpt2", gzipTree (test::wideCollection (wide)));
 
         auto layout = wideTree (brenvo::MidiCCManager::midiCCType, wide);
         layout.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
