@@ -132,6 +132,11 @@ void WavetableOscillator::loadWaveformOfParameter()
         return;
 
     const auto before = bank.getCurrentTable();
+
+    // Tables kept for fades that have ended go before anything is built.
+    for (auto* osc : BankOscillators::get().of (bank))
+        osc->keepTableForFade (false);
+
     loadTableWhileBankLocked (index);
 
     // The bank's other oscillators follow the same parameter: they take the
@@ -187,6 +192,8 @@ void WavetableOscillator::moveBankToRate (Wavetable& bank, float newSampleRate)
     for (auto* osc : BankOscillators::get().of (bank))
     {
         osc->request.setTable (nullptr, {}, TableRequest::noIndex, 0.0f);
+        osc->fadeTable.store (nullptr);
+        osc->fadeTableHandle = nullptr;
         osc->tableDirty.store (true);
     }
 
@@ -209,6 +216,16 @@ void WavetableOscillator::followWaveformParameter()
     // Waits for the bank's build lock, which a build of the same table on
     // another thread holds until its table is handed over.
     waveformListener.deliverLatestValue();
+}
+
+void WavetableOscillator::keepTableForFade (bool sounding)
+{
+    // Still read: the change that kept it has not been taken yet.
+    if (fadeTable.load (std::memory_order_acquire) != nullptr)
+        return;
+
+    fadeTableHandle = sounding ? request.getTable() : nullptr;
+    fadeTable.store (fadeTableHandle.get(), std::memory_order_release);
 }
 
 void WavetableOscillator::setNote (int newNote)
@@ -412,7 +429,8 @@ void WavetableOscillator::lookUpTableWhileLocked() noexcept
 {
     lookUpPending = false;
 
-    const auto* table = request.getTableWhileLocked();
+    const auto* fading = fadeTable.load (std::memory_order_acquire);
+    const auto* table = fading != nullptr ? fading : request.getTableWhileLocked();
     tableData = table != nullptr ? table->getTable (frequencyLevel >= 0 ? frequencyLevel : levelForFrequency (frequency), (int) position) : nullptr;
     setPhaseIncrementForFrequency();
 }
