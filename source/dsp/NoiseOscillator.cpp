@@ -181,13 +181,26 @@ bool NoiseOscillator::refreshSample() noexcept
         usedType = request.type;
         minLength = getTypeEntry (usedType).minLength;
         maxLength = getTypeEntry (usedType).maxLength;
-        startGrain (grainA);
-        startGrain (grainB);
-        grainA.active = true;
-        grainB.active = false;
+        restartGrains();
     }
 
     return playing != nullptr;
+}
+
+void NoiseOscillator::restartGrains() noexcept
+{
+    startGrain (grainA);
+    startGrain (grainB);
+    grainA.active = true;
+    grainB.active = false;
+}
+
+void NoiseOscillator::setRandomSeed (juce::int64 seed) noexcept
+{
+    random.setSeed (seed);
+    restartGrains();
+    whitePosition = 0;
+    lastGrainOutput = 0.0f;
 }
 
 void NoiseOscillator::startGrain (Grain& g) noexcept

@@ -101,9 +101,12 @@ public:
     /** Audio thread: lets go of the lock taken by beginChunk (if it was). */
     void endChunk() noexcept;
 
-    /** While no block runs: makes the grain draws repeatable (they are
-        seeded randomly at construction). */
-    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+    /** While no block runs: makes the noise repeatable (the grain draws are
+        seeded randomly at construction). The grains are drawn afresh from
+        the seed and the white layer starts over, so what was drawn before
+        (a grain still playing, where the white layer stood) leaves nothing
+        behind: two oscillators given the same seed play the same noise. */
+    void setRandomSeed (juce::int64 seed) noexcept;
 
     /** Grain lengths in samples and the crossfade as a fraction of the ending grain. */
     const TypeEntry& getTypeEntry (int type) const noexcept;
@@ -142,6 +145,9 @@ private:
     /** Under request.lock: n samples of such a run, as n full steps give them. */
     void renderPlainRun (float* out, int n) noexcept;
     void startGrain (Grain& g) noexcept;
+
+    /** Both grains drawn anew, the first playing. */
+    void restartGrains() noexcept;
     float readGrain (Grain& g) noexcept;
     int advanceWhite() noexcept;
 

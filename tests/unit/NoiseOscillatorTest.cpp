@@ -441,6 +441,24 @@ TEST_F (NoiseOscillatorTest, TypeChangeSwitchesToTheNewSampleAtOnce)
     EXPECT_EQ (pool.getCurrentType(), 5);
 }
 
+TEST_F (NoiseOscillatorTest, ASeedGivesTheSameNoiseWhateverPlayedBefore)
+{
+    // One oscillator is in the middle of a grain (and of the white layer),
+    // the other has played nothing: seeded alike, they sound alike.
+    installNoiseForFadingAndBit (5);
+    auto played = makeOscillator (0, 48000.0f);
+    auto fresh = makeOscillator (0, 48000.0f);
+
+    for (int k = 0; k < 700; ++k)
+        played->getNextSample();
+
+    played->setRandomSeed (42);
+    fresh->setRandomSeed (42);
+
+    for (int k = 0; k < 4000; ++k)
+        ASSERT_EQ (played->getNextSample(), fresh->getNextSample()) << "sample " << k;
+}
+
 TEST_F (NoiseOscillatorTest, BusyHandOverHoldsTheGrainsAndKeepsTheWhiteLayer)
 {
     install (0, std::vector<float> (3000, 0.5f));
