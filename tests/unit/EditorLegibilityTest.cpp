@@ -491,6 +491,9 @@ TEST_F (EditorLegibility, ALongDestinationInTheMatrixKeepsTheSizeOfAShortOne)
 
             EXPECT_GE (tallest (longLines), tallest (shortLines) - 1)
                 << themeName (theme) << " at " << scale << ": FILTER B FREQUENCY is drawn smaller than OSC B GAIN";
+
+            // Two lines, FILTER B over FREQUENCY: no word is broken inside.
+            EXPECT_EQ (longLines.size(), 2) << themeName (theme) << " at " << scale;
         }
 }
 
