@@ -4,6 +4,7 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/ThemeAssets.h"
+#include "editor/ThemeColours.h"
 #include "editor/controls/YEV_FilmStripKnob.h"
 #include "editor/panels/YEV_WaveformDisplay.h"
 #include "gui/bv_ForEachChildOfType.h"
@@ -303,6 +304,35 @@ TEST_F (EditorSnapshots, AnOpenAlertInBothThemes)
         const auto alertPixels = (int) (alertArea.getWidth() * alertArea.getHeight());
         EXPECT_GT (snapshot.countColour (alertArea.toNearestInt(), juce::Colour (brenvo::gui::GlobalLookAndFeel::backgroundColour), 3),
                    alertPixels / 3);
+
+        // The logo's dot and the title's first letter keep apart: the
+        // title starts a quarter of the width in, beside the logo.
+        const auto area = alertArea.toNearestInt();
+        const auto logoRight = area.getX() + (int) (0.5f * (15.0f + area.getHeight()));
+        const auto inkIn = [&] (int x, auto&& isInk)
+        {
+            for (int y = area.getY() + area.getHeight() / 10; y < area.getY() + area.getHeight() / 5; ++y)
+                if (isInk (snapshot.getImage().getPixelAt (x, y)))
+                    return true;
+
+            return false;
+        };
+        const auto isDot = [] (juce::Colour c) { return coloursMatch (c, ThemeColours::orangeAccent[0], 40); };
+        const auto isText = [] (juce::Colour c) { return c.getBrightness() > 0.6f; };
+
+        int dotRight = -1;
+
+        for (int x = area.getX(); x < logoRight; ++x)
+            if (inkIn (x, isDot))
+                dotRight = x;
+
+        ASSERT_GE (dotRight, 0) << themeName (theme) << ": the logo's dot";
+        int titleLeft = dotRight + 1;
+
+        while (titleLeft < area.getRight() && ! inkIn (titleLeft, isText))
+            ++titleLeft;
+
+        EXPECT_GE (titleLeft - dotRight, 6) << themeName (theme) << ": the logo runs into the title";
     }
 }
 
