@@ -302,6 +302,51 @@ TEST (BrowserWidgetsOnScreen, ReturnAndEscapeInsertNothingAndGiveTheFocusAway)
     }
 }
 
+namespace
+{
+/** The bar's caret when it has one: JUCE's caret component below it. */
+juce::CaretComponent* caretOf (juce::Component& bar)
+{
+    for (auto* child : bar.getChildren())
+    {
+        if (auto* caret = dynamic_cast<juce::CaretComponent*> (child))
+            return caret;
+
+        if (auto* below = caretOf (*child))
+            return below;
+    }
+
+    return nullptr;
+}
+} // namespace
+
+TEST (BrowserWidgetsOnScreen, ABarHasACaretOnlyWhileItHasTheKeyboardFocus)
+{
+    // A caret blinks on a timer of its own, also in a bar without the
+    // focus; the browser holds eight bars while it is closed.
+    YEV_REQUIRE_TEST_DISPLAY();
+    TextBarWindow window;
+    WindowHost host (window);
+    ASSERT_TRUE (host.isReady());
+
+    for (auto* bar : { &window.bar, static_cast<brenvo::ksv::TextBar*> (&window.searchBar) })
+    {
+        SCOPED_TRACE (bar == &window.bar ? "text bar" : "search bar");
+        window.other.grabKeyboardFocus();
+        ASSERT_FALSE (bar->hasKeyboardFocus (true));
+        EXPECT_EQ (caretOf (*bar), nullptr) << "without the focus";
+
+        host.click (*bar);
+        ASSERT_TRUE (runMessagesUntil ([&] { return bar->hasKeyboardFocus (true); }));
+        ASSERT_NE (caretOf (*bar), nullptr) << "with the focus";
+        EXPECT_TRUE (runMessagesUntil ([&] { return caretOf (*bar)->isVisible(); })) << "it shows";
+
+        window.other.grabKeyboardFocus();
+        ASSERT_FALSE (bar->hasKeyboardFocus (true));
+        EXPECT_EQ (caretOf (*bar), nullptr) << "the focus gone";
+    }
+}
+
 TEST (BrowserWidgetsOnScreen, TextTypedRightAfterTheProgramSetItIsKept)
 {
     YEV_REQUIRE_TEST_DISPLAY();
