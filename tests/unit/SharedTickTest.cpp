@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "editor/OscilloscopeVisualiser.h"
@@ -119,9 +120,12 @@ TEST (SharedTick, ATickStartedFromInsideATickRunsNoClientTwice)
     // timer fire inside its own tick.
     SharedTick tick;
     Client first, nesting, last;
-    nesting.onTick = [&tick]
+    bool nested = false;
+    nesting.onTick = [&tick, &nested]
     {
-        tick.tickNow();
+        if (! std::exchange (nested, true))
+            tick.tickNow();
+
         return false;
     };
 
