@@ -7,11 +7,12 @@
 # silence, MIDI-learn mode and one held note (CPU time and wake-ups per
 # thread), and its resident memory, and quits. Arguments after the probe
 # choose how the editor is shown while measured: --light (else the dark
-# theme), --scale=0.8 (else the stored scale), --browser (open). The figures
+# theme), --scale=0.8 (else the stored scale), --browser (open),
+# --pointer-away (the pointer moved off the window). The figures
 # are printed; timing depends on the machine, so only a program that cannot
 # be measured fails. It starts its own JACK server (with-jack.sh) and needs
 # a display with a window manager (with-display.sh):
-#   scripts/with-display.sh scripts/editor-idle-cost.sh build/yev_standalone_probe [--light] [--scale=S] [--browser]
+#   scripts/with-display.sh scripts/editor-idle-cost.sh build/yev_standalone_probe [--light] [--scale=S] [--browser] [--pointer-away]
 # Without them it is skipped (exit 77), except in CI (CI=true), where that
 # is a failure.
 set -uo pipefail

@@ -49,8 +49,10 @@ public:
         bool lightTheme = false;
         double scale = 0.0; // the width over the design width; 0 keeps the stored one
         bool browserOpen = false;
+        bool pointerAway = false; // the pointer moved off the window (else where the display put it)
 
-        /** From the probe's command line: --light, --scale=0.8, --browser. */
+        /** From the probe's command line: --light, --scale=0.8, --browser,
+            --pointer-away. */
         static Options fromCommandLine (const juce::String& commandLine);
         juce::String describe() const;
     };
