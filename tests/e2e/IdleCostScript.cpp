@@ -20,6 +20,7 @@ constexpr juce::uint32 warmUpMs = 2000;    // the first paints and image loads
 constexpr juce::uint32 themeShownMs = 1500;
 constexpr juce::uint32 settleMs = 5000;    // the displays come to rest
 constexpr juce::uint32 measureMs = 10000;
+constexpr juce::uint32 tailMs = 6000;      // a note's release and the effects' tails end
 constexpr juce::uint32 afterStartMs = 10000;
 constexpr int windowWatchMs = 5;
 constexpr int note = 60;
@@ -370,6 +371,22 @@ bool IdleCostScript::step()
                 send (juce::MidiMessage::noteOff (1, note));
                 std::cout << "idle-cost: resident memory " << residentMegabytes ("VmRSS") << " (peak "
                           << residentMegabytes ("VmHWM") << ") with both themes shown" << std::endl;
+                next (Stage::noteEnding);
+            }
+            return false;
+
+        case Stage::noteEnding:
+            if (stageLasted (tailMs))
+            {
+                measureStart = readCpuTime();
+                next (Stage::afterNote);
+            }
+            return false;
+
+        case Stage::afterNote:
+            if (stageLasted (measureMs))
+            {
+                report ("editor open, nothing sounding after the note", measureStart, readCpuTime());
                 next (Stage::done);
                 quit();
                 return true;

@@ -27,7 +27,9 @@ class StandalonePluginHolder;
     its own threads (/proc/self/task) over ten seconds of silence, over ten
     seconds of MIDI-learn mode with nothing sounding and over ten seconds of
     one held note of the patch the program started with, and its resident
-    memory.
+    memory; then, once the note's tail has had time to end, over ten
+    seconds of silence again (displays that do not come back to rest after
+    a note show here).
 
     startCost: needs no audio device; ten seconds after the window it prints
     the resident memory again and the CPU time spent meanwhile.
@@ -74,6 +76,8 @@ private:
         silence,
         noteStarting,
         noteHeld,
+        noteEnding,
+        afterNote,
         learnStarting,
         learning,
         afterStart,
