@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "editor/YEV_KSV_LookAndFeel.h"
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_PatchManager.h"
@@ -267,6 +270,12 @@ struct TextBarWindow : Widget
 
     ~TextBarWindow() override { setLookAndFeel (nullptr); }
 
+    /** Both bars, each with its name for a test's trace. */
+    std::array<std::pair<brenvo::ksv::TextBar*, const char*>, 2> bars()
+    {
+        return { { { &bar, "text bar" }, { &searchBar, "search bar" } } };
+    }
+
     plugin::components::YEV_KSV_LookAndFeel lnf;
     brenvo::ksv::TextBar bar;
     brenvo::ksv::SearchBar searchBar;
@@ -329,9 +338,9 @@ TEST (BrowserWidgetsOnScreen, ABarHasACaretOnlyWhileItHasTheKeyboardFocus)
     WindowHost host (window);
     ASSERT_TRUE (host.isReady());
 
-    for (auto* bar : { &window.bar, static_cast<brenvo::ksv::TextBar*> (&window.searchBar) })
+    for (auto [bar, name] : window.bars())
     {
-        SCOPED_TRACE (bar == &window.bar ? "text bar" : "search bar");
+        SCOPED_TRACE (name);
         window.other.grabKeyboardFocus();
         ASSERT_FALSE (bar->hasKeyboardFocus (true));
         EXPECT_EQ (caretOf (*bar), nullptr) << "without the focus";
@@ -354,9 +363,9 @@ TEST (BrowserWidgetsOnScreen, TextTypedRightAfterTheProgramSetItIsKept)
     WindowHost host (window);
     ASSERT_TRUE (host.isReady());
 
-    for (auto* bar : { &window.bar, static_cast<brenvo::ksv::TextBar*> (&window.searchBar) })
+    for (auto [bar, name] : window.bars())
     {
-        SCOPED_TRACE (bar == &window.bar ? "text bar" : "search bar");
+        SCOPED_TRACE (name);
         juce::String heard;
         bar->onTextChanged = [&] { heard = bar->getText(); };
 
