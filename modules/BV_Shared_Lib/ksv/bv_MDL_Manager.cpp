@@ -810,6 +810,14 @@ void MDL_Manager::collectCollectionForExport (const juce::String& collectionName
     const auto stored = juce::File::isAbsolutePath (cacheFile) ? readRecordsFromGzipFile (getCacheFile(), getLibraryFileLimits())
                                                                : juce::ValueTree();
 
+    // Looked up once per stored entry: a collection of thousands must not
+    // walk the whole library for each of its patches.
+    std::unordered_set<juce::String> listed;
+    listed.reserve ((size_t) library.getNumChildren());
+
+    for (const auto& entry : library)
+        listed.insert (entry[IDs::path].toString());
+
     for (const auto& entry : stored)
     {
         if (entry[IDs::collection].toString() != collectionName)
@@ -817,7 +825,7 @@ void MDL_Manager::collectCollectionForExport (const juce::String& collectionName
 
         const auto entryPath = entry[IDs::path].toString();
 
-        if (findEntry (entryPath).isValid() && juce::File::isAbsolutePath (entryPath)
+        if (listed.count (entryPath) > 0 && juce::File::isAbsolutePath (entryPath)
             && juce::File (entryPath).existsAsFile())
             exportList.add (entryPath);
     }
