@@ -219,6 +219,7 @@ void Voice::beginNote() noexcept
 
     const auto start = std::exchange (nextStart, NoteStart {});
 
+    generatorStage.letFadeTablesGo();
     updatePitch();
     pan.startRamp (panTargetForNote());
     generatorStage.setNote (noteNumber, playedSincePrepare && ! start.afterSilence);
@@ -360,6 +361,7 @@ void Voice::endVoice (bool wasCut) noexcept
     cutFadeRemaining = -1;
     dcBlocker.reset();
     clearNote();
+    generatorStage.letFadeTablesGo();
     active.store (false);
     gateBlend.jumpTo (gateMode ? 1.0f : 0.0f);
 

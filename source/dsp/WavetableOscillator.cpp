@@ -115,6 +115,11 @@ void WavetableOscillator::loadWaveformOfParameter()
     // loads the newest waveform, never an older one.
     const juce::ScopedLock build (bank.getBuildLock());
     const auto before = bank.getCurrentTable();
+
+    // Tables kept for fades that have ended go before anything is built.
+    for (auto* osc : BankOscillators::get().of (bank))
+        osc->keepTableForFade (false);
+
     loadTableWhileBankLocked ((int) waveformListener.getStoredValue());
 
     // The bank's other oscillators follow the same parameter: they take the
@@ -170,6 +175,8 @@ void WavetableOscillator::moveBankToRate (Wavetable& bank, float newSampleRate)
     for (auto* osc : BankOscillators::get().of (bank))
     {
         osc->request.setTable (nullptr, {}, TableRequest::noIndex, 0.0f);
+        osc->fadeTable.store (nullptr);
+        osc->fadeTableHandle = nullptr;
         osc->tableDirty.store (true);
     }
 
@@ -187,6 +194,16 @@ void WavetableOscillator::followWaveformParameter()
     // Waits for the bank's build lock, which a build of the same table on
     // another thread holds until its table is handed over.
     waveformListener.deliverLatestValue();
+}
+
+void WavetableOscillator::keepTableForFade (bool sounding)
+{
+    // Still read: the change that kept it has not been taken yet.
+    if (fadeTable.load (std::memory_order_acquire) != nullptr)
+        return;
+
+    fadeTableHandle = sounding ? request.getTable() : nullptr;
+    fadeTable.store (fadeTableHandle.get(), std::memory_order_release);
 }
 
 void WavetableOscillator::setNote (int newNote)
@@ -390,7 +407,8 @@ void WavetableOscillator::lookUpTableWhileLocked() noexcept
 {
     lookUpPending = false;
 
-    const auto* table = request.getTableWhileLocked();
+    const auto* fading = fadeTable.load (std::memory_order_acquire);
+    const auto* table = fading != nullptr ? fading : request.getTableWhileLocked();
     tableData = table != nullptr ? table->getTable (frequencyLevel >= 0 ? frequencyLevel : levelForFrequency (frequency), (int) position) : nullptr;
     setPhaseIncrementForFrequency();
 }

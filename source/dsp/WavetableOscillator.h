@@ -96,6 +96,22 @@ public:
         has it. Returns once the table is in the oscillator's request, also
         when the message thread was building it at the same time. */
     void followWaveformParameter();
+
+    /** The thread that applies a patch, before the new waveforms reach the
+        oscillator: a sounding voice goes on reading the table it plays until
+        its fade has ended (letFadeTableGo), so the old patch fades out with
+        its own waveform; the table is kept alive until then. A table kept
+        at an earlier change is let go here once the voice is done with it. */
+    void keepTableForFade (bool sounding);
+
+    /** Audio thread, when the voice ends or starts a note: reads the table
+        of its request from the next look-up on. */
+    void letFadeTableGo() noexcept
+    {
+        if (fadeTable.exchange (nullptr, std::memory_order_acq_rel) != nullptr)
+            tableDirty.store (true);
+    }
+
     int getWaveformIndex() const noexcept { return waveformIndex.load(); }
 
     /** The table the oscillator was handed (not on the audio thread). */
@@ -422,6 +438,14 @@ private:
     // lock. The audio thread's own changes (frequency, position) raise the
     // plain lookUpPending instead, which needs no atomic per sample.
     std::atomic<bool> tableDirty { false };
+
+    // The table a voice fading out at a patch change reads instead of its
+    // request's: set by the thread that applies a patch, cleared by the
+    // audio thread. The handle (that thread's alone) keeps it alive and is
+    // let go only once the pointer is clear.
+    std::atomic<const ReferenceCountedMipMapTable*> fadeTable { nullptr };
+    ReferenceCountedMipMapTable::Ptr fadeTableHandle;
+
     bool lookUpPending = false;
     bool lockedForChunk = false;
     std::atomic<int> waveformIndex { TableRequest::noIndex };

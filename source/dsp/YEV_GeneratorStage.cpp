@@ -522,3 +522,17 @@ void YEV_GeneratorStage::followSourceParameters()
     modOsc.followWaveformParameter();
     noise.followTypeParameter();
 }
+
+void YEV_GeneratorStage::keepTablesForFade (bool sounding)
+{
+    oscA.keepTableForFade (sounding);
+    oscB.keepTableForFade (sounding);
+    modOsc.keepTableForFade (sounding);
+}
+
+void YEV_GeneratorStage::letFadeTablesGo() noexcept
+{
+    oscA.letFadeTableGo();
+    oscB.letFadeTableGo();
+    modOsc.letFadeTableGo();
+}

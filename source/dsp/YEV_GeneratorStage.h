@@ -72,6 +72,14 @@ public:
         parameters hold now, loaded on the calling thread. */
     void followSourceParameters();
 
+    /** Before followSourceParameters at a patch change: the three
+        oscillators of a sounding voice keep their tables for its fade
+        (WavetableOscillator::keepTableForFade). */
+    void keepTablesForFade (bool sounding);
+
+    /** Audio thread, when the voice ends or starts a note. */
+    void letFadeTablesGo() noexcept;
+
     /** Twice the noise output of the last render, per voice-buffer sample. */
     const float* getNoiseTap() const noexcept { return noiseTap.getReadPointer (0); }
 

@@ -341,6 +341,14 @@ void PluginProcessor::loadPendingSourcesForOfflineRender()
         voice->getGeneratorStage().applyPendingSourceChanges();
 }
 
+void PluginProcessor::keepTablesForFade()
+{
+    // A waveform parameter hands its table to every oscillator as it lands:
+    // the voices that sound then fade out on the tables they play.
+    for (auto* voice : synth.getVoiceList())
+        voice->getGeneratorStage().keepTablesForFade (voice->isActive());
+}
+
 void PluginProcessor::handOverAppliedPatch()
 {
     // The tables are in the oscillators' requests before the flag goes up,

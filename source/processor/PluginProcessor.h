@@ -189,6 +189,10 @@ private:
         thread to take the patch at the start of its next block. */
     void handOverAppliedPatch();
 
+    /** The thread that applies a patch, before its parameters land: the
+        voices that sound keep their tables for their fade. */
+    void keepTablesForFade();
+
     /** Audio thread, when it takes an applied patch and before the
         patch's parameters land: the old patch's fade-out (every voice's
         cut, held or released, and its effects' clear), rendered ahead into
@@ -203,6 +207,7 @@ private:
     struct AppliedPatchListener final : public brenvo::ksv::PatchManager::Listener
     {
         explicit AppliedPatchListener (PluginProcessor& p) : owner (p) {}
+        void patchAboutToChange (brenvo::ksv::PatchManager*) override { owner.keepTablesForFade(); }
         void patchApplied (brenvo::ksv::PatchManager*) override { owner.handOverAppliedPatch(); }
         PluginProcessor& owner;
     };

@@ -133,18 +133,16 @@ struct Pair
 {
     const char* from;
     const char* to;
-    // The largest step after a load over the largest of the two alone.
-    float allowed = 2.0f;
 };
+
+// The largest step after a load over the largest of the two alone.
+constexpr float allowedOverAlone = 2.0f;
 
 TEST_F (PatchChangeClickTest, AChordHeldThroughRapidLoadsStepsNoMoreThanThePatchesAlone)
 {
-    // Soft Keys cut 100 ms into its chord, as it fades out, dips once by
-    // about twice its own largest step four samples into the fade (in the
-    // voices' sound before the effects; not yet explained): 2.12 times the
-    // step alone, where it was 4.8 times when the held keys met the new
-    // patch's settings.
-    const Pair pairs[] { { "Wind Choir", "Init" }, { "Greenhouse", "Soft Keys", 2.2f }, { "Wide Pad", "Glass Bell" },
+    // Greenhouse and Soft Keys play different Osc A waveforms: the voices
+    // fading out keep playing theirs.
+    const Pair pairs[] { { "Wind Choir", "Init" }, { "Greenhouse", "Soft Keys" }, { "Wide Pad", "Glass Bell" },
                          { "Wide Pad", "Plain Saw" } };
 
     for (const auto& pair : pairs)
@@ -196,7 +194,7 @@ TEST_F (PatchChangeClickTest, AChordHeldThroughRapidLoadsStepsNoMoreThanThePatch
                     last[c] = out.getSample (c, interval - 1);
             }
 
-            EXPECT_LE (worst, pair.allowed * alone) << "worst step after load " << worstLoad << "; alone " << alone;
+            EXPECT_LE (worst, allowedOverAlone * alone) << "worst step after load " << worstLoad << "; alone " << alone;
             harness->render (blockSize, chord (false));
             silence();
         }

@@ -170,6 +170,9 @@ std::vector<PatchDesign> makeDesigns()
                      { "Space Swirl Depth", 0.4f }, { "Space Level", 0.5f } },
                    { { "Filter B Frequency", lfoA, 0.3f } } });
 
+    // The FM sweeps Osc A by up to three octaves: above C6 its sidebands
+    // would reach past half the sample rate and fold back, so the FM eases
+    // off over the top two octaves (by 0.6 at C8, about none left there).
     d.push_back ({ "Neon Stabs", "Night Drive", "Keys", "Mara Oyelaran",
                    "Short FM stabs with an eighth-note echo.",
                    { "Poly", "Rhythmic" }, { "Bright", "Metallic" }, 9,
@@ -178,7 +181,8 @@ std::vector<PatchDesign> makeDesigns()
                      { "Gain", 0.5f },
                      { "Env A Attack", ms3 }, { "Env A Decay", ms200 }, { "Env A Sustain", 0.0f }, { "Env A Release", ms200 } }
                    + syncedEcho (eighth, 0.4f, 0.35f),
-                   { { "Osc A FM", envB, 0.4f } } });
+                   { { "Osc A FM", envB, 0.4f }, { "Osc A FM", keytrack, -0.6f } } });
+    d.back().keyScaling = { 84, 108 };
 
     d.push_back ({ "Overpass", "Night Drive", "Pad", "Mara Oyelaran",
                    "A vowel pad whose formant drifts with LFO B, from the same vowel on every note.",

@@ -27,6 +27,16 @@ struct ModAmount
     float amount;  // -1 … 1
 };
 
+/** The response of key tracking (slot 1) as a key scaling: nothing up to
+    `fromNote`, then straight up to full at `fullNote` and above. A mapping
+    of key tracking then acts only on the top keys, by its whole amount from
+    `fullNote` on. Both 0: the engine's own straight response around note 60. */
+struct KeyScaling
+{
+    int fromNote = 0;
+    int fullNote = 0;
+};
+
 struct PatchDesign
 {
     std::string name;
@@ -40,6 +50,7 @@ struct PatchDesign
     std::vector<Setting> settings;
     std::vector<ModAmount> modulation;
     bool generativePattern = false; // carries a generative pattern drawn from its name
+    KeyScaling keyScaling = {};
 };
 
 const std::vector<PatchDesign>& patchDesigns();

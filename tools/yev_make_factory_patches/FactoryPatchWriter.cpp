@@ -3,6 +3,8 @@
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_MDL_Manager.h"
 #include "ksv/bv_PatchFormat.h"
+#include "modulation/LineGenerator.h"
+#include "modulation/ModulatorIDs.h"
 #include "processor/PluginProcessor.h"
 
 namespace factory
@@ -56,6 +58,27 @@ juce::String applySettings (const PatchDesign& design, plugin::Parameters& param
     return {};
 }
 
+/** Gives key tracking the design's key scaling as its response curve. The
+    key tracking source reads the curve at (note - centre) / 127 + 0.5, and
+    its curve value 0.5 is no modulation, 1 the whole amount. */
+void applyKeyScaling (const KeyScaling& scaling, plugin::Modulators& modulators)
+{
+    if (scaling.fullNote <= scaling.fromNote)
+        return;
+
+    const auto centre = (float) modulators.getKeytrackTree().getProperty (ModulatorIDs::centre);
+    const auto at = [centre] (int note) { return juce::jlimit (0.0f, 1.0f, ((float) note - centre) / 127.0f + 0.5f); };
+
+    juce::ValueTree line (LineGeneratorIDs::lineGenerator);
+    line.setProperty (LineGeneratorIDs::name, LineGeneratorIDs::defaultName, nullptr);
+
+    for (const auto& [x, y] : { std::pair { 0.0f, 0.5f }, { at (scaling.fromNote), 0.5f }, { at (scaling.fullNote), 1.0f }, { 1.0f, 1.0f } })
+        line.appendChild ({ LineGeneratorIDs::point, { { LineGeneratorIDs::x, x }, { LineGeneratorIDs::y, y }, { LineGeneratorIDs::power, 0.0f } } },
+                          nullptr);
+
+    modulators.getTransform (Modulation::KeytrackSlot).getCurve().copyFrom (line);
+}
+
 void fillMetadata (const PatchDesign& design, juce::ValueTree metadata)
 {
     metadata.setProperty (IDs::name, juce::String (design.name), nullptr);
@@ -92,6 +115,8 @@ juce::String writeFactoryPatch (const PatchDesign& design, const juce::File& fol
 
     if (const auto error = applySettings (design, processor->getParameters()); error.isNotEmpty())
         return juce::String (design.name) + ": " + error;
+
+    applyKeyScaling (design.keyScaling, processor->getModulators());
 
     // A factory pattern is drawn from a seed of the patch's name, so the
     // library sounds the same on every build.
