@@ -7,8 +7,9 @@
 # with every character that is not a letter or a digit made "_" ("Chop
 # Shop.xml" is Chop_Shop_xml): the patches are copied under those names first.
 # The framework's packer writes one source per resource; OUT gets a fixed
-# number of sources (BinaryDataPart1.cpp ... PARTS), each including its share,
-# rewritten only when what they include changes.
+# number of sources (BinaryDataPart1.cpp ... PARTS), each including its share
+# with the digest of each source it includes, rewritten only when one of them
+# changes.
 cmake_minimum_required(VERSION 3.22)
 
 set(staging "${OUT}/staging")
@@ -57,7 +58,11 @@ foreach(part RANGE 1 ${PARTS})
     foreach(index RANGE 1 ${count})
         math(EXPR share "(${index} - 1) % ${PARTS} + 1")
         if(share EQUAL part)
-            string(APPEND text "#include \"packed/BinaryData${index}.cpp\"\n")
+            # The digest changes this part whenever a source it includes
+            # changes: the build then compiles it again in the same run,
+            # instead of keeping the old bytes until the next one.
+            file(MD5 "${packed}/BinaryData${index}.cpp" digest)
+            string(APPEND text "#include \"packed/BinaryData${index}.cpp\" // ${digest}\n")
         endif()
     endforeach()
     file(CONFIGURE OUTPUT "${OUT}/BinaryDataPart${part}.cpp" CONTENT "${text}")

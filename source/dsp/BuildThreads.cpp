@@ -42,11 +42,7 @@ void runTogether (const std::function<void()>& work)
     {
         try
         {
-            helpers.emplace_back ([&work]
-            {
-                juce::Thread::setCurrentThreadName ("Table build");
-                work();
-            });
+            helpers.emplace_back (work);
         }
         catch (const std::system_error&)
         {

@@ -783,8 +783,14 @@ void Synth::startNote (juce::MPENote note)
 
 void Synth::linkMonoStreams (int noteNumber)
 {
+    // Every parameter follows the same voice: it is searched for once.
+    const auto voice = ParameterBase::findMonoVoiceForNote (*this, noteNumber);
+
+    if (voice < 0)
+        return;
+
     for (auto* parameter : parameters->getParameterList())
-        parameter->setMonoVoiceForNote (*this, noteNumber);
+        parameter->setMonoVoice (voice);
 }
 
 void Synth::stopVoicesForNote (juce::MPENote note)

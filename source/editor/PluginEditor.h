@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "editor/EditorTooltipWindow.h"
+#include "editor/EditorTooltips.h"
 #include "editor/LookAndFeel.h"
 #include "editor/PluginPanel.h"
 #include "parameters/UndoStepBoundaries.h"
@@ -80,7 +80,8 @@ public:
 
     plugin::panels::PluginPanel& getPanel() noexcept { return panel; }
     juce::ResizableCornerComponent& getResizeCorner() noexcept { return resizeCorner; }
-    EditorTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
+    /** The tooltip window while the pointer is over the editor, else null. */
+    EditorTooltipWindow* getTooltipWindow() const noexcept { return tooltips.getWindow(); }
     float getDesignHeight() const noexcept { return designHeight; }
     LookAndFeel& getSharedLookAndFeel() const noexcept { return *sharedLookAndFeel; }
 
@@ -106,7 +107,7 @@ private:
     bool modMatrixVisible = false;
     bool extendedSetting = false;
     float designHeight = 0.0f;
-    EditorTooltipWindow tooltipWindow { &panel };
+    EditorTooltips tooltips { panel };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

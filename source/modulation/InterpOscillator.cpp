@@ -26,8 +26,8 @@ Value cubicAt (Value y0, Value y1, Value y2, Value y3, Fraction frac) noexcept
 } // namespace
 
 InterpOscillator::InterpOscillator()
-    : storage (std::make_shared<std::vector<float>> ((size_t) defaultTableSize, 0.0f)),
-      table (storage->data())
+    : storage (std::make_shared<Storage> (Storage { std::vector<float> ((size_t) defaultTableSize, 0.0f), 0 })),
+      table (storage->values.data())
 {
 }
 
@@ -35,7 +35,7 @@ void InterpOscillator::shareTableWith (InterpOscillator& other)
 {
     jassert (other.tableSize == tableSize);
     storage = other.storage;
-    table = storage->data();
+    table = storage->values.data();
 }
 
 void InterpOscillator::setSampleRate (float newSampleRate) noexcept

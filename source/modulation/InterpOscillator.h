@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,8 +46,9 @@ public:
     float getSample (int i) const noexcept { return table[(size_t) i]; }
 
     /** Plays other's copy of the shape from now on, and lets its own go: for
-        two readers of one shape of which only one plays at a time, so that
-        either one's refresh copies the same values the other would. */
+        readers of one shape that all take the same copy when they refresh
+        (the two readers of an LFO, and the LFOs of every voice of a slot),
+        so that any one's refresh copies the values the others would. */
     void shareTableWith (InterpOscillator& other);
 
     /** Refreshes the table first when asked to, then fills out[start .. start + n - 1]. */
@@ -111,8 +113,16 @@ protected:
 
     void updateIncrement() noexcept;
 
+    /** A copy of the shape, shared by the readers that play it; copyNumber
+        tells the reader what it was copied from (0: nothing yet). */
+    struct Storage
+    {
+        std::vector<float> values;
+        std::uint32_t copyNumber = 0;
+    };
+
     const int tableSize = defaultTableSize;
-    std::shared_ptr<std::vector<float>> storage;
+    std::shared_ptr<Storage> storage;
     float* table = nullptr; // storage's values
     float sampleRate = -1.0f;
     float phase = 0.0f;

@@ -253,6 +253,7 @@ void LineGenerator::render()
     {
         const juce::SpinLock::ScopedLockType sl (lock);
         std::swap (renderedTable, fresh);
+        ++renderNumber;
     }
 
     // The old table goes here, outside the lock, on this thread.

@@ -117,6 +117,11 @@ public:
 
     /** The rendered table: valid only while the caller holds getLock(). */
     ReferenceCountedBuffer* getTable() const noexcept { return renderedTable.get(); }
+
+    /** Which render getTable() holds (1 for the first, counting up): valid
+        only while the caller holds getLock(). Readers that share one copy of
+        the table copy a render once between them. */
+    std::uint32_t getRenderNumber() const noexcept { return renderNumber; }
     juce::SpinLock& getLock() noexcept { return lock; }
 
     /** Adding a listener twice does nothing; removal is safe during a call. */
@@ -185,6 +190,7 @@ private:
 
     juce::SpinLock lock;
     ReferenceCountedBuffer::Ptr renderedTable;   // swapped under lock
+    std::uint32_t renderNumber = 0;              // moves with it
     juce::ValueTree tree;
     std::atomic<bool> bipolar { false };
 

@@ -29,6 +29,14 @@ void LineGenerator::Oscillator::refreshTable() noexcept
     if (rendered == nullptr)
         return;
 
+    // Another reader of the shared copy has taken this render already.
+    const auto renderNumber = lineGenerator->getRenderNumber();
+
+    if (storage->copyNumber == renderNumber)
+        return;
+
+    storage->copyNumber = renderNumber;
+
     const auto& buffer = rendered->getBuffer();
     const auto numValues = std::min (tableSize, buffer.getNumSamples());
     const auto* source = buffer.getReadPointer (0);

@@ -7,8 +7,10 @@
 
 /** The looping reader of a slot's drawn LFO shape.
 
-    It keeps its own copy of the line's rendered table so that the audio
-    thread never reads a table that the message thread may swap. The line
+    It plays a copy of the line's rendered table so that the audio thread
+    never reads a table that the message thread may swap; the readers of
+    one line may share that copy (shareTableWith), which then takes each
+    render once, whichever of them refreshes first. The line
     tells it of every new render and polarity change on the message thread
     (the polarity flag is kept for display only);
     the reader only raises needsRefresh there and copies the table on the

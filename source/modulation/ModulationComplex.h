@@ -98,11 +98,17 @@ public:
     /** A pass of a looping LFO whose values nobody reads and whose streams
         hold what the last pass read (a silent voice): only the count of
         phase steps grows; they are taken, exactly as one by one, before the
-        phase or the rate is next used. False, and nothing done, while the
-        envelope reader plays. */
+        phase or the rate is next used. A new line is copied as the pass
+        would copy it. False, and nothing done, while the envelope reader
+        plays or the line's lock is busy. */
     bool skipUnreadPass (int startSample, int numSamples) noexcept
     {
         takeSharedSkips();
+
+        // A new line is taken here, as the pass would have taken it: the
+        // slot's voices share one copy, so only the first voice copies.
+        if (reader == &oscillator && oscillator.isRefreshPending())
+            oscillator.refreshTable();
 
         if (reader != &oscillator || oscillator.isRefreshPending() || startSample < 0 || numSamples <= 0)
             return false;
@@ -158,6 +164,15 @@ public:
     void noteStopped (bool allowTailOff) override;
 
     void timeInfoChanged (TimeInfoProvider::TimeInfo newTime) override;
+
+    /** Plays the copy of the line that other plays (both read one line):
+        the LFOs of a slot's voices keep one copy between them, taken once
+        per change of the line. */
+    void shareLineWith (Complex& other)
+    {
+        oscillator.shareTableWith (other.oscillator);
+        envelope.shareTableWith (other.oscillator);
+    }
 
     LineGenerator::Oscillator& getOscillator() noexcept { return oscillator; }
     LineGenerator::Envelope& getEnvelope() noexcept { return envelope; }

@@ -54,6 +54,10 @@ Slot::Slot (int slotId)
             addSource (new XYPadAxis (kind));
     }
 
+    // Every voice's LFO plays the same line: one copy of it serves them all.
+    for (auto* lfo : sources[(size_t) lfoKind])
+        SourceFactory::shareLine (*lfo, *sources[(size_t) lfoKind].getFirst());
+
     sourceKind.store (getDefaultSourceType (slotId), std::memory_order_release);
 }
 
@@ -341,8 +345,11 @@ void Slot::process (int startSample, int numSamples) noexcept
 
     const auto eventArrived = sourcesChanged.load (std::memory_order_acquire)
                               && sourcesChanged.exchange (false, std::memory_order_acq_rel);
+    const auto changedVoices = voicesChanged.load (std::memory_order_acquire) != 0
+                                   ? voicesChanged.exchange (0, std::memory_order_acq_rel)
+                                   : 0u;
 
-    if (eventArrived)
+    if (eventArrived || changedVoices != 0)
         restingKind = -1;
 
     lastPassLeftOut = restingPassesSkipped && kind == restingKind && streamsUnchangedSinceLastPass (kind);
@@ -365,7 +372,7 @@ void Slot::process (int startSample, int numSamples) noexcept
         valuesLeftOutAt = startSample;
         const auto streamsHeld = streamsHeldSincePreviousPass (kind) && ! eventArrived;
         const auto silentSkipped = valuesLeftOut && streamsHeld;
-        const auto silent = silentVoices (list.size(), shown);
+        const auto silent = silentVoices (list.size(), shown) & ~changedVoices;
         auto& whole = wholeSkips[0];
 
         const auto lineChanges = line.getLineChangesAnnounced();
@@ -387,25 +394,30 @@ void Slot::process (int startSample, int numSamples) noexcept
                                            : 0u;
         rememberVoiceSkips (whole, skipped == everyVoice);
         whole.lineChanges = lineChanges;
-        std::array<Source*, numVoices> firstOnly {};
-        int numFirstOnly = 0;
+        // The voices an event reached read their streams again; the others
+        // may take the held passes.
+        std::array<Source*, numVoices> firstOnly {}, firstOnlyChanged {};
+        int numFirstOnly = 0, numFirstOnlyChanged = 0;
 
         for (int voice = 0; voice < list.size(); ++voice)
         {
-            if (voice == shown || numFirstOnly == numVoices)
+            if (voice == shown || numFirstOnly + numFirstOnlyChanged == numVoices)
                 list[voice]->process (startSample, numSamples);
+            else if (((changedVoices >> voice) & 1u) != 0)
+                firstOnlyChanged[(size_t) numFirstOnlyChanged++] = list[voice];
             else if (((skipped >> voice) & 1u) == 0)
                 firstOnly[(size_t) numFirstOnly++] = list[voice];
         }
 
         SourceFactory::processFirstSamples (firstOnly.data(), numFirstOnly, startSample, numSamples, ! valuesLeftOut, restingPassesSkipped && streamsHeld);
+        SourceFactory::processFirstSamples (firstOnlyChanged.data(), numFirstOnlyChanged, startSample, numSamples, ! valuesLeftOut, false);
     }
     else if (kind == noiseLfoKind)
     {
         // A silent voice's noise LFO standing at its held value writes what
         // its output holds already: it only counts its hold steps.
         const auto silentSkipped = streamsHeldSincePreviousPass (kind) && ! eventArrived;
-        const auto silent = silentVoices (list.size(), -1);
+        const auto silent = silentVoices (list.size(), -1) & ~changedVoices;
         auto& whole = wholeSkips[1];
 
         if (silentSkipped && skipsEveryVoiceAgain (whole, list, silent, startSample, numSamples))
@@ -460,7 +472,7 @@ void Slot::pushDisplayValues (int startSample, int numSamples) noexcept
 //==============================================================================
 void Slot::noteStarted (int voice, int noteNumber, float velocity) noexcept
 {
-    markSourcesChanged();
+    markVoiceChanged (voice);
 
     displayVoice.store (voice, std::memory_order_relaxed);
 
@@ -483,7 +495,7 @@ void Slot::noteStarted (int voice, int noteNumber, float velocity) noexcept
 
 void Slot::noteStopped (int voice, bool allowTailOff) noexcept
 {
-    markSourcesChanged();
+    markVoiceChanged (voice);
 
     auto* source = getSource (voice);
 
@@ -498,7 +510,7 @@ void Slot::noteStopped (int voice, bool allowTailOff) noexcept
 
 void Slot::setPressure (int voice, float pressure) noexcept
 {
-    markSourcesChanged();
+    markVoiceChanged (voice);
 
     if (auto* source = getSourceAs<Pressure> (voice, pressureKind))
         source->setTarget (pressure);
@@ -506,7 +518,7 @@ void Slot::setPressure (int voice, float pressure) noexcept
 
 void Slot::setTimbre (int voice, float timbre) noexcept
 {
-    markSourcesChanged();
+    markVoiceChanged (voice);
 
     if (auto* source = getSourceAs<Timbre> (voice, timbreKind))
         source->setValue (timbre);
@@ -514,7 +526,7 @@ void Slot::setTimbre (int voice, float timbre) noexcept
 
 void Slot::setModWheel (int voice, float value) noexcept
 {
-    markSourcesChanged();
+    markVoiceChanged (voice);
 
     if (auto* source = getSourceAs<ModWheel> (voice, modWheelKind))
         source->setValue (value);
@@ -522,7 +534,7 @@ void Slot::setModWheel (int voice, float value) noexcept
 
 void Slot::setReleaseVelocity (int voice, float velocity) noexcept
 {
-    markSourcesChanged();
+    markVoiceChanged (voice);
 
     if (auto* source = getSourceAs<ReleaseVelocity> (voice, releaseVelocityKind))
         source->setValue (velocity);
@@ -530,7 +542,7 @@ void Slot::setReleaseVelocity (int voice, float velocity) noexcept
 
 void Slot::resetTransformedSource (int voice) noexcept
 {
-    markSourcesChanged();
+    markVoiceChanged (voice);
 
     switch (getSourceType())
     {
@@ -588,18 +600,32 @@ void Slot::fromValueTree (const juce::ValueTree& slotTree)
     // would leave it silent for good; keep the current one instead.
     const auto kind = (int) slotTree.getProperty (ModulatorIDs::type, 0);
 
-    if (isValidKind (kind) && kind != unusedKind && kind != macroKind)
-        sourceKind.store (kind, std::memory_order_release);
+    // A patch mostly brings what the slot has already: its sources hear of
+    // a change (and render their next pass in full) only where there is one.
+    // The LFOs take a new line through the line's own announcement.
+    auto changed = false;
 
-    markSourcesChanged();
+    if (isValidKind (kind) && kind != unusedKind && kind != macroKind && kind != getSourceType())
+    {
+        sourceKind.store (kind, std::memory_order_release);
+        changed = true;
+    }
 
     sendChangeMessage();
 
     if (const auto lineTree = slotTree.getChild (0); lineTree.isValid())
         line.copyFrom (lineTree);
 
-    if (const auto curveTree = slotTree.getChild (1).getChild (0); curveTree.isValid())
+    if (const auto curveTree = slotTree.getChild (1).getChild (0);
+        curveTree.isValid() && ! curveTree.isEquivalentTo (transform.getCurve().getValueTree()))
+    {
         transform.getCurve().copyFrom (curveTree);
+        changed = true;
+    }
+
+    const auto keytrackBefore = keytrackTree.createCopy();
+    const auto riseBefore = pressureParameters.rise.load();
+    const auto fallBefore = pressureParameters.fall.load();
 
     if (const auto centreTree = slotTree.getChild (2); centreTree.isValid())
     {
@@ -635,5 +661,13 @@ void Slot::fromValueTree (const juce::ValueTree& slotTree)
     }
 
     pressureParameters.notifyListeners();
+
+    changed = changed || ! keytrackTree.isEquivalentTo (keytrackBefore)
+              || pressureParameters.rise.load() != riseBefore || pressureParameters.fall.load() != fallBefore;
+
+    // After the changes: a pass between a mark and the change itself would
+    // take the mark away before the sources could see what changed.
+    if (changed)
+        markSourcesChanged();
 }
 } // namespace Modulation

@@ -38,7 +38,8 @@ namespace Modulation
     rendered kind reported itself at rest after the last pass, none of the
     parameters its streams come from has been updated since, and no event
     (a note, a controller, a kind, smoothing or tempo change) has reached
-    the slot. Idle voices' envelopes, note and controller values and pad
+    the slot. An event of one voice (its note, its own values) stops only
+    that voice's skips below; one of the whole slot stops them all. Idle voices' envelopes, note and controller values and pad
     axes then cost nothing; the display is still fed while anyone shows it.
 
     The display feed (the scope of the most recently started voice) runs
@@ -121,10 +122,19 @@ public:
     static constexpr int maxStreamParameters = 12;
     void setStreamParameters (int kind, const ParameterBase* const* parameters, int count) noexcept;
 
-    /** Any thread: something the sources read besides their streams has
-        changed (an event, a kind, the smoothing or the tempo), so the next
+    /** Any thread: something every source reads besides its streams has
+        changed (a kind, a curve, the smoothing or the tempo), so the next
         pass runs in full. */
     void markSourcesChanged() noexcept { sourcesChanged.store (true, std::memory_order_release); }
+
+    /** Audio thread: an event reached one voice's source (its note, or a
+        value of its own): that voice's next pass runs in full and the slot
+        does not rest; the other voices' passes may still be left out. */
+    void markVoiceChanged (int voice) noexcept
+    {
+        if (voice >= 0 && voice < numVoices)
+            voicesChanged.fetch_or (1u << voice, std::memory_order_acq_rel);
+    }
 
     /** Whether the last pass was left out (inspection). */
     bool isResting() const noexcept { return lastPassLeftOut; }
@@ -292,6 +302,7 @@ private:
     std::uint32_t passChangeCount = 0;
     std::uint32_t soundingVoices = ~0u;
     std::atomic<bool> sourcesChanged { true };
+    std::atomic<std::uint32_t> voicesChanged { 0 };
     int restingKind = -1;
     bool lastPassLeftOut = false;
     bool lastPassCounted = false;

@@ -185,7 +185,7 @@ void Modulators::renderEnvelopesFrom (int voice, int startSample, int numSamples
             if (auto* source = slot->getSource (voice); source != nullptr && startSample + numSamples <= source->getOutputSize())
                 source->process (startSample, numSamples);
 
-            slot->markSourcesChanged();
+            slot->markVoiceChanged (voice);
         }
     }
 }

@@ -25,6 +25,12 @@ void lfoNoteStarted (Source& lfo) noexcept
         static_cast<Complex&> (lfo).noteStarted();
 }
 
+void shareLine (Source& lfo, Source& first)
+{
+    if (lfo.getType() == lfoKind && first.getType() == lfoKind && &lfo != &first)
+        static_cast<Complex&> (lfo).shareLineWith (static_cast<Complex&> (first));
+}
+
 void lfoNoteStopped (Source& lfo) noexcept
 {
     if (lfo.getType() == lfoKind)

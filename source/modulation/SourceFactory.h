@@ -26,6 +26,10 @@ std::unique_ptr<Source> createNoiseLfo();
 /** Note start of a kind-8 source: restarts its envelope reader or its phase. */
 void lfoNoteStarted (Source& lfo) noexcept;
 
+/** The LFO lfo plays the copy of its line that first plays (both LFOs of
+    one slot); nothing for other kinds. */
+void shareLine (Source& lfo, Source& first);
+
 /** Note stop of a kind-8 source: its envelope reader enters its release. */
 void lfoNoteStopped (Source& lfo) noexcept;
 

@@ -108,6 +108,11 @@ void ParameterBase::setActiveVoiceCount (int count)
 
 void ParameterBase::setMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber)
 {
+    setMonoVoice (findMonoVoiceForNote (synthesiser, noteNumber));
+}
+
+int ParameterBase::findMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber)
+{
     const auto voicesToSearch = juce::jmin (synthesiser.getNumVoices(), numVoices);
 
     for (int i = 0; i < voicesToSearch; ++i)
@@ -123,15 +128,19 @@ void ParameterBase::setMonoVoiceForNote (const juce::MPESynthesiser& synthesiser
         // An idle voice holds an invalid note whose number reads 0; only a
         // voice that really plays the note counts.
         if (note.isValid() && (int) note.initialNote == noteNumber)
-        {
-            if (voiceStreams[(size_t) i] == nullptr)
-                return;
-
-            monoVoiceIndex = i;
-            monoStream = voiceStreams[(size_t) i].get();
-            return;
-        }
+            return i;
     }
+
+    return -1;
+}
+
+void ParameterBase::setMonoVoice (int voice) noexcept
+{
+    if (voice < 0 || voice >= numVoices || voiceStreams[(size_t) voice] == nullptr)
+        return;
+
+    monoVoiceIndex = voice;
+    monoStream = voiceStreams[(size_t) voice].get();
 }
 
 juce::String ParameterBase::getParameterID() const

@@ -66,6 +66,14 @@ public:
         the synthesiser's voice lock. Nothing changes when no voice plays it. */
     void setMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber);
 
+    /** That first voice, the same for every parameter (-1: none), so that a
+        note start searches once for all of them (setMonoVoice). */
+    static int findMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber);
+
+    /** Points the mono stream at that voice's stream; nothing for -1 or a
+        voice without a stream. */
+    void setMonoVoice (int voice) noexcept;
+
     float* getVoiceStream (int voice) const noexcept { return voiceStreams[(size_t) voice].get(); }
 
     /** Audio thread: changes whenever a voice stream value changes (and at

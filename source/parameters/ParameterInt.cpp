@@ -19,9 +19,12 @@ ParameterInt::~ParameterInt() = default;
 
 void ParameterInt::valueChanged (int newValue)
 {
-    intValue.store (newValue, std::memory_order_release);
+    // A patch sets every parameter: one that keeps its value has its streams
+    // filled with it already (or an update queued since prepare), so the
+    // block that takes the patch need not fill them again.
+    const auto before = intValue.exchange (newValue, std::memory_order_acq_rel);
 
-    if (owner.load (std::memory_order_acquire) != nullptr)
+    if (before != newValue && owner.load (std::memory_order_acquire) != nullptr)
         markChanged();
 }
 

@@ -20,6 +20,7 @@ constexpr juce::uint32 warmUpMs = 2000;    // the first paints and image loads
 constexpr juce::uint32 themeShownMs = 1500;
 constexpr juce::uint32 settleMs = 5000;    // the displays come to rest
 constexpr juce::uint32 measureMs = 10000;
+constexpr juce::uint32 tailMs = 6000;      // a note's release and the effects' tails end
 constexpr juce::uint32 afterStartMs = 10000;
 constexpr int windowWatchMs = 5;
 constexpr int note = 60;
@@ -100,6 +101,7 @@ IdleCostScript::Options IdleCostScript::Options::fromCommandLine (const juce::St
     const auto arguments = juce::StringArray::fromTokens (commandLine, true);
     o.lightTheme = arguments.contains ("--light");
     o.browserOpen = arguments.contains ("--browser");
+    o.pointerAway = arguments.contains ("--pointer-away");
 
     for (const auto& argument : arguments)
         if (argument.startsWith ("--scale="))
@@ -112,7 +114,7 @@ juce::String IdleCostScript::Options::describe() const
 {
     return juce::String (lightTheme ? "light" : "dark") + " theme, "
            + (scale > 0.0 ? "scale " + juce::String (scale, 2) : juce::String ("the stored scale")) + ", browser "
-           + (browserOpen ? "open" : "closed");
+           + (browserOpen ? "open" : "closed") + (pointerAway ? ", pointer off the window" : "");
 }
 
 IdleCostScript::IdleCostScript (Mode modeToRun, Options optionsToUse, std::function<brenvo::StandalonePluginHolder*()> holderToUse,
@@ -236,6 +238,21 @@ void IdleCostScript::showAsAsked (brenvo::StandalonePluginHolder& h)
     if (auto* editor = dynamic_cast<PluginEditor*> (processor.getActiveEditor()); editor != nullptr && options.scale > 0.0)
         editor->setSize (juce::roundToInt (options.scale * PluginEditor::designWidth),
                          juce::roundToInt (options.scale * editor->getDesignHeight()));
+
+    // A corner of the screen the window does not cover.
+    if (auto* w = window(); w != nullptr && options.pointerAway)
+    {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        const auto windowArea = w->getScreenBounds();
+
+        for (const auto corner : { screen.getBottomRight() - juce::Point<int> (1, 1), screen.getTopLeft(),
+                                   screen.getBottomLeft() - juce::Point<int> (0, 1), screen.getTopRight() - juce::Point<int> (1, 0) })
+            if (! windowArea.contains (corner))
+            {
+                juce::Desktop::setMousePosition (corner);
+                break;
+            }
+    }
 }
 
 bool IdleCostScript::stageLasted (juce::uint32 milliseconds) const
@@ -354,6 +371,22 @@ bool IdleCostScript::step()
                 send (juce::MidiMessage::noteOff (1, note));
                 std::cout << "idle-cost: resident memory " << residentMegabytes ("VmRSS") << " (peak "
                           << residentMegabytes ("VmHWM") << ") with both themes shown" << std::endl;
+                next (Stage::noteEnding);
+            }
+            return false;
+
+        case Stage::noteEnding:
+            if (stageLasted (tailMs))
+            {
+                measureStart = readCpuTime();
+                next (Stage::afterNote);
+            }
+            return false;
+
+        case Stage::afterNote:
+            if (stageLasted (measureMs))
+            {
+                report ("editor open, nothing sounding after the note", measureStart, readCpuTime());
                 next (Stage::done);
                 quit();
                 return true;

@@ -27,7 +27,9 @@ class StandalonePluginHolder;
     its own threads (/proc/self/task) over ten seconds of silence, over ten
     seconds of MIDI-learn mode with nothing sounding and over ten seconds of
     one held note of the patch the program started with, and its resident
-    memory.
+    memory; then, once the note's tail has had time to end, over ten
+    seconds of silence again (displays that do not come back to rest after
+    a note show here).
 
     startCost: needs no audio device; ten seconds after the window it prints
     the resident memory again and the CPU time spent meanwhile.
@@ -49,8 +51,10 @@ public:
         bool lightTheme = false;
         double scale = 0.0; // the width over the design width; 0 keeps the stored one
         bool browserOpen = false;
+        bool pointerAway = false; // the pointer moved off the window (else where the display put it)
 
-        /** From the probe's command line: --light, --scale=0.8, --browser. */
+        /** From the probe's command line: --light, --scale=0.8, --browser,
+            --pointer-away. */
         static Options fromCommandLine (const juce::String& commandLine);
         juce::String describe() const;
     };
@@ -72,6 +76,8 @@ private:
         silence,
         noteStarting,
         noteHeld,
+        noteEnding,
+        afterNote,
         learnStarting,
         learning,
         afterStart,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "editor/YEV_KSV_LookAndFeel.h"
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_PatchManager.h"
@@ -267,6 +270,12 @@ struct TextBarWindow : Widget
 
     ~TextBarWindow() override { setLookAndFeel (nullptr); }
 
+    /** Both bars, each with its name for a test's trace. */
+    std::array<std::pair<brenvo::ksv::TextBar*, const char*>, 2> bars()
+    {
+        return { { { &bar, "text bar" }, { &searchBar, "search bar" } } };
+    }
+
     plugin::components::YEV_KSV_LookAndFeel lnf;
     brenvo::ksv::TextBar bar;
     brenvo::ksv::SearchBar searchBar;
@@ -302,6 +311,51 @@ TEST (BrowserWidgetsOnScreen, ReturnAndEscapeInsertNothingAndGiveTheFocusAway)
     }
 }
 
+namespace
+{
+/** The bar's caret when it has one: JUCE's caret component below it. */
+juce::CaretComponent* caretOf (juce::Component& bar)
+{
+    for (auto* child : bar.getChildren())
+    {
+        if (auto* caret = dynamic_cast<juce::CaretComponent*> (child))
+            return caret;
+
+        if (auto* below = caretOf (*child))
+            return below;
+    }
+
+    return nullptr;
+}
+} // namespace
+
+TEST (BrowserWidgetsOnScreen, ABarHasACaretOnlyWhileItHasTheKeyboardFocus)
+{
+    // A caret blinks on a timer of its own, also in a bar without the
+    // focus; the browser holds eight bars while it is closed.
+    YEV_REQUIRE_TEST_DISPLAY();
+    TextBarWindow window;
+    WindowHost host (window);
+    ASSERT_TRUE (host.isReady());
+
+    for (auto [bar, name] : window.bars())
+    {
+        SCOPED_TRACE (name);
+        window.other.grabKeyboardFocus();
+        ASSERT_FALSE (bar->hasKeyboardFocus (true));
+        EXPECT_EQ (caretOf (*bar), nullptr) << "without the focus";
+
+        host.click (*bar);
+        ASSERT_TRUE (runMessagesUntil ([&] { return bar->hasKeyboardFocus (true); }));
+        ASSERT_NE (caretOf (*bar), nullptr) << "with the focus";
+        EXPECT_TRUE (runMessagesUntil ([&] { return caretOf (*bar)->isVisible(); })) << "it shows";
+
+        window.other.grabKeyboardFocus();
+        ASSERT_FALSE (bar->hasKeyboardFocus (true));
+        EXPECT_EQ (caretOf (*bar), nullptr) << "the focus gone";
+    }
+}
+
 TEST (BrowserWidgetsOnScreen, TextTypedRightAfterTheProgramSetItIsKept)
 {
     YEV_REQUIRE_TEST_DISPLAY();
@@ -309,9 +363,9 @@ TEST (BrowserWidgetsOnScreen, TextTypedRightAfterTheProgramSetItIsKept)
     WindowHost host (window);
     ASSERT_TRUE (host.isReady());
 
-    for (auto* bar : { &window.bar, static_cast<brenvo::ksv::TextBar*> (&window.searchBar) })
+    for (auto [bar, name] : window.bars())
     {
-        SCOPED_TRACE (bar == &window.bar ? "text bar" : "search bar");
+        SCOPED_TRACE (name);
         juce::String heard;
         bar->onTextChanged = [&] { heard = bar->getText(); };
 

@@ -319,7 +319,7 @@ TEST (MidiCCSnapshot, MappingEditsWhileAnotherThreadAppliesControllersStayConsis
             case 2: processor.undoManager().undo(); break;
             case 3: manager.loadCCLayout (0); break;
             case 4: manager.clearMappings(); break;
-            default: manager.setLearning (i % 12 == 5); manager.timerCallback(); break;
+            default: manager.setLearning (i % 12 == 5); manager.takeLearnedControllers(); break;
         }
     }
 

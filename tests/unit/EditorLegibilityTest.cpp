@@ -471,6 +471,35 @@ TEST_F (EditorLegibility, TheGenerativePadShowsOnItsPlateInBothThemes)
     setPlainValue (state, ParameterIDs::arpMode, 0.0f);
 }
 
+TEST_F (EditorLegibility, TheModulationSettingsTabShowsItsGlyphAtTheTabsSize)
+{
+    for (const int theme : { 0, 1 })
+        for (const auto scale : auditScales)
+        {
+            auto shown = open (theme, scale);
+            auto& button = shown->editor().getPanel().getPage().modulationPanel.getModSettingsButton();
+            ASSERT_FALSE (button.getToggleState());
+
+            // Off, the tab is an outline: what is painted inside it is the glyph.
+            const auto picture = takeSnapshot (button, (float) scale);
+            const auto& image = picture.getImage();
+            const auto inside = image.getBounds().reduced (juce::roundToInt (6.0 * scale));
+            int top = image.getHeight(), bottom = -1;
+
+            for (int y = inside.getY(); y < inside.getBottom(); ++y)
+                for (int x = inside.getX(); x < inside.getRight(); ++x)
+                    if (image.getPixelAt (x, y).getAlpha() > 128)
+                    {
+                        top = juce::jmin (top, y);
+                        bottom = juce::jmax (bottom, y);
+                    }
+
+            ASSERT_GE (bottom, top) << themeName (theme) << " at " << scale << ": no glyph";
+            EXPECT_GE (bottom - top + 1, image.getHeight() / 5)
+                << themeName (theme) << " at " << scale << ": the glyph is a speck in the tab";
+        }
+}
+
 TEST_F (EditorLegibility, ALongDestinationInTheMatrixKeepsTheSizeOfAShortOne)
 {
     for (const int theme : { 0, 1 })
@@ -491,6 +520,9 @@ TEST_F (EditorLegibility, ALongDestinationInTheMatrixKeepsTheSizeOfAShortOne)
 
             EXPECT_GE (tallest (longLines), tallest (shortLines) - 1)
                 << themeName (theme) << " at " << scale << ": FILTER B FREQUENCY is drawn smaller than OSC B GAIN";
+
+            // Two lines, FILTER B over FREQUENCY: no word is broken inside.
+            EXPECT_EQ (longLines.size(), 2) << themeName (theme) << " at " << scale;
         }
 }
 

@@ -4,13 +4,16 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/ThemeAssets.h"
+#include "editor/ThemeColours.h"
 #include "editor/controls/YEV_FilmStripKnob.h"
+#include "editor/panels/YEV_WaveformDisplay.h"
 #include "gui/bv_ForEachChildOfType.h"
 #include "gui/bv_ImageDesignScale.h"
 #include "gui/bv_GlobalLookAndFeel.h"
 #include "gui/bv_PluginFooterComponent.h"
 #include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
+#include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 #include "support/SharedProcessorSuite.h"
 #include "support/Snapshots.h"
@@ -36,6 +39,20 @@ const juce::Colour stripGrey { brenvo::gui::PluginFooterComponent::backgroundCol
 class EditorSnapshots : public yev::test::SharedProcessorSuite
 {
 protected:
+    /** The built sample archive and the factory section presets are in
+        place, so the pictures show what a user sees: the waveform displays
+        their cycle and name, the preset pickers their "Load ..." text. */
+    static void SetUpTestSuite()
+    {
+        SharedProcessorSuite::SetUpTestSuite();
+        const juce::File built (YEV_BUILD_DATA_DIR);
+        ASSERT_TRUE (harness->installBuiltData (built));
+        const auto product = harness->folders().sharedData().getChildFile ("Brenvo/YEV");
+
+        for (const auto* folder : { "Osc Presets", "Filter Presets", "LFO Shape Presets", "Colour Presets", "Time Presets", "Space Presets" })
+            ASSERT_TRUE (built.getChildFile (folder).createSymbolicLink (product.getChildFile (folder), true)) << folder;
+    }
+
     /** Opens an editor with these settings; it draws with them at once. */
     static std::unique_ptr<OpenEditor> open (int theme, double scale, bool extended, bool browserShown = false)
     {
@@ -47,6 +64,11 @@ protected:
         settings.setProperty (StateIDs::scaleFactor, scale);
         settings.setProperty (StateIDs::isExtended, extended);
         auto editor = std::make_unique<OpenEditor> (processor());
+
+        // The test screen is smaller than the larger scales: the editor is
+        // given the size a larger screen would show.
+        auto& shown = editor->editor();
+        shown.setSize (juce::roundToInt (scale * 2600.0), juce::roundToInt (scale * shown.getDesignHeight()));
         flushMessages();
         return editor;
     }
@@ -55,7 +77,7 @@ protected:
 
 juce::String layoutName (double scale, bool extended)
 {
-    return juce::String ("editor_") + (extended ? "extended" : "collapsed") + "_scale" + juce::String (scale, 1);
+    return juce::String ("editor_") + (extended ? "extended" : "collapsed") + "_scale" + juce::String (scale, 2);
 }
 
 /** The mean colour of the image pixels inside a rectangle (clipped). */
@@ -184,7 +206,7 @@ void checkEditorPicture (const Snapshot& snapshot, PluginEditor& editor, int the
 
 TEST_F (EditorSnapshots, BothThemesAtTwoScalesExtendedAndCollapsed)
 {
-    for (const double scale : { 0.5, 0.3 })
+    for (const double scale : { 0.3, 0.35, 0.5, 0.8 })
         for (const bool extended : { true, false })
         {
             Snapshot pictures[2];
@@ -194,7 +216,7 @@ TEST_F (EditorSnapshots, BothThemesAtTwoScalesExtendedAndCollapsed)
                 const auto what = layoutName (scale, extended) + " " + themeName (theme);
                 auto shown = open (theme, scale, extended);
                 auto& editor = shown->editor();
-                ASSERT_EQ (editor.getWidth(), (int) (scale * 2600.0)) << what;
+                ASSERT_EQ (editor.getWidth(), juce::roundToInt (scale * 2600.0)) << what;
 
                 pictures[theme] = takeSnapshot (editor);
                 pictures[theme].save (currentSuiteName(), layoutName (scale, extended), themeName (theme));
@@ -207,6 +229,57 @@ TEST_F (EditorSnapshots, BothThemesAtTwoScalesExtendedAndCollapsed)
             EXPECT_FALSE (coloursMatch (pictures[0].colourAt (oscillators.toInt()), pictures[1].colourAt (oscillators.toInt()), 10))
                 << layoutName (scale, extended);
         }
+}
+
+/** Pixels of a picture's edge columns, within its lower rows, that carry
+    opaque ink: a text cut by the picture's edge leaves ink there. */
+int inkOnSideEdges (const Snapshot& snapshot, float lowerShare)
+{
+    const auto& image = snapshot.getImage();
+    int count = 0;
+
+    for (int y = (int) ((1.0f - lowerShare) * (float) image.getHeight()); y < image.getHeight(); ++y)
+        for (const auto x : { 0, image.getWidth() - 1 })
+            if (image.getPixelAt (x, y).getAlpha() > 0x80)
+                ++count;
+
+    return count;
+}
+
+TEST_F (EditorSnapshots, EveryWaveformsNameStaysInsideItsDisplay)
+{
+    auto& state = processor().getParameters().getValueTreeState();
+
+    for (const double scale : { 0.35, 0.5, 0.8 })
+        for (int theme = 0; theme < 2; ++theme)
+        {
+            auto shown = open (theme, scale, true);
+            auto& oscillators = shown->editor().getPanel().getPage().oscillatorPanel;
+            const std::pair<YEV_WaveformDisplay*, const char*> displays[] {
+                { &oscillators.oscA.getWaveform(), "Osc A Waveform" },
+                { &oscillators.oscB.getWaveform(), "Osc B Waveform" },
+                { &oscillators.modOsc.getWaveform(), "Mod Osc Waveform" },
+            };
+
+            for (int waveform = 0; waveform < 7; ++waveform)
+                for (const auto& [display, parameterID] : displays)
+                {
+                    ASSERT_TRUE (setPlainValue (state, parameterID, (float) waveform));
+                    flushMessages();
+
+                    // The name runs along the bottom fifth, over a fill
+                    // that is at most faint.
+                    const auto picture = takeSnapshot (*display, (float) scale);
+                    EXPECT_EQ (inkOnSideEdges (picture, 0.2f), 0)
+                        << parameterID << " " << waveform << " " << themeName (theme) << " at " << scale
+                        << ": the name is cut at the display's sides";
+                }
+        }
+
+    for (const auto* parameterID : { "Osc A Waveform", "Osc B Waveform", "Mod Osc Waveform" })
+        setPlainValue (state, parameterID, 0.0f);
+
+    flushMessages();
 }
 
 TEST_F (EditorSnapshots, AnOpenAlertInBothThemes)
@@ -231,6 +304,35 @@ TEST_F (EditorSnapshots, AnOpenAlertInBothThemes)
         const auto alertPixels = (int) (alertArea.getWidth() * alertArea.getHeight());
         EXPECT_GT (snapshot.countColour (alertArea.toNearestInt(), juce::Colour (brenvo::gui::GlobalLookAndFeel::backgroundColour), 3),
                    alertPixels / 3);
+
+        // The logo's dot and the title's first letter keep apart: the
+        // title starts a quarter of the width in, beside the logo.
+        const auto area = alertArea.toNearestInt();
+        const auto logoRight = area.getX() + (int) (0.5f * (15.0f + area.getHeight()));
+        const auto inkIn = [&] (int x, auto&& isInk)
+        {
+            for (int y = area.getY() + area.getHeight() / 10; y < area.getY() + area.getHeight() / 5; ++y)
+                if (isInk (snapshot.getImage().getPixelAt (x, y)))
+                    return true;
+
+            return false;
+        };
+        const auto isDot = [] (juce::Colour c) { return coloursMatch (c, ThemeColours::orangeAccent[0], 40); };
+        const auto isText = [] (juce::Colour c) { return c.getBrightness() > 0.6f; };
+
+        int dotRight = -1;
+
+        for (int x = area.getX(); x < logoRight; ++x)
+            if (inkIn (x, isDot))
+                dotRight = x;
+
+        ASSERT_GE (dotRight, 0) << themeName (theme) << ": the logo's dot";
+        int titleLeft = dotRight + 1;
+
+        while (titleLeft < area.getRight() && ! inkIn (titleLeft, isText))
+            ++titleLeft;
+
+        EXPECT_GE (titleLeft - dotRight, 6) << themeName (theme) << ": the logo runs into the title";
     }
 }
 

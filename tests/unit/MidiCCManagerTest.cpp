@@ -103,9 +103,13 @@ TEST_F (MidiLearn, WhileLearningNoParameterMovesAndTheLastControllerWins)
     play ({ { 7, 127 }, { 20, 3 }, { 21, 100 } });
     EXPECT_EQ (parameter (masterVolume).getValue(), before) << "learn mode keeps every mapped parameter still";
 
-    manager().timerCallback();
+    // The shared tick takes them while learning, and a controller taken
+    // counts as a change.
+    juce::SharedResourcePointer<brenvo::SharedTick> tick;
+    tick->tickNow();
     EXPECT_EQ (manager().getCCForParameter (masterVolume), 21);
     EXPECT_EQ (manager().getMidiCCTree().getNumChildren(), 1);
+    EXPECT_EQ (tick->getIntervalMs(), brenvo::SharedTick::busyIntervalMs);
 
     manager().setLearning (false);
     manager().removeListener (&listener);
@@ -115,7 +119,7 @@ TEST_F (MidiLearn, WhileLearningNoParameterMovesAndTheLastControllerWins)
 
     // Controllers captured just before learn mode ends are not learned later.
     play ({ { 7, 0 } });
-    manager().timerCallback();
+    manager().takeLearnedControllers();
     EXPECT_EQ (manager().getCCForParameter (masterVolume), 21);
 
     play ({ { 21, 127 } });

@@ -4,7 +4,8 @@
 // and leave out the values of LFOs no mapping reads. None of that may change
 // a sample: each case plays the same notes, controllers, parameter changes
 // and mappings on a processor that leaves work out and on one that does all
-// of it, and the two outputs must be identical.
+// of it, and the two outputs must be identical. Patches loaded while a
+// chord is held are held to the same.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "modulation/Modulators.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
+#include "processor/StateIDs.h"
 #include "support/AudioMeasure.h"
 #include "support/BitCompare.h"
 #include "support/BusyPatch.h"
@@ -135,6 +137,7 @@ Render play (const Case& testCase, bool skipRestingPasses)
     harness.useSineWavetables();
     processor.getModulators().setRestingPassesSkipped (skipRestingPasses);
     processor.getModulators().setUnreadValuesSkipped (skipRestingPasses);
+    processor.getModulators().setSilentVoicesSkipped (skipRestingPasses);
     processor.setNonRealtime (true);
 
     juce::int64 seed = 1;
@@ -274,6 +277,79 @@ const Case cases[] {
       },
       true },
 };
+
+/** The patch the processor plays now, with its modulation; for the other
+    one, LFO A and LFO C play other lines and rates, Env B another attack
+    and the key tracking another centre. */
+juce::ValueTree patchOf (PluginProcessor& processor)
+{
+    juce::ValueTree patch ("patch");
+    patch.appendChild (processor.getPatchManager().getParameterData(), nullptr);
+    patch.appendChild (processor.getModulators().toValueTree(), nullptr);
+    return patch;
+}
+
+void makeOtherPatch (juce::ValueTree& patch)
+{
+    auto modulators = patch.getChildWithName (StateIDs::modulators);
+
+    for (const auto slotId : { Modulation::LfoASlot, Modulation::LfoCSlot })
+    {
+        LineGenerator line;
+        slotId == Modulation::LfoASlot ? line.setTriangle() : line.setRamp();
+        auto lineTree = modulators.getChild (slotId).getChild (0);
+        lineTree.copyPropertiesAndChildrenFrom (line.getValueTree(), nullptr);
+    }
+
+    modulators.getChild (Modulation::KeytrackSlot).getChild (2).setProperty ("centre", 48.0, nullptr);
+
+    auto parameterData = patch.getChildWithName (StateIDs::parameterData);
+
+    for (auto child : parameterData)
+    {
+        const auto id = child.getProperty ("id").toString();
+
+        if (id == IDs::LFO::prefixA + IDs::LFO::rate || id == IDs::LFO::prefixC + IDs::LFO::rate)
+            child.setProperty ("value", 0.55f, nullptr);
+        else if (id == IDs::Env::prefixB + IDs::Env::attack)
+            child.setProperty ("value", 0.2f, nullptr);
+    }
+}
+
+/** A chord held from 5.05 s through loads of two patches, every 100 ms and
+    then 10 ms apart, as the browser loads them; released at 6.0 s. */
+void loadPatchesUnderAChord (Events& events)
+{
+    auto patches = std::make_shared<std::array<juce::ValueTree, 2>>();
+
+    events.changes.push_back ({ at (5.01), [patches] (PluginProcessor& p)
+                                {
+                                    (*patches)[0] = patchOf (p);
+                                    (*patches)[1] = patchOf (p).createCopy();
+                                    makeOtherPatch ((*patches)[1]);
+                                } });
+
+    for (const auto note : { 50, 57, 62, 65 })
+        events.midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 96), at (5.05));
+
+    int load = 0;
+
+    for (const auto seconds : { 5.2, 5.3, 5.4, 5.41, 5.42, 5.5, 5.8 })
+        events.changes.push_back ({ at (seconds), [patches, which = ++load % 2] (PluginProcessor& p)
+                                    { p.getPatchManager().applyPatch ((*patches)[(size_t) which], {}); } });
+
+    for (const auto note : { 50, 57, 62, 65 })
+        events.midi.addEvent (juce::MidiMessage::noteOff (1, note), at (6.0));
+}
+
+const Case patchCases[] {
+    // The slots' sources hear of what a patch changes and nothing else; the
+    // new lines reach every voice's LFO, sounding or not.
+    { "PatchesLoadUnderAHeldChord", loadPatchesUnderAChord },
+};
+
+INSTANTIATE_TEST_SUITE_P (PatchChanges, ModulationIdle, ::testing::ValuesIn (patchCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P (Cases, ModulationIdle, ::testing::ValuesIn (cases),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });

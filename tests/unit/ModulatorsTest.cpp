@@ -186,6 +186,50 @@ TEST_F (ModulatorsFixture, StoredSlotsWithoutCentreOrPressureLoadTheirFallbacks)
     EXPECT_NEAR (keytrack.getValue(), 0.946f, 1.0e-3f);
 }
 
+// A patch load applies every slot's tree; the block that takes the patch
+// renders in full only the slots whose trees brought something new.
+TEST_F (ModulatorsFixture, ATreeThatBringsWhatASlotHasLeavesItResting)
+{
+    // Whether the next pass leaves the slot's sources out.
+    const auto restsAfter = [this] (int slotId)
+    {
+        modulators.process (0, 32);
+        const auto resting = modulators.getSlot (slotId).isResting();
+        modulators.process (32, 32);
+        return resting;
+    };
+
+    renderBlock();
+    renderBlock();
+
+    for (int slotId : { ModWheelSlot, KeytrackSlot, PressureSlot, EnvBSlot, OscPadXSlot })
+        ASSERT_TRUE (restsAfter (slotId)) << slotId;
+
+    modulators.fromValueTree (modulators.toValueTree());
+
+    for (int slotId : { ModWheelSlot, KeytrackSlot, PressureSlot, EnvBSlot, OscPadXSlot })
+        EXPECT_TRUE (restsAfter (slotId)) << slotId;
+
+    // A new centre, curve or rise is something its sources have to take.
+    auto& keytrack = modulators.getSlot (KeytrackSlot);
+    auto stored = keytrack.toValueTree();
+    stored.getChild (2).setProperty (ModulatorIDs::centre, 50.0, nullptr);
+    keytrack.fromValueTree (stored);
+    EXPECT_FALSE (restsAfter (KeytrackSlot));
+
+    auto& pressure = modulators.getSlot (PressureSlot);
+    stored = pressure.toValueTree();
+    stored.getChild (3).setProperty (ModulatorIDs::rise, 0.2, nullptr);
+    pressure.fromValueTree (stored);
+    EXPECT_FALSE (restsAfter (PressureSlot));
+
+    auto& modWheel = modulators.getSlot (ModWheelSlot);
+    stored = modWheel.toValueTree();
+    stored.getChild (1).getChild (0).getChild (0).setProperty ("y", 0.3, nullptr);
+    modWheel.fromValueTree (stored);
+    EXPECT_FALSE (restsAfter (ModWheelSlot));
+}
+
 TEST_F (ModulatorsFixture, AnUnrenderableKindInATreeKeepsTheCurrentKind)
 {
     auto& slot = modulators.getSlot (LfoBSlot);

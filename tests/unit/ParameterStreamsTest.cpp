@@ -222,6 +222,14 @@ TEST (ParameterStreams, IntegerParameterFillsAllVoicesAndBlocksInOneUpdate)
             EXPECT_EQ (processor.mode().getVoiceStream (v)[b], 2.0f);
 
     EXPECT_EQ (processor.queue().getNumQueued(), 0u);
+
+    // A patch sets every parameter; one that keeps its value has nothing to
+    // write, and the block that takes the patch updates only the others.
+    ParameterTestProcessor::setDenormalised (processor.mode(), 2.0f);
+    EXPECT_EQ (processor.queue().getNumQueued(), 0u);
+
+    ParameterTestProcessor::setDenormalised (processor.mode(), 1.0f);
+    EXPECT_EQ (processor.queue().getNumQueued(), 1u);
 }
 
 TEST (ParameterStreams, VoiceCountLimitsTheVoicesComputedAndMovesTheMonoStream)

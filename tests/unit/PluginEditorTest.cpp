@@ -650,8 +650,7 @@ TEST_F (PluginEditorPanel, TheTooltipWindowLeavesControlsWithTheirOwnTipToTheTip
 {
     OpenEditor open (processor());
     auto& editor = open.editor();
-    auto& window = editor.getTooltipWindow();
-    EXPECT_EQ (window.getParentComponent(), &editor.getPanel()) << "it scales with the editor";
+    EditorTooltipWindow window (&editor.getPanel());
 
     ClientWithOwnTip own;
     ClientWithoutTip plain;
@@ -686,12 +685,18 @@ TEST_F (PluginEditorPanel, RestingOnTheSettingsButtonShowsItsTooltipInsideTheEdi
     YEV_REQUIRE_TEST_DISPLAY();
     ShownEditor shown (processor());
     auto& editor = shown.editor();
-    auto& window = editor.getTooltipWindow();
+
+    // Its window, which looks at the pointer on a timer, is there only while
+    // the pointer is over the editor.
+    shown.host().moveOutside();
+    EXPECT_TRUE (runMessagesUntil ([&] { return editor.getTooltipWindow() == nullptr; }));
 
     auto& settingsButton = editor.getPanel().getFrame().getHeader().getSettingsButton();
     shown.host().moveTo (settingsButton);
-    ASSERT_TRUE (runMessagesUntil ([&] { return window.isVisible(); }));
+    ASSERT_TRUE (runMessagesUntil ([&] { return editor.getTooltipWindow() != nullptr && editor.getTooltipWindow()->isVisible(); }));
+    auto& window = *editor.getTooltipWindow();
     EXPECT_EQ (window.getTipFor (settingsButton), "Settings");
+    EXPECT_EQ (window.getParentComponent(), &editor.getPanel()) << "it scales with the editor";
 
     // In the panel's design units, as the page's value tips.
     EXPECT_TRUE (editor.getPanel().getLocalBounds().contains (window.getBounds())) << window.getBounds().toString();
@@ -699,8 +704,13 @@ TEST_F (PluginEditorPanel, RestingOnTheSettingsButtonShowsItsTooltipInsideTheEdi
     EXPECT_NEAR (window.getScreenBounds().getHeight(), LookAndFeel::tipHeight / 2, 1);
     takeSnapshot (editor).save (currentSuiteName(), "editor_settings_tooltip", themeName (0));
 
+    // A move onto another part of the editor keeps it.
+    shown.host().moveTo (editor.getPanel());
+    flushMessages (20);
+    EXPECT_NE (editor.getTooltipWindow(), nullptr);
+
     shown.host().moveOutside();
-    EXPECT_TRUE (runMessagesUntil ([&] { return ! window.isVisible(); }));
+    EXPECT_TRUE (runMessagesUntil ([&] { return editor.getTooltipWindow() == nullptr; })) << "the pointer has left";
 }
 
 //==============================================================================

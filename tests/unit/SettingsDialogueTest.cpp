@@ -290,7 +290,8 @@ TEST_F (SettingsDialogue, ManualSaysSoWhenNoBrowserTakesItAndCollectsTheOpener)
         if (c.opens)
         {
             const auto taken = bin.getChildFile ("xdg-open.address");
-            ASSERT_TRUE (yev::test::runMessagesUntil ([&] { return taken.existsAsFile(); }, 5000));
+            // The shell makes the file before printf fills it: wait for its text.
+            ASSERT_TRUE (yev::test::runMessagesUntil ([&] { return taken.getSize() > 0; }, 5000));
             EXPECT_EQ (taken.loadFileAsString(), PluginSettingsDialogue::getManualUrl().toString (true));
             // The opener has ended: it is collected, and nothing is said.
             EXPECT_TRUE (yev::test::runMessagesUntil ([&] { return finishedChildrenLeft() <= leftBefore; }, 5000));

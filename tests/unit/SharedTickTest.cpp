@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "editor/OscilloscopeVisualiser.h"
@@ -44,8 +45,8 @@ TEST (SharedTick, RestsAfterQuietTicksAndComesBackWhenAClientSeesAChange)
     Client quiet, changing;
     bool changed = false;
     changing.onTick = [&changed] { return changed; };
-    tick.add (quiet);
     tick.add (changing);
+    tick.add (quiet);
     EXPECT_EQ (tick.getIntervalMs(), SharedTick::busyIntervalMs);
 
     tickTimes (tick, SharedTick::restAfterTicks - 1);
@@ -59,6 +60,7 @@ TEST (SharedTick, RestsAfterQuietTicksAndComesBackWhenAClientSeesAChange)
     changed = true;
     tick.tickNow();
     EXPECT_EQ (tick.getIntervalMs(), SharedTick::busyIntervalMs);
+    EXPECT_EQ (quiet.ticks, changing.ticks) << "a client after the one that saw a change still ticks";
     changed = false;
     tickTimes (tick, SharedTick::restAfterTicks - 1);
     EXPECT_EQ (tick.getIntervalMs(), SharedTick::busyIntervalMs);
@@ -109,6 +111,33 @@ TEST (SharedTick, ClientsLeavingOrJoiningDuringATickMissNoOtherClient)
     EXPECT_GE (joiner.ticks, 1);
 
     for (auto* c : { &clients[2], &clients[3], &joiner })
+        tick.remove (*c);
+}
+
+TEST (SharedTick, ATickStartedFromInsideATickRunsNoClientTwice)
+{
+    // A client that runs the message loop (a modal menu, a wait) may let the
+    // timer fire inside its own tick.
+    SharedTick tick;
+    Client first, nesting, last;
+    bool nested = false;
+    nesting.onTick = [&tick, &nested]
+    {
+        if (! std::exchange (nested, true))
+            tick.tickNow();
+
+        return false;
+    };
+
+    for (auto* c : { &first, &nesting, &last })
+        tick.add (*c);
+
+    tick.tickNow();
+    EXPECT_EQ (first.ticks, 1);
+    EXPECT_EQ (nesting.ticks, 1);
+    EXPECT_EQ (last.ticks, 1);
+
+    for (auto* c : { &first, &nesting, &last })
         tick.remove (*c);
 }
 

@@ -575,9 +575,15 @@ TEST (SilentVoiceSkip, PassesCountedOnceForEveryVoicePlayTheSameAfterTheNextNote
         for (const auto& [stream, value] : c.streamValues)
             streams[(size_t) stream].fill (value);
 
-        std::array<float, subBlock> tap {};
+        // Each voice's noise LFO takes from its own voice's noise, which
+        // moves only while that voice sounds: voice 3's is the one that will.
+        std::array<float, subBlock> tap {}, voice3Tap {};
         StreamedSlot counted { c.slotId, streams, tap.data() }, rendered { c.slotId, streams, tap.data() };
         counted.slot.setSoundingVoices (0u);
+
+        for (auto* s : { &counted, &rendered })
+            if (auto* noiseLfo = Modulation::SourceFactory::asNoiseLfo (s->slot.getSourceList (s->slot.getSourceType())[3]))
+                noiseLfo->setNoiseTable (voice3Tap.data());
 
         const auto kind = counted.slot.getSourceType();
         int passesCounted = 0;
@@ -632,7 +638,7 @@ TEST (SilentVoiceSkip, PassesCountedOnceForEveryVoicePlayTheSameAfterTheNextNote
         counted.slot.setSoundingVoices (1u << 3);
 
         for (int i = 0; i < subBlock; ++i)
-            tap[(size_t) i] = std::sin ((float) i * 2.3f + 0.4f) * 0.8f;
+            voice3Tap[(size_t) i] = std::sin ((float) i * 2.3f + 0.4f) * 0.8f;
 
         const auto firstAfterNote = block;
         play (200);

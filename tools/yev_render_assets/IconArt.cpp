@@ -87,8 +87,12 @@ Layers toggle (const juce::var& recipe, const Palette& palette, const RenderStyl
 
     if (recipe.hasProperty ("glyph"))
     {
+        // A tall tab gives its glyph a taller box, so the glyph reads at the
+        // tab's size rather than as a speck in its middle.
         const auto side = juce::jmin (w, h) * (shapeName == "pill" ? 0.6f : 0.56f);
-        addPaths (layers, drawGlyph (recipe["glyph"].toString(), juce::Rectangle<float> (side, side).withCentre ({ w * 0.5f, h * 0.5f }), stroke), contentColour);
+        const auto box = h > 2.0f * w ? juce::Rectangle<float> (w * 0.7f, juce::jmin (h * 0.5f, w * 1.4f))
+                                      : juce::Rectangle<float> (side, side);
+        addPaths (layers, drawGlyph (recipe["glyph"].toString(), box.withCentre ({ w * 0.5f, h * 0.5f }), stroke), contentColour);
     }
 
     if (recipe.hasProperty ("label"))

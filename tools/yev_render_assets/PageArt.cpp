@@ -167,7 +167,11 @@ juce::Image drawLogo (const juce::var& recipe, const Palette& palette, const Ren
     const auto textWidth = font.getStringWidthFloat (text);
     const auto dotSize = font.getHeight() * 0.22f;
     const auto totalWidth = textWidth + (hasDot ? dotSize * 1.6f : 0.0f);
-    const auto scale = juce::jmin (1.0f, (float) width * 0.9f / totalWidth);
+    // The share of the width the word may take: the alerts draw their
+    // title from a quarter of their width, right after this logo, so the
+    // light logo leaves its right part clear.
+    const auto share = recipe.hasProperty ("share") ? (float) recipe["share"] : 0.9f;
+    const auto scale = juce::jmin (1.0f, (float) width * share / totalWidth);
     const auto left = ((float) width - totalWidth * scale) * 0.5f;
     const auto baseline = (float) height * 0.5f + font.getAscent() * scale * 0.36f;
 

@@ -11,11 +11,6 @@ namespace brenvo
 {
 namespace
 {
-    // How often learn mode takes the captured controllers: quicker than a
-    // hand moves from one control to the next. Polling every millisecond
-    // cost the idle editor a tenth of a core while learning.
-    constexpr int learnPollIntervalMs = 20;
-
     /** A mapping's controller as stored (files and host state hold any
         text there): 0-127, or -1, which matches no controller. */
     int controllerOf (const juce::ValueTree& mapping)
@@ -76,7 +71,7 @@ MidiCCManager::MidiCCManager (juce::AudioProcessorValueTreeState& state, const j
 
 MidiCCManager::~MidiCCManager()
 {
-    stopTimer();
+    sharedTick->remove (*this);
     midiCC.removeListener (this);
 
     // No audio block runs any more: everything can go.
@@ -166,9 +161,9 @@ void MidiCCManager::learnModeSwitched (bool nowLearning)
     learning.store (nowLearning, std::memory_order_release);
 
     if (nowLearning)
-        startTimer (learnPollIntervalMs);
+        sharedTick->add (*this);
     else
-        stopTimer();
+        sharedTick->remove (*this);
 
     listeners.call ([nowLearning] (Listener& l) { l.learnModeChanged (nowLearning); });
 }
@@ -183,17 +178,17 @@ void MidiCCManager::discardCapturedControllers()
     learnFifo.finishedRead (size1 + size2);
 }
 
-void MidiCCManager::timerCallback()
+bool MidiCCManager::takeLearnedControllers()
 {
     freeRetiredSnapshots();
 
     if (! isLearning())
-        return;
+        return false;
 
     const auto ready = learnFifo.getNumReady();
 
     if (ready == 0)
-        return;
+        return false;
 
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
     learnFifo.prepareToRead (ready, start1, size1, start2, size2);
@@ -211,6 +206,8 @@ void MidiCCManager::timerCallback()
 
     for (int i = 0; i < count; ++i)
         learnCC (taken[(size_t) i]);
+
+    return count > 0;
 }
 
 //==============================================================================

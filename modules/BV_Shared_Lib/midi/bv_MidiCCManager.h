@@ -16,9 +16,10 @@
     So the audio thread neither allocates, frees nor waits.
 
     Learning: while learn mode is on the audio thread copies the numbers of
-    incoming controllers into a lock-free FIFO; a 20 ms timer on the message
-    thread takes them out in order and assigns each to the learn target, so
-    the last controller moved wins. While learning no mapped parameter moves.
+    incoming controllers into a lock-free FIFO; the shared tick on the
+    message thread (a client only while learning) takes them out in order
+    and assigns each to the learn target, so the last controller moved wins.
+    While learning no mapped parameter moves.
 
     Layout files live in the per-user writable CC folder; writes go through a
     temporary file and replace the target only when complete, and an import
@@ -33,11 +34,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include "utilities/bv_SharedTick.h"
+
 namespace brenvo
 {
 class ProcessorParameterBase;
 
-class MidiCCManager : public juce::Timer,
+class MidiCCManager : private SharedTick::Client,
                       private juce::ValueTree::Listener
 {
 public:
@@ -104,7 +107,10 @@ public:
     /** Message thread, while no block runs. */
     void setSampleRate (double newSampleRate);
 
-    void timerCallback() override;
+    /** Assigns the controllers captured while learning, oldest first, and
+        frees the snapshots no read can hold any more; true when it took a
+        controller. The shared tick calls it while learning. */
+    bool takeLearnedControllers();
 
     //==============================================================================
     // CC layout files (message thread)
@@ -136,7 +142,7 @@ public:
     // Audio thread
 
     /** While learning, records the controller numbers of the block for the
-        learn timer. The buffer is not changed. */
+        message thread. The buffer is not changed. */
     virtual void processMidi (const juce::MidiBuffer& midi) noexcept;
 
     /** Moves every parameter mapped to the controller. Ignored while learning.
@@ -172,6 +178,8 @@ private:
 
     void learnModeSwitched (bool nowLearning);
     void discardCapturedControllers();
+    bool tick() override { return takeLearnedControllers(); }
+
     void mappingsChanged();
     void publishSnapshot();
     void freeRetiredSnapshots();
@@ -197,6 +205,8 @@ private:
 
     juce::CriticalSection stateCopyLock;
     juce::ValueTree stateCopy;
+
+    juce::SharedResourcePointer<SharedTick> sharedTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCCManager)
 };

@@ -151,15 +151,16 @@ void ModMatrixRow::NameLabel::paint (juce::Graphics& g)
     // A name too long for one line is broken at the space that balances
     // the two lines best and drawn at the label's own size: left to fit it
     // on one line, the framework would shrink it to a few pixels.
+    // A word still wider than the label (FREQUENCY) is narrowed a little
+    // rather than broken inside the word.
     const auto name = getText();
-    const auto font = getFont();
+    auto font = getFont();
     const auto area = getBorderSize().subtractedFrom (getLocalBounds());
     auto text = name;
+    auto widest = font.getStringWidthFloat (name);
 
-    if (font.getStringWidthFloat (name) > (float) area.getWidth())
+    if (widest > (float) area.getWidth())
     {
-        auto widest = std::numeric_limits<float>::max();
-
         for (auto space = name.indexOfChar (' '); space >= 0; space = name.indexOfChar (space + 1, ' '))
         {
             const auto longer = juce::jmax (font.getStringWidthFloat (name.substring (0, space)),
@@ -172,6 +173,9 @@ void ModMatrixRow::NameLabel::paint (juce::Graphics& g)
             }
         }
     }
+
+    if (widest > (float) area.getWidth() && widest > 0.0f)
+        font.setHorizontalScale (font.getHorizontalScale() * 0.98f * (float) area.getWidth() / widest);
 
     g.setColour (findColour (juce::Label::textColourId));
     g.setFont (font);

@@ -11,6 +11,7 @@ TextBar::TextBar() : juce::TextEditor ({}, 0)
     onReturnKey = [this] { giveAwayKeyboardFocus(); };
     onEscapeKey = [this] { giveAwayKeyboardFocus(); };
     onTextChange = [this] { handleTextChange(); };
+    setCaretVisible (false);
 
     // juce::TextEditor keeps its text in a juce::Value. setText stores the
     // new text there and queues the value's change notice; typed edits
@@ -22,6 +23,18 @@ TextBar::TextBar() : juce::TextEditor ({}, 0)
     // the value for the bar's lifetime makes every edit store its text at
     // once, so a late notice finds the current text and changes nothing.
     textValueShare.referTo (getTextValue());
+}
+
+void TextBar::focusGained (FocusChangeType cause)
+{
+    setCaretVisible (true);
+    juce::TextEditor::focusGained (cause);
+}
+
+void TextBar::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+    setCaretVisible (false);
 }
 
 void TextBar::setPlaceholder (const juce::String& text)

@@ -13,7 +13,9 @@
     an optional character limit, shown as a counter. The limit is kept by
     cutting the text in the change handler, so pasted text is cut too; the
     owner hears onTextChanged only for text within the limit. Return and
-    Escape give the keyboard focus away and insert nothing.
+    Escape give the keyboard focus away and insert nothing. The caret
+    exists only while the bar has the keyboard focus: a caret blinks on a
+    timer of its own, and the browser keeps its bars while it is closed.
 
     brenvo::ksv::SearchBar: a TextBar of at most 15 characters, without a
     counter, with a clear button and a menu of search options (Name, Author,
@@ -43,6 +45,8 @@ public:
 
     void lookAndFeelSet() override;
     void paint (juce::Graphics&) override;
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
 
 protected:
     /** The look's text-bar background, with a counter when limit > 0. */
