@@ -4,12 +4,12 @@
 
 #include <unistd.h>
 
-#include "editor/PluginEditor.h"
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_PatchFormat.h"
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "processor/StateIDs.h"
 #include "BenchChecks.h"
+#include "EditorAction.h"
 #include "SharedFixture.h"
 #include "support/GeneratedLibrary.h"
 #include "support/ProcessorFixture.h"
@@ -29,11 +29,6 @@
     one written file, so 5,000 of them cost the disk one file per
     collection. */
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 namespace IDs = brenvo::ksv::IDs;
@@ -50,44 +45,19 @@ public:
     BrowserWithLibrary()
     {
         harness.prepare (48000.0, 512);
-        block.setSize (2, 512);
         folder = harness.folders().root().getChildFile ("Big Library");
         writeLibrary();
-
-        auto& settings = processor().getInstanceSettings();
-        settings.setProperty (StateIDs::isBrowserVisible, true);
-        editor.reset (dynamic_cast<PluginEditor*> (processor().createEditorIfNeeded()));
-        frame = juce::Image (juce::Image::ARGB, juce::jmax (1, panel().getWidth()), juce::jmax (1, panel().getHeight()),
-                             true);
+        action.open();
         reset();
     }
 
-    ~BrowserWithLibrary()
-    {
-        if (editor != nullptr)
-            processor().editorBeingDeleted (editor.get());
-
-        editor.reset();
-    }
-
     PluginProcessor& processor() { return harness.processor(); }
-    plugin::components::PatchBrowser& browser() { return editor->getPanel().getBrowser(); }
+    plugin::components::PatchBrowser& browser() { return action.getEditor().getPanel().getBrowser(); }
     brenvo::ksv::PatchLibrary& panel() { return browser().getPatchLibrary(); }
 
     /** The posted messages, the audio's next block and the browser's paint:
         what every click ends with. */
-    void finishClick()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-
-        juce::MidiBuffer midi;
-        harness.processBlock (block, midi);
-
-        juce::Graphics g (frame);
-        panel().paintEntireComponent (g, false);
-    }
+    void finishClick() { action.finish (panel()); }
 
     /** Clicks the row of the list, as a mouse press on it does. */
     static void click (PatchLibrary_List& list, int row)
@@ -163,9 +133,7 @@ public:
 
 private:
     yev::test::ProcessorHarness harness;
-    juce::AudioBuffer<float> block;
-    std::unique_ptr<PluginEditor> editor;
-    juce::Image frame;
+    yev::bench::EditorAction action { harness };
 };
 
 std::string sizeLabel (const BrowserWithLibrary& fixture, const char* what)
@@ -183,15 +151,20 @@ void BrowserLoadByClick (benchmark::State& state)
     const auto numRows = list.getNumRows();
     auto& manager = fixture.processor().getPatchManager();
     int turn = 0, loads = 0;
+    yev::bench::ActionTimes times;
 
     for (auto _ : state)
     {
         const auto row = (turn++ * 997) % numRows;
         const auto before = manager.getCurrentPatchFile();
+        times.start();
         BrowserWithLibrary::click (list, row);
         fixture.finishClick();
+        times.stop();
         loads += manager.getCurrentPatchFile() != before ? 1 : 0;
     }
+
+    times.report (state);
 
     if (numRows != numPatches || loads == 0)
         yev::bench::failCheck (state, "the clicks loaded no patch");

@@ -1,25 +1,20 @@
 #include <benchmark/benchmark.h>
 
-#include "editor/PluginEditor.h"
 #include "ksv/browser/bv_BrowserIDs.h"
-#include "processor/StateIDs.h"
 #include "BenchChecks.h"
+#include "EditorAction.h"
 #include "SharedFixture.h"
 #include "support/ProcessorFixture.h"
 
 /*  A factory patch loaded from the browser of the open editor, timed from
     the user's click on its row (or the Down arrow in the patch list) to
     the end of what it sets off: the patch manager reads the file and
-    applies it, the editor's panels and the browser follow, the audio
-    renders its next block with the new sound, the messages posted
-    meanwhile are handled and the whole editor is painted again into an
-    image, as the screen would show it. The factory library as installed,
-    the patches in turn. Goal: at most 50 ms a load. */
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+    applies it, the editor's panels and the browser follow, the new
+    waveforms' tables are built and handed to the voices, the audio renders
+    its next block with the new sound, the messages posted meanwhile are
+    handled and the whole editor is painted again into an image, as the
+    screen would show it. The factory library as installed, the patches in
+    turn. Goal: at most 50 ms a load. */
 
 namespace
 {
@@ -31,11 +26,7 @@ public:
     FactoryBrowser()
     {
         installed = harness.installFactoryLibrary (juce::File (YEV_BUILD_DATA_DIR), 48000.0, 512);
-        block.setSize (2, 512);
-
-        processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, true);
-        editor.reset (dynamic_cast<PluginEditor*> (processor().createEditorIfNeeded()));
-        frame = juce::Image (juce::Image::ARGB, juce::jmax (1, editor->getWidth()), juce::jmax (1, editor->getHeight()), true);
+        action.open();
 
         // Every factory patch once, so each one's waveforms are built, as
         // after a first pass through the library.
@@ -48,38 +39,18 @@ public:
         }
     }
 
-    ~FactoryBrowser()
-    {
-        if (editor != nullptr)
-            processor().editorBeingDeleted (editor.get());
-
-        editor.reset();
-    }
-
     PluginProcessor& processor() { return harness.processor(); }
-    brenvo::ksv::PatchLibrary_List& patchList() { return editor->getPanel().getBrowser().getPatchLibrary().getPatchList(); }
+    brenvo::ksv::PatchLibrary_List& patchList() { return action.getEditor().getPanel().getBrowser().getPatchLibrary().getPatchList(); }
 
-    /** The posted messages, the audio's next block and the editor's paint. */
-    void finishLoad()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-
-        juce::MidiBuffer midi;
-        harness.processBlock (block, midi);
-
-        juce::Graphics g (frame);
-        editor->paintEntireComponent (g, false);
-    }
+    /** The posted messages and the tables' hand-over, the audio's next
+        block and the editor's paint. */
+    void finishLoad() { action.finish (action.getEditor()); }
 
     bool installed = false;
 
 private:
     yev::test::ProcessorHarness harness;
-    juce::AudioBuffer<float> block;
-    std::unique_ptr<PluginEditor> editor;
-    juce::Image frame;
+    yev::bench::EditorAction action { harness };
 };
 
 /** Arg 0: a click on the next patch's row; arg 1: the Down arrow (from
@@ -99,10 +70,13 @@ void BrowserFactoryLoad (benchmark::State& state)
         return;
     }
 
+    yev::bench::ActionTimes times;
+
     for (auto _ : state)
     {
         const auto before = manager.getCurrentPatchFile();
         const auto row = list.getSelectedRow();
+        times.start();
 
         if (byKey && row >= 0 && row < numRows - 1)
             list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
@@ -110,9 +84,12 @@ void BrowserFactoryLoad (benchmark::State& state)
             list.selectRowsBasedOnModifierKeys ((row + 1) % numRows, {}, false);
 
         fixture.finishLoad();
+        times.stop();
         loads += manager.getCurrentPatchFile() != before ? 1 : 0;
         ++presses;
     }
+
+    times.report (state);
 
     if (loads != presses)
         yev::bench::failCheck (state, "a click or key press loaded no patch");

@@ -42,7 +42,11 @@ void runTogether (const std::function<void()>& work)
     {
         try
         {
-            helpers.emplace_back (work);
+            helpers.emplace_back ([&work]
+            {
+                juce::Thread::setCurrentThreadName ("Table build");
+                work();
+            });
         }
         catch (const std::system_error&)
         {

@@ -32,7 +32,20 @@ void adviseHugePages (void* block, size_t bytes) noexcept
     juce::ignoreUnused (block, bytes);
    #endif
 }
+
+thread_local ReferenceCountedMipMapTable::MemoryReuse* memoryReuse = nullptr;
 } // namespace
+
+ReferenceCountedMipMapTable::MemoryReuse::MemoryReuse() noexcept
+{
+    jassert (memoryReuse == nullptr);
+    memoryReuse = this;
+}
+
+ReferenceCountedMipMapTable::MemoryReuse::~MemoryReuse()
+{
+    memoryReuse = nullptr;
+}
 
 ReferenceCountedMipMapTable::ReferenceCountedMipMapTable()
     : ReferenceCountedMipMapTable (Uncleared {})
@@ -41,12 +54,22 @@ ReferenceCountedMipMapTable::ReferenceCountedMipMapTable()
 }
 
 ReferenceCountedMipMapTable::ReferenceCountedMipMapTable (Uncleared)
-    : samples (numTableSamples)
 {
+    if (memoryReuse != nullptr && memoryReuse->spare != nullptr)
+    {
+        samples.swapWith (memoryReuse->spare);
+        return;
+    }
+
+    samples.malloc (numTableSamples);
     adviseHugePages (samples.get(), getSizeInBytes());
 }
 
-ReferenceCountedMipMapTable::~ReferenceCountedMipMapTable() = default;
+ReferenceCountedMipMapTable::~ReferenceCountedMipMapTable()
+{
+    if (memoryReuse != nullptr && memoryReuse->spare == nullptr)
+        memoryReuse->spare.swapWith (samples);
+}
 
 float ReferenceCountedMipMapTable::getLevelFundamental (int level) noexcept
 {
@@ -78,20 +101,37 @@ void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, fl
     // The levels are independent: the build's threads take them one at a
     // time, each with its own transform, and each writes (and so faults in)
     // the memory of its own levels.
+    //
+    // The top levels keep the same bins as the level below them (at 48 kHz
+    // levels 18 and 19 keep the fundamental alone, 20 and 21 only the
+    // constant): such a level is the same transform of the same bins, so it
+    // is copied from the one below once the others are done.
+    int firstCleared[numLevels];
+
+    for (int level = 0; level < numLevels; ++level)
+        firstCleared[level] = juce::jmin (numBins, getFirstClearedBin (sampleRate, getLevelFundamental (level)));
+
+    const auto sameAsBelow = [&firstCleared] (int level) { return level > 0 && firstCleared[level] == firstCleared[level - 1]; };
     std::atomic<int> nextLevel { 0 };
 
-    BuildThreads::runTogether ([this, spectra, stride, sampleRate, &nextLevel]
+    BuildThreads::runTogether ([this, spectra, stride, &firstCleared, &sameAsBelow, &nextLevel]
     {
         WavetableInverseFFT inverse;
 
         for (int level = nextLevel++; level < numLevels; level = nextLevel++)
         {
-            const auto firstCleared = juce::jmin (numBins, getFirstClearedBin (sampleRate, getLevelFundamental (level)));
+            if (sameAsBelow (level))
+                continue;
 
             for (int frame = 0; frame < numFrames; ++frame)
-                inverse.perform (spectra + (size_t) frame * stride, firstCleared, samples.get() + slotOffset (level, frame));
+                inverse.perform (spectra + (size_t) frame * stride, firstCleared[level], samples.get() + slotOffset (level, frame));
         }
     });
+
+    for (int level = 1; level < numLevels; ++level)
+        if (sameAsBelow (level))
+            std::memcpy (samples.get() + slotOffset (level, 0), samples.get() + slotOffset (level - 1, 0),
+                         (size_t) numFrames * tableSize * sizeof (float));
 }
 
 ReferenceCountedMipMapTable::Ptr ReferenceCountedMipMapTable::createBuilt (const float* spectra, size_t stride, float sampleRate)

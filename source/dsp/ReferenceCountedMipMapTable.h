@@ -61,6 +61,25 @@ public:
 
     size_t getSizeInBytes() const noexcept { return numTableSamples * sizeof (float); }
 
+    /** While one lives on a thread, a table freed on that thread hands its
+        memory to the next table made on it instead of to the system: a
+        build that first lets an older table go (the cache making room)
+        writes into memory that is already the process's, and the system
+        neither unmaps 44 MiB nor clears 44 MiB of new pages for it. Memory
+        no table took is freed when it ends. Scopes do not nest. */
+    class MemoryReuse
+    {
+    public:
+        MemoryReuse() noexcept;
+        ~MemoryReuse();
+
+    private:
+        friend class ReferenceCountedMipMapTable;
+        juce::HeapBlock<float> spare;
+
+        JUCE_DECLARE_NON_COPYABLE (MemoryReuse)
+    };
+
 private:
     struct Uncleared
     {

@@ -73,18 +73,7 @@ void Wavetable::requestTable (TableRequest& request)
         const auto key = SampleCacheKey::of (wavBytes);
         fileKeys[index] = key;
 
-        if (rate > 0.0f)
-        {
-            waveform = getSharedWaveforms().findOrBuild (key.atRate (rate), [&wavBytes, &key, rate]() -> std::shared_ptr<const Waveform>
-            {
-                auto frames = findOrDecodeFrames (wavBytes, key);
-                return frames != nullptr ? buildTable (std::move (frames), rate) : nullptr;
-            });
-        }
-        else if (auto frames = findOrDecodeFrames (wavBytes, key))
-        {
-            waveform = std::make_shared<const Waveform> (Waveform { std::move (frames), nullptr });
-        }
+        waveform = findOrBuildWaveform (wavBytes, key, rate);
 
         if (waveform == nullptr)
             return;
@@ -117,6 +106,87 @@ void Wavetable::requestTable (TableRequest& request)
         triggerAsyncUpdate();
     else
         handleAsyncUpdate();
+}
+
+bool Wavetable::buildInBackground (int index, std::function<void()> handOver)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mm == nullptr || ! mm->isThisTheMessageThread() || index == handingOverIndex)
+        return false;
+
+    const auto rate = getTableRate();
+
+    if (rate <= 0.0f || findWaveformWhileLocked (index, rate) != nullptr)
+        return false;
+
+    // Only a library load, or the hand-over of a build to a parameter that
+    // has moved on meanwhile; anything else (a host's restore) takes its
+    // table now, waiting for a running build of the same waveform.
+    if (! backgroundAllowed && handingOverIndex == TableRequest::noIndex)
+        return false;
+
+    // While one build runs the load leaves the rest to its hand-over, which
+    // asks for the waveform the parameter holds by then.
+    if (background.isBusy())
+        return true;
+
+    background.start ([this, index, rate]
+    {
+        BuiltInBackground built;
+        built.index = index;
+        const auto wavBytes = readFile (index);
+
+        if (! wavBytes.isEmpty())
+        {
+            built.read = true;
+            built.key = SampleCacheKey::of (wavBytes);
+            built.waveform = findOrBuildWaveform (wavBytes, built.key, rate);
+        }
+
+        builtInBackground = std::move (built);
+    },
+    [this, handOver = std::move (handOver)]
+    {
+        // Held until the oscillators have it, so the cache cannot let it go
+        // in between.
+        const auto built = std::move (builtInBackground);
+        builtInBackground = {};
+
+        if (built.read)
+        {
+            const juce::ScopedLock build (buildLock);
+            fileKeys[built.index] = built.key;
+        }
+
+        // The index just built is requested in place whatever became of it
+        // (a file that went, a rate that changed): never built again and
+        // again in the background.
+        const juce::ScopedValueSetter<int> handing (handingOverIndex, built.index);
+        handOver();
+    });
+
+    return true;
+}
+
+std::shared_ptr<const Wavetable::Waveform> Wavetable::findOrBuildWaveform (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key, float rate)
+{
+    if (rate > 0.0f)
+    {
+        // The cache lets the tables it no longer keeps go before the build
+        // starts: the new table takes the memory of the first of them.
+        const ReferenceCountedMipMapTable::MemoryReuse reuse;
+        return getSharedWaveforms().findOrBuild (key.atRate (rate), [&wavBytes, &key, rate]() -> std::shared_ptr<const Waveform>
+        {
+            auto frames = findOrDecodeFrames (wavBytes, key);
+            return frames != nullptr ? buildTable (std::move (frames), rate) : nullptr;
+        });
+    }
+
+    if (auto frames = findOrDecodeFrames (wavBytes, key))
+        return std::make_shared<const Waveform> (Waveform { std::move (frames), nullptr });
+
+    return nullptr;
 }
 
 std::shared_ptr<const Wavetable::Waveform> Wavetable::findWaveformWhileLocked (int index, float rate) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundBuild.h"
 #include "ReferenceCountedMipMapTable.h"
 #include "SampleFiles.h"
 #include "SharedSampleCache.h"
@@ -53,6 +54,13 @@
     - A processor's banks build nothing before its first prepare tells them
       the rate (waitForSampleRate): until then a request loads only the
       frames the display shows.
+    - A patch loaded from the library (a click in the browser, a program
+      change) must not hold the message thread for a build: while it is
+      applied (setBuildsInBackground), a waveform nobody holds is built on a
+      thread of the bank's own (buildInBackground) and the oscillators keep
+      playing what they have until the message thread hands the new table
+      over. Any other thread that asks for that waveform meanwhile (a host's
+      prepare, an offline render) waits for that build and takes it.
     - The real-time audio thread never builds, never waits and never drops a
       table: it reads through its TableRequest under a try-lock and tests and
       clears its reader flag here, atomically. The listeners always hear of a
@@ -172,6 +180,22 @@ public:
         is what keeps one instance well within its memory: a table is 44 MiB. */
     static constexpr size_t keptWaveformBytes = 4 * tableBytes;
 
+    /** Message thread, while a patch from the library is applied: waveforms
+        the process does not hold are built in the background. */
+    void setBuildsInBackground (bool shouldBuildInBackground) noexcept { backgroundAllowed = shouldBuildInBackground; }
+
+    /** Message thread, under the build lock, for a delivery of that
+        waveform: true when it is left to a build in the background, started
+        now or already running, after which handOver runs on the message
+        thread (and asks again for whatever the parameter holds then). False
+        when the waveform must be requested now: the bank has it at hand,
+        waits for its rate, builds in place (no library load and nothing
+        building), or this is not the message thread. */
+    bool buildInBackground (int index, std::function<void()> handOver);
+
+    /** A waveform is being built in the background and is not handed over yet. */
+    bool isBuildingInBackground() const noexcept { return background.isBusy(); }
+
     /** Until the first setSampleRate, requests load the frames (the display
         shows the waveform) but build no table and hand the request none:
         the sample memory of a processor, whose rate is known only when it
@@ -204,10 +228,32 @@ private:
 
     juce::ListenerList<Listener> listeners;
 
+    // Message thread: builds in the background are allowed (a library load),
+    // and the index whose background build is being handed over now.
+    bool backgroundAllowed = false;
+    int handingOverIndex = TableRequest::noIndex;
+
+    /** What a background build made, taken on the message thread. */
+    struct BuiltInBackground
+    {
+        int index = TableRequest::noIndex;
+        bool read = false;
+        SampleCacheKey key;
+        std::shared_ptr<const Waveform> waveform;
+    };
+
+    BuiltInBackground builtInBackground;
+    BackgroundBuild background; // last: joined before the rest goes
+
     /** Under the build lock: the waveform of that index at that rate (rate
         0: its frames alone) when the bank or anyone in the process still
         holds it. */
     std::shared_ptr<const Waveform> findWaveformWhileLocked (int index, float rate) const;
+
+    /** The waveform of the file at that rate (rate 0: its frames alone),
+        shared or built on the calling thread; null when the WAV reader
+        refuses it. */
+    static std::shared_ptr<const Waveform> findOrBuildWaveform (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key, float rate);
 
     /** The frames of the file (shared, decoded when nobody holds them); null
         when the WAV reader refuses it. */

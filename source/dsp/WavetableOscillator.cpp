@@ -74,6 +74,16 @@ private:
     std::mutex lock;
     std::map<const Wavetable*, std::vector<WavetableOscillator*>> byBank;
 };
+
+/** Message thread, when the bank's build in the background is done: its
+    oscillators take the waveform their parameter holds now. */
+void handOverBuiltTable (Wavetable& bank)
+{
+    const auto oscillators = BankOscillators::get().of (bank);
+
+    if (! oscillators.empty())
+        oscillators.front()->loadWaveformOfParameter();
+}
 } // namespace
 
 WavetableOscillator::WavetableOscillator (plugin::Parameters& parameters, Wavetable& bankToPlay, int section)
@@ -114,13 +124,20 @@ void WavetableOscillator::loadWaveformOfParameter()
     // patch hand-over, an offline render), the one that comes last still
     // loads the newest waveform, never an older one.
     const juce::ScopedLock build (bank.getBuildLock());
+    const auto index = (int) waveformListener.getStoredValue();
+
+    // A library load leaves a waveform nobody holds to a build in the
+    // background: every oscillator of the bank plays on until it is done.
+    if (bank.buildInBackground (index, [&builtFor = bank] { handOverBuiltTable (builtFor); }))
+        return;
+
     const auto before = bank.getCurrentTable();
 
     // Tables kept for fades that have ended go before anything is built.
     for (auto* osc : BankOscillators::get().of (bank))
         osc->keepTableForFade (false);
 
-    loadTableWhileBankLocked ((int) waveformListener.getStoredValue());
+    loadTableWhileBankLocked (index);
 
     // The bank's other oscillators follow the same parameter: they take the
     // table now too, rather than one at a time as their own deliveries come,
@@ -186,7 +203,12 @@ void WavetableOscillator::moveBankToRate (Wavetable& bank, float newSampleRate)
 
 void WavetableOscillator::applyPendingWaveform()
 {
-    waveformListener.deliverPendingValue();
+    // A change the message thread left to a build in the background is
+    // taken here too: this thread waits for that build.
+    if (bank.isBuildingInBackground())
+        waveformListener.deliverLatestValue();
+    else
+        waveformListener.deliverPendingValue();
 }
 
 void WavetableOscillator::followWaveformParameter()

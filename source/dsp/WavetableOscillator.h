@@ -66,7 +66,10 @@ public:
         table unless the oscillator has it at the bank's rate. */
     void setWaveform (int index);
 
-    /** setWaveform with the waveform the parameter holds now. */
+    /** setWaveform with the waveform the parameter holds now, for every
+        oscillator of the bank; during a library load on the message thread
+        a waveform nobody holds is built in the background instead
+        (Wavetable::buildInBackground) and handed over when done. */
     void loadWaveformOfParameter();
 
     /** While no block runs, after the bank was given a new sample rate: asks
@@ -85,9 +88,10 @@ public:
     static void moveBankToRate (Wavetable& bank, float newSampleRate);
 
     /** Offline render thread, before a block: a Waveform change whose
-        message-thread callback has not run yet is applied now, its table
-        built on the calling thread, so the block plays it. Does nothing when
-        no change waits. */
+        message-thread callback has not run yet, or whose table is still
+        being built in the background, is applied now (built on the calling
+        thread, or waited for), so the block plays it. Does nothing when no
+        change waits. */
     void applyPendingWaveform();
 
     /** The thread that applies a patch, before it hands the patch to the

@@ -83,6 +83,17 @@ void YEV_AudioSampleManager::scanBanks()
     noisePool.setFileReader (reader);
 }
 
+void YEV_AudioSampleManager::setBuildsInBackground (bool shouldBuildInBackground) noexcept
+{
+    for (auto* bank : { &bankA, &bankB, &bankMod })
+        bank->setBuildsInBackground (shouldBuildInBackground);
+}
+
+bool YEV_AudioSampleManager::isBuildingInBackground() const noexcept
+{
+    return bankA.isBuildingInBackground() || bankB.isBuildingInBackground() || bankMod.isBuildingInBackground();
+}
+
 juce::StringArray YEV_AudioSampleManager::listEntries (const juce::String& folderWord) const
 {
     juce::StringArray found;

@@ -50,6 +50,14 @@ public:
     Wavetable& getBankMod() noexcept { return bankMod; }
     NoisePool& getNoisePool() noexcept { return noisePool; }
 
+    /** Message thread, while a patch from the library is applied: the three
+        banks build new waveforms in the background (Wavetable.h). */
+    void setBuildsInBackground (bool shouldBuildInBackground) noexcept;
+
+    /** A bank still builds a waveform in the background that its oscillators
+        have not taken yet. */
+    bool isBuildingInBackground() const noexcept;
+
     /** The archive entries listed for each bank, in bank order. */
     const juce::StringArray& getListOscA() const noexcept { return listOscA; }
     const juce::StringArray& getListOscB() const noexcept { return listOscB; }

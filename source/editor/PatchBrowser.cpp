@@ -26,18 +26,31 @@ void PatchBrowser::paint (juce::Graphics& g)
     const auto h = (float) getHeight();
     const auto frame = (float) frameWidth;
 
-    g.fillAll (juce::Colours::black.withAlpha (0.4f));
+    const juce::Rectangle<int> inside (2 * frameWidth, 2 * frameWidth, juce::jmax (getWidth() - 4 * frameWidth, 0),
+                                       juce::jmax (getHeight() - 4 * frameWidth, 0));
+    const auto background = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
 
-    g.setColour (productLookAndFeel.getAccentColour());
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
+    {
+        // An opaque background covers everything inside the frame: the
+        // frame's layers are drawn around it only (the browser is painted
+        // again with every patch loaded).
+        const juce::Graphics::ScopedSaveState state (g);
 
-    g.setColour (juce::Colours::black);
-    g.fillRoundedRectangle (frame, frame, juce::jmax (w - 2.0f * frame, 0.0f), juce::jmax (h - 2.0f * frame, 0.0f),
-                            3.0f);
+        if (background.isOpaque())
+            g.excludeClipRegion (inside);
 
-    g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-    g.fillRect (2 * frameWidth, 2 * frameWidth, juce::jmax (getWidth() - 4 * frameWidth, 0),
-                juce::jmax (getHeight() - 4 * frameWidth, 0));
+        g.fillAll (juce::Colours::black.withAlpha (0.4f));
+
+        g.setColour (productLookAndFeel.getAccentColour());
+        g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
+
+        g.setColour (juce::Colours::black);
+        g.fillRoundedRectangle (frame, frame, juce::jmax (w - 2.0f * frame, 0.0f), juce::jmax (h - 2.0f * frame, 0.0f),
+                                3.0f);
+    }
+
+    g.setColour (background);
+    g.fillRect (inside);
 }
 
 void PatchBrowser::resized()

@@ -75,6 +75,29 @@ void PatchManager::applyProcessorState (const juce::ValueTree& patch)
         arpeggiator->loadStateTree (patch.getChildWithName (IDs::arpState));
 }
 
+void PatchManager::loadPatch (const juce::String& filePath)
+{
+    struct LibraryLoad
+    {
+        explicit LibraryLoad (const std::function<void (bool)>& f) : tell (f)
+        {
+            if (tell != nullptr)
+                tell (true);
+        }
+
+        ~LibraryLoad()
+        {
+            if (tell != nullptr)
+                tell (false);
+        }
+
+        const std::function<void (bool)>& tell;
+    };
+
+    const LibraryLoad libraryLoad (onLibraryLoad);
+    brenvo::ksv::PatchManager::loadPatch (filePath);
+}
+
 juce::File PatchManager::getDefaultPatchFile() const
 {
     const auto folder = getCommonDataFolder();

@@ -18,6 +18,8 @@
 
 #include "ksv/bv_PatchManager.h"
 
+#include <functional>
+
 namespace plugin
 {
 class Parameters;
@@ -41,6 +43,13 @@ public:
     void applyProcessorState (const juce::ValueTree& patch) override;
     void applyParameterData (const juce::ValueTree& parameterData) override;
     void loadDefaultPatch() override;
+
+    /** Loads a patch from the library (a selection), with onLibraryLoad
+        called with true before and false after. */
+    void loadPatch (const juce::String& filePath) override;
+
+    /** Told when a patch from the library is being applied (message thread). */
+    std::function<void (bool loading)> onLibraryLoad;
 
     /** The factory patch a new instance starts with. */
     juce::File getDefaultPatchFile() const;

@@ -44,6 +44,14 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
     patchManager.setEngine (&parameters, &modulators, &xyPadMappings, &arpeggiator);
 
     patchManager.addListener (&appliedPatchListener);
+
+    // A patch the user picks in the library (or by a program change) does
+    // not wait for its new waveforms' tables: they are built beside the
+    // rest of the load and taken by the voices when done. A host's restore,
+    // and any load while the host renders offline, stays whole at once.
+    patchManager.onLibraryLoad = [this] (bool loading)
+    { synth.getSampleManager().setBuildsInBackground (loading && ! isNonRealtime()); };
+
     arpeggiator.setSynthNotes (&synth.getHeldNotes());
     arpeggiator.addListener (&synth);
     synth.bindUserSettings (userSettings.getTree());
@@ -66,6 +74,7 @@ PluginProcessor::~PluginProcessor()
     messageThreadHold.acquire();
 
     patchManager.removeListener (&appliedPatchListener);
+    patchManager.onLibraryLoad = nullptr;
     arpeggiator.removeListener (&synth);
     saveUserProps();
 }
@@ -339,6 +348,11 @@ void PluginProcessor::loadPendingSourcesForOfflineRender()
     // the new ones are complete.
     for (auto* voice : synth.getVoiceList())
         voice->getGeneratorStage().applyPendingSourceChanges();
+}
+
+bool PluginProcessor::isBuildingTablesInBackground() noexcept
+{
+    return synth.getSampleManager().isBuildingInBackground();
 }
 
 void PluginProcessor::keepTablesForFade()

@@ -139,6 +139,11 @@ public:
     YEV_EffectsStage& getEffectsStage() noexcept { return effectsStage; }
     brenvo::MidiCCManager& getMidiCCManager() noexcept { return midiCCManager; }
     PatchManager& getPatchManager() noexcept { return patchManager; }
+
+    /** A patch from the library is loaded, but a waveform it plays is still
+        being built and the voices play the previous one until the message
+        thread hands it over (Wavetable::buildInBackground). */
+    bool isBuildingTablesInBackground() noexcept;
     plugin::dsp::DawSyncHandler& getDawSyncHandler() noexcept { return dawSyncHandler; }
     plugin::YEV_XYPadMappings& getXYPadMappings() noexcept { return xyPadMappings; }
     InstanceSettings& getInstanceSettings() noexcept { return instanceSettings; }

@@ -1,5 +1,7 @@
 #include "ProcessorFixture.h"
 
+#include "Waiting.h"
+
 #include <cmath>
 #include <vector>
 
@@ -70,6 +72,11 @@ juce::AudioBuffer<float> ProcessorHarness::render (int numSamples, const juce::M
 }
 
 void ProcessorHarness::useSineWavetables() { yev::test::useSineWavetables (*proc); }
+
+bool waitForTableHandOver (PluginProcessor& processor)
+{
+    return runMessagesUntil ([&processor] { return ! processor.isBuildingTablesInBackground(); }, 30000);
+}
 
 void useSineWavetables (PluginProcessor& processor)
 {

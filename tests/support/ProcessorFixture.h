@@ -23,6 +23,12 @@ void seedNoiseAlike (PluginProcessor& processor);
     tests start from it so a level or a pitch means one thing. */
 void resetToPlainVoice (PluginProcessor& processor);
 
+/** After a patch load from the library (a browser click, selectPatch): runs
+    the message loop until the voices have the tables of the patch's new
+    waveforms, which are built in the background meanwhile. Returns at once
+    when nothing is being built; false when the hand-over did not come. */
+bool waitForTableHandOver (PluginProcessor& processor);
+
 /** A processor on the heap with all its folders in a fresh temporary folder,
     prepared at a given rate and block size, fed MIDI and rendered block by
     block. Render tests and the benchmarks share it. */
@@ -49,6 +55,7 @@ public:
 
     /** The free functions above, on this harness's processor. */
     void useSineWavetables();
+    bool waitForTableHandOver() { return yev::test::waitForTableHandOver (processor()); }
 
     /** After useSineWavetables: one more waveform for bank A, every frame
         one cycle of shape (phase 0..1), played by every voice's Osc A. Once

@@ -131,11 +131,21 @@ protected:
 
     static PluginProcessor& processor() { return harness->processor(); }
 
-    static void loadPatch (const juce::String& name)
+    /** Loads the factory patch as a click in the browser does; its new
+        waveforms' tables are still being built when this returns. */
+    static void startLoadingPatch (const juce::String& name)
     {
         const auto file = harness->folders().sharedData().getChildFile ("Brenvo/YEV/Patches/" + name + ".xml");
         ASSERT_TRUE (file.existsAsFile()) << name;
         processor().getPatchManager().loadPatch (file.getFullPathName());
+    }
+
+    /** startLoadingPatch, then the message loop until the voices have the
+        new tables. */
+    static void loadPatch (const juce::String& name)
+    {
+        startLoadingPatch (name);
+        ASSERT_TRUE (harness->waitForTableHandOver()) << name;
     }
 
     /** A host that restores or automates on a thread of its own: the
@@ -246,11 +256,12 @@ TEST_F (PatchLoad, AWaveformAutomatedDuringABounceIsHeardInTheNextBlock)
     EXPECT_NEAR (next, settled, 0.1 * settled) << "before " << old << " Hz, next block " << next << " Hz, settled " << settled << " Hz";
 }
 
-TEST_F (PatchLoad, APatchLoadedFromTheLibraryIsHeardWholeInTheNextBlock)
+TEST_F (PatchLoad, APatchLoadedFromTheLibraryIsHeardWholeOnceItsTablesAreHandedOver)
 {
-    // The browser loads on the message thread; the host renders on without
-    // that thread getting another turn. The old patch's note still rings
-    // when the new one loads, and the next block strikes a note.
+    // The browser loads on the message thread; the host renders on, and the
+    // message thread gets its turn only to hand the new waveforms' tables
+    // over. The old patch's note still rings when the new one loads, and
+    // the next block strikes a note.
     struct Change
     {
         const char* from;
@@ -311,6 +322,54 @@ TEST_F (PatchLoad, APatchLoadedFromTheLibraryIsHeardWholeInTheNextBlock)
 
         harness->render (hostBlock, cut);
     }
+}
+
+TEST_F (PatchLoad, ALibraryLoadBuildsItsNewWaveformsBesideTheOldSoundWhileAHostRestoreIsWholeAtOnce)
+{
+    // "Wide Pad" plays Osc B waveform 4, "Plain Saw" waveform 0; nothing is
+    // kept beyond what plays, so each change builds.
+    const auto oscB = [] { return processor().getSynth().getVoiceList().front()->getGeneratorStage().getOscB().getTable(); };
+    const auto allVoicesPlay = [] (const ReferenceCountedMipMapTable::Ptr& table)
+    {
+        for (auto* voice : processor().getSynth().getVoiceList())
+            if (voice->getGeneratorStage().getOscB().getTable() != table)
+                return false;
+        return true;
+    };
+
+    loadPatch ("Plain Saw");
+    juce::MemoryBlock plainSaw;
+    processor().getStateInformation (plainSaw);
+    const auto sawTable = oscB();
+    Wavetable::getSharedWaveforms().releaseKept();
+
+    // A click in the browser: the load returns before the table is built,
+    // and every voice keeps playing the old one meanwhile.
+    startLoadingPatch ("Wide Pad");
+    EXPECT_TRUE (processor().isBuildingTablesInBackground());
+    harness->render (4 * hostBlock);
+    EXPECT_TRUE (allVoicesPlay (sawTable)) << "the old table plays until the new one is handed over";
+
+    ASSERT_TRUE (harness->waitForTableHandOver());
+    const auto padTable = oscB();
+    EXPECT_NE (padTable, sawTable);
+    EXPECT_TRUE (allVoicesPlay (padTable)) << "every voice takes the new table at the hand-over";
+    EXPECT_EQ (processor().getSynth().getSampleManager().getBankB().getCurrentIndex(), 4);
+
+    // The host restores "Plain Saw" on the message thread, then a load in an
+    // offline render: both are whole when the call returns.
+    Wavetable::getSharedWaveforms().releaseKept();
+    processor().setStateInformation (plainSaw.getData(), (int) plainSaw.getSize());
+    EXPECT_FALSE (processor().isBuildingTablesInBackground());
+    EXPECT_EQ (processor().getSynth().getSampleManager().getBankB().getCurrentIndex(), 0);
+    EXPECT_TRUE (allVoicesPlay (processor().getSynth().getSampleManager().getBankB().getCurrentTable()));
+
+    processor().setNonRealtime (true);
+    Wavetable::getSharedWaveforms().releaseKept();
+    startLoadingPatch ("Wide Pad");
+    EXPECT_FALSE (processor().isBuildingTablesInBackground());
+    EXPECT_EQ (processor().getSynth().getSampleManager().getBankB().getCurrentIndex(), 4);
+    EXPECT_TRUE (allVoicesPlay (processor().getSynth().getSampleManager().getBankB().getCurrentTable()));
 }
 
 TEST_F (PatchLoad, InRealTimeTheVoicesKeepTheOldTableUntilTheNewOneIsBuilt)

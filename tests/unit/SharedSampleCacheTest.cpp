@@ -178,15 +178,24 @@ TEST (SharedSampleCache, KeepsTheMostRecentlyUsedWithinItsBudget)
 TEST (SharedSampleCache, DataInUseIsNeverDroppedAndCountsAgainstTheBudget)
 {
     KeepingCache keeping;
-    const auto inUse = keeping.make ("playing");
+    auto inUse = keeping.make ("playing");
+    const auto* playing = inUse.get();
     keeping.make ("b");
     keeping.make ("c");
     keeping.make ("d");
 
-    EXPECT_TRUE (keeping.has ("playing")) << "still held by its player";
     EXPECT_TRUE (keeping.has ("d"));
     EXPECT_FALSE (keeping.has ("c")) << "the budget has room for one more beside the one in use";
     EXPECT_LE (keeping.cache.getLiveBytes(), 2 * KeepingCache::entryBytes);
+
+    // The cache went on keeping it while it was in use, so when its player
+    // lets go it is still there, the same data: the budget holds it and
+    // "d", the two used last.
+    inUse.reset();
+    const auto again = keeping.cache.find (keyOf ("playing"));
+    EXPECT_EQ (again.get(), playing) << "dropped by the cache while its player still held it";
+    EXPECT_TRUE (keeping.has ("d"));
+    EXPECT_EQ (keeping.cache.getNumKeptEntries(), 2);
 }
 
 TEST (SharedSampleCache, ARunningBuildMakesRoomBeforeItsDataExists)

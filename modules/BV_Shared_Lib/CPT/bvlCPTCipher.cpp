@@ -68,6 +68,48 @@ void encipherBytes (void* data, size_t numBytes, const CPTKey& key) noexcept
 
 void decipherBytes (void* data, size_t numBytes, const CPTKey& key) noexcept
 {
-    forEachBlock (data, numBytes, key, [] (auto& a, auto& b, const auto& k) { decipherBlock (a, b, k); });
+    // Every block is deciphered on its own with the same round keys, so
+    // blocks are taken eight at a time, round by round: the eight chains
+    // are independent, and the processor (or the compiler's vectoriser)
+    // runs them side by side. Reading a waveform from the archive is most
+    // of what loading it costs.
+    constexpr size_t lanes = 8;
+    auto* bytes = static_cast<juce::uint8*> (data);
+    const auto grouped = numBytes / (8 * lanes) * (8 * lanes);
+
+    for (size_t start = 0; start < grouped; start += 8 * lanes)
+    {
+        juce::uint32 first[lanes], second[lanes];
+
+        for (size_t j = 0; j < lanes; ++j)
+        {
+            first[j] = readBigEndian (bytes + start + 8 * j);
+            second[j] = readBigEndian (bytes + start + 8 * j + 4);
+        }
+
+        juce::uint32 sum = delta * juce::uint32 (cycles);
+
+        for (int i = 0; i < cycles; ++i)
+        {
+            const auto keyA = sum + key[(sum >> 11) & 3];
+
+            for (size_t j = 0; j < lanes; ++j)
+                second[j] -= (((first[j] << 4) ^ (first[j] >> 5)) + first[j]) ^ keyA;
+
+            sum -= delta;
+            const auto keyB = sum + key[sum & 3];
+
+            for (size_t j = 0; j < lanes; ++j)
+                first[j] -= (((second[j] << 4) ^ (second[j] >> 5)) + second[j]) ^ keyB;
+        }
+
+        for (size_t j = 0; j < lanes; ++j)
+        {
+            writeBigEndian (bytes + start + 8 * j, first[j]);
+            writeBigEndian (bytes + start + 8 * j + 4, second[j]);
+        }
+    }
+
+    forEachBlock (bytes + grouped, numBytes - grouped, key, [] (auto& a, auto& b, const auto& k) { decipherBlock (a, b, k); });
 }
 } // namespace brenvo::bvl::cipher

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+/*  One job at a time on a thread of its own, with its result taken on the
+    message thread: a bank builds a waveform's table here while its
+    oscillators keep playing the one they have, and hands the new one over
+    when it is done.
+
+    start (message thread) runs the work on a new thread unless a job is
+    still to be finished, in which case it does nothing: the owner asks
+    again, in `done`, for whatever it wants by then. `done` runs on the
+    message thread after the work returned. The destructor waits for a
+    running job and drops a `done` that has not run, so nothing runs for an
+    owner that is going. */
+class BackgroundBuild : private juce::AsyncUpdater
+{
+public:
+    BackgroundBuild() = default;
+    ~BackgroundBuild() override;
+
+    /** Message thread: false when a job is still to be finished. */
+    bool start (std::function<void()> work, std::function<void()> done);
+
+    /** From start until `done` is called (any thread). */
+    bool isBusy() const noexcept { return busy.load(); }
+
+private:
+    void handleAsyncUpdate() override;
+    void join();
+
+    std::thread worker;
+    std::function<void()> whenDone;
+    std::atomic<bool> busy { false };
+
+    JUCE_DECLARE_NON_COPYABLE (BackgroundBuild)
+};
