@@ -132,9 +132,10 @@ void WavetableOscillator::loadWaveformOfParameter()
         return;
 
     const auto before = bank.getCurrentTable();
+    const auto oscillators = BankOscillators::get().of (bank);
 
     // Tables kept for fades that have ended go before anything is built.
-    for (auto* osc : BankOscillators::get().of (bank))
+    for (auto* osc : oscillators)
         osc->keepTableForFade (false);
 
     loadTableWhileBankLocked (index);
@@ -143,7 +144,7 @@ void WavetableOscillator::loadWaveformOfParameter()
     // table now too, rather than one at a time as their own deliveries come,
     // so the voices never play three tables of one bank between them. Their
     // own deliveries then find the table in hand.
-    for (auto* other : BankOscillators::get().of (bank))
+    for (auto* other : oscillators)
         if (other != this)
             other->loadTableWhileBankLocked ((int) other->waveformListener.getStoredValue());
 

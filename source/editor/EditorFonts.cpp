@@ -27,3 +27,12 @@ juce::Font fitFontToWidth (juce::Font font, const juce::String& text, float maxW
     const auto scale = juce::jmax (minimumScale, juce::jmax (0.0f, maxWidth) / width);
     return font.withHeight (font.getHeight() * scale);
 }
+
+juce::Font narrowFontToWidth (juce::Font font, float textWidth, float maxWidth)
+{
+    if (textWidth <= maxWidth || textWidth <= 0.0f)
+        return font;
+
+    font.setHorizontalScale (font.getHorizontalScale() * juce::jmax (0.0f, maxWidth) / textWidth);
+    return font;
+}

@@ -22,3 +22,8 @@ juce::Font makeBoundedFont();
     are fitted like this rather than cut off or drawn over their
     neighbours. */
 juce::Font fitFontToWidth (juce::Font font, const juce::String& text, float maxWidth, float minimumScale = 0.6f);
+
+/** The font narrowed (its height kept) so that a text textWidth wide in it
+    takes maxWidth; unchanged when the text fits already. For a text still
+    too wide after fitFontToWidth, drawn narrower rather than cut. */
+juce::Font narrowFontToWidth (juce::Font font, float textWidth, float maxWidth);

@@ -1,7 +1,5 @@
 #include "editor/modulation/ModMatrixRow.h"
 
-#include <limits>
-
 #include "editor/EditorFonts.h"
 #include "editor/ThemeColours.h"
 #include "editor/YEV_ThemeManager.h"
@@ -174,8 +172,8 @@ void ModMatrixRow::NameLabel::paint (juce::Graphics& g)
         }
     }
 
-    if (widest > (float) area.getWidth() && widest > 0.0f)
-        font.setHorizontalScale (font.getHorizontalScale() * 0.98f * (float) area.getWidth() / widest);
+    if (widest > (float) area.getWidth())
+        font = narrowFontToWidth (font, widest, 0.98f * (float) area.getWidth());
 
     g.setColour (findColour (juce::Label::textColourId));
     g.setFont (font);

@@ -136,12 +136,11 @@ void YEV_WaveformDisplay::paint (juce::Graphics& g)
     // The name along the bottom, as wide as the display allows; the cycle
     // keeps above it, so the two never cross.
     const auto name = wavetable != nullptr ? wavetable->getName().toUpperCase() : juce::String();
-    auto nameFont = fitFontToWidth (makeHikasamiFont(), name, w - 8.0f, 0.5f);
+    const auto halfSizeAtLeast = fitFontToWidth (makeHikasamiFont(), name, w - 8.0f, 0.5f);
 
     // A name still too wide at half size (SINE TO TRIANGLE on the Mod Osc)
     // is narrowed to fit rather than cut at the display's edges.
-    if (const auto nameWidth = nameFont.getStringWidthFloat (name); nameWidth > w - 8.0f && nameWidth > 0.0f)
-        nameFont.setHorizontalScale (nameFont.getHorizontalScale() * juce::jmax (0.0f, w - 8.0f) / nameWidth);
+    const auto nameFont = narrowFontToWidth (halfSizeAtLeast, halfSizeAtLeast.getStringWidthFloat (name), w - 8.0f);
     const auto capHeight = 0.73f * nameFont.getAscent();
     const auto baseline = h - juce::jmax (3.0f, 0.04f * h);
     const auto waveBottom = name.isEmpty() ? h - 2.0f : baseline - capHeight - 4.0f;
