@@ -1,5 +1,6 @@
 #include "parameters/ParameterBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,17 +32,31 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
     const auto blocks = (size_t) std::ceil ((float) newBlockSize * 0.03125f);
     numBlocks.store (blocks, std::memory_order_release);
 
-    for (auto& stream : voiceStreams)
+    const auto size = getStreamStorageSize (newBlockSize);
+
+    if (givenStorage != nullptr && givenStorageSize >= size)
     {
-        auto fresh = std::make_unique<float[]> (blocks); // value-initialised: zeros
-        stream = std::move (fresh);
+        ownStorage.reset();
+        streamStorage = givenStorage;
+        std::fill (streamStorage, streamStorage + size, 0.0f);
+    }
+    else
+    {
+        ownStorage = std::make_unique<float[]> (size); // value-initialised: zeros
+        streamStorage = ownStorage.get();
     }
 
-    monoStream = voiceStreams[0].get();
+    streamStride = blocks;
+    monoStream = stream (0);
     monoVoiceIndex = 0;
     streamsChanged();
 
     markChanged();
+}
+
+size_t ParameterBase::getStreamStorageSize (size_t newBlockSize) noexcept
+{
+    return (size_t) numVoices * (size_t) std::ceil ((float) newBlockSize * 0.03125f);
 }
 
 void ParameterBase::streamsChanged() noexcept
@@ -59,13 +74,13 @@ void ParameterBase::noteStreamChanges (const float* before, size_t block) noexce
 
     for (size_t v = 0; v < voices; ++v)
     {
-        const auto* stream = voiceStreams[v].get();
-        const auto value = stream[block];
+        const auto* values = stream (v);
+        const auto value = values[block];
 
         bool same = std::memcmp (&value, &before[v], sizeof (float)) == 0;
 
         for (size_t k = 0; same && k < blocks; ++k)
-            same = std::memcmp (&value, &stream[k], sizeof (float)) == 0;
+            same = std::memcmp (&value, &values[k], sizeof (float)) == 0;
 
         if (! same)
         {
@@ -100,8 +115,8 @@ void ParameterBase::setActiveVoiceCount (int count)
 
     activeVoiceCount = count;
 
-    if (count - 1 < monoVoiceIndex && voiceStreams[(size_t) (count - 1)] != nullptr)
-        monoStream = voiceStreams[(size_t) (count - 1)].get();
+    if (count - 1 < monoVoiceIndex && streamStorage != nullptr)
+        monoStream = stream ((size_t) (count - 1));
 
     pushToQueue();
 }
@@ -136,11 +151,11 @@ int ParameterBase::findMonoVoiceForNote (const juce::MPESynthesiser& synthesiser
 
 void ParameterBase::setMonoVoice (int voice) noexcept
 {
-    if (voice < 0 || voice >= numVoices || voiceStreams[(size_t) voice] == nullptr)
+    if (voice < 0 || voice >= numVoices || streamStorage == nullptr)
         return;
 
     monoVoiceIndex = voice;
-    monoStream = voiceStreams[(size_t) voice].get();
+    monoStream = stream ((size_t) voice);
 }
 
 juce::String ParameterBase::getParameterID() const
