@@ -123,8 +123,7 @@ void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, fl
             if (sameAsBelow (level))
                 continue;
 
-            for (int frame = 0; frame < numFrames; ++frame)
-                inverse.perform (spectra + (size_t) frame * stride, firstCleared[level], samples.get() + slotOffset (level, frame));
+            inverse.performFrames (spectra, stride, numFrames, firstCleared[level], samples.get() + slotOffset (level, 0));
         }
     });
 
