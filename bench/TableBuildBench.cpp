@@ -30,21 +30,24 @@ const std::vector<float>& frameSpectra()
 {
     static const std::vector<float> spectra = [] {
         std::vector<float> blocks ((size_t) numFrames * stride, 0.0f);
+        std::vector<float> transform ((size_t) tableSize * 2);
 
         for (int f = 0; f < numFrames; ++f)
         {
-            float* block = blocks.data() + (size_t) f * stride;
             const auto morph = (double) f / (numFrames - 1);
+            std::fill (transform.begin(), transform.end(), 0.0f);
 
             for (int n = 0; n < tableSize; ++n)
             {
                 const auto x = (double) n / tableSize;
                 const auto saw = 2.0 * x - 1.0;
                 const auto square = x < 0.5 ? 1.0 : -1.0;
-                block[n] = (float) ((1.0 - morph) * saw + morph * square);
+                transform[(size_t) n] = (float) ((1.0 - morph) * saw + morph * square);
             }
 
-            getSharedWavetableFFT().performRealOnlyForwardTransform (block, true);
+            getSharedWavetableFFT().performRealOnlyForwardTransform (transform.data(), true);
+            std::copy (transform.begin(), transform.begin() + Wavetable::frameSpectrumSize,
+                       blocks.begin() + (std::ptrdiff_t) ((size_t) f * stride));
         }
 
         return blocks;

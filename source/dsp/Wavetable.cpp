@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -226,10 +227,7 @@ SharedSampleCache<Wavetable::Waveform>& Wavetable::getSharedWaveforms()
 
 SharedSampleCache<Wavetable::Frames>& Wavetable::getSharedFrames()
 {
-    // Kept beside the tables that hold them: the frames of the waveforms
-    // the process keeps.
-    static SharedSampleCache<Frames> frames (keptWaveformBytes / tableBytes * framesBytes,
-                                             [] (const Frames&) { return framesBytes; });
+    static SharedSampleCache<Frames> frames (keptFramesBytes, [] (const Frames&) { return framesBytes; });
     return frames;
 }
 
@@ -261,10 +259,10 @@ std::shared_ptr<const Wavetable::Frames> Wavetable::decode (const juce::MemoryBl
     frames->blocks.calloc ((size_t) numFrames * frameBlockSize);
 
     // Each frame block (cleared: a silent frame's spectrum is all 0) takes
-    // the frame's samples and their transform; the frames are shared out
-    // between the build's threads. The framework's transform serialises
-    // its callers, so each thread has one of its own (the same transform,
-    // giving the same bins).
+    // the frame's samples and their transform, made in a working area of
+    // the transform's size; the frames are shared out between the build's
+    // threads. The framework's transform serialises its callers, so each
+    // thread has one of its own (the same transform, giving the same bins).
     const float* source = fileSamples.getReadPointer (0);
     float* blocks = frames->blocks.get();
     std::atomic<int> nextFrame { 0 };
@@ -272,6 +270,7 @@ std::shared_ptr<const Wavetable::Frames> Wavetable::decode (const juce::MemoryBl
     BuildThreads::runTogether ([source, blocks, &nextFrame]
     {
         const juce::dsp::FFT fft (wavetableFFTOrder);
+        std::vector<float> transform ((size_t) 2 * frameSize);
 
         for (int k = nextFrame++; k < numFrames; k = nextFrame++)
         {
@@ -279,8 +278,10 @@ std::shared_ptr<const Wavetable::Frames> Wavetable::decode (const juce::MemoryBl
             const float* frame = source + (size_t) k * frameSize;
 
             std::copy (frame, frame + frameSize, block + frameSamplesOffset);
-            std::copy (frame, frame + frameSize, block);
-            fft.performRealOnlyForwardTransform (block, true);
+            std::copy (frame, frame + frameSize, transform.begin());
+            std::fill (transform.begin() + frameSize, transform.end(), 0.0f);
+            fft.performRealOnlyForwardTransform (transform.data(), true);
+            std::copy (transform.begin(), transform.begin() + frameSpectrumSize, block);
         }
     });
 
