@@ -16,7 +16,9 @@
     again, so the audio thread reads it without a lock of its own. Only the
     samples are stored: each slot is written straight by the fast inverse
     transform (WavetableInverseFFT), whose working buffer lives for the build
-    alone, which halves the memory of the table (44 MiB instead of 88).
+    alone, which halves the memory of the table (44 MiB instead of 88), and
+    a level that keeps the same bins as the level below it shares that
+    level's slots (40 MiB at 48 kHz).
 */
 class ReferenceCountedMipMapTable : public juce::ReferenceCountedObject
 {

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
@@ -60,6 +61,11 @@ void Wavetable::requestTable (TableRequest& request)
     // rate only the frames are loaded.
     const auto rate = getTableRate();
     auto waveform = findWaveformWhileLocked (index, rate);
+
+    // A waveform whose frames the process keeps is built from them without
+    // reading its file again.
+    if (const auto known = fileKeys.find (index); waveform == nullptr && known != fileKeys.end())
+        waveform = buildFromKeptFrames (known->second, rate);
 
     if (waveform == nullptr)
     {
@@ -132,10 +138,30 @@ bool Wavetable::buildInBackground (int index, std::function<void()> handOver)
     if (background.isBusy())
         return true;
 
-    background.start ([this, index, rate]
+    // A waveform whose frames the process keeps is built from them without
+    // reading its file again.
+    std::optional<SampleCacheKey> knownKey;
+
+    if (const auto known = fileKeys.find (index); known != fileKeys.end())
+        knownKey = known->second;
+
+    background.start ([this, index, rate, knownKey]
     {
         BuiltInBackground built;
         built.index = index;
+
+        if (knownKey.has_value())
+        {
+            if (auto kept = buildFromKeptFrames (*knownKey, rate))
+            {
+                built.read = true;
+                built.key = *knownKey;
+                built.waveform = std::move (kept);
+                builtInBackground = std::move (built);
+                return;
+            }
+        }
+
         const auto wavBytes = readFile (index);
 
         if (! wavBytes.isEmpty())
@@ -173,21 +199,38 @@ bool Wavetable::buildInBackground (int index, std::function<void()> handOver)
 std::shared_ptr<const Wavetable::Waveform> Wavetable::findOrBuildWaveform (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key, float rate)
 {
     if (rate > 0.0f)
-    {
-        // The cache lets the tables it no longer keeps go before the build
-        // starts: the new table takes the memory of the first of them.
-        const ReferenceCountedMipMapTable::MemoryReuse reuse;
-        return getSharedWaveforms().findOrBuild (key.atRate (rate), [&wavBytes, &key, rate]() -> std::shared_ptr<const Waveform>
-        {
-            auto frames = findOrDecodeFrames (wavBytes, key);
-            return frames != nullptr ? buildTable (std::move (frames), rate) : nullptr;
-        });
-    }
+        return findOrBuildTable (key, rate, [&wavBytes, &key] { return findOrDecodeFrames (wavBytes, key); });
 
     if (auto frames = findOrDecodeFrames (wavBytes, key))
         return std::make_shared<const Waveform> (Waveform { std::move (frames), nullptr });
 
     return nullptr;
+}
+
+std::shared_ptr<const Wavetable::Waveform> Wavetable::buildFromKeptFrames (const SampleCacheKey& key, float rate)
+{
+    if (rate <= 0.0f)
+        return nullptr;
+
+    auto frames = getSharedFrames().find (key);
+
+    if (frames == nullptr)
+        return nullptr;
+
+    return findOrBuildTable (key, rate, [&frames] { return frames; });
+}
+
+std::shared_ptr<const Wavetable::Waveform> Wavetable::findOrBuildTable (const SampleCacheKey& key, float rate,
+                                                                         const std::function<std::shared_ptr<const Frames>()>& getFrames)
+{
+    // The cache lets the tables it no longer keeps go before the build
+    // starts: the new table takes the memory of the first of them.
+    const ReferenceCountedMipMapTable::MemoryReuse reuse;
+    return getSharedWaveforms().findOrBuild (key.atRate (rate), [&getFrames, rate]() -> std::shared_ptr<const Waveform>
+    {
+        auto frames = getFrames();
+        return frames != nullptr ? buildTable (std::move (frames), rate) : nullptr;
+    });
 }
 
 std::shared_ptr<const Wavetable::Waveform> Wavetable::findWaveformWhileLocked (int index, float rate) const

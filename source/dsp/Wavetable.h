@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -183,7 +184,8 @@ public:
 
     /** What the process keeps of waveforms, those in use included: four
         tables, the three banks' and the one a user just left. The budget
-        is what keeps one instance well within its memory: a table is 44 MiB. */
+        is what keeps one instance well within its memory: a table is 40 to
+        44 MiB. */
     static constexpr size_t keptWaveformBytes = 4 * tableBytes;
 
     /** What the process keeps of decoded frames, those in use included:
@@ -266,6 +268,16 @@ private:
         shared or built on the calling thread; null when the WAV reader
         refuses it. */
     static std::shared_ptr<const Waveform> findOrBuildWaveform (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key, float rate);
+
+    /** The waveform of those bytes at that rate (above 0) built from the
+        frames the process keeps of them, without reading or decoding the
+        file; null when their frames are not kept. */
+    static std::shared_ptr<const Waveform> buildFromKeptFrames (const SampleCacheKey& key, float rate);
+
+    /** The waveform of those bytes at that rate (above 0), shared or built
+        from the frames getFrames gives (null: none built). */
+    static std::shared_ptr<const Waveform> findOrBuildTable (const SampleCacheKey& key, float rate,
+                                                             const std::function<std::shared_ptr<const Frames>()>& getFrames);
 
     /** The frames of the file (shared, decoded when nobody holds them); null
         when the WAV reader refuses it. */

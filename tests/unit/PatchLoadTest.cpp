@@ -108,7 +108,9 @@ TEST_P (TableBuild, GivesTheTablesOfTheFrameworkTransform)
     EXPECT_EQ (table->getSizeInBytes(), (size_t) storedLevels * numFrames * tableSize * sizeof (float));
 
     if (sampleRate == 48000.0f)
+    {
         EXPECT_EQ (storedLevels, 20) << "levels 19 and 21 are the levels below them";
+    }
 
     // Where a level clears nothing, it gives the frame itself back.
     if (ReferenceCountedMipMapTable::getFirstClearedBin (sampleRate, 27.5f) >= ReferenceCountedMipMapTable::numBins)

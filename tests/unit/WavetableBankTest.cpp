@@ -639,8 +639,11 @@ TEST (WavetableBank, AWaveformWhoseTableWasLetGoIsBuiltAgainFromItsKeptFramesToT
 
     const auto decodesBefore = Wavetable::getSharedFrames().getNumBuilds();
     const auto buildsBefore = Wavetable::getSharedWaveforms().getNumBuilds();
+    const auto readsBefore = memory.reads;
     const auto again = request (memory.bank, r, 0);
     ASSERT_NE (again, nullptr);
+
+    EXPECT_EQ (memory.reads, readsBefore) << "the file is not read again";
 
     EXPECT_EQ (Wavetable::getSharedWaveforms().getNumBuilds(), buildsBefore + 1) << "the table is built again";
     EXPECT_EQ (Wavetable::getSharedFrames().getNumBuilds(), decodesBefore) << "from the frames the process kept, not a new decode";
