@@ -7,9 +7,11 @@
 #include <cmath>
 #include <vector>
 
-/*  One wavetable's band-limited levels: 22 levels x 256 frames, 5,632
-    inverse transforms of 2,048 points and 44 MiB written, on the build's
-    threads (BuildThreads), timed on the wall clock. A patch load is heard
+/*  One wavetable's band-limited levels: 22 levels x 256 frames (at 48 kHz
+    20 of them stored, two repeating the level below), 5,120 inverse
+    transforms of 2,048 points run 4 to 16 frames side by side in vector
+    lanes, and 40 MiB written, on the build's threads (BuildThreads), timed
+    on the wall clock. A patch load is heard
     as soon as its tables are built, so this is the number to keep well
     under 150 ms (Release build).
 
