@@ -17,38 +17,6 @@ bool haveSameChildTypes (const juce::ValueTree& a, const juce::ValueTree& b)
 
     return true;
 }
-
-bool haveSamePropertyNames (const juce::ValueTree& a, const juce::ValueTree& b)
-{
-    const auto num = a.getNumProperties();
-
-    if (num != b.getNumProperties())
-        return false;
-
-    for (int i = 0; i < num; ++i)
-        if (a.getPropertyName (i) != b.getPropertyName (i))
-            return false;
-
-    return true;
-}
-
-void updateProperties (juce::ValueTree& target, const juce::ValueTree& source)
-{
-    // The same names in the same order: each value set where it differs
-    // (setProperty tells no one of an equal value). Otherwise the whole set
-    // is taken, so the order of the names is the source's as after a copy.
-    if (! haveSamePropertyNames (target, source))
-    {
-        target.copyPropertiesFrom (source, nullptr);
-        return;
-    }
-
-    for (int i = 0; i < source.getNumProperties(); ++i)
-    {
-        const auto name = source.getPropertyName (i);
-        target.setProperty (name, source.getProperty (name), nullptr);
-    }
-}
 } // namespace
 
 void updateTreeFrom (juce::ValueTree& target, const juce::ValueTree& source)
@@ -61,7 +29,8 @@ void updateTreeFrom (juce::ValueTree& target, const juce::ValueTree& source)
         return;
     }
 
-    updateProperties (target, source);
+    // Sets each value that differs and removes what the source lacks, in place.
+    target.copyPropertiesFrom (source, nullptr);
 
     for (int i = 0; i < source.getNumChildren(); ++i)
     {

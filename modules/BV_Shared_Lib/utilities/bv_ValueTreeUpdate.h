@@ -8,7 +8,7 @@ namespace brenvo
     target.copyPropertiesAndChildrenFrom (source, nullptr) does, but keeps
     the target's nodes where the two trees have the same shape: a node
     whose children have the types of the source's, in the same order, keeps
-    them and only takes the properties that differ. Listeners then hear
+    them, and every node takes only the property values that differ. Listeners then hear
     only what changed instead of every node removed and added again; where
     the shapes differ, the node's children are replaced as a whole.
 

@@ -51,7 +51,7 @@ private:
     std::array<float, cycleLength> cycle {};
     int shownFrame = 0;
     juce::Colour foreground { 0xFFC3CCD0 }, background { 0x00000000 };
-    brenvo::AsyncAudioParameterListener waveshapeListener;
+    brenvo::DisplayParameterListener waveshapeListener;
     OscillatorID oscillatorID;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (YEV_WaveformDisplay)
