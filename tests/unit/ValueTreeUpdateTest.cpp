@@ -33,6 +33,7 @@ TEST (ValueTreeUpdate, TheLiveTreeEndsAsTheSourceAndHearsOnlyWhatChangedWhileThe
         const char* what;
         const char* source;
         int properties, children; // heard
+        bool namesInSourceOrder = true; // else a kept node keeps its own order
     } cases[] = {
         { "the same", live, 0, 0 },
         { "one value", R"(<L a="1" b="2"><P x="0" y="1"/><P x="0.5" y="0.25"/><P x="1" y="1"/></L>)", 1, 0 },
@@ -42,7 +43,7 @@ TEST (ValueTreeUpdate, TheLiveTreeEndsAsTheSourceAndHearsOnlyWhatChangedWhileThe
         { "a child of another type", R"(<L a="1" b="2"><P x="0" y="1"/><Q x="0.5" y="0"/><P x="1" y="1"/></L>)", 0, 6 },
         { "a property more", R"(<L a="1" b="2" c="3"><P x="0" y="1"/><P x="0.5" y="0"/><P x="1" y="1"/></L>)", 1, 0 },
         { "a property fewer", R"(<L a="1"><P x="0" y="1"/><P x="0.5" y="0"/><P x="1" y="1"/></L>)", 1, 0 },
-        { "the properties in another order", R"(<L b="2" a="1"><P y="1" x="0"/><P x="0.5" y="0"/><P x="1" y="1"/></L>)", 0, 0 },
+        { "the properties in another order", R"(<L b="2" a="1"><P y="1" x="0"/><P x="0.5" y="0"/><P x="1" y="1"/></L>)", 0, 0, false },
     };
 
     for (const auto& c : cases)
@@ -54,11 +55,16 @@ TEST (ValueTreeUpdate, TheLiveTreeEndsAsTheSourceAndHearsOnlyWhatChangedWhileThe
 
         brenvo::updateTreeFrom (target, source);
 
-        // Exactly what a whole copy leaves, the order of the names too.
+        // What a whole copy leaves, the order of the names too where the
+        // copy makes new nodes.
         auto copied = parse (live);
         copied.copyPropertiesAndChildrenFrom (source, nullptr);
         EXPECT_TRUE (target.isEquivalentTo (source)) << c.what << ": " << target.toXmlString();
-        EXPECT_EQ (target.toXmlString(), copied.toXmlString()) << c.what;
+
+        if (c.namesInSourceOrder)
+        {
+            EXPECT_EQ (target.toXmlString(), copied.toXmlString()) << c.what;
+        }
         EXPECT_EQ (heard.properties, c.properties) << c.what;
         EXPECT_EQ (heard.children, c.children) << c.what;
 

@@ -100,7 +100,7 @@ void AsyncAudioParameterListener::handleAsyncUpdate()
 void AsyncAudioParameterListener::deliverPendingValue()
 {
     if (valuePending.exchange (false, std::memory_order_acq_rel) && callback)
-        callback (storedValue.load (std::memory_order_acquire));
+        deliver (storedValue.load (std::memory_order_acquire));
 }
 
 void AsyncAudioParameterListener::deliverLatestValue()
