@@ -60,6 +60,7 @@ public:
     void finishClick() { action.finish(); }
 
     int paintedArea() const { return action.getPaintedArea(); }
+    const char* paintLabel() const { return action.isOnScreen() ? ", window paints" : ", whole editor painted (no test display)"; }
 
     /** Clicks the row of the list, as a mouse press on it does. */
     static void click (PatchLibrary_List& list, int row)
@@ -172,7 +173,7 @@ void BrowserLoadByClick (benchmark::State& state)
     if (numRows != numPatches || loads == 0)
         yev::bench::failCheck (state, "the clicks loaded no patch");
 
-    state.SetLabel (sizeLabel (fixture, "row click"));
+    state.SetLabel (sizeLabel (fixture, "row click") + fixture.paintLabel());
 }
 
 /** A click on a collection (0), then on "ALL" (1), in the collection list;

@@ -47,6 +47,7 @@ public:
     void finishLoad() { action.finish(); }
 
     int paintedArea() const { return action.getPaintedArea(); }
+    const char* paintLabel() const { return action.isOnScreen() ? ", window paints" : ", whole editor painted (no test display)"; }
 
     bool installed = false;
 
@@ -97,7 +98,7 @@ void BrowserFactoryLoad (benchmark::State& state)
     if (loads != presses)
         yev::bench::failCheck (state, "a click or key press loaded no patch");
 
-    state.SetLabel (std::to_string (numRows) + " factory patches in turn, " + (byKey ? "Down arrow" : "row click"));
+    state.SetLabel (std::to_string (numRows) + " factory patches in turn, " + (byKey ? "Down arrow" : "row click") + fixture.paintLabel());
 }
 } // namespace
 

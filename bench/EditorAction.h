@@ -100,6 +100,10 @@ public:
         harness.processBlock (block, midi);
     }
 
+    /** True when the editor is in a window on the test display; false when
+        each action paints the whole editor into an image instead. */
+    bool isOnScreen() const noexcept { return window != nullptr; }
+
     /** The area of the window painted by the last finish(), in pixels. */
     int getPaintedArea() const noexcept { return window != nullptr ? window->area : 0; }
 
