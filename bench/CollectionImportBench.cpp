@@ -18,8 +18,9 @@
     manager's library, until the pane reports the counts. Every patch is
     the processor's own, as a save writes it (about 170 KB of text), so one
     import writes about 850 MB of patch files. Between imports the written
-    files are removed (not timed). Each import takes seconds, so a run makes
-    one unless asked for repetitions (--benchmark_repetitions). */
+    files are removed (not timed). Each import takes a minute or so, so a
+    run makes one unless asked for repetitions (--benchmark_repetitions),
+    and CI's smoke run leaves it out. */
 
 namespace
 {
