@@ -29,10 +29,9 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
 {
     sampleRate = newSampleRate;
     blockSize = newBlockSize;
-    const auto blocks = (size_t) std::ceil ((float) newBlockSize * 0.03125f);
-    numBlocks.store (blocks, std::memory_order_release);
-
     const auto size = getStreamStorageSize (newBlockSize);
+    const auto blocks = size / (size_t) numVoices;
+    numBlocks.store (blocks, std::memory_order_release);
 
     if (givenStorage != nullptr && givenStorageSize >= size)
     {
