@@ -93,7 +93,6 @@ void Wavetable::requestTable (TableRequest& request)
     if (waveform == current)
         return;
 
-    const bool sameFrames = current != nullptr && current->frames == waveform->frames;
     current = std::move (waveform); // the previous table lives on in the oscillators that still play it
     currentIndex = index;
     currentRate = rate;
@@ -102,10 +101,18 @@ void Wavetable::requestTable (TableRequest& request)
         flag.store (true);
 
     // The same waveform at a new rate shows nothing new.
-    if (sameFrames)
+    if (const auto before = getShown(); before != nullptr && before->index == index && before->frames == current->frames)
         return;
 
-    name = SampleFiles::displayNameFor (files.getNames()[index]);
+    // The display's name and frames go over as one, for a reader on any thread.
+    auto nowShown = std::make_shared<const Shown> (Shown { index, SampleFiles::displayNameFor (files.getNames()[index]), current->frames });
+
+    {
+        const juce::SpinLock::ScopedLockType hold (shownLock);
+        std::swap (shown, nowShown);
+    }
+
+    nowShown.reset(); // the one shown before, let go outside the lock
 
     // A host's thread or an offline render may have built it; the display
     // hears of it on the message thread.
@@ -130,7 +137,7 @@ bool Wavetable::buildInBackground (int index, std::function<void()> handOver)
     // Only a library load, or the hand-over of a build to a parameter that
     // has moved on meanwhile; anything else (a host's restore) takes its
     // table now, waiting for a running build of the same waveform.
-    if (! backgroundAllowed && handingOverIndex == TableRequest::noIndex)
+    if (! backgroundAllowed.load() && handingOverIndex == TableRequest::noIndex)
         return false;
 
     // While one build runs the load leaves the rest to its hand-over, which
@@ -274,8 +281,9 @@ SharedSampleCache<Wavetable::Frames>& Wavetable::getSharedFrames()
     return frames;
 }
 
-ReferenceCountedMipMapTable::Ptr Wavetable::getCurrentTable() const noexcept
+ReferenceCountedMipMapTable::Ptr Wavetable::getCurrentTable() const
 {
+    const juce::ScopedLock build (buildLock);
     return current != nullptr ? current->table : nullptr;
 }
 
@@ -337,12 +345,30 @@ std::shared_ptr<const Wavetable::Waveform> Wavetable::buildTable (std::shared_pt
     return std::make_shared<const Waveform> (Waveform { std::move (frames), std::move (table) });
 }
 
-const float* Wavetable::getFrameBlock (int frame) const noexcept
+std::shared_ptr<const Wavetable::Shown> Wavetable::getShown() const
 {
-    if (current == nullptr)
+    const juce::SpinLock::ScopedLockType hold (shownLock);
+    return shown;
+}
+
+const float* Wavetable::Shown::getFrameBlock (int frame) const noexcept
+{
+    if (frames == nullptr)
         return silentFrameBlock;
 
-    return current->frames->blocks.get() + (size_t) juce::jlimit (0, numFrames - 1, frame) * frameBlockSize;
+    return frames->blocks.get() + (size_t) juce::jlimit (0, numFrames - 1, frame) * frameBlockSize;
+}
+
+const float* Wavetable::getFrameBlock (int frame) const
+{
+    const auto now = getShown();
+    return now != nullptr ? now->getFrameBlock (frame) : silentFrameBlock;
+}
+
+juce::String Wavetable::getName() const
+{
+    const auto now = getShown();
+    return now != nullptr ? now->name : juce::String();
 }
 
 void Wavetable::releaseTable()

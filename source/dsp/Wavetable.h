@@ -114,18 +114,33 @@ public:
     void requestTable (TableRequest& request);
 
     /** Held while a waveform is requested, decoded and built, and by an
-        oscillator while it decides which waveform to ask for. Readers of the
-        display frames or the name off the message thread take it too. */
+        oscillator while it decides which waveform to ask for. What the
+        display shows is read without it (getShown). */
     juce::CriticalSection& getBuildLock() noexcept { return buildLock; }
 
     /** The whole file of that index; empty when there is none or it cannot be read. */
     juce::MemoryBlock readFile (int index) const;
 
-    /** Frame block k of the current waveform, for the waveform display (clamped to 0..255). */
-    const float* getFrameBlock (int frame) const noexcept;
+    /** What the waveform display shows of the bank: the current waveform's
+        name and frames, taken together (see getShown). */
+    struct Shown;
+
+    /** The current waveform as the display shows it, one waveform's name
+        and frames. A load on another thread (a host's restore or prepare,
+        an offline render) replaces it while the message thread may be
+        reading it, so it is handed over whole: the caller keeps what it
+        took alive, and never sees one waveform's name with another's
+        frames. Any thread; never waits for a build. Null before the first
+        load. */
+    std::shared_ptr<const Shown> getShown() const;
+
+    /** Frame block k of the current waveform (clamped to 0..255); valid
+        while the bank shows that waveform. A caller that may see the bank
+        change meanwhile takes getShown instead. */
+    const float* getFrameBlock (int frame) const;
 
     /** Display name of the current waveform ("OSCA/003 Warm Saw.wav" gives "Warm Saw"). */
-    const juce::String& getName() const noexcept { return name; }
+    juce::String getName() const;
 
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
@@ -144,10 +159,10 @@ public:
         between a separate test and clear is not lost. */
     bool takeTableReplaced (int readerIndex) noexcept;
 
-    /** Message thread: the loaded waveform's index (TableRequest::noIndex
-        before the first load) and its table. */
-    int getCurrentIndex() const noexcept { return currentIndex; }
-    ReferenceCountedMipMapTable::Ptr getCurrentTable() const noexcept;
+    /** The loaded waveform's index (TableRequest::noIndex before the first
+        load), any thread, and its table, taken under the build lock. */
+    int getCurrentIndex() const noexcept { return currentIndex.load(); }
+    ReferenceCountedMipMapTable::Ptr getCurrentTable() const;
 
     /** A waveform's decoded frames, for the display and as the source of
         its tables: the spectra a build needs are exactly the ones the
@@ -164,6 +179,16 @@ public:
     {
         std::shared_ptr<const Frames> frames;
         ReferenceCountedMipMapTable::Ptr table;
+    };
+
+    struct Shown
+    {
+        int index = TableRequest::noIndex;
+        juce::String name;
+        std::shared_ptr<const Frames> frames;
+
+        /** Frame block k (clamped to 0..255). */
+        const float* getFrameBlock (int frame) const noexcept;
     };
 
     /** The waveforms (with tables) every bank of the process shares. Besides
@@ -196,7 +221,7 @@ public:
 
     /** Message thread, while a patch from the library is applied: waveforms
         the process does not hold are built in the background. */
-    void setBuildsInBackground (bool shouldBuildInBackground) noexcept { backgroundAllowed = shouldBuildInBackground; }
+    void setBuildsInBackground (bool shouldBuildInBackground) noexcept { backgroundAllowed.store (shouldBuildInBackground); }
 
     /** Message thread, under the build lock, for a delivery of that
         waveform: true when it is left to a build in the background, started
@@ -231,10 +256,14 @@ private:
     std::array<std::atomic<bool>, numReaderFlags> readerFlags {};
 
     juce::CriticalSection buildLock;
-    juce::String name;
     std::shared_ptr<const Waveform> current;
-    int currentIndex = TableRequest::noIndex;
+    std::atomic<int> currentIndex { TableRequest::noIndex };
     float currentRate = 0.0f;
+
+    // What the display shows, replaced under the build lock and read by
+    // anyone under shownLock, which is held only to copy the pointer.
+    mutable juce::SpinLock shownLock;
+    std::shared_ptr<const Shown> shown;
 
     // What each file read so far was made from, so that a waveform someone
     // still plays is found without reading its file again.
@@ -242,9 +271,10 @@ private:
 
     juce::ListenerList<Listener> listeners;
 
-    // Message thread: builds in the background are allowed (a library load),
-    // and the index whose background build is being handed over now.
-    bool backgroundAllowed = false;
+    // Builds in the background are allowed (a library load; set on the
+    // thread that loads it), and the index whose background build is being
+    // handed over now (message thread).
+    std::atomic<bool> backgroundAllowed { false };
     int handingOverIndex = TableRequest::noIndex;
 
     /** What a background build made, taken on the message thread. */

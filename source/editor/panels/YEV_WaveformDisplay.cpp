@@ -65,10 +65,19 @@ void YEV_WaveformDisplay::showFrame (float waveshape)
 {
     shownFrame = juce::jlimit (0, 255, (int) waveshape);
 
+    // Name and cycle come from one waveform, whichever thread loads the next.
     if (wavetable != nullptr)
-        if (const auto* block = wavetable->getFrameBlock (shownFrame))
-            std::copy (block + Wavetable::frameSamplesOffset, block + Wavetable::frameSamplesOffset + cycleLength,
-                       cycle.begin());
+    {
+        const auto shown = wavetable->getShown();
+        const auto* block = shown != nullptr ? shown->getFrameBlock (shownFrame) + Wavetable::frameSamplesOffset : nullptr;
+
+        if (block != nullptr)
+            std::copy (block, block + cycleLength, cycle.begin());
+        else
+            cycle.fill (0.0f);
+
+        name = shown != nullptr ? shown->name.toUpperCase() : juce::String();
+    }
 
     repaint();
 }
@@ -135,7 +144,6 @@ void YEV_WaveformDisplay::paint (juce::Graphics& g)
 
     // The name along the bottom, as wide as the display allows; the cycle
     // keeps above it, so the two never cross.
-    const auto name = wavetable != nullptr ? wavetable->getName().toUpperCase() : juce::String();
     const auto halfSizeAtLeast = fitFontToWidth (makeHikasamiFont(), name, w - 8.0f, 0.5f);
 
     // A name still too wide at half size (SINE TO TRIANGLE on the Mod Osc)

@@ -13,7 +13,9 @@
     the click zone, where a click right of its centre steps to the next
     waveform and left of it to the previous one, with wrap-around.
     The frame follows the waveshape parameter, and a reload of the bank
-    (a new waveform) redraws frame and name. Message thread only.
+    (a new waveform, loaded on whichever thread) redraws frame and name,
+    both taken from the one waveform the bank shows then. Message thread
+    only.
 */
 class YEV_WaveformDisplay : public YEV_RotaryKnob,
                             public Wavetable::Listener,
@@ -37,8 +39,9 @@ public:
     void wavetableChanged() override;
     void themeChanged (int theme) override;
 
-    /** The cycle being drawn. */
+    /** The cycle being drawn, and the name drawn under it (upper case). */
     const std::array<float, 2048>& getCycle() const noexcept { return cycle; }
+    const juce::String& getShownName() const noexcept { return name; }
     int getShownFrame() const noexcept { return shownFrame; }
     juce::Colour getBackgroundColour() const noexcept { return background; }
 
@@ -49,6 +52,7 @@ private:
 
     Wavetable* wavetable = nullptr;
     std::array<float, cycleLength> cycle {};
+    juce::String name;
     int shownFrame = 0;
     juce::Colour foreground { 0xFFC3CCD0 }, background { 0x00000000 };
     // Told of every set, an unchanged one too: a patch that keeps the frame
