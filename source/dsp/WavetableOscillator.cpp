@@ -221,6 +221,10 @@ void WavetableOscillator::followWaveformParameter()
 
 void WavetableOscillator::keepTableForFade (bool sounding)
 {
+    // The thread that applies a patch and a delivery of a waveform change
+    // (which lets ended fades go) may be two threads at once.
+    const juce::ScopedLock build (bank.getBuildLock());
+
     // Still read: the change that kept it has not been taken yet.
     if (fadeTable.load (std::memory_order_acquire) != nullptr)
         return;

@@ -445,8 +445,9 @@ private:
 
     // The table a voice fading out at a patch change reads instead of its
     // request's: set by the thread that applies a patch, cleared by the
-    // audio thread. The handle (that thread's alone) keeps it alive and is
-    // let go only once the pointer is clear.
+    // audio thread. The handle (written under the bank's build lock, never
+    // on the audio thread) keeps it alive and is let go only once the
+    // pointer is clear.
     std::atomic<const ReferenceCountedMipMapTable*> fadeTable { nullptr };
     ReferenceCountedMipMapTable::Ptr fadeTableHandle;
 
