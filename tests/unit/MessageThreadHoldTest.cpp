@@ -92,3 +92,37 @@ TEST (MessageThreadHold, AMessageThreadThatWaitsForTheHolderIsNotWaitedForForeve
     // The unanswered request is dropped: the loop runs on as before.
     yev::test::flushMessages (20);
 }
+
+TEST (MessageThreadHold, AMessageThreadBusyInALongCallbackIsWaitedForUntilItAnswers)
+{
+    // A callback that keeps the message thread at work for several times
+    // the still timeout, as a table build on a loaded machine does.
+    constexpr int stillTimeout = 300;
+    std::atomic<bool> callbackStarted { false }, callbackEnded { false };
+    bool held = false, heldAfterTheCallback = false;
+
+    juce::MessageManager::callAsync ([&]
+    {
+        callbackStarted.store (true);
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 4 * stillTimeout;
+        volatile double x = 1.0;
+
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+            x = x * 1.0000001 + 1.0e-9;
+
+        callbackEnded.store (true);
+    });
+
+    onHostThreadWithMessagesRunning ([&]
+    {
+        while (! callbackStarted.load())
+            std::this_thread::yield();
+
+        const brenvo::MessageThreadHold hold (stillTimeout);
+        held = hold.isHeld();
+        heldAfterTheCallback = callbackEnded.load();
+    });
+
+    EXPECT_TRUE (held) << "the hold gave up on a message thread at work";
+    EXPECT_TRUE (heldAfterTheCallback);
+}

@@ -24,15 +24,32 @@ namespace brenvo
 
     Nothing is taken on the message thread itself, on a thread that holds
     it already (a wrapper that destroys the instance under its own lock), or
-    where there is no message manager. A message thread that does not answer
-    within answerTimeoutMs (one that has stopped dispatching, or one that
-    waits for this very thread) is not waited for: nothing of ours runs
-    there then, and the call goes on without the hold. */
+    where there is no message manager.
+
+    The hold waits as long as the message thread is at work: a callback
+    that runs long (a table built on a loaded machine) is what the hold
+    must not run beside, so it is waited for however long it takes, as is
+    another thread that holds the message thread now. Only when neither
+    has used any CPU for stillTimeoutMs while the hold waits does the call
+    go on without it, because then the message thread cannot answer at all:
+    - it waits for the calling thread (a host's user-interface thread,
+      which is the message thread once the host runs the plug-in's loop,
+      waiting for the thread that calls the plug-in, or under a lock that
+      thread holds; a test's main thread joining it);
+    - nobody dispatches its messages (a host that stopped running the
+      plug-in's loop, a framework shutting down).
+    Waiting then would hang the host, and a message thread that stands
+    still starts no callback while the call goes on. */
 class MessageThreadHold
 {
 public:
+    /** How long the message thread (and the thread that holds it) must
+        stand still before the hold gives up, and how often it looks. */
+    static constexpr int stillTimeoutMs = 3000;
+    static constexpr int lookIntervalMs = 50;
+
     /** Holds the message thread from now on, when it is needed. */
-    MessageThreadHold();
+    explicit MessageThreadHold (int stillTimeout = stillTimeoutMs);
     /** Ends the hold, if one is held. */
     ~MessageThreadHold();
 
@@ -46,9 +63,8 @@ public:
     /** True on the message thread and on a thread that holds it. */
     static bool isMessageThreadOrHolder();
 
-    static constexpr int answerTimeoutMs = 3000;
-
 private:
+    const int stillTimeout;
     std::unique_ptr<juce::MessageManager::Lock> lock;
 
     JUCE_DECLARE_NON_COPYABLE (MessageThreadHold)
