@@ -138,12 +138,12 @@ void YEV_ScaleDisplay::paint (juce::Graphics& g)
     const auto a = juce::jmin (w, 0.2f * w);
     const auto name = nameOf (getValue());
     const auto textArea = juce::Rectangle<float> (0.0f, 0.0f, juce::jmax (0.0f, w - a), h).reduced (4.0f, 0.0f);
-    auto font = brenvo::gui::makeFont ("Gilroy-Bold", juce::jmax (0.1f, 0.7f * h));
+    auto nameFont = brenvo::gui::makeFont ("Gilroy-Bold", juce::jmax (0.1f, 0.7f * h));
 
-    if (const auto width = font.getStringWidthFloat (name); width > textArea.getWidth() && width > 0.0f)
-        font = font.withHeight (juce::jmax (0.1f, font.getHeight() * textArea.getWidth() / width));
+    if (const auto width = nameFont.getStringWidthFloat (name); width > textArea.getWidth() && width > 0.0f)
+        nameFont = nameFont.withHeight (juce::jmax (0.1f, nameFont.getHeight() * textArea.getWidth() / width));
 
-    g.setFont (font);
+    g.setFont (nameFont);
     g.drawText (name, textArea, juce::Justification::centred, true);
 
     const auto x0 = (w - a + 10.0f) + (juce::jmax (a - 20.0f, 0.0f) - s) / 2.0f;

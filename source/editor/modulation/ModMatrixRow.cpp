@@ -152,17 +152,17 @@ void ModMatrixRow::NameLabel::paint (juce::Graphics& g)
     // A word still wider than the label (FREQUENCY) is narrowed a little
     // rather than broken inside the word.
     const auto name = getText();
-    auto font = getFont();
+    auto nameFont = getFont();
     const auto area = getBorderSize().subtractedFrom (getLocalBounds());
     auto text = name;
-    auto widest = font.getStringWidthFloat (name);
+    auto widest = nameFont.getStringWidthFloat (name);
 
     if (widest > (float) area.getWidth())
     {
         for (auto space = name.indexOfChar (' '); space >= 0; space = name.indexOfChar (space + 1, ' '))
         {
-            const auto longer = juce::jmax (font.getStringWidthFloat (name.substring (0, space)),
-                                            font.getStringWidthFloat (name.substring (space + 1)));
+            const auto longer = juce::jmax (nameFont.getStringWidthFloat (name.substring (0, space)),
+                                            nameFont.getStringWidthFloat (name.substring (space + 1)));
 
             if (longer < widest)
             {
@@ -173,10 +173,10 @@ void ModMatrixRow::NameLabel::paint (juce::Graphics& g)
     }
 
     if (widest > (float) area.getWidth())
-        font = narrowFontToWidth (font, widest, 0.98f * (float) area.getWidth());
+        nameFont = narrowFontToWidth (nameFont, widest, 0.98f * (float) area.getWidth());
 
     g.setColour (findColour (juce::Label::textColourId));
-    g.setFont (font);
+    g.setFont (nameFont);
     g.drawFittedText (text, area, getJustificationType(), 3, 1.0f);
 }
 
