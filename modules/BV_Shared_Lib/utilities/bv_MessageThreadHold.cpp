@@ -13,6 +13,12 @@ namespace brenvo
 {
 namespace
 {
+/** However busy the message thread stays, a hold gives up after this long:
+    no callback of ours runs that long, while a host's user-interface
+    thread that waits for the caller by polling (and so never stands
+    still) would otherwise hang with it. */
+constexpr int longestWaitMs = 30000;
+
 /** The CPU clock of a thread; none when the thread cannot be asked. */
 std::optional<clockid_t> cpuClockOf (pthread_t thread)
 {
@@ -162,9 +168,11 @@ void MessageThreadHold::acquire()
         Stillness stillness (*mm);
         std::unique_lock<std::mutex> guard (watchLock);
 
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (longestWaitMs);
+
         while (! answered.wait_for (guard, std::chrono::milliseconds (lookIntervalMs), [&] { return done; }))
         {
-            if (stillness.stillFor (stillTimeout))
+            if (stillness.stillFor (stillTimeout) || std::chrono::steady_clock::now() >= giveUpAt)
             {
                 attempt->abort();
                 return;

@@ -28,10 +28,12 @@ namespace brenvo
 
     The hold waits as long as the message thread is at work: a callback
     that runs long (a table built on a loaded machine) is what the hold
-    must not run beside, so it is waited for however long it takes, as is
-    another thread that holds the message thread now. Only when neither
-    has used any CPU for stillTimeoutMs while the hold waits does the call
-    go on without it, because then the message thread cannot answer at all:
+    must not run beside, so it is waited for as long as it takes (up to
+    half a minute, far beyond any callback of ours), as is another thread
+    that holds the message thread now. Only when neither has been at work
+    (used a twentieth of a processor or more) for stillTimeoutMs while the
+    hold waits does the call go on without it, because then the message
+    thread cannot answer at all:
     - it waits for the calling thread (a host's user-interface thread,
       which is the message thread once the host runs the plug-in's loop,
       waiting for the thread that calls the plug-in, or under a lock that
