@@ -115,15 +115,14 @@ void Parameters::processPendingUpdates (int startSample, int numSamples) noexcep
 
 void Parameters::jumpToValues() noexcept
 {
-    constexpr size_t prefetchDistance = 4;
+    // Only a queued parameter can have a ramp to land: a value set queues
+    // its parameter, and one that ramps or is modulated stays queued. The
+    // others (all that a patch left as they were) are not touched.
+    constexpr uint32_t prefetchDistance = 4;
 
-    for (size_t i = 0; i < parameterList.size(); ++i)
-    {
-        if (i + prefetchDistance < parameterList.size())
-            parameterList[i + prefetchDistance]->prefetchForUpdate();
-
-        parameterList[i]->jumpToValue();
-    }
+    changeQueue.visitQueued ([this] (uint32_t index) { parameterList[index]->jumpToValue(); },
+                             [this] (uint32_t index) { parameterList[index]->prefetchForUpdate(); },
+                             prefetchDistance);
 }
 
 void Parameters::markChanged (ParameterBase& parameter) noexcept

@@ -57,7 +57,8 @@ public:
 
     /** Audio thread, before the first update of a block in which a newly
         applied patch is to be heard: every parameter takes its value and
-        its modulation offsets at once, without its ramps. */
+        its modulation offsets at once, without its ramps. Only the queued
+        parameters are visited: no other has a ramp to land. */
     void jumpToValues() noexcept;
 
     /** The voice stream of a parameter of the layout (nullptr for an unknown
