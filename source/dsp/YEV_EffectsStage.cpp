@@ -256,15 +256,13 @@ void YEV_EffectsStage::clearSpareMemory() noexcept
     time.clearSpare (spareBytesPerSubBlock - done);
 }
 
-void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples) noexcept
+void YEV_EffectsStage::fadeOutForPatchChange() noexcept
 {
     fadeOutAndReset();
-    process (tail, numChannels, numSamples);
+}
 
-    // The fade is as long as the tail; what rounding leaves of it is cleared.
-    if (isClearingOut())
-        clearTails();
-
-    clearFade.jumpTo (1.0f);
+void YEV_EffectsStage::startForPatchChange() noexcept
+{
+    reset();
     time.landDelayTimes();
 }

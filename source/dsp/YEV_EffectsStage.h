@@ -21,10 +21,12 @@
     processor clears them after an all-sound-off: the effects' part of the
     sound fades out, still with the settings it was made with, the tails
     are cleared, and the effects fade back in with the new settings. At a
-    patch change the processor renders that fade-out ahead, before the new
-    patch's controls land (fadeOutForPatchChange), so the new patch's
-    effects take its first note whole. A fade is a blend of the signal with
-    and without the effect; a setting that stays put costs nothing.
+    patch change the processor keeps two chains: the one that played the
+    old patch fades out over the next sub-blocks on the old voices' fade
+    (fadeOutForPatchChange), while the other starts empty with the new
+    patch's settings (startForPatchChange), so that the new patch's effects
+    take its first note whole. A fade is a blend of the signal with and
+    without the effect; a setting that stays put costs nothing.
 
     Threads: everything runs on the audio thread (prepare while no block
     runs). Every scratch buffer is sized for
@@ -77,14 +79,19 @@ public:
         unprocessed one, the tails are cleared, and the effects fade back in. */
     void fadeOutAndReset() noexcept;
 
-    /** A patch change, before the new patch's controls land: processes
-        tail (the old patch's voices fading out) in place while the
-        effects' part of the sound fades out with the settings it was made
-        with, then clears every tail. The new patch's effects start at once
-        from the next block, when its notes start; the echo's delay times
-        stand at the new patch's values rather than glide there. tail is at
-        least as long as the clear fade. */
-    void fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples) noexcept;
+    /** A patch change, on the chain that played the old patch: from the
+        next process on, the sound given to it (the old patch's voices
+        fading out) keeps the settings it was made with while the effects'
+        part of it fades out; then every tail is cleared. */
+    void fadeOutForPatchChange() noexcept;
+
+    /** A patch change, on the chain that plays the new patch: it starts
+        empty and takes the new patch's controls at once, the echo's delay
+        times standing at their values rather than gliding there. */
+    void startForPatchChange() noexcept;
+
+    /** Whether the effects' part of the sound is fading out before a clear. */
+    bool isFadingOut() const noexcept { return isClearingOut(); }
 
     Colour& getColour() noexcept { return colour; }
     Time& getTime() noexcept { return time; }

@@ -1,5 +1,6 @@
 #include "parameters/ParameterBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -28,6 +29,7 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
 {
     sampleRate = newSampleRate;
     blockSize = newBlockSize;
+    voicesLeftOut = 0;
     const auto blocks = (size_t) std::ceil ((float) newBlockSize * 0.03125f);
     numBlocks.store (blocks, std::memory_order_release);
 
@@ -73,6 +75,66 @@ void ParameterBase::noteStreamChanges (const float* before, size_t block) noexce
             return;
         }
     }
+}
+
+void ParameterBase::update (int sampleIndex, int numSamples) noexcept
+{
+    const auto held = heldVoices != nullptr ? *heldVoices : 0u;
+
+    if (held == 0 || numBlocks.load (std::memory_order_relaxed) > maxHeldValues)
+    {
+        updateBlock (sampleIndex, numSamples);
+        return;
+    }
+
+    // What the held voices' streams hold is put back after the update.
+    const auto blocks = numBlocks.load (std::memory_order_relaxed);
+    std::array<std::array<float, maxHeldValues>, numVoices> kept;
+
+    for (int v = 0; v < numVoices; ++v)
+        if (const auto* stream = getVoiceStream (v); stream != nullptr && ((held >> v) & 1u) != 0)
+            std::copy (stream, stream + blocks, kept[(size_t) v].begin());
+
+    updateBlock (sampleIndex, numSamples);
+
+    for (int v = 0; v < numVoices; ++v)
+        if (auto* stream = getVoiceStream (v); stream != nullptr && ((held >> v) & 1u) != 0)
+            std::copy (kept[(size_t) v].begin(), kept[(size_t) v].begin() + (std::ptrdiff_t) blocks, stream);
+
+    voicesLeftOut |= held;
+}
+
+void ParameterBase::releaseHeldVoices (std::uint32_t voices) noexcept
+{
+    voices &= voicesLeftOut;
+
+    if (voices == 0)
+        return;
+
+    voicesLeftOut &= ~voices;
+    const auto stillHeld = heldVoices != nullptr ? *heldVoices : 0u;
+    int from = -1;
+
+    for (int v = 0; v < activeVoiceCount && from < 0; ++v)
+        if (((stillHeld | voices) >> v & 1u) == 0 && getVoiceStream (v) != nullptr)
+            from = v;
+
+    if (releasedVoicesNeedUpdate() || from < 0)
+    {
+        updateAllVoicesNext();
+        return;
+    }
+
+    // Every voice the updates reached holds the same values: the released
+    // ones take them.
+    const auto blocks = numBlocks.load (std::memory_order_relaxed);
+    const auto* source = getVoiceStream (from);
+
+    for (int v = 0; v < numVoices; ++v)
+        if (auto* stream = getVoiceStream (v); stream != nullptr && ((voices >> v) & 1u) != 0)
+            std::copy (source, source + blocks, stream);
+
+    streamsChanged();
 }
 
 void ParameterBase::pushToQueue() noexcept

@@ -57,6 +57,12 @@ void ParameterFloat::jumpToValue() noexcept
     markChanged();
 }
 
+void ParameterFloat::updateAllVoicesNext() noexcept
+{
+    settled = false;
+    markChanged();
+}
+
 void ParameterFloat::onModulationStarted()
 {
     markChanged();

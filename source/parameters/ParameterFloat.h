@@ -79,6 +79,9 @@ private:
     std::atomic<int> refreshCount { 0 };
     std::atomic<bool> restingUpdatesSkipped { true };
 
+    bool releasedVoicesNeedUpdate() const noexcept override { return isModulated() && ! isModBypassed(); }
+    void updateAllVoicesNext() noexcept override;
+
     // Audio thread (and prepare): what the last full update found settled.
     bool settled = false;
     int settledVoiceCount = 0;

@@ -22,6 +22,7 @@ Parameters::Parameters (juce::AudioProcessor& processor, Modulators& mods)
             continue;
 
         parameter->setOwner (&changeQueue);
+        parameter->shareHeldVoices (&heldVoices);
         parameter->setUndoManager (this);
         parameterList.push_back (parameter);
         hostSides.push_back (dynamic_cast<brenvo::ProcessorParameterBase*> (hostParameter));
@@ -68,6 +69,8 @@ void Parameters::reportSnappedValues()
 
 void Parameters::prepareToPlay (float sampleRate, int blockSize)
 {
+    heldVoices = 0;
+
     for (auto* parameter : parameterList)
         parameter->prepare (sampleRate, (size_t) blockSize);
 
@@ -100,6 +103,19 @@ void Parameters::jumpToValues() noexcept
 {
     for (auto* parameter : parameterList)
         parameter->jumpToValue();
+}
+
+void Parameters::releaseVoiceStreams (std::uint32_t voices) noexcept
+{
+    voices &= heldVoices;
+
+    if (voices == 0)
+        return;
+
+    heldVoices &= ~voices;
+
+    for (auto* parameter : parameterList)
+        parameter->releaseHeldVoices (voices);
 }
 
 void Parameters::markChanged (ParameterBase& parameter) noexcept

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/Voice.h"
 #include "parameters/ParameterIDs.h"
 #include "support/AudioMeasure.h"
 #include "support/ParameterSetting.h"
@@ -166,6 +167,9 @@ TEST_F (PatchChangeSound, AKeyHeldThroughALoadIsTakenByTheNewPatchWhileTheOldOne
         set (tap (0, IDs::Tap::tapLevel), 1.0f);
     });
 
+    // Each run from voices as prepared: the new note starts on another
+    // voice than the held one, and what a voice played before stays out.
+    harness->prepare (rate, hostBlock);
     load (dry);
     harness->render (ms (300));
     const auto before = play (ms (200), 69, 0, -1);
@@ -175,6 +179,7 @@ TEST_F (PatchChangeSound, AKeyHeldThroughALoadIsTakenByTheNewPatchWhileTheOldOne
     cutEverything (ms (300));
 
     // The same note struck on the new patch's first sample.
+    harness->prepare (rate, hostBlock);
     load (dry);
     harness->render (ms (300));
     load (coloured);
@@ -200,6 +205,106 @@ TEST_F (PatchChangeSound, AKeyHeldThroughALoadIsTakenByTheNewPatchWhileTheOldOne
         EXPECT_LE (duringFade, 1.05f * oldLevel) << "the old tone fading out";
         EXPECT_GT (duringFade, 0.1f * oldLevel) << "the old tone fading out";
         EXPECT_LT (afterFade, 1.0e-4f) << "after the fade, the new patch's note alone";
+    }
+}
+
+TEST_F (PatchChangeSound, AHeldChordFadesOutOverTheBlocksAfterALoadAsItPlayedBefore)
+{
+    // A chord of the plain voice is held through a load of a patch with
+    // another oscillator level, volume and an echo. Over the blocks after
+    // the load, what the old patch adds to the new one's chord (struck on
+    // the load's first sample) is the old chord as it would have gone on,
+    // under the voices' 4 ms raised-cosine cut: its settings, its volume,
+    // none of the new patch's echo, and nothing after the fade.
+    const auto dry = patchWith ([] {});
+    const auto other = patchWith ([]
+    {
+        set (IDs::oscAGain, 0.3f);
+        set (IDs::masterVolume, 0.5f);
+        set (IDs::timeOffOn, 1.0f);
+        set (IDs::timeLevel, 1.0f);
+        set (tap (0, IDs::Tap::delayTime), delayValue (5.0));
+        set (tap (0, IDs::Tap::tapLevel), 1.0f);
+    });
+
+    const int notes[] { 57, 64, 69 };
+    const auto length = ms (30);
+
+    // The chord held for 200 ms, then the next 30 ms: on the old patch, or
+    // after a load of the other; or that patch's chord struck at once. The
+    // new notes start on other voices than the held ones: every run starts
+    // from voices as prepared, whatever they played before.
+    const auto run = [&] (bool change, bool struck)
+    {
+        cutEverything (ms (300));
+        harness->prepare (rate, hostBlock);
+        load (dry);
+        harness->render (ms (300));
+
+        if (! struck)
+        {
+            juce::MidiBuffer chord;
+
+            for (const auto note : notes)
+                chord.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+            harness->render (ms (200), chord);
+        }
+
+        if (change)
+            load (other);
+
+        juce::MidiBuffer chord;
+
+        if (struck)
+            for (const auto note : notes)
+                chord.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+        return harness->render (length, chord);
+    };
+
+    const auto continued = run (false, false);
+    const auto heldThrough = run (true, false);
+    const auto struck = run (true, true);
+    cutEverything (ms (300));
+
+    const auto fade = (int) std::lround (rate * plugin::dsp::Voice::cutFadeSeconds);
+    ASSERT_GT (fade, 2 * hostBlock) << "the fade spans several blocks";
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE ("channel " + juce::String (ch));
+        const auto oldLevel = yev::test::peak (continued.getReadPointer (ch), fade);
+        ASSERT_GT (oldLevel, 0.1f);
+        ASSERT_GT (yev::test::peak (struck.getReadPointer (ch, fade), ms (20)), 0.05f);
+
+        // Block by block: the level of the old chord's fade, and how far
+        // the sound strays from it.
+        for (int block = 0; block * hostBlock < fade; ++block)
+        {
+            SCOPED_TRACE ("block " + juce::String (block));
+            float expectedPeak = 0.0f, heardPeak = 0.0f, stray = 0.0f;
+
+            for (int i = block * hostBlock; i < std::min (fade, (block + 1) * hostBlock); ++i)
+            {
+                const auto gain = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) (fade - 1 - i) / (float) fade);
+                const auto expected = continued.getSample (ch, i) * gain;
+                const auto heard = heldThrough.getSample (ch, i) - struck.getSample (ch, i);
+                expectedPeak = std::max (expectedPeak, std::abs (expected));
+                heardPeak = std::max (heardPeak, std::abs (heard));
+                stray = std::max (stray, std::abs (heard - expected));
+            }
+
+            EXPECT_NEAR (heardPeak, expectedPeak, 0.01f * oldLevel) << "the fade's level";
+            EXPECT_LT (stray, 1.0e-3f * oldLevel) << "the old chord as it went on";
+        }
+
+        float after = 0.0f;
+
+        for (int i = fade; i < length; ++i)
+            after = std::max (after, std::abs (heldThrough.getSample (ch, i) - struck.getSample (ch, i)));
+
+        EXPECT_LT (after, 1.0e-4f) << "after the fade, the new patch's chord alone";
     }
 }
 
