@@ -19,8 +19,8 @@
     off: the library marks the patch, the patch manager reads its file and
     the engine, the editor and every browser list follow, the audio renders
     its next block with the new sound, the messages posted meanwhile are
-    handled and the library panel with its lists is painted again into an
-    image, as the screen would show it. Targets: a load or a tag or "ALL" click within 50 ms, a
+    handled and the window paints what the click changed, as the screen
+    shows it. Targets: a load or a tag or "ALL" click within 50 ms, a
     search keystroke within 30 ms.
 
     The library is made once per run: the generated entries, each with a
@@ -55,9 +55,12 @@ public:
     plugin::components::PatchBrowser& browser() { return action.getEditor().getPanel().getBrowser(); }
     brenvo::ksv::PatchLibrary& panel() { return browser().getPatchLibrary(); }
 
-    /** The posted messages, the audio's next block and the browser's paint:
+    /** The posted messages, the audio's next block and the window's paint:
         what every click ends with. */
-    void finishClick() { action.finish (panel()); }
+    void finishClick() { action.finish(); }
+
+    int paintedArea() const { return action.getPaintedArea(); }
+    const char* paintLabel() const { return action.isOnScreen() ? ", window paints" : ", whole editor painted (no test display)"; }
 
     /** Clicks the row of the list, as a mouse press on it does. */
     static void click (PatchLibrary_List& list, int row)
@@ -161,6 +164,7 @@ void BrowserLoadByClick (benchmark::State& state)
         BrowserWithLibrary::click (list, row);
         fixture.finishClick();
         times.stop();
+        times.addPaintedArea (fixture.paintedArea());
         loads += manager.getCurrentPatchFile() != before ? 1 : 0;
     }
 
@@ -169,7 +173,7 @@ void BrowserLoadByClick (benchmark::State& state)
     if (numRows != numPatches || loads == 0)
         yev::bench::failCheck (state, "the clicks loaded no patch");
 
-    state.SetLabel (sizeLabel (fixture, "row click"));
+    state.SetLabel (sizeLabel (fixture, "row click") + fixture.paintLabel());
 }
 
 /** A click on a collection (0), then on "ALL" (1), in the collection list;

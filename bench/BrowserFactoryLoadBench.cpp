@@ -12,8 +12,8 @@
     applies it, the editor's panels and the browser follow, the new
     waveforms' tables are built and handed to the voices, the audio renders
     its next block with the new sound, the messages posted meanwhile are
-    handled and the whole editor is painted again into an image, as the
-    screen would show it. The factory library as installed, the patches in
+    handled and the window paints what the load changed, as the screen
+    shows it. The factory library as installed, the patches in
     turn. Goal: at most 50 ms a load. */
 
 namespace
@@ -43,8 +43,11 @@ public:
     brenvo::ksv::PatchLibrary_List& patchList() { return action.getEditor().getPanel().getBrowser().getPatchLibrary().getPatchList(); }
 
     /** The posted messages and the tables' hand-over, the audio's next
-        block and the editor's paint. */
-    void finishLoad() { action.finish (action.getEditor()); }
+        block and the window's paint. */
+    void finishLoad() { action.finish(); }
+
+    int paintedArea() const { return action.getPaintedArea(); }
+    const char* paintLabel() const { return action.isOnScreen() ? ", window paints" : ", whole editor painted (no test display)"; }
 
     bool installed = false;
 
@@ -85,6 +88,7 @@ void BrowserFactoryLoad (benchmark::State& state)
 
         fixture.finishLoad();
         times.stop();
+        times.addPaintedArea (fixture.paintedArea());
         loads += manager.getCurrentPatchFile() != before ? 1 : 0;
         ++presses;
     }
@@ -94,7 +98,7 @@ void BrowserFactoryLoad (benchmark::State& state)
     if (loads != presses)
         yev::bench::failCheck (state, "a click or key press loaded no patch");
 
-    state.SetLabel (std::to_string (numRows) + " factory patches in turn, " + (byKey ? "Down arrow" : "row click"));
+    state.SetLabel (std::to_string (numRows) + " factory patches in turn, " + (byKey ? "Down arrow" : "row click") + fixture.paintLabel());
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,12 @@
 #include "editor/PluginEditor.h"
 #include "processor/StateIDs.h"
 #include "support/ProcessorFixture.h"
+#include "support/WindowHost.h"
+
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace juce
 {
@@ -21,11 +28,14 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace yev::bench
 {
-/*  The editor of a benchmark's processor, open with the browser shown, and
-    how a user action in it ends: the messages it posted are handled (among
-    them the hand-over of waveforms built in the background, waited for),
-    the audio renders its next block with the new sound, and a component is
-    painted into an image as the screen would show it. */
+/*  The editor of a benchmark's processor, open with the browser shown in a
+    window on the screen (the private display of scripts/with-display.sh),
+    and how a user action in it ends: the messages it posted are handled
+    (among them the hand-over of waveforms built in the background, waited
+    for), the audio renders its next block with the new sound, and the
+    window paints what the action made to be painted, through the window's
+    own peer, as the screen shows it. Without the display, the whole editor
+    is painted into an image instead. */
 class EditorAction
 {
 public:
@@ -40,10 +50,23 @@ public:
     {
         harness.processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, true);
         editor.reset (dynamic_cast<PluginEditor*> (harness.processor().createEditorIfNeeded()));
+
+        if (editor != nullptr && yev::test::hasTestDisplay())
+        {
+            displayLock = std::make_unique<yev::test::ScopedDisplayLock>();
+            window = std::make_unique<Window>();
+            window->setBounds (editor->getLocalBounds().withPosition (20, 20));
+            window->addAndMakeVisible (*editor);
+            window->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            window->setVisible (true);
+            finish();
+        }
     }
 
     ~EditorAction()
     {
+        window.reset();
+
         if (editor != nullptr)
             harness.processor().editorBeingDeleted (editor.get());
 
@@ -52,93 +75,141 @@ public:
 
     PluginEditor& getEditor() { return *editor; }
 
-    /** The end of the action, with `painted` drawn as the screen shows it.
-        The screen shows the editor while the patch's new waveforms are
-        still being built; when they are handed over, the waveform displays
-        are drawn again, and the next block plays them. */
-    void finish (juce::Component& painted)
+    /** The end of the action. The screen shows the editor while the
+        patch's new waveforms are still being built; when they are handed
+        over, the waveform displays are drawn again, and the next block
+        plays them. */
+    void finish()
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        if (window != nullptr)
+            window->area = 0;
 
-        if (frame.getWidth() != painted.getWidth() || frame.getHeight() != painted.getHeight())
-            frame = juce::Image (juce::Image::ARGB, juce::jmax (1, painted.getWidth()), juce::jmax (1, painted.getHeight()), true);
-
-        {
-            juce::Graphics g (frame);
-            painted.paintEntireComponent (g, false);
-        }
+        dispatchPending();
+        paint();
 
         if (harness.processor().isBuildingTablesInBackground())
         {
             while (harness.processor().isBuildingTablesInBackground())
                 juce::dispatchNextMessageOnSystemQueue (false);
 
-            while (juce::dispatchNextMessageOnSystemQueue (true))
-            {
-            }
-
-            paintWaveformDisplays (painted);
+            dispatchPending();
+            paint();
         }
 
         juce::MidiBuffer midi;
         harness.processBlock (block, midi);
     }
 
+    /** True when the editor is in a window on the test display; false when
+        each action paints the whole editor into an image instead. */
+    bool isOnScreen() const noexcept { return window != nullptr; }
+
+    /** The area of the window painted by the last finish(), in pixels. */
+    int getPaintedArea() const noexcept { return window != nullptr ? window->area : 0; }
+
 private:
-    /** Every component inside `painted` that shows a bank's waveform, drawn
-        again where it lies, as a repaint of its area does. */
-    void paintWaveformDisplays (juce::Component& painted)
+    /** The window around the editor: it notes what each of its paints
+        covered. */
+    struct Window : juce::Component
     {
-        juce::Graphics g (frame);
-
-        std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+        void paintOverChildren (juce::Graphics& g) override
         {
-            for (auto* child : c.getChildren())
-            {
-                if (! child->isVisible())
-                    continue;
+            painted = true;
+            const auto clip = g.getClipBounds();
+            area += clip.getWidth() * clip.getHeight();
+        }
 
-                if (dynamic_cast<Wavetable::Listener*> (child) != nullptr)
-                {
-                    const juce::Graphics::ScopedSaveState state (g);
-                    const auto area = painted.getLocalArea (child, child->getLocalBounds());
-                    g.setOrigin (area.getPosition());
-                    g.reduceClipRegion (child->getLocalBounds());
-                    child->paintEntireComponent (g, false);
-                }
-                else
-                {
-                    visit (*child);
-                }
-            }
-        };
+        bool painted = false;
+        int area = 0;
+    };
 
-        visit (painted);
+    static void dispatchPending()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+    }
+
+    /** What the action made to be painted, painted now. The peer paints
+        only once the display has taken its previous picture, so it is
+        waited for, boundedly. */
+    void paint()
+    {
+        if (window == nullptr)
+        {
+            if (frame.getWidth() != editor->getWidth() || frame.getHeight() != editor->getHeight())
+                frame = juce::Image (juce::Image::ARGB, juce::jmax (1, editor->getWidth()), juce::jmax (1, editor->getHeight()), true);
+
+            juce::Graphics g (frame);
+            editor->paintEntireComponent (g, false);
+            return;
+        }
+
+        auto* peer = window->getPeer();
+        window->painted = false;
+        peer->performAnyPendingRepaintsNow();
+        const auto until = juce::Time::getMillisecondCounter() + 100;
+
+        while (! window->painted && juce::Time::getMillisecondCounter() < until)
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (0);
+
+            peer->performAnyPendingRepaintsNow();
+        }
+
     }
 
     yev::test::ProcessorHarness& harness;
     juce::AudioBuffer<float> block;
     std::unique_ptr<PluginEditor> editor;
+    std::unique_ptr<yev::test::ScopedDisplayLock> displayLock;
+    std::unique_ptr<Window> window;
     juce::Image frame;
 };
 
 /*  Each iteration's wall and message-thread CPU time, reported as the
-    median and the worst of the run (ms) beside the benchmark's mean. */
+    median and the worst of the run (ms) beside the benchmark's mean, and
+    the median of the message thread's instructions (millions), a measure
+    that a busy machine hardly moves. */
 class ActionTimes
 {
 public:
+    ActionTimes()
+    {
+        perf_event_attr attr;
+        std::memset (&attr, 0, sizeof (attr));
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof (attr);
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        instructionCounter = (int) syscall (SYS_perf_event_open, &attr, 0, -1, -1, 0);
+    }
+
+    ~ActionTimes()
+    {
+        if (instructionCounter >= 0)
+            close (instructionCounter);
+    }
+
+    ActionTimes (const ActionTimes&) = delete;
+    ActionTimes& operator= (const ActionTimes&) = delete;
+
     void start()
     {
         wallStart = std::chrono::steady_clock::now();
         cpuStart = threadCpuMs();
+        instructionsStart = readInstructions();
     }
 
     void stop()
     {
         wall.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - wallStart).count());
         cpu.push_back (threadCpuMs() - cpuStart);
+
+        if (instructionCounter >= 0)
+            instructions.push_back ((double) (readInstructions() - instructionsStart) / 1.0e6);
     }
 
     void report (benchmark::State& state)
@@ -147,9 +218,32 @@ public:
         state.counters["worst_ms"] = worst (wall);
         state.counters["median_cpu_ms"] = median (cpu);
         state.counters["worst_cpu_ms"] = worst (cpu);
+
+        if (! instructions.empty())
+            state.counters["median_minstr"] = median (instructions);
+
+        if (! painted.empty())
+            state.counters["median_painted_kpx"] = median (painted);
+    }
+
+    /** The pixels the window painted for the action, when on the screen. */
+    void addPaintedArea (int pixels)
+    {
+        if (pixels > 0)
+            painted.push_back (pixels / 1000.0);
     }
 
 private:
+    long long readInstructions() const
+    {
+        long long count = 0;
+
+        if (instructionCounter < 0 || read (instructionCounter, &count, sizeof (count)) != (ssize_t) sizeof (count))
+            return 0;
+
+        return count;
+    }
+
     static double threadCpuMs()
     {
         timespec t {};
@@ -170,6 +264,8 @@ private:
 
     std::chrono::steady_clock::time_point wallStart;
     double cpuStart = 0.0;
-    std::vector<double> wall, cpu;
+    int instructionCounter = -1;
+    long long instructionsStart = 0;
+    std::vector<double> wall, cpu, painted, instructions;
 };
 } // namespace yev::bench

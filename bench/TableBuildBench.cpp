@@ -7,9 +7,11 @@
 #include <cmath>
 #include <vector>
 
-/*  One wavetable's band-limited levels: 22 levels x 256 frames, 5,632
-    inverse transforms of 2,048 points and 44 MiB written, on the build's
-    threads (BuildThreads), timed on the wall clock. A patch load is heard
+/*  One wavetable's band-limited levels: 22 levels x 256 frames (at 48 kHz
+    20 of them stored, two repeating the level below), 5,120 inverse
+    transforms of 2,048 points run 4 to 16 frames side by side in vector
+    lanes, and 40 MiB written, on the build's threads (BuildThreads), timed
+    on the wall clock. A patch load is heard
     as soon as its tables are built, so this is the number to keep well
     under 150 ms (Release build).
 
@@ -30,21 +32,24 @@ const std::vector<float>& frameSpectra()
 {
     static const std::vector<float> spectra = [] {
         std::vector<float> blocks ((size_t) numFrames * stride, 0.0f);
+        std::vector<float> transform ((size_t) tableSize * 2);
 
         for (int f = 0; f < numFrames; ++f)
         {
-            float* block = blocks.data() + (size_t) f * stride;
             const auto morph = (double) f / (numFrames - 1);
+            std::fill (transform.begin(), transform.end(), 0.0f);
 
             for (int n = 0; n < tableSize; ++n)
             {
                 const auto x = (double) n / tableSize;
                 const auto saw = 2.0 * x - 1.0;
                 const auto square = x < 0.5 ? 1.0 : -1.0;
-                block[n] = (float) ((1.0 - morph) * saw + morph * square);
+                transform[(size_t) n] = (float) ((1.0 - morph) * saw + morph * square);
             }
 
-            getSharedWavetableFFT().performRealOnlyForwardTransform (block, true);
+            getSharedWavetableFFT().performRealOnlyForwardTransform (transform.data(), true);
+            std::copy (transform.begin(), transform.begin() + Wavetable::frameSpectrumSize,
+                       blocks.begin() + (std::ptrdiff_t) ((size_t) f * stride));
         }
 
         return blocks;

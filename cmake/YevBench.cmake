@@ -8,8 +8,10 @@ yev_test_code_debug_info(yev_bench)
 yev_precompile_headers(yev_bench <benchmark/benchmark.h>)
 
 if(YEV_BUILD_TESTS)
-    # A short smoke run only: the benchmarks must start and finish.
-    add_test(NAME bench_smoke COMMAND yev_bench --benchmark_min_time=0.01)
+    # A short smoke run only: the benchmarks must start and finish. Not the
+    # import of a 5,000-patch backup (850 MB of patch files, a minute or more
+    # on two cores): it is run by hand.
+    add_test(NAME bench_smoke COMMAND yev_bench --benchmark_min_time=0.01 --benchmark_filter=-^CollectionImport)
     # Benchmarks time themselves and start threads of their own: on a
     # two-core machine (CI) CTest runs them alone.
     set_tests_properties(bench_smoke PROPERTIES TIMEOUT 600 PROCESSORS 2)

@@ -75,10 +75,16 @@ set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/GrainLanes.cpp"
 set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/TimeTapLanes.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 
+# So does the table build's inverse transform, which keeps KISS FFT's
+# operations exactly in every lane.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/source/dsp/TableTransformLanes.cpp"
+    PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+
 # The vector-lane sources compile themselves once per vector target, with
 # options of their own: no precompiled header.
 set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/source/dsp/LaneKernels.cpp"
     "${PROJECT_SOURCE_DIR}/source/dsp/GrainLanes.cpp"
     "${PROJECT_SOURCE_DIR}/source/dsp/TimeTapLanes.cpp"
+    "${PROJECT_SOURCE_DIR}/source/dsp/TableTransformLanes.cpp"
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

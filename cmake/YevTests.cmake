@@ -49,12 +49,7 @@ foreach(shard RANGE ${last_shard})
 endforeach()
 
 # Tests too long for every run, on request: -DYEV_LONG_TESTS=ON.
-option(YEV_LONG_TESTS "Register the long tests (library at scale, real-host churn and round trips)" OFF)
-if(YEV_LONG_TESTS)
-    add_test(NAME library_at_scale
-        COMMAND yev_tests --gtest_also_run_disabled_tests --gtest_filter=LibraryAtScale.DISABLED_*)
-    set_tests_properties(library_at_scale PROPERTIES LABELS long TIMEOUT 1800)
-endif()
+option(YEV_LONG_TESTS "Register the long tests (real-host churn and round trips)" OFF)
 
 # Every icon or image the code names is an asset of the manifest, and the
 # renderer writes the same bytes every time.

@@ -48,27 +48,35 @@ ReferenceCountedMipMapTable::MemoryReuse::~MemoryReuse()
 }
 
 ReferenceCountedMipMapTable::ReferenceCountedMipMapTable()
-    : ReferenceCountedMipMapTable (Uncleared {})
+    : ReferenceCountedMipMapTable (numLevels)
 {
+    for (int level = 0; level < numLevels; ++level)
+        storedLevel[(size_t) level] = level;
+
     std::memset (samples.get(), 0, getSizeInBytes());
 }
 
-ReferenceCountedMipMapTable::ReferenceCountedMipMapTable (Uncleared)
+ReferenceCountedMipMapTable::ReferenceCountedMipMapTable (int numStoredLevels)
+    : numStoredSamples ((size_t) numStoredLevels * numFrames * tableSize)
 {
-    if (memoryReuse != nullptr && memoryReuse->spare != nullptr)
+    if (memoryReuse != nullptr && memoryReuse->spare != nullptr && memoryReuse->spareSamples >= numStoredSamples)
     {
         samples.swapWith (memoryReuse->spare);
+        memoryReuse->spareSamples = 0;
         return;
     }
 
-    samples.malloc (numTableSamples);
+    samples.malloc (numStoredSamples);
     adviseHugePages (samples.get(), getSizeInBytes());
 }
 
 ReferenceCountedMipMapTable::~ReferenceCountedMipMapTable()
 {
     if (memoryReuse != nullptr && memoryReuse->spare == nullptr)
+    {
         memoryReuse->spare.swapWith (samples);
+        memoryReuse->spareSamples = numStoredSamples;
+    }
 }
 
 float ReferenceCountedMipMapTable::getLevelFundamental (int level) noexcept
@@ -96,49 +104,46 @@ int ReferenceCountedMipMapTable::getFirstClearedBin (float sampleRate, float fun
     return (int) limit + 1;
 }
 
-void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, float sampleRate)
+void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, const int* firstCleared)
 {
     // The levels are independent: the build's threads take them one at a
     // time, each with its own transform, and each writes (and so faults in)
     // the memory of its own levels.
-    //
-    // The top levels keep the same bins as the level below them (at 48 kHz
-    // levels 18 and 19 keep the fundamental alone, 20 and 21 only the
-    // constant): such a level is the same transform of the same bins, so it
-    // is copied from the one below once the others are done.
-    int firstCleared[numLevels];
-
-    for (int level = 0; level < numLevels; ++level)
-        firstCleared[level] = juce::jmin (numBins, getFirstClearedBin (sampleRate, getLevelFundamental (level)));
-
-    const auto sameAsBelow = [&firstCleared] (int level) { return level > 0 && firstCleared[level] == firstCleared[level - 1]; };
     std::atomic<int> nextLevel { 0 };
 
-    BuildThreads::runTogether ([this, spectra, stride, &firstCleared, &sameAsBelow, &nextLevel]
+    BuildThreads::runTogether ([this, spectra, stride, firstCleared, &nextLevel]
     {
         WavetableInverseFFT inverse;
 
         for (int level = nextLevel++; level < numLevels; level = nextLevel++)
-        {
-            if (sameAsBelow (level))
-                continue;
-
-            for (int frame = 0; frame < numFrames; ++frame)
-                inverse.perform (spectra + (size_t) frame * stride, firstCleared[level], samples.get() + slotOffset (level, frame));
-        }
+            if (level == 0 || storedLevel[(size_t) level] != storedLevel[(size_t) level - 1])
+                inverse.performFrames (spectra, stride, numFrames, firstCleared[level],
+                                       samples.get() + slotOffset (storedLevel[(size_t) level], 0));
     });
-
-    for (int level = 1; level < numLevels; ++level)
-        if (sameAsBelow (level))
-            std::memcpy (samples.get() + slotOffset (level, 0), samples.get() + slotOffset (level - 1, 0),
-                         (size_t) numFrames * tableSize * sizeof (float));
 }
 
 ReferenceCountedMipMapTable::Ptr ReferenceCountedMipMapTable::createBuilt (const float* spectra, size_t stride, float sampleRate)
 {
-    // Every slot is written by the build: clearing them first would only
-    // fault the whole table in on one thread.
-    Ptr table (new ReferenceCountedMipMapTable (Uncleared {}));
-    table->build (spectra, stride, sampleRate);
+    // The top levels can keep the same bins as the level below them (at
+    // 48 kHz levels 18 and 19 keep the fundamental alone, 20 and 21 only
+    // the constant): such a level is the same transform of the same bins,
+    // so it shares the slots of the level below.
+    int firstCleared[numLevels];
+    std::array<int, numLevels> stored {};
+    int numStored = 0;
+
+    for (int level = 0; level < numLevels; ++level)
+    {
+        firstCleared[level] = juce::jmin (numBins, getFirstClearedBin (sampleRate, getLevelFundamental (level)));
+
+        if (level > 0 && firstCleared[level] == firstCleared[level - 1])
+            stored[(size_t) level] = stored[(size_t) level - 1];
+        else
+            stored[(size_t) level] = numStored++;
+    }
+
+    Ptr table (new ReferenceCountedMipMapTable (numStored));
+    table->storedLevel = stored;
+    table->build (spectra, stride, firstCleared);
     return table;
 }

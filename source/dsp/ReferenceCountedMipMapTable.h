@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstddef>
 
 /*  The band-limited copies of one waveform that the table oscillators play:
@@ -15,7 +16,9 @@
     again, so the audio thread reads it without a lock of its own. Only the
     samples are stored: each slot is written straight by the fast inverse
     transform (WavetableInverseFFT), whose working buffer lives for the build
-    alone, which halves the memory of the table (44 MiB instead of 88).
+    alone, which halves the memory of the table (44 MiB instead of 88), and
+    a level that keeps the same bins as the level below it shares that
+    level's slots (40 MiB at 48 kHz).
 */
 class ReferenceCountedMipMapTable : public juce::ReferenceCountedObject
 {
@@ -36,19 +39,17 @@ public:
         so a wrong address reads a real table rather than foreign memory. */
     const float* getTable (int level, int frame) const noexcept
     {
-        return samples.get() + slotOffset (level, frame);
+        return samples.get() + slotOffset (storedLevel[(size_t) juce::jlimit (0, numLevels - 1, level)], frame);
     }
 
-    /** Fills every slot from the frames' spectra (1025 complex bins, the
-        layout of the shared transform's real-only forward result), frame j's
-        at spectra + j * stride: each level keeps the bins below the first one
-        it clears (getFirstClearedBin) and is transformed back. On the
-        building thread, before the table is shared; the levels are shared
-        out between the build's threads (BuildThreads). */
-    void build (const float* spectra, size_t stride, float sampleRate);
-
-    /** A new table built from the spectra (as build does), its memory not
-        cleared first since the build writes every slot. */
+    /** A new table built from the frames' spectra (1025 complex bins, the
+        layout of the shared transform's real-only forward result), frame
+        j's at spectra + j * stride: each level keeps the bins below the
+        first one it clears (getFirstClearedBin) and is transformed back.
+        Levels that keep the same bins as the level below them (at 48 kHz
+        levels 19 and 21) would hold the same samples and are stored once.
+        On the building thread, before the table is shared; the levels are
+        shared out between the build's threads (BuildThreads). */
     static Ptr createBuilt (const float* spectra, size_t stride, float sampleRate);
 
     /** The fundamental of a level: 27.5 Hz times fastPow (2, 0.5) per level,
@@ -59,7 +60,9 @@ public:
         in single precision; numBins or more removes nothing. */
     static int getFirstClearedBin (float sampleRate, float fundamental) noexcept;
 
-    size_t getSizeInBytes() const noexcept { return numTableSamples * sizeof (float); }
+    /** The bytes of its samples: numTableSamples floats, less the levels
+        stored once for two. */
+    size_t getSizeInBytes() const noexcept { return numStoredSamples * sizeof (float); }
 
     /** While one lives on a thread, a table freed on that thread hands its
         memory to the next table made on it instead of to the system: a
@@ -76,24 +79,28 @@ public:
     private:
         friend class ReferenceCountedMipMapTable;
         juce::HeapBlock<float> spare;
+        size_t spareSamples = 0;
 
         JUCE_DECLARE_NON_COPYABLE (MemoryReuse)
     };
 
 private:
-    struct Uncleared
-    {
-    };
+    /** Memory for that many levels, not cleared: a build writes every slot. */
+    explicit ReferenceCountedMipMapTable (int numStoredLevels);
 
-    explicit ReferenceCountedMipMapTable (Uncleared);
+    void build (const float* spectra, size_t stride, const int* firstCleared);
 
     juce::HeapBlock<float> samples;
+    size_t numStoredSamples = 0;
 
-    static size_t slotOffset (int level, int frame) noexcept
+    // Where each level's slots are: a level that keeps what the level
+    // below keeps reads that level's slots.
+    std::array<int, numLevels> storedLevel {};
+
+    static size_t slotOffset (int stored, int frame) noexcept
     {
-        const auto l = (size_t) juce::jlimit (0, numLevels - 1, level);
         const auto f = (size_t) juce::jlimit (0, numFrames - 1, frame);
-        return (l * (size_t) numFrames + f) * (size_t) tableSize;
+        return ((size_t) stored * (size_t) numFrames + f) * (size_t) tableSize;
     }
 
     JUCE_DECLARE_NON_COPYABLE (ReferenceCountedMipMapTable)

@@ -6,6 +6,8 @@
 #include <atomic>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -59,6 +61,11 @@ void Wavetable::requestTable (TableRequest& request)
     // rate only the frames are loaded.
     const auto rate = getTableRate();
     auto waveform = findWaveformWhileLocked (index, rate);
+
+    // A waveform whose frames the process keeps is built from them without
+    // reading its file again.
+    if (const auto known = fileKeys.find (index); waveform == nullptr && known != fileKeys.end())
+        waveform = buildFromKeptFrames (known->second, rate);
 
     if (waveform == nullptr)
     {
@@ -131,10 +138,30 @@ bool Wavetable::buildInBackground (int index, std::function<void()> handOver)
     if (background.isBusy())
         return true;
 
-    background.start ([this, index, rate]
+    // A waveform whose frames the process keeps is built from them without
+    // reading its file again.
+    std::optional<SampleCacheKey> knownKey;
+
+    if (const auto known = fileKeys.find (index); known != fileKeys.end())
+        knownKey = known->second;
+
+    background.start ([this, index, rate, knownKey]
     {
         BuiltInBackground built;
         built.index = index;
+
+        if (knownKey.has_value())
+        {
+            if (auto kept = buildFromKeptFrames (*knownKey, rate))
+            {
+                built.read = true;
+                built.key = *knownKey;
+                built.waveform = std::move (kept);
+                builtInBackground = std::move (built);
+                return;
+            }
+        }
+
         const auto wavBytes = readFile (index);
 
         if (! wavBytes.isEmpty())
@@ -172,21 +199,38 @@ bool Wavetable::buildInBackground (int index, std::function<void()> handOver)
 std::shared_ptr<const Wavetable::Waveform> Wavetable::findOrBuildWaveform (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key, float rate)
 {
     if (rate > 0.0f)
-    {
-        // The cache lets the tables it no longer keeps go before the build
-        // starts: the new table takes the memory of the first of them.
-        const ReferenceCountedMipMapTable::MemoryReuse reuse;
-        return getSharedWaveforms().findOrBuild (key.atRate (rate), [&wavBytes, &key, rate]() -> std::shared_ptr<const Waveform>
-        {
-            auto frames = findOrDecodeFrames (wavBytes, key);
-            return frames != nullptr ? buildTable (std::move (frames), rate) : nullptr;
-        });
-    }
+        return findOrBuildTable (key, rate, [&wavBytes, &key] { return findOrDecodeFrames (wavBytes, key); });
 
     if (auto frames = findOrDecodeFrames (wavBytes, key))
         return std::make_shared<const Waveform> (Waveform { std::move (frames), nullptr });
 
     return nullptr;
+}
+
+std::shared_ptr<const Wavetable::Waveform> Wavetable::buildFromKeptFrames (const SampleCacheKey& key, float rate)
+{
+    if (rate <= 0.0f)
+        return nullptr;
+
+    auto frames = getSharedFrames().find (key);
+
+    if (frames == nullptr)
+        return nullptr;
+
+    return findOrBuildTable (key, rate, [&frames] { return frames; });
+}
+
+std::shared_ptr<const Wavetable::Waveform> Wavetable::findOrBuildTable (const SampleCacheKey& key, float rate,
+                                                                         const std::function<std::shared_ptr<const Frames>()>& getFrames)
+{
+    // The cache lets the tables it no longer keeps go before the build
+    // starts: the new table takes the memory of the first of them.
+    const ReferenceCountedMipMapTable::MemoryReuse reuse;
+    return getSharedWaveforms().findOrBuild (key.atRate (rate), [&getFrames, rate]() -> std::shared_ptr<const Waveform>
+    {
+        auto frames = getFrames();
+        return frames != nullptr ? buildTable (std::move (frames), rate) : nullptr;
+    });
 }
 
 std::shared_ptr<const Wavetable::Waveform> Wavetable::findWaveformWhileLocked (int index, float rate) const
@@ -226,10 +270,7 @@ SharedSampleCache<Wavetable::Waveform>& Wavetable::getSharedWaveforms()
 
 SharedSampleCache<Wavetable::Frames>& Wavetable::getSharedFrames()
 {
-    // Kept beside the tables that hold them: the frames of the waveforms
-    // the process keeps.
-    static SharedSampleCache<Frames> frames (keptWaveformBytes / tableBytes * framesBytes,
-                                             [] (const Frames&) { return framesBytes; });
+    static SharedSampleCache<Frames> frames (keptFramesBytes, [] (const Frames&) { return framesBytes; });
     return frames;
 }
 
@@ -261,10 +302,10 @@ std::shared_ptr<const Wavetable::Frames> Wavetable::decode (const juce::MemoryBl
     frames->blocks.calloc ((size_t) numFrames * frameBlockSize);
 
     // Each frame block (cleared: a silent frame's spectrum is all 0) takes
-    // the frame's samples and their transform; the frames are shared out
-    // between the build's threads. The framework's transform serialises
-    // its callers, so each thread has one of its own (the same transform,
-    // giving the same bins).
+    // the frame's samples and their transform, made in a working area of
+    // the transform's size; the frames are shared out between the build's
+    // threads. The framework's transform serialises its callers, so each
+    // thread has one of its own (the same transform, giving the same bins).
     const float* source = fileSamples.getReadPointer (0);
     float* blocks = frames->blocks.get();
     std::atomic<int> nextFrame { 0 };
@@ -272,6 +313,7 @@ std::shared_ptr<const Wavetable::Frames> Wavetable::decode (const juce::MemoryBl
     BuildThreads::runTogether ([source, blocks, &nextFrame]
     {
         const juce::dsp::FFT fft (wavetableFFTOrder);
+        std::vector<float> transform ((size_t) 2 * frameSize);
 
         for (int k = nextFrame++; k < numFrames; k = nextFrame++)
         {
@@ -279,8 +321,10 @@ std::shared_ptr<const Wavetable::Frames> Wavetable::decode (const juce::MemoryBl
             const float* frame = source + (size_t) k * frameSize;
 
             std::copy (frame, frame + frameSize, block + frameSamplesOffset);
-            std::copy (frame, frame + frameSize, block);
-            fft.performRealOnlyForwardTransform (block, true);
+            std::copy (frame, frame + frameSize, transform.begin());
+            std::fill (transform.begin() + frameSize, transform.end(), 0.0f);
+            fft.performRealOnlyForwardTransform (transform.data(), true);
+            std::copy (transform.begin(), transform.begin() + frameSpectrumSize, block);
         }
     });
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -73,11 +74,14 @@ public:
     static constexpr int frameSize = ReferenceCountedMipMapTable::tableSize;
     static constexpr int samplesPerFile = numFrames * frameSize;
 
-    /** A frame block: floats 0..4095 are the transform area (1025 complex bins
-        after the forward transform), 4096..6143 the frame's samples. Nothing
-        follows them: every waveform the process holds keeps 256 blocks. */
-    static constexpr int frameBlockSize = 6144;
-    static constexpr int frameSamplesOffset = 4096;
+    /** A frame block: floats 0..2049 are the frame's spectrum (the 1025
+        complex bins of the shared transform's real-only forward result),
+        2052..4099 the frame's samples. Nothing else: the transform's working
+        space is not kept, since every waveform the process holds (and keeps
+        for a return to it) keeps 256 blocks. */
+    static constexpr int frameSpectrumSize = 2 * ReferenceCountedMipMapTable::numBins;
+    static constexpr int frameSamplesOffset = frameSpectrumSize + 2;
+    static constexpr int frameBlockSize = frameSamplesOffset + frameSize;
 
     /** One table-replaced flag per oscillator of the bank. */
     static constexpr int numReaderFlags = 32;
@@ -168,7 +172,10 @@ public:
         back without a build. */
     static SharedSampleCache<Waveform>& getSharedWaveforms();
 
-    /** The decoded frames every bank of the process shares. */
+    /** The decoded frames every bank of the process shares. Besides those
+        in use it keeps the most recently used within keptFramesBytes, so
+        that a waveform whose table was let go is built again without
+        reading and transforming its file again. */
     static SharedSampleCache<Frames>& getSharedFrames();
 
     /** The bytes of one waveform's table and of its frames. */
@@ -177,8 +184,15 @@ public:
 
     /** What the process keeps of waveforms, those in use included: four
         tables, the three banks' and the one a user just left. The budget
-        is what keeps one instance well within its memory: a table is 44 MiB. */
+        is what keeps one instance well within its memory: a table is 40 to
+        44 MiB. */
     static constexpr size_t keptWaveformBytes = 4 * tableBytes;
+
+    /** What the process keeps of decoded frames, those in use included:
+        sixteen waveforms, more than a run through the factory library
+        plays. Frames are a tenth of a table (4 MiB), and a table built from
+        kept frames is ready in about half the time. */
+    static constexpr size_t keptFramesBytes = 16 * framesBytes;
 
     /** Message thread, while a patch from the library is applied: waveforms
         the process does not hold are built in the background. */
@@ -254,6 +268,16 @@ private:
         shared or built on the calling thread; null when the WAV reader
         refuses it. */
     static std::shared_ptr<const Waveform> findOrBuildWaveform (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key, float rate);
+
+    /** The waveform of those bytes at that rate (above 0) built from the
+        frames the process keeps of them, without reading or decoding the
+        file; null when their frames are not kept. */
+    static std::shared_ptr<const Waveform> buildFromKeptFrames (const SampleCacheKey& key, float rate);
+
+    /** The waveform of those bytes at that rate (above 0), shared or built
+        from the frames getFrames gives (null: none built). */
+    static std::shared_ptr<const Waveform> findOrBuildTable (const SampleCacheKey& key, float rate,
+                                                             const std::function<std::shared_ptr<const Frames>()>& getFrames);
 
     /** The frames of the file (shared, decoded when nobody holds them); null
         when the WAV reader refuses it. */

@@ -1,5 +1,7 @@
 #include "WavetableFFT.h"
 
+#include "TableTransformLanes.h"
+
 #include <kiss_fftr.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ struct WavetableInverseFFT::State
 
     kiss_fftr_cfg config;
     std::array<kiss_fft_cpx, numBins> bins {};
+    alignas (64) std::array<float, plugin::dsp::tableLanes::workFloats> lanes {};
 };
 
 WavetableInverseFFT::WavetableInverseFFT() : state (std::make_unique<State>())
@@ -54,4 +57,9 @@ void WavetableInverseFFT::perform (const float* spectrum, int numKeptBins, float
 
     constexpr float scale = 1.0f / (float) size;
     juce::FloatVectorOperations::multiply (samples, scale, size);
+}
+
+void WavetableInverseFFT::performFrames (const float* spectra, size_t stride, int numFrames, int numKeptBins, float* samples) noexcept
+{
+    plugin::dsp::tableLanes::inverse (spectra, stride, numFrames, numKeptBins, samples, state->lanes.data());
 }

@@ -23,9 +23,10 @@ float* resetWaveTable (float* block);
     comes back from its unchanged bins.
 
     It runs on KISS FFT, several times faster than the framework's own
-    transform without a vendor library, which keeps a whole build within a
-    fraction of a second. Each instance owns its working memory: one per
-    building thread, not shared.
+    transform without a vendor library; a build runs the frames of a level
+    side by side in vector lanes (performFrames, TableTransformLanes.h),
+    which gives the very same samples several times faster again. Each
+    instance owns its working memory: one per building thread, not shared.
 */
 class WavetableInverseFFT
 {
@@ -41,6 +42,11 @@ public:
         bin above them taken as 0, into size samples. The imaginary parts of
         bins 0 and 1024 are ignored, as the shared transform ignores them. */
     void perform (const float* spectrum, int numKeptBins, float* samples) noexcept;
+
+    /** perform for numFrames frames at once: frame f's spectrum at
+        spectra + f * stride, its samples at samples + f * size. The same
+        samples to the bit. */
+    void performFrames (const float* spectra, size_t stride, int numFrames, int numKeptBins, float* samples) noexcept;
 
 private:
     struct State;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "utilities/bv_SafeNumbers.h"
+#include "utilities/bv_ValueTreeUpdate.h"
 
 namespace
 {
@@ -122,7 +123,7 @@ void LineGenerator::copyFrom (const juce::ValueTree& source)
     // dozens of lines. So this line hears none of it and renders once at
     // the end, its points in order of x (equal ones as the source has them).
     tree.removeListener (this);
-    tree.copyPropertiesAndChildrenFrom (source, nullptr);
+    brenvo::updateTreeFrom (tree, source);
     AscendingX comparator;
     tree.sort (comparator, nullptr, true);
     tree.addListener (this);

@@ -7,6 +7,7 @@
 #include "parameters/ParameterIDs.h"
 #include "utilities/bv_ApproxEqual.h"
 #include "utilities/bv_SafeNumbers.h"
+#include "utilities/bv_ValueTreeUpdate.h"
 
 namespace
 {
@@ -541,7 +542,8 @@ void YEV_GA_Player::loadStateTree (juce::ValueTree genArpState)
     if (genArpState == pattern.state)
         genArpState = genArpState.createCopy();
 
-    pattern.state.copyPropertiesAndChildrenFrom (genArpState, nullptr);
+    // A patch's pattern has the live one's layout: its steps change in place.
+    brenvo::updateTreeFrom (pattern.state, genArpState);
     readSteps();
     readLengths();
 

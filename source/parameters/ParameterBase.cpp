@@ -33,17 +33,31 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
     const auto blocks = (size_t) std::ceil ((float) newBlockSize * 0.03125f);
     numBlocks.store (blocks, std::memory_order_release);
 
-    for (auto& stream : voiceStreams)
+    const auto size = getStreamStorageSize (newBlockSize);
+
+    if (givenStorage != nullptr && givenStorageSize >= size)
     {
-        auto fresh = std::make_unique<float[]> (blocks); // value-initialised: zeros
-        stream = std::move (fresh);
+        ownStorage.reset();
+        streamStorage = givenStorage;
+        std::fill (streamStorage, streamStorage + size, 0.0f);
+    }
+    else
+    {
+        ownStorage = std::make_unique<float[]> (size); // value-initialised: zeros
+        streamStorage = ownStorage.get();
     }
 
-    monoStream = voiceStreams[0].get();
+    streamStride = blocks;
+    monoStream = stream (0);
     monoVoiceIndex = 0;
     streamsChanged();
 
     markChanged();
+}
+
+size_t ParameterBase::getStreamStorageSize (size_t newBlockSize) noexcept
+{
+    return (size_t) numVoices * (size_t) std::ceil ((float) newBlockSize * 0.03125f);
 }
 
 void ParameterBase::streamsChanged() noexcept
@@ -61,13 +75,13 @@ void ParameterBase::noteStreamChanges (const float* before, size_t block) noexce
 
     for (size_t v = 0; v < voices; ++v)
     {
-        const auto* stream = voiceStreams[v].get();
-        const auto value = stream[block];
+        const auto* values = stream (v);
+        const auto value = values[block];
 
         bool same = std::memcmp (&value, &before[v], sizeof (float)) == 0;
 
         for (size_t k = 0; same && k < blocks; ++k)
-            same = std::memcmp (&value, &stream[k], sizeof (float)) == 0;
+            same = std::memcmp (&value, &values[k], sizeof (float)) == 0;
 
         if (! same)
         {
@@ -79,27 +93,27 @@ void ParameterBase::noteStreamChanges (const float* before, size_t block) noexce
 
 void ParameterBase::update (int sampleIndex, int numSamples) noexcept
 {
-    const auto held = heldVoices != nullptr ? *heldVoices : 0u;
+    const auto held = heldVoices != nullptr ? *heldVoices & ((1u << numVoices) - 1u) : 0u;
+    const auto blocks = numBlocks.load (std::memory_order_relaxed);
 
-    if (held == 0 || numBlocks.load (std::memory_order_relaxed) > maxHeldValues)
+    if (held == 0 || streamStorage == nullptr || blocks > maxHeldValues)
     {
         updateBlock (sampleIndex, numSamples);
         return;
     }
 
     // What the held voices' streams hold is put back after the update.
-    const auto blocks = numBlocks.load (std::memory_order_relaxed);
     std::array<std::array<float, maxHeldValues>, numVoices> kept;
 
-    for (int v = 0; v < numVoices; ++v)
-        if (const auto* stream = getVoiceStream (v); stream != nullptr && ((held >> v) & 1u) != 0)
-            std::copy (stream, stream + blocks, kept[(size_t) v].begin());
+    for (size_t v = 0; v < (size_t) numVoices; ++v)
+        if (((held >> v) & 1u) != 0)
+            std::copy (stream (v), stream (v) + blocks, kept[v].begin());
 
     updateBlock (sampleIndex, numSamples);
 
-    for (int v = 0; v < numVoices; ++v)
-        if (auto* stream = getVoiceStream (v); stream != nullptr && ((held >> v) & 1u) != 0)
-            std::copy (kept[(size_t) v].begin(), kept[(size_t) v].begin() + (std::ptrdiff_t) blocks, stream);
+    for (size_t v = 0; v < (size_t) numVoices; ++v)
+        if (((held >> v) & 1u) != 0)
+            std::copy (kept[v].begin(), kept[v].begin() + (std::ptrdiff_t) blocks, stream (v));
 
     voicesLeftOut |= held;
 }
@@ -112,11 +126,15 @@ void ParameterBase::releaseHeldVoices (std::uint32_t voices) noexcept
         return;
 
     voicesLeftOut &= ~voices;
+
+    if (streamStorage == nullptr)
+        return;
+
     const auto stillHeld = heldVoices != nullptr ? *heldVoices : 0u;
     int from = -1;
 
     for (int v = 0; v < activeVoiceCount && from < 0; ++v)
-        if (((stillHeld | voices) >> v & 1u) == 0 && getVoiceStream (v) != nullptr)
+        if (((stillHeld | voices) >> v & 1u) == 0)
             from = v;
 
     if (releasedVoicesNeedUpdate() || from < 0)
@@ -128,11 +146,11 @@ void ParameterBase::releaseHeldVoices (std::uint32_t voices) noexcept
     // Every voice the updates reached holds the same values: the released
     // ones take them.
     const auto blocks = numBlocks.load (std::memory_order_relaxed);
-    const auto* source = getVoiceStream (from);
+    const auto* source = stream ((size_t) from);
 
-    for (int v = 0; v < numVoices; ++v)
-        if (auto* stream = getVoiceStream (v); stream != nullptr && ((voices >> v) & 1u) != 0)
-            std::copy (source, source + blocks, stream);
+    for (size_t v = 0; v < (size_t) numVoices; ++v)
+        if (((voices >> v) & 1u) != 0)
+            std::copy (source, source + blocks, stream (v));
 
     streamsChanged();
 }
@@ -162,8 +180,8 @@ void ParameterBase::setActiveVoiceCount (int count)
 
     activeVoiceCount = count;
 
-    if (count - 1 < monoVoiceIndex && voiceStreams[(size_t) (count - 1)] != nullptr)
-        monoStream = voiceStreams[(size_t) (count - 1)].get();
+    if (count - 1 < monoVoiceIndex && streamStorage != nullptr)
+        monoStream = stream ((size_t) (count - 1));
 
     pushToQueue();
 }
@@ -198,11 +216,11 @@ int ParameterBase::findMonoVoiceForNote (const juce::MPESynthesiser& synthesiser
 
 void ParameterBase::setMonoVoice (int voice) noexcept
 {
-    if (voice < 0 || voice >= numVoices || voiceStreams[(size_t) voice] == nullptr)
+    if (voice < 0 || voice >= numVoices || streamStorage == nullptr)
         return;
 
     monoVoiceIndex = voice;
-    monoStream = voiceStreams[(size_t) voice].get();
+    monoStream = stream ((size_t) voice);
 }
 
 juce::String ParameterBase::getParameterID() const

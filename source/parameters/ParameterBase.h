@@ -41,9 +41,31 @@ public:
         sub-block of 512 samples); longer streams are not held. */
     static constexpr size_t maxHeldValues = 16;
 
+    /** Cache lines from the first field of this part to the end of the
+        largest derived parameter's fields (prefetchForUpdate). */
+    static constexpr int updateFieldLines = 5;
+
     /** While no block is processed: new streams of ceil(blockSize / 32) zeros
-        per voice, the mono stream on voice 0, and a queued recompute. */
+        per voice, the mono stream on voice 0, and a queued recompute. The
+        16 streams lie one after the other in one piece of memory, voice by
+        voice: in the storage given to useStreamStorage, else in storage of
+        the parameter's own. */
     virtual void prepare (float newSampleRate, size_t newBlockSize);
+
+    /** The floats that the streams of all 16 voices take for a sub-block size. */
+    static size_t getStreamStorageSize (size_t newBlockSize) noexcept;
+
+    /** While no block is processed, before prepare: the streams that prepare
+        makes live in storage (size floats, which the caller keeps for as long
+        as the streams are read), so that a set of parameters can keep all its
+        streams together and an update pass over many parameters walks one
+        piece of memory. A prepare that needs more than size floats, or
+        nullptr, allocates storage of the parameter's own. */
+    void useStreamStorage (float* storage, size_t size) noexcept
+    {
+        givenStorage = storage;
+        givenStorageSize = storage == nullptr ? 0 : size;
+    }
 
     /** Audio thread, once per queued chunk: computes this chunk's stream values. */
     virtual void updateBlock (int sampleIndex, int numSamples) = 0;
@@ -71,6 +93,24 @@ public:
         at once anyway need nothing. */
     virtual void jumpToValue() noexcept {}
 
+    /** Asks the memory system for what an update of this parameter reads
+        first: its start and the fields its update works with, which follow
+        the mappings. A pass over many parameters calls it a few parameters
+        ahead, so that their memory arrives while it updates the ones before.
+        Changes nothing. */
+    void prefetchForUpdate() const noexcept
+    {
+        constexpr int lineBytes = 64;
+        __builtin_prefetch (this);
+
+        // From the line before the first field (the modulation flags) to the
+        // end of a float parameter's own update fields.
+        const auto* fields = reinterpret_cast<const char*> (&numBlocks);
+
+        for (int line = -1; line < updateFieldLines; ++line)
+            __builtin_prefetch (fields + line * lineBytes);
+    }
+
     bool isLocked() const noexcept;
 
     /** Audio thread: the number of voices float parameters compute (the
@@ -92,7 +132,7 @@ public:
         voice without a stream. */
     void setMonoVoice (int voice) noexcept;
 
-    float* getVoiceStream (int voice) const noexcept { return voiceStreams[(size_t) voice].get(); }
+    float* getVoiceStream (int voice) const noexcept { return streamStorage == nullptr ? nullptr : stream ((size_t) voice); }
 
     /** Audio thread: changes whenever a voice stream value changes (and at
         every prepare). A reader that saw the same number before knows that
@@ -164,19 +204,35 @@ protected:
     /** The next update computes every voice again (released ones too). */
     virtual void updateAllVoicesNext() noexcept { markChanged(); }
 
-    float sampleRate = -1.0f;
-    size_t blockSize = 0;
+    /** Voice v's stream (after prepare). */
+    float* stream (size_t voice) const noexcept { return streamStorage + voice * streamStride; }
+
+    /** All 16 streams, voice after voice: numVoices x numBlocks floats. */
+    float* allStreams() const noexcept { return streamStorage; }
+
+    // What every update and note start works with comes first, next to the
+    // modulation flags before it; the range's bounds follow the few fields
+    // used only while preparing, and a derived parameter's own update fields
+    // follow the range: an update touches a handful of cache lines
+    // (prefetchForUpdate), not fields spread over the object.
     std::atomic<size_t> numBlocks { 0 };
-    std::array<std::unique_ptr<float[]>, numVoices> voiceStreams;
+    float* streamStorage = nullptr; // the 16 streams, voice after voice
+    size_t streamStride = 0;        // floats from one voice's stream to the next: numBlocks
     float* monoStream = nullptr;
-    std::uint32_t streamVersion = 0;
     std::uint32_t* streamChangeCount = nullptr;
-    const std::uint32_t* heldVoices = nullptr;
+    std::atomic<ParameterChangeQueue*> owner { nullptr };
+    std::uint32_t streamVersion = 0;
     std::uint32_t voicesLeftOut = 0; // held voices an update has left out since
+    const std::uint32_t* heldVoices = nullptr;
     int monoVoiceIndex = -1;
     int activeVoiceCount = numVoices;
-    std::atomic<ParameterChangeQueue*> owner { nullptr };
     std::atomic<int> queueIndex { 0 };
+
+    float sampleRate = -1.0f;
+    size_t blockSize = 0;
+    float* givenStorage = nullptr;
+    size_t givenStorageSize = 0;
+    std::unique_ptr<float[]> ownStorage;
     juce::RangedAudioParameter* const parameter;
     const brenvo::ProcessorParameterBase* const lock;
     const juce::NormalisableRange<float> range;

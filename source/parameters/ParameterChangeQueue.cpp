@@ -65,11 +65,21 @@ void ParameterChangeQueue::push (unsigned index) noexcept
 
 void ParameterChangeQueue::processQueued (int startSample, int numSamples) noexcept
 {
+    // After a patch change nearly every parameter is queued, each in memory
+    // of its own: fetching a few ahead keeps the pass from waiting on each.
+    constexpr uint32_t prefetchDistance = 4;
+
     drain ([this, startSample, numSamples] (uint32_t index)
-    {
-        if (auto* target = targets[index])
-            target->update (startSample, numSamples);
-    });
+           {
+               if (auto* target = targets[index])
+                   target->update (startSample, numSamples);
+           },
+           [this] (uint32_t index)
+           {
+               if (auto* target = targets[index])
+                   target->prefetchForUpdate();
+           },
+           prefetchDistance);
 }
 
 bool ParameterChangeQueue::isQueued (unsigned index) const noexcept

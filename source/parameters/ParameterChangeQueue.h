@@ -50,6 +50,15 @@ public:
     template <typename Visitor>
     void drain (Visitor&& visit) noexcept
     {
+        drain (visit, [] (uint32_t) {}, 0);
+    }
+
+    /** As drain, and before each index is handed to visit, the index that
+        many places further on in this pass (when there is one) is handed to
+        lookAhead, so that its memory can be fetched early. */
+    template <typename Visitor, typename LookAhead>
+    void drain (Visitor&& visit, LookAhead&& lookAhead, uint32_t distance) noexcept
+    {
         const auto w = writePosition.load (std::memory_order_acquire);
         const auto r0 = readPosition.load (std::memory_order_relaxed);
         const auto pending = w >= r0 ? w - r0 : w + 1 + capacity - r0;
@@ -60,6 +69,12 @@ public:
 
             if (r == writePosition.load (std::memory_order_acquire))
                 continue;
+
+            if (distance > 0 && i + distance < pending)
+            {
+                const auto ahead = r + distance;
+                lookAhead (ring[ahead > capacity ? ahead - capacity - 1 : ahead]);
+            }
 
             const auto index = ring[r];
             readPosition.store (r == capacity ? 0 : r + 1, std::memory_order_release);

@@ -157,7 +157,7 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     std::array<float, numVoices> before {};
 
     for (size_t v = 0; v < voices; ++v)
-        before[v] = voiceStreams[v][block];
+        before[v] = stream (v)[block];
 
     auto slewsSettled = true;
     std::array<float, (size_t) numSlots> amounts {};
@@ -166,7 +166,7 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     if (bypassedNow || ! modulatedNow)
     {
         for (size_t v = 0; v < voices; ++v)
-            voiceStreams[v][block] = base;
+            stream (v)[block] = base;
     }
     else
     {
@@ -201,24 +201,38 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
         }
 
         for (size_t v = 0; v < voices; ++v)
-            voiceStreams[v][block] = sums[v];
+            stream (v)[block] = sums[v];
     }
 
-    const auto& hostRange = brenvo::ProcessorParameterFloat::range;
+    // The copy of the host range kept beside the other fields of the update
+    // (the same numbers): the host side stays out of the update pass.
+    const auto& clampRange = ParameterBase::range;
 
     for (size_t v = 0; v < voices; ++v)
     {
-        auto& streamValue = voiceStreams[v][block];
-        streamValue = streamValue < hostRange.start ? hostRange.start : juce::jmin (hostRange.end, streamValue);
+        auto& streamValue = stream (v)[block];
+        streamValue = streamValue < clampRange.start ? clampRange.start : juce::jmin (clampRange.end, streamValue);
     }
 
     // A settled value soon stops being queued, and host blocks shorter than
     // one chunk only ever update the first slot: the later slots take the
     // value now, or a full sub-block would keep reading what they held
     // before (zeros after prepare).
-    if ((bypassedNow || ! modulatedNow) && baseRamp.stepsLeft == 0)
+    const auto landed = (bypassedNow || ! modulatedNow) && baseRamp.stepsLeft == 0;
+
+    if (landed)
         for (size_t v = 0; v < voices; ++v)
-            std::fill (voiceStreams[v].get() + block + 1, voiceStreams[v].get() + blocks, voiceStreams[v][block]);
+            std::fill (stream (v) + block + 1, stream (v) + blocks, stream (v)[block]);
+
+    // The passes that follow a landed value only bring it into the chunk
+    // slots before this one; when they hold it already (always after an
+    // update of the first chunk), those passes would change nothing and are
+    // left out like a resting update.
+    auto earlierSlotsHoldIt = landed && restingUpdatesSkipped.load (std::memory_order_acquire);
+
+    for (size_t v = 0; earlierSlotsHoldIt && v < voices; ++v)
+        for (size_t k = 0; earlierSlotsHoldIt && k < block; ++k)
+            earlierSlotsHoldIt = std::memcmp (&stream (v)[k], &stream (v)[block], sizeof (float)) == 0;
 
     const auto versionBefore = streamVersion;
     noteStreamChanges (before.data(), block);
@@ -237,7 +251,7 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     {
         markChanged();
     }
-    else if (refreshCount.load (std::memory_order_acquire) > 0)
+    else if (refreshCount.load (std::memory_order_acquire) > 0 && ! earlierSlotsHoldIt)
     {
         pushToQueue();
         refreshCount.fetch_sub (1, std::memory_order_acq_rel);

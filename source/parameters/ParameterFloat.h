@@ -14,8 +14,8 @@
     value; while the parameter is modulated each voice adds the slewed
     offsets of its active mappings to that base, and the sum is clamped to
     the range. The parameter keeps itself queued while it ramps or is
-    modulated, and for numBlocks chunks after that, so that every chunk slot
-    of its streams ends up holding the final value.
+    modulated, and for up to numBlocks chunks after that, so that every chunk
+    slot of its streams ends up holding the final value.
 
     A modulated parameter whose inputs stand still does nothing in its
     queued updates: once an update has found the base and every voice's
@@ -23,7 +23,11 @@
     are left out for as long as the base has no new target, the amounts,
     the bypass and the voice count stay as they were, and every slot it is
     mapped to left its pass out (its outputs stood still). A full update
-    would then write what the streams already hold and move no slew. */
+    would then write what the streams already hold and move no slew.
+
+    Likewise the extra passes after a value has landed are left out when
+    every chunk slot holds it already, as after an update of the first chunk
+    (a patch change lands every parameter there). */
 class ParameterFloat : public brenvo::ProcessorParameterFloat,
                        public ParameterBase
 {
@@ -60,8 +64,10 @@ public:
         can ask whether the slot's outputs stood still in this chunk. */
     void attachModulationSlot (Modulation::Slot& slot);
 
-    /** On by default. Off, every queued update runs in full: the reference
-        that tests compare the left-out updates with. */
+    /** On by default. Off, every queued update runs in full, and a value
+        that has landed keeps its parameter queued for numBlocks more passes
+        even when every chunk slot holds it already: the reference that tests
+        compare the left-out updates with. */
     void setRestingUpdatesSkipped (bool shouldSkip) noexcept { restingUpdatesSkipped.store (shouldSkip, std::memory_order_release); }
 
     /** Whether the last queued update was left out (inspection, audio thread). */
@@ -75,9 +81,13 @@ protected:
 private:
     bool inputsRestSinceSettled (bool modulatedNow, bool bypassedNow) const noexcept;
 
+    // First the fields that every update works with (they follow the base
+    // part's own, see ParameterBase::prefetchForUpdate).
     RampedValue baseRamp;
     std::atomic<int> refreshCount { 0 };
     std::atomic<bool> restingUpdatesSkipped { true };
+    bool lastUpdateLeftOut = false;
+    bool jumpPending = false;
 
     bool releasedVoicesNeedUpdate() const noexcept override { return isModulated() && ! isModBypassed(); }
     void updateAllVoicesNext() noexcept override;
@@ -85,10 +95,8 @@ private:
     // Audio thread (and prepare): what the last full update found settled.
     bool settled = false;
     int settledVoiceCount = 0;
-    std::array<float, (size_t) numSlots> settledAmounts {};
     std::uint32_t settledWorkingSlots = 0; // bit per slot id
-    bool lastUpdateLeftOut = false;
-    bool jumpPending = false;
+    std::array<float, (size_t) numSlots> settledAmounts {};
 
     // Written while the set is built, before any audio runs.
     std::array<const Modulation::Slot*, (size_t) numSlots> attachedSlots {};

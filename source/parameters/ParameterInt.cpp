@@ -34,16 +34,18 @@ void ParameterInt::updateBlock (int, int)
     const auto current = (float) intValue.load (std::memory_order_acquire);
     bool changed = false;
 
-    for (auto& stream : voiceStreams)
-    {
-        if (stream == nullptr)
-            continue;
+    auto* const first = allStreams();
 
-        for (size_t k = 0; k < blocks; ++k)
-            changed = changed || std::memcmp (&stream[k], &current, sizeof (float)) != 0;
+    if (first == nullptr)
+        return;
 
-        std::fill (stream.get(), stream.get() + blocks, current);
-    }
+    // Every chunk of every voice, one after the other.
+    auto* const end = first + (size_t) numVoices * blocks;
+
+    for (const auto* entry = first; entry != end; ++entry)
+        changed = changed || std::memcmp (entry, &current, sizeof (float)) != 0;
+
+    std::fill (first, end, current);
 
     if (changed)
         streamsChanged();

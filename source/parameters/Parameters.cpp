@@ -1,5 +1,8 @@
 #include "Parameters.h"
 
+#include <cstdint>
+#include <memory>
+
 #include "modulation/ModulationSlot.h"
 #include "modulation/Modulators.h"
 #include "parameters/ParameterFloat.h"
@@ -71,8 +74,22 @@ void Parameters::prepareToPlay (float sampleRate, int blockSize)
 {
     heldVoices = 0;
 
-    for (auto* parameter : parameterList)
-        parameter->prepare (sampleRate, (size_t) blockSize);
+    constexpr size_t floatsPerLine = 64 / sizeof (float);
+    const auto perParameter = (ParameterBase::getStreamStorageSize ((size_t) blockSize) + floatsPerLine - 1)
+                              / floatsPerLine * floatsPerLine;
+
+    // The old memory goes only once every stream has moved to the new.
+    auto memory = std::make_unique<float[]> (perParameter * parameterList.size() + floatsPerLine);
+    const auto misalignment = (reinterpret_cast<std::uintptr_t> (memory.get()) / sizeof (float)) % floatsPerLine;
+    auto* first = memory.get() + (misalignment == 0 ? 0 : floatsPerLine - misalignment);
+
+    for (size_t i = 0; i < parameterList.size(); ++i)
+    {
+        parameterList[i]->useStreamStorage (first + i * perParameter, perParameter);
+        parameterList[i]->prepare (sampleRate, (size_t) blockSize);
+    }
+
+    streamMemory = std::move (memory);
 
     linkModulationSourceStreams();
 }
@@ -101,8 +118,15 @@ void Parameters::processPendingUpdates (int startSample, int numSamples) noexcep
 
 void Parameters::jumpToValues() noexcept
 {
-    for (auto* parameter : parameterList)
-        parameter->jumpToValue();
+    constexpr size_t prefetchDistance = 4;
+
+    for (size_t i = 0; i < parameterList.size(); ++i)
+    {
+        if (i + prefetchDistance < parameterList.size())
+            parameterList[i + prefetchDistance]->prefetchForUpdate();
+
+        parameterList[i]->jumpToValue();
+    }
 }
 
 void Parameters::releaseVoiceStreams (std::uint32_t voices) noexcept

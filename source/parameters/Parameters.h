@@ -40,7 +40,11 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return *this; }
 
     /** Message thread, while no block runs: prepares every parameter for the
-        sub-block size, then binds the modulation sources' streams. */
+        sub-block size, then binds the modulation sources' streams. The
+        parameters' voice streams lie together in one piece of memory, in
+        list order, each parameter's on cache lines of its own: the update
+        pass after a patch change, which computes every parameter, walks it
+        from end to end instead of one scattered stream after another. */
     void prepareToPlay (float sampleRate, int blockSize);
 
     /** Audio thread, once per control chunk, after the modulators rendered it. */
@@ -106,6 +110,7 @@ private:
     juce::AudioProcessorValueTreeState valueTreeState;
     Modulators* modulators;
     std::vector<ParameterBase*> parameterList;
+    std::unique_ptr<float[]> streamMemory; // the parameters' voice streams
     std::vector<brenvo::ProcessorParameterBase*> hostSides; // parallel to parameterList
     ParameterChangeQueue changeQueue;
     int cachedVoiceCount = 16;

@@ -112,6 +112,30 @@ TEST_F (MetadataPanels, TheSelectedPatchShowsItsTagsInOneRowWithTheEmptyPlainTyp
         EXPECT_TRUE (tags[i].getText().isEmpty()) << i;
 }
 
+TEST_F (MetadataPanels, ThePatchSelectedNextShowsNothingOfTheOneBefore)
+{
+    const auto many = writeTaggedPatch (userFolder, "Glass Pad",
+                                        { { IDs::category, "Pads" }, { IDs::types, "Bass,Lead" },
+                                          { IDs::timbres, "Warm,Bright,Airy" }, { IDs::notes, "Soft and wide" } });
+    const auto few = writeTaggedPatch (userFolder, "Bare Saw", { { IDs::category, "Leads" } });
+    rescan();
+    select (many);
+    ASSERT_EQ (display->tagLabels[6].getText(), "Airy");
+
+    select (few);
+
+    EXPECT_EQ (display->nameValue.getText(), "Bare Saw");
+    EXPECT_TRUE (display->notesValue.getText().isEmpty());
+    EXPECT_EQ (display->tagLabels[0].getText(), "Leads");
+    const auto& tags = display->tagLabels;
+
+    for (size_t i = 1; i < tags.size(); ++i)
+    {
+        EXPECT_TRUE (tags[i].getText().isEmpty()) << "tag " << i;
+        EXPECT_LE (tags[i].getWidth(), 10) << "tag " << i << " keeps no room for an old text";
+    }
+}
+
 TEST_F (MetadataPanels, TagTextsLoseTheirCommasAndSurroundingBlanks)
 {
     const struct

@@ -78,15 +78,21 @@ protected:
         metadata.setProperty (IDs::collection, collection, nullptr);
         metadata.setProperty (IDs::instrument, IDs::instrumentName, nullptr);
         metadata.setProperty (IDs::types, types, nullptr);
-        // The bytes the library's writer writes, without its checks and
-        // flushes to disk: thousands of them must not take minutes.
+        // The bytes the library's writer writes.
         juce::MemoryOutputStream text;
         patch.createXml()->writeTo (text);
         const auto file = folder.getChildFile (name + ".xml");
-        std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary);
-        out.write (static_cast<const char*> (text.getData()), (std::streamsize) text.getDataSize());
-        EXPECT_TRUE (out.good()) << name;
+        writeText (file, text.toString());
         return file;
+    }
+
+    /** Without the writer's checks and flushes to disk: thousands of files
+        must not take minutes. */
+    static void writeText (const juce::File& file, const juce::String& text)
+    {
+        std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary);
+        out.write (text.toRawUTF8(), (std::streamsize) text.getNumBytesAsUTF8());
+        EXPECT_TRUE (out.good()) << file.getFileName();
     }
 
     /** Exports a collection of n patches, takes it out of the library and
@@ -97,8 +103,18 @@ protected:
         ASSERT_TRUE (originals.createDirectory().wasOk());
         juce::Array<juce::File> files;
 
-        for (int i = 0; i < n; ++i)
-            files.add (writePatch (originals, body, "Backup " + juce::String (i + 1), "Backup"));
+        // The first as the writer writes it; the rest the same text under
+        // their own names, without building thousands of trees.
+        files.add (writePatch (originals, body, "Backup 1", "Backup"));
+        const auto text = files.getFirst().loadFileAsString();
+        ASSERT_TRUE (text.contains ("\"Backup 1\""));
+
+        for (int i = 1; i < n; ++i)
+        {
+            const auto name = "Backup " + juce::String (i + 1);
+            files.add (originals.getChildFile (name + ".xml"));
+            writeText (files.getLast(), text.replace ("\"Backup 1\"", "\"" + name + "\""));
+        }
 
         ASSERT_TRUE (library->refresh (nullptr, nullptr, nullptr));
         ASSERT_EQ (library->library.getNumChildren(), n);
@@ -169,9 +185,7 @@ TEST_F (LibraryAtScale, TwoHundredFullSizePatchesExportAndImportBackWhole)
     expectCollectionRoundTrip (200, processorPatch());
 }
 
-// Long (each imported patch is flushed to disk): run by the opt-in CTest
-// "library_at_scale" (configure with -DYEV_LONG_TESTS=ON).
-TEST_F (LibraryAtScale, DISABLED_FiveThousandPatchesExportAndImportBackWhole)
+TEST_F (LibraryAtScale, FiveThousandPatchesExportAndImportBackWhole)
 {
     // The parameters alone, a few hundred properties a patch: millions of
     // properties and values in the file, more than one tree's reader

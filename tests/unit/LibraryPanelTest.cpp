@@ -480,6 +480,9 @@ constexpr int col = 0, cat = 1, typ = 2, tim = 3;
 // with the patch list and the tag lists that its final selection defines.
 TEST_F (LibraryPanel, EverySequenceOfClicksSearchesAndTogglesShowsWhatItsFinalSelectionDefines)
 {
+    // A right-click opens the list's menu, which needs a screen to sit on.
+    YEV_REQUIRE_TEST_DISPLAY();
+
     for (const auto& p : sequenceLibrary)
         writeTagged (p.name, p.collection, { p.category, p.types, p.timbres });
     rescan();

@@ -175,6 +175,36 @@ TEST (AsyncAudioParameterListener, ReattachingStopsTheFirstParameter)
     EXPECT_EQ (received.values, (std::vector<float> { 1.0f }));
 }
 
+TEST (AsyncAudioParameterListener, ADisplaysListenerHearsOnlyValuesThatDifferFromTheLastItHad)
+{
+    yev::test::ParameterTestProcessor processor;
+    deliverPendingMessages();
+    Received received;
+    brenvo::DisplayParameterListener listener;
+    listener.setParameter (&processor.mode(), received.callback(), true);
+
+    // Set again, as a patch sets every parameter: nothing to show anew.
+    processor.mode().setValueNotifyingHost (0.49f); // 0.98 rounds to the 1 it holds
+    processor.mode().setValueNotifyingHost (0.8f);  // 2
+    processor.mode().setValueNotifyingHost (0.8f);
+    EXPECT_EQ (received.values, (std::vector<float> { 1.0f, 2.0f }));
+
+    // From another thread, through the poller, alike.
+    std::thread other ([&processor] { processor.mode().setValueNotifyingHost (0.8f); });
+    other.join();
+    letThePollerRun();
+    EXPECT_EQ (received.values, (std::vector<float> { 1.0f, 2.0f }));
+
+    std::thread back ([&processor] { processor.mode().setValueNotifyingHost (0.0f); });
+    back.join();
+    yev::test::runMessagesUntil ([&] { return received.values.size() == 3; }, 2000);
+    EXPECT_EQ (received.values, (std::vector<float> { 1.0f, 2.0f, 0.0f }));
+
+    // Following a parameter anew shows its value even when it is the same.
+    listener.setParameter (&processor.mode(), received.callback(), true);
+    EXPECT_EQ (received.values, (std::vector<float> { 1.0f, 2.0f, 0.0f, 0.0f }));
+}
+
 TEST (AsyncAudioParameterListener, APendingUpdateDiesWithTheListener)
 {
     yev::test::ParameterTestProcessor processor;

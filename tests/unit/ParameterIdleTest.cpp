@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "modulation/ModulationSource.h"
+#include "modulation/Modulators.h"
 #include "parameters/ParameterFloat.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
@@ -65,11 +66,37 @@ struct Case
     const char* name;
     double when;
     Change change;
+    int block = hostBlock;
 };
 
 Change setNormalised (const juce::String& id, float value)
 {
     return [id, value] (PluginProcessor& p) { p.getParameters().getParameter (id)->getHostParameter().setValueNotifyingHost (value); };
+}
+
+/** Loads the patch playing with a few values changed, among them one that
+    nothing modulates: the block that takes it lands every parameter on its
+    value. */
+void loadChangedPatch (PluginProcessor& p)
+{
+    struct Value
+    {
+        juce::String id;
+        float normalised;
+    };
+
+    auto parameterData = p.getPatchManager().getParameterData().createCopy();
+
+    for (const auto& value : { Value { IDs::oscAGain, 0.3f }, Value { IDs::filterBFrequency, 0.8f }, Value { IDs::masterVolume, 0.6f } })
+    {
+        const auto& range = p.getParameters().getParameter (value.id)->getHostParameter().getNormalisableRange();
+        parameterData.getChildWithProperty ("id", value.id).setProperty ("value", (double) range.convertFrom0to1 (value.normalised), nullptr);
+    }
+
+    juce::ValueTree patch ("patch");
+    patch.appendChild (parameterData, nullptr);
+    patch.appendChild (p.getModulators().toValueTree(), nullptr);
+    p.getPatchManager().applyPatch (patch, {});
 }
 
 // Chords, then silence in which the slots come to rest, then a held note.
@@ -102,7 +129,7 @@ Render play (const Case& testCase, bool skipRestingUpdates)
     ProcessorHarness harness;
     auto& processor = harness.processor();
     mapRestingSources (processor.getParameters());
-    harness.prepare (rate, hostBlock);
+    harness.prepare (rate, testCase.block);
     harness.useSineWavetables();
     yev::test::seedNoiseAlike (processor);
     processor.setNonRealtime (true);
@@ -132,7 +159,7 @@ Render play (const Case& testCase, bool skipRestingUpdates)
 
     const auto renderUntil = [&] (int end)
     {
-        const auto part = harness.render (end - done, eventsBetween (midi, done, end), hostBlock);
+        const auto part = harness.render (end - done, eventsBetween (midi, done, end), testCase.block);
 
         for (int c = 0; c < 2; ++c)
             result.output.copyFrom (c, done, part, c, 0, end - done);
@@ -194,6 +221,12 @@ const Case cases[] {
     { "AmountChangesDuringTheNote", noteAt + 0.1, [] (PluginProcessor& p) { p.getParameters().getParameter (IDs::filterBFrequency)->setModAmount (Modulation::ModWheelSlot, -0.6f); } },
     { "BypassWhileIdle", 4.5, [] (PluginProcessor& p) { p.getParameters().getParameter (IDs::oscAGain)->setModBypassed (true); } },
     { "VoiceCountChangesWhileIdle", 4.5, [] (PluginProcessor& p) { yev::test::setPlainValue (p.getParameters().getValueTreeState(), IDs::voices, 8.0f); } },
+    // A patch lands every parameter, each ramp ends, and the passes after
+    // a landed value are left out where every chunk slot holds it already.
+    // Host blocks of 100 samples end in a 4-sample chunk of the second slot,
+    // where a 50 ms ramp started on a block's first sample lands.
+    { "PatchLoadsDuringTheNote", noteAt + 0.1, loadChangedPatch, 100 },
+    { "HostAutomatesLevelDuringTheNote", noteAt + 0.1, setNormalised (IDs::masterVolume, 0.5f), 100 },
     { "PadMovesDuringTheNote", noteAt + 0.1, [] (PluginProcessor& p) { yev::test::setPlainValue (p.getParameters().getValueTreeState(), IDs::oscPadX, 0.9f); } },
 };
 

@@ -98,14 +98,17 @@ TEST (ParameterStreams, FirstPassAfterPrepareGivesTheCurrentValueWithoutRamp)
     EXPECT_EQ (processor.mode().getVoiceStream (15)[1], 1.0f);
 }
 
-TEST (ParameterStreams, AChangeRampsFor50msThenGetsNumBlocksMorePasses)
+TEST (ParameterStreams, AChangeRampsFor50msThenPassesUntilEverySlotHoldsIt)
 {
-    // 2400 samples at 48 kHz: 75 chunks of 32, or 120 sub-blocks of 20.
-    struct Case { int blockSize; int chunksToTarget; size_t numBlocks; };
+    // 2400 samples at 48 kHz: 75 chunks of 32, or 120 sub-blocks of 20. A
+    // ramp that lands in the first chunk slot has every slot filled at once;
+    // one that lands in the second needs one more pass for the first slot.
+    struct Case { int blockSize; int firstChunk; int chunksToTarget; size_t numBlocks; int extraPasses; };
 
-    for (const auto& c : { Case { 64, 75, 2 }, Case { 20, 120, 1 } })
+    for (const auto& c : { Case { 64, 0, 75, 2, 0 }, Case { 64, 1, 75, 2, 1 }, Case { 20, 0, 120, 1, 0 } })
     {
         SCOPED_TRACE (c.blockSize);
+        SCOPED_TRACE (c.firstChunk);
         ParameterTestProcessor processor;
         processor.prepareParameters (rate, c.blockSize);
         processor.runUntilIdle (c.blockSize);
@@ -121,7 +124,7 @@ TEST (ParameterStreams, AChangeRampsFor50msThenGetsNumBlocksMorePasses)
 
         while (processor.queue().isQueued (index) && updates < 1000)
         {
-            const auto start = (updates * chunkLength) % c.blockSize;
+            const auto start = ((updates + c.firstChunk) * chunkLength) % c.blockSize;
             processor.queue().processQueued (start, chunkLength);
             ++updates;
 
@@ -142,7 +145,7 @@ TEST (ParameterStreams, AChangeRampsFor50msThenGetsNumBlocksMorePasses)
             previous = value;
         }
 
-        EXPECT_EQ (updates, c.chunksToTarget + (int) c.numBlocks);
+        EXPECT_EQ (updates, c.chunksToTarget + c.extraPasses);
 
         for (size_t b = 0; b < c.numBlocks; ++b)
             for (auto v : streamValues (cutoff, 0, 16, b))
@@ -397,7 +400,7 @@ TEST_F (ModulatedStreams, BypassedOrNegligibleAmountsGiveTheBaseValue)
     EXPECT_FLOAT_EQ (voice (0, 1), 50.0f);
 }
 
-TEST_F (ModulatedStreams, RemovingTheLastMappingLeavesTheQueueAfterTheExtraPasses)
+TEST_F (ModulatedStreams, RemovingTheLastMappingLeavesTheQueueOnceEverySlotHoldsTheBase)
 {
     const auto index = (unsigned) processor.cutoff().getQueueIndex();
     yev::test::setConstantSourceValue (processor.slot (2), 0, 1.0f);
@@ -414,7 +417,7 @@ TEST_F (ModulatedStreams, RemovingTheLastMappingLeavesTheQueueAfterTheExtraPasse
         ++passes;
     }
 
-    EXPECT_EQ (passes, 1 + 2); // this chunk, then numBlocks more
+    EXPECT_EQ (passes, 1); // a first-slot chunk fills both slots
     EXPECT_FLOAT_EQ (voice (0, 0), 50.0f);
     EXPECT_FLOAT_EQ (voice (0, 1), 50.0f);
 }

@@ -5,8 +5,10 @@
 #include "ksv/bv_GzipValueTree.h"
 #include "ksv/bv_KsvIDs.h"
 #include "ksv/bv_MDL_Manager.h"
+#include "ksv/bv_PatchFileBatch.h"
 #include "ksv/bv_PatchFormat.h"
 #include "ksv/bv_PatchManager.h"
+#include "ksv/bv_PatchWriteSeam.h"
 #include "ksv/bv_PluginCode.h"
 #include "platform/bv_Platform.h"
 #include "support/PatchFixtures.h"
@@ -660,6 +662,63 @@ TEST_F (CollectionFiles, APatchThatCannotBeWrittenCountsAsFailed)
     EXPECT_EQ (counts.failed, 1);
     EXPECT_EQ (counts.imported, 1);
     EXPECT_EQ (existing.loadFileAsString(), before);
+}
+
+TEST_F (CollectionFiles, AnImportPlacesWholePatchesNeverOverAFileAndLeavesNoTemporaries)
+{
+    // Temporaries of a killed import go; a live writer's stay.
+    const auto abandoned = user.getChildFile (MDL_Manager::getPatchTemporaryPrefix() + "999999999_1f.tmp");
+    const auto live = user.getChildFile (MDL_Manager::getPatchTemporaryPrefix() + "1_2f.tmp");
+    abandoned.replaceWithText ("<PATCH");
+    live.replaceWithText ("<PATCH");
+
+    // More patches of one name than the import writes between two flushes.
+    std::vector<juce::ValueTree> patches;
+    constexpr int inits = (int) brenvo::ksv::PatchFileBatch::maxPendingFiles + 20;
+    for (int i = 0; i < inits; ++i)
+        patches.push_back (makePatchTree ("Init", "Many"));
+    patches.push_back (makePatchTree ("Taken Meanwhile", "Many"));
+    patches.push_back (makePatchTree ("Damaged", "Many"));
+    const auto bank = writeBank ("Many", "YEV", patches);
+
+    // While the import runs, another program saves a file under a name the
+    // import has chosen, and a temporary changes on disk before it is read
+    // back.
+    const auto meanwhile = user.getChildFile ("Taken Meanwhile.xml");
+    brenvo::ksv::afterPatchTemporaryWritten = [meanwhile] (const juce::File& temporary)
+    {
+        const auto text = temporary.loadFileAsString();
+
+        if (text.contains ("\"Taken Meanwhile\""))
+            meanwhile.replaceWithText ("theirs");
+
+        if (text.contains ("\"Damaged\""))
+            temporary.replaceWithText (text.replace ("Damaged", "Garbled"));
+    };
+
+    MDL_Manager::ImportCounts counts;
+    const auto result = library->importBank (nullptr, bank, counts);
+    brenvo::ksv::afterPatchTemporaryWritten = nullptr;
+
+    ASSERT_EQ (result, MDL_Manager::importDone);
+    EXPECT_EQ (counts.imported, inits);
+    EXPECT_EQ (counts.failed, 2);
+    EXPECT_EQ (meanwhile.loadFileAsString(), "theirs");
+    EXPECT_FALSE (user.getChildFile ("Damaged.xml").exists());
+    EXPECT_FALSE (user.getChildFile ("Garbled.xml").exists());
+
+    // Each "Init" whole under a name of its own, the name it carries.
+    int named = 0;
+    for (int i = 1; i <= inits; ++i)
+    {
+        const auto name = i == 1 ? juce::String ("Init") : "Init " + juce::String (i);
+        named += readPatchTree (user.getChildFile (name + ".xml")).getChildWithName (IDs::metadata)[IDs::name].toString() == name ? 1 : 0;
+    }
+    EXPECT_EQ (named, inits);
+
+    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false, MDL_Manager::getPatchTemporaryPrefix() + "*"),
+               juce::Array<juce::File> { live });
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles, "*.xml"), inits + 1);
 }
 
 TEST (CollectionFileExtension, IsBuiltFromThePluginCode)

@@ -46,16 +46,19 @@ TEST_P (TableBuild, GivesTheTablesOfTheFrameworkTransform)
     std::mt19937 random (27);
     std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
 
+    std::vector<float> transform ((size_t) tableSize * 2);
+
     for (int f = 0; f < numFrames; ++f)
     {
         float* block = blocks.data() + (size_t) f * stride;
-        std::generate (block, block + tableSize, [&] { return uniform (random); });
-        std::copy (block, block + tableSize, block + Wavetable::frameSamplesOffset);
-        getSharedWavetableFFT().performRealOnlyForwardTransform (block, true);
+        std::generate (block + Wavetable::frameSamplesOffset, block + Wavetable::frameSamplesOffset + tableSize, [&] { return uniform (random); });
+        std::fill (transform.begin(), transform.end(), 0.0f);
+        std::copy (block + Wavetable::frameSamplesOffset, block + Wavetable::frameSamplesOffset + tableSize, transform.begin());
+        getSharedWavetableFFT().performRealOnlyForwardTransform (transform.data(), true);
+        std::copy (transform.begin(), transform.begin() + Wavetable::frameSpectrumSize, block);
     }
 
-    ReferenceCountedMipMapTable::Ptr table (new ReferenceCountedMipMapTable());
-    table->build (blocks.data(), (size_t) stride, sampleRate);
+    const auto table = ReferenceCountedMipMapTable::createBuilt (blocks.data(), (size_t) stride, sampleRate);
 
     std::vector<float> work ((size_t) tableSize * 2);
     float largestError = 0.0f;
@@ -81,6 +84,33 @@ TEST_P (TableBuild, GivesTheTablesOfTheFrameworkTransform)
     }
 
     EXPECT_LT (largestError, 2.0e-5f) << "samples of about 1: float rounding only";
+
+    // A level that keeps the bins of the level below holds the same
+    // samples (checked above) and is stored once, in the slots of that level.
+    int storedLevels = 0;
+
+    for (int level = 0; level < ReferenceCountedMipMapTable::numLevels; ++level)
+    {
+        const auto cut = [sampleRate] (int l) { return juce::jmin (ReferenceCountedMipMapTable::numBins,
+                                                                   ReferenceCountedMipMapTable::getFirstClearedBin (
+                                                                       sampleRate, ReferenceCountedMipMapTable::getLevelFundamental (l))); };
+
+        if (level > 0 && cut (level) == cut (level - 1))
+        {
+            EXPECT_EQ (table->getTable (level, 7), table->getTable (level - 1, 7)) << "level " << level;
+        }
+        else
+        {
+            ++storedLevels;
+        }
+    }
+
+    EXPECT_EQ (table->getSizeInBytes(), (size_t) storedLevels * numFrames * tableSize * sizeof (float));
+
+    if (sampleRate == 48000.0f)
+    {
+        EXPECT_EQ (storedLevels, 20) << "levels 19 and 21 are the levels below them";
+    }
 
     // Where a level clears nothing, it gives the frame itself back.
     if (ReferenceCountedMipMapTable::getFirstClearedBin (sampleRate, 27.5f) >= ReferenceCountedMipMapTable::numBins)

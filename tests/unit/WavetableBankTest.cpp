@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
@@ -605,4 +606,47 @@ TEST (WavetableBank, ABankWaitingForItsRateLoadsTheDisplayAndBuildsNoTableUntilI
     EXPECT_EQ (Wavetable::getSharedWaveforms().getNumBuilds(), buildsBefore + 1) << "one table, at the rate given";
     EXPECT_EQ (Wavetable::getSharedFrames().getNumBuilds(), decodesBefore + 1) << "the frames are decoded once";
     EXPECT_EQ (highestHarmonic (table->getTable (0, 5), 0.01f), 41);
+}
+
+TEST (WavetableBank, AWaveformWhoseTableWasLetGoIsBuiltAgainFromItsKeptFramesToTheBit)
+{
+    // Seven waveforms, more than the process keeps tables of, with harmonics
+    // no other test uses, so that nothing of them is kept from before.
+    MemoryBank memory;
+
+    for (int w = 0; w < 7; ++w)
+        memory.add ("OSCA/00" + juce::String (w) + " Kept " + juce::String (w) + ".wav",
+                    bankFile ([w] (int frame, int i) { return harmonic (51 + w, i, 0.31f) + harmonic (1 + frame % 5, i, 0.2f); }));
+
+    memory.bank.setSampleRate (48000.0f);
+
+    TableRequest r;
+    std::vector<float> firstSamples;
+
+    {
+        const auto first = request (memory.bank, r, 0);
+        ASSERT_NE (first, nullptr);
+        firstSamples.assign (first->getTable (0, 0), first->getTable (0, 0) + first->getSizeInBytes() / sizeof (float));
+    }
+
+    const auto firstBytes = firstSamples.size() * sizeof (float);
+
+    for (int w = 1; w < 7; ++w)
+        ASSERT_NE (request (memory.bank, r, w), nullptr);
+
+    EXPECT_EQ (Wavetable::getSharedWaveforms().find (SampleCacheKey::of (memory.files.begin()->second).atRate (48000.0f)), nullptr)
+        << "the first table was let go (the cache keeps four)";
+
+    const auto decodesBefore = Wavetable::getSharedFrames().getNumBuilds();
+    const auto buildsBefore = Wavetable::getSharedWaveforms().getNumBuilds();
+    const auto readsBefore = memory.reads;
+    const auto again = request (memory.bank, r, 0);
+    ASSERT_NE (again, nullptr);
+
+    EXPECT_EQ (memory.reads, readsBefore) << "the file is not read again";
+
+    EXPECT_EQ (Wavetable::getSharedWaveforms().getNumBuilds(), buildsBefore + 1) << "the table is built again";
+    EXPECT_EQ (Wavetable::getSharedFrames().getNumBuilds(), decodesBefore) << "from the frames the process kept, not a new decode";
+    ASSERT_EQ (again->getSizeInBytes(), firstBytes);
+    EXPECT_EQ (std::memcmp (again->getTable (0, 0), firstSamples.data(), firstBytes), 0) << "the same samples to the bit";
 }

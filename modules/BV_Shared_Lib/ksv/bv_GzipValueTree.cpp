@@ -148,57 +148,49 @@ namespace
         return false;
     }
 
-    int processId()
-    {
-   #if JUCE_WINDOWS
-        return (int) juce::Random::getSystemRandom().nextInt();
-   #else
-        return (int) ::getpid();
-   #endif
-    }
 } // namespace
 
-namespace
+int temporaryWriterId()
 {
-    /** The temporaries of `target` left by writers that were killed before
-        they could rename or remove them. A live writer's (its process id
-        is in the name) is never touched: several processes share the
-        properties file. */
-    void removeAbandonedTemporaries (const juce::File& target)
+#if JUCE_WINDOWS
+    return (int) juce::Random::getSystemRandom().nextInt();
+#else
+    return (int) ::getpid();
+#endif
+}
+
+void removeAbandonedTemporaries (const juce::File& folder, const juce::String& prefix)
+{
+#if ! JUCE_WINDOWS
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, prefix + "*"))
     {
-   #if ! JUCE_WINDOWS
-        const auto prefix = "." + target.getFileNameWithoutExtension() + "_temp";
+        const auto writer = file.getFileName().substring (prefix.length()).upToFirstOccurrenceOf ("_", false, false);
 
-        for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false, prefix + "*"))
-        {
-            const auto writer = file.getFileName().substring (prefix.length()).upToFirstOccurrenceOf ("_", false, false);
+        if (writer.isEmpty() || ! writer.containsOnly ("0123456789") || writer.length() > 9)
+            continue;
 
-            if (writer.isEmpty() || ! writer.containsOnly ("0123456789") || writer.length() > 9)
-                continue;
+        const auto pid = (pid_t) writer.getIntValue();
 
-            const auto pid = (pid_t) writer.getIntValue();
-
-            if (pid != ::getpid() && ::kill (pid, 0) != 0 && errno == ESRCH)
-                file.deleteFile();
-        }
-   #else
-        juce::ignoreUnused (target);
-   #endif
+        if (pid != ::getpid() && ::kill (pid, 0) != 0 && errno == ESRCH)
+            file.deleteFile();
     }
-} // namespace
+#else
+    juce::ignoreUnused (folder, prefix);
+#endif
+}
 
 juce::File writeTemporarySibling (const juce::File& target, const void* data, size_t size)
 {
     static std::atomic<juce::uint32> counter { 0 };
     const auto folder = target.getParentDirectory();
-    removeAbandonedTemporaries (target);
+    removeAbandonedTemporaries (folder, "." + target.getFileNameWithoutExtension() + "_temp");
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         // Hidden, and unique across processes (pid) and threads (counter);
         // the exclusive create below settles any remaining clash.
         const auto temp = folder.getChildFile ("." + target.getFileNameWithoutExtension() + "_temp"
-                                               + juce::String (processId()) + "_"
+                                               + juce::String (temporaryWriterId()) + "_"
                                                + juce::String (counter.fetch_add (1)) + "_"
                                                + juce::String::toHexString (juce::Random().nextInt())
                                                + target.getFileExtension());

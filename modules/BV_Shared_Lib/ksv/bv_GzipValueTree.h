@@ -41,6 +41,16 @@ bool writeValueTreeToGzipFile (const juce::ValueTree& tree, const juce::File& fi
     The caller renames it into place or deletes it. */
 juce::File writeTemporarySibling (const juce::File& target, const void* data, size_t size);
 
+/** The writer's id in a temporary's name: the process id (random where
+    processes cannot be looked at). */
+int temporaryWriterId();
+
+/** Removes the files of the folder named `prefix`, a process id, "_" and
+    anything after, whose writer has ended without renaming or removing
+    them (killed). A live writer's are never touched: several processes
+    share some folders. */
+void removeAbandonedTemporaries (const juce::File& folder, const juce::String& prefix);
+
 /** The tree stored in the file, or an invalid tree. */
 juce::ValueTree readValueTreeFromGzipFile (const juce::File& file);
 

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "bv_GzipValueTree.h"
 #include "bv_KsvIDs.h"
 #include "bv_LibraryBounds.h"
 #include "bv_LibraryScan.h"
+#include "bv_PatchFileBatch.h"
 #include "bv_PatchManager.h"
 #include "bv_PatchWriteSeam.h"
 #include "bv_PluginCode.h"
@@ -309,21 +311,33 @@ std::unique_ptr<juce::XmlElement> MDL_Manager::readPatchFile (const juce::File& 
 
 std::function<void (const juce::File&)> afterPatchTemporaryWritten;
 
-juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, const juce::File& target)
+juce::String MDL_Manager::getPatchTemporaryPrefix()
+{
+    return ".patch_temp";
+}
+
+juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, const juce::File& target, bool flushToDisk)
 {
     auto xml = patch.createXml();
 
     if (xml == nullptr || target == juce::File() || ! target.getParentDirectory().isDirectory())
         return {};
 
+    juce::MemoryOutputStream text;
+    xml->writeTo (text);
+
     // Hidden, so a scan that meets a left-over never lists it, and short
     // whatever the patch is called: a name that fits the file system must
-    // not fail for its temporary. A private generator: jobs on worker
-    // threads write patches too.
+    // not fail for its temporary. The writer's process id lets the next
+    // import remove what a killed one left. A private generator: jobs on
+    // worker threads write patches too.
     juce::Random random;
-    auto temporary = target.getSiblingFile (".patch-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
+    auto temporary = target.getSiblingFile (getPatchTemporaryPrefix() + juce::String (temporaryWriterId()) + "_"
+                                            + juce::String::toHexString (random.nextInt64()) + ".tmp");
     {
-        juce::FileOutputStream out (temporary);
+        // Unbuffered: the text goes out in one write whose outcome is known
+        // here, flushed to disk or not.
+        juce::FileOutputStream out (temporary, 16);
 
         if (! out.openedOk())
             return {};
@@ -336,10 +350,12 @@ juce::File MDL_Manager::writeCheckedTemporary (const juce::ValueTree& patch, con
             out.truncate();
         }
 
-        xml->writeTo (out);
-        out.flush();
+        const auto written = out.write (text.getData(), text.getDataSize());
 
-        if (out.getStatus().failed())
+        if (flushToDisk)
+            out.flush();
+
+        if (! written || out.getStatus().failed())
         {
             temporary.deleteFile();
             return {};
@@ -726,6 +742,16 @@ int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCou
 
     const auto n = reader.getNumRecords();
     juce::ValueTree patch;
+    // Looked up by hash, and each name's numbering goes on from where it
+    // stopped: thousands of patches cost no search of the library or of
+    // the numbers taken, per patch.
+    NameAndCollectionSet libraryNames;
+
+    for (const auto& entry : libraryCopy)
+        libraryNames.add (entry);
+
+    std::unordered_map<juce::String, int> nextSuffix;
+    PatchFileBatch batch (userFolder);
 
     for (int i = 0; i < n; ++i)
     {
@@ -759,7 +785,7 @@ int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCou
             continue;
         }
 
-        if (findDuplicateIn (libraryCopy, metadata).isValid())
+        if (libraryNames.contains (metadata))
         {
             ++counts.duplicates;
             continue;
@@ -776,30 +802,36 @@ int MDL_Manager::importBank (JobProgress* job, const juce::File& bank, ImportCou
             continue;
         }
 
-        for (int suffix = 2; target.exists() && suffix < 10000; ++suffix)
+        if (batch.isTaken (target))
         {
-            const auto candidateName = baseName + " " + juce::String (suffix);
-            target = PatchManager::getSafePatchFile (userFolder, candidateName);
+            auto& suffix = nextSuffix.emplace (baseName, 2).first->second;
 
-            if (target == juce::File())
-                break;
+            for (; batch.isTaken (target) && suffix < 10000; ++suffix)
+            {
+                const auto candidateName = baseName + " " + juce::String (suffix);
+                target = PatchManager::getSafePatchFile (userFolder, candidateName);
 
-            if (! target.exists())
-                metadata.setProperty (IDs::name, candidateName, nullptr);
+                if (target == juce::File())
+                    break;
+
+                if (! batch.isTaken (target))
+                    metadata.setProperty (IDs::name, candidateName, nullptr);
+            }
         }
 
-        if (target == juce::File() || target.exists())
+        if (target == juce::File() || batch.isTaken (target))
         {
             ++counts.failed;
             continue;
         }
 
-        if (writePatchFile (patch, target))
-            ++counts.imported;
-        else
-            ++counts.failed;
+        batch.add (patch, target);
     }
 
+    // What was written before a stop stays, as whole files.
+    batch.commit();
+    counts.imported += batch.getNumWritten();
+    counts.failed += batch.getNumFailed();
     return importDone;
 }
 

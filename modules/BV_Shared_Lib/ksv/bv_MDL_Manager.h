@@ -205,8 +205,16 @@ public:
     static bool writePatchFile (const juce::ValueTree& patch, const juce::File& file);
 
     /** The first step of writePatchFile: the patch in a hidden file beside
-        `target`, read back and checked. An empty File on failure. */
-    static juce::File writeCheckedTemporary (const juce::ValueTree& patch, const juce::File& target);
+        `target`, read back and checked. An empty File on failure. Without
+        flushToDisk the file is written but not flushed to disk: the caller
+        flushes it before it takes the target's place (PatchFileBatch flushes
+        many at once). */
+    static juce::File writeCheckedTemporary (const juce::ValueTree& patch, const juce::File& target,
+                                             bool flushToDisk = true);
+
+    /** The start of every patch temporary's name, followed by the writer's
+        process id and "_" (removeAbandonedTemporaries). */
+    static juce::String getPatchTemporaryPrefix();
 
     /** The second step: the checked temporary takes the target's place. */
     static bool replaceWithTemporary (const juce::File& temporary, const juce::File& target);

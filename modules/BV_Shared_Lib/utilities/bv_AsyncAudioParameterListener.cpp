@@ -23,6 +23,17 @@ void AsyncAudioParameterListener::detach()
 
     parameter = nullptr;
     valuePending.store (false, std::memory_order_release);
+    hasDelivered = false;
+}
+
+void AsyncAudioParameterListener::deliver (float value)
+{
+    if (deliversChangesOnly && hasDelivered && approximatelyEqual (value, lastDelivered))
+        return;
+
+    hasDelivered = true;
+    lastDelivered = value;
+    callback (value);
 }
 
 void AsyncAudioParameterListener::setParameter (juce::RangedAudioParameter* newParameter,
@@ -42,7 +53,7 @@ void AsyncAudioParameterListener::setParameter (juce::RangedAudioParameter* newP
     callback = std::move (newCallback);
 
     if (callNow && callback)
-        callback (storedValue.load (std::memory_order_acquire));
+        deliver (storedValue.load (std::memory_order_acquire));
 }
 
 void AsyncAudioParameterListener::parameterValueChanged (int, float newValue)
@@ -83,13 +94,13 @@ void AsyncAudioParameterListener::handleAsyncUpdate()
     valuePending.store (false, std::memory_order_release);
 
     if (callback)
-        callback (storedValue.load (std::memory_order_acquire));
+        deliver (storedValue.load (std::memory_order_acquire));
 }
 
 void AsyncAudioParameterListener::deliverPendingValue()
 {
     if (valuePending.exchange (false, std::memory_order_acq_rel) && callback)
-        callback (storedValue.load (std::memory_order_acquire));
+        deliver (storedValue.load (std::memory_order_acquire));
 }
 
 void AsyncAudioParameterListener::deliverLatestValue()

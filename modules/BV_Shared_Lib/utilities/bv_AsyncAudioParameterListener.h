@@ -55,11 +55,20 @@ public:
     void handleAsyncUpdate();
 
 protected:
+    /** With changesOnly, the message thread's deliveries skip a value equal
+        to the one the callback last had (see DisplayParameterListener). */
+    explicit AsyncAudioParameterListener (bool changesOnly) : deliversChangesOnly (changesOnly) {}
+
     virtual void storeValue (float normalisedValue);
     void dispatchValue();
 
 private:
     void detach();
+    void deliver (float value);
+
+    const bool deliversChangesOnly = false;
+    bool hasDelivered = false;
+    float lastDelivered = 0.0f;
 
     std::function<void (float)> callback;
     juce::RangedAudioParameter* parameter = nullptr;
@@ -69,5 +78,16 @@ private:
     juce::SharedResourcePointer<PendingValuePoller> poller;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncAudioParameterListener)
+};
+
+/** The listener of what shows a parameter: a value equal to the one its
+    callback last had is not delivered again. A patch sets every parameter,
+    most to the values they hold; a display updates and draws again only
+    for the ones that change. The first value after setParameter is always
+    delivered. */
+class DisplayParameterListener : public AsyncAudioParameterListener
+{
+public:
+    DisplayParameterListener() : AsyncAudioParameterListener (true) {}
 };
 } // namespace brenvo

@@ -483,13 +483,30 @@ std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file, Xm
     if (! in.openedOk())
         return nullptr;
 
-    juce::MemoryBlock bytes;
+    // Read at once into a block of the file's size and one byte more: a file
+    // that has grown past the limit since its size was looked at is still
+    // refused, and the usual file is read without growing the block.
+    const auto expected = (size_t) juce::jmax ((juce::int64) 0, in.getTotalLength());
+    juce::MemoryBlock bytes (juce::jmin (expected, limits.maxBytes) + 1);
+    size_t size = 0;
 
-    // The size may have changed since it was looked at: read one byte more
-    // than the limit allows, so a grown file is still refused.
-    if (in.readIntoMemoryBlock (bytes, (ssize_t) limits.maxBytes + 1) > limits.maxBytes)
+    while (size < bytes.getSize())
+    {
+        const auto read = in.read (static_cast<char*> (bytes.getData()) + size, (int) juce::jmin ((size_t) (1 << 30), bytes.getSize() - size));
+
+        if (read <= 0)
+            break;
+
+        size += (size_t) read;
+
+        // Grown while being read: keep reading up to one byte past the limit.
+        if (size == bytes.getSize() && size <= limits.maxBytes)
+            bytes.setSize (juce::jmin (bytes.getSize() * 2, limits.maxBytes + 1));
+    }
+
+    if (size > limits.maxBytes)
         return nullptr;
 
-    return parseXmlSafely (bytes.getData(), bytes.getSize(), limits);
+    return parseXmlSafely (bytes.getData(), size, limits);
 }
 } // namespace brenvo

@@ -44,7 +44,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState* parameterState;
-    brenvo::AsyncAudioParameterListener parameterListener;
+    brenvo::DisplayParameterListener parameterListener;
     int value = 0;
     float lastClick = 0.0f;
 

@@ -64,6 +64,10 @@ void LineEditor::setGridColumns (int numColumns)
 
 void LineEditor::setBipolar (bool shouldBeBipolar)
 {
+    // A patch sets the polarity it already has again: nothing to draw anew.
+    if (renderer.isBipolar() == shouldBeBipolar && (lineGenerator == nullptr || lineGenerator->isBipolar() == shouldBeBipolar))
+        return;
+
     if (lineGenerator != nullptr)
         lineGenerator->setBipolar (shouldBeBipolar);
 

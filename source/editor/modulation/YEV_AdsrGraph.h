@@ -49,7 +49,7 @@ public:
     juce::Colour getLineColour() const noexcept { return lineColour; }
 
 private:
-    brenvo::AsyncAudioParameterListener attackCurveListener, decayReleaseCurveListener;
+    brenvo::DisplayParameterListener attackCurveListener, decayReleaseCurveListener;
     float attackCurve = 0.0f, decayReleaseCurve = 0.0f;
     int sectionWidth = 0, graphHeight = 0;
     juce::Path outlinePath, fillPath;

@@ -45,7 +45,7 @@ public:
     const int divisionCount;
 
 private:
-    brenvo::AsyncAudioParameterListener syncListener;
+    brenvo::DisplayParameterListener syncListener;
     bool syncOn = false;
     juce::Colour borderColour;
 

@@ -30,7 +30,7 @@ YEV_FilterGraph::YEV_FilterGraph (juce::AudioProcessorValueTreeState& parameterS
 
     themeChanged (0);
 
-    const auto bindSwitch = [this] (brenvo::AsyncAudioParameterListener& listener, const char* id, int band,
+    const auto bindSwitch = [this] (brenvo::DisplayParameterListener& listener, const char* id, int band,
                                     bool highPass)
     {
         auto* parameter = state.getParameter (id);

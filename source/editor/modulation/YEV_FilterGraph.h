@@ -65,7 +65,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& state;
-    brenvo::AsyncAudioParameterListener highpassListener, lowpassListener;
+    brenvo::DisplayParameterListener highpassListener, lowpassListener;
 
     juce::Path outlinePath, fillPath;
     std::array<std::unique_ptr<YEV_FilterGraphControlPoint>, numBands> bands;

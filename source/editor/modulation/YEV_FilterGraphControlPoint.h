@@ -92,7 +92,7 @@ private:
     juce::RangedAudioParameter& gainParameter;
     juce::RangedAudioParameter& qParameter;
 
-    brenvo::AsyncAudioParameterListener frequencyListener, qListener, gainListener;
+    brenvo::DisplayParameterListener frequencyListener, qListener, gainListener;
     juce::ListenerList<Listener> listeners;
 
     int bandType = 0;

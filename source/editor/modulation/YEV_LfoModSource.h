@@ -62,7 +62,7 @@ public:
 private:
     void updateRateSteps();
 
-    brenvo::AsyncAudioParameterListener syncListener, polarityListener, modeListener;
+    brenvo::DisplayParameterListener syncListener, polarityListener, modeListener;
     bool syncOn = false;
     bool envelopeMode = false;
     juce::Colour borderColour;

@@ -38,7 +38,7 @@ public:
     const int divisionCount;
 
 private:
-    brenvo::AsyncAudioParameterListener syncListener;
+    brenvo::DisplayParameterListener syncListener;
     bool syncOn = false;
 
     JUCE_DECLARE_NON_COPYABLE (YEV_NoiseLfoPanel)

@@ -55,7 +55,7 @@ public:
 
 private:
     Arpeggiator* const arpeggiator;
-    brenvo::AsyncAudioParameterListener arpModeListener;
+    brenvo::DisplayParameterListener arpModeListener;
 
 public:
     YEV_DualIconButton arpSwitch;

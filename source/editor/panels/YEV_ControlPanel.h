@@ -80,7 +80,7 @@ private:
     YEV_VolumeKnob volume;
     YEV_TransposeSwitch transpose;
     std::array<juce::Label, 5> labels;
-    brenvo::AsyncAudioParameterListener voiceModeListener;
+    brenvo::DisplayParameterListener voiceModeListener;
 
     JUCE_DECLARE_NON_COPYABLE (YEV_ControlPanel)
 };

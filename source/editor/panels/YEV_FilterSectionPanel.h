@@ -69,7 +69,7 @@ public:
     YEV_IconButton managerButton;
 
 private:
-    brenvo::AsyncAudioParameterListener gainStageListener;
+    brenvo::DisplayParameterListener gainStageListener;
     bool gainPost = false;
 
     JUCE_DECLARE_NON_COPYABLE (YEV_FilterSectionPanel)

@@ -47,7 +47,7 @@ private:
     void showMode (int mode);
 
     juce::Label title;
-    brenvo::AsyncAudioParameterListener modeListener;
+    brenvo::DisplayParameterListener modeListener;
     YEV_WaveformDisplay waveform;
     std::array<std::unique_ptr<YEV_PadAssignableKnobMedium>, 6> knobs;
     YEV_DualIconButton retrigger;

@@ -63,14 +63,14 @@ public:
     static const juce::Rectangle<int> drawingArea;
 
 private:
-    brenvo::AsyncAudioParameterListener timeModeListener;
+    brenvo::DisplayParameterListener timeModeListener;
 
 public:
     EffectPresetComponent presetPicker;
     YEV_DualIconButton syncSwitch;
 
 private:
-    brenvo::AsyncAudioParameterListener syncListener;
+    brenvo::DisplayParameterListener syncListener;
     bool synced = false;
     const int numDivisions;
 

@@ -51,6 +51,8 @@ private:
     std::array<float, cycleLength> cycle {};
     int shownFrame = 0;
     juce::Colour foreground { 0xFFC3CCD0 }, background { 0x00000000 };
+    // Told of every set, an unchanged one too: a patch that keeps the frame
+    // may still bring another waveform, and the set draws its name again.
     brenvo::AsyncAudioParameterListener waveshapeListener;
     OscillatorID oscillatorID;
 

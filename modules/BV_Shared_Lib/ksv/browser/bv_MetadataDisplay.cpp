@@ -79,7 +79,8 @@ void MetadataDisplay::libraryChanged (juce::ValueTree&)
 
 void MetadataDisplay::showEntry (const juce::ValueTree& entry)
 {
-    clearDisplay();
+    // Every field is set once, to the entry's text or empty: what the next
+    // patch shares with this one is neither redrawn nor laid out again.
     shownPath = entry[IDs::path].toString();
 
     nameValue.setText (entry[IDs::name].toString(), juce::sendNotification);
@@ -123,8 +124,9 @@ void MetadataDisplay::setNotesText (const juce::String& notes)
 
 void MetadataDisplay::setTags (const juce::StringArray& texts)
 {
-    for (int i = 0; i < juce::jmin (texts.size(), numTagLabels); ++i)
-        tagLabels[(size_t) i].setText (texts[i].removeCharacters (",").trim(), juce::dontSendNotification);
+    for (int i = 0; i < numTagLabels; ++i)
+        tagLabels[(size_t) i].setText (i < texts.size() ? texts[i].removeCharacters (",").trim() : juce::String(),
+                                       juce::dontSendNotification);
 
     layOutTags();
 }

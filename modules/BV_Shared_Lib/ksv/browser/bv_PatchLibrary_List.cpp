@@ -506,9 +506,13 @@ void PatchLibrary_List::entryPropertyChanged (juce::ValueTree& entry)
     if (! (bool) entry[IDs::selected])
         return;
 
+    // Only the collection list shows anything of the selected patch: the
+    // marker of its collection, redrawn when that collection changes.
+    const auto markerMoves = ! currentEntry.isValid()
+                             || currentEntry[IDs::collection].toString() != entry[IDs::collection].toString();
     setCurrentEntry (entry);
 
-    if (isCollectionList())
+    if (isCollectionList() && markerMoves)
         updateRowHeight();
 }
 } // namespace brenvo::ksv

@@ -60,6 +60,7 @@ bool PatchLibrary_Patch_ListRowComponent::isHighlighted() const
 
 void PatchLibrary_Patch_ListRowComponent::updateRow (int newRow)
 {
+    const auto previousRow = row;
     row = newRow;
     item = list.itemAt (row);
     setInterceptsMouseClicks (list.programChangeMode, true);
@@ -80,7 +81,19 @@ void PatchLibrary_Patch_ListRowComponent::updateRow (int newRow)
     alphaBadge.setVisible (item.hasProperty (IDs::alpha));
     wasHighlighted = row >= 0 && list.getSelectedRow (0) == row;
     layoutButtons();
-    repaint();
+
+    // The list updates every visible row when one is selected: only a row
+    // that now shows something else is drawn again.
+    const auto mode = list.programChangeMode;
+
+    if (row != previousRow || highlighted != shownHighlighted || mode != shownInProgramChangeMode
+        || ! shownItem.isEquivalentTo (item))
+    {
+        shownHighlighted = highlighted;
+        shownInProgramChangeMode = mode;
+        shownItem = item.createCopy();
+        repaint();
+    }
 }
 
 void PatchLibrary_Patch_ListRowComponent::layoutButtons()

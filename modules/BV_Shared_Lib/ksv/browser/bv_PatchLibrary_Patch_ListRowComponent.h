@@ -44,6 +44,11 @@ public:
     bool wasHighlighted = false;
 
 private:
+    /** What the row was last drawn for: its entry's properties (a copy),
+        its highlight and the list's mode. */
+    juce::ValueTree shownItem;
+    bool shownHighlighted = false, shownInProgramChangeMode = false;
+
     bool isHighlighted() const;
     juce::Image makeDragImage (const juce::String& label) const;
 
