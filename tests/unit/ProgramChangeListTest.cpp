@@ -284,6 +284,9 @@ TEST_F (ProgramChangeList, APatchNamedEmptyHoldsItsSlotAndCanBeMoved)
             same = actual.getPixelAt (x, y) == expected.getPixelAt (x, y);
     EXPECT_TRUE (same);
 
+    // A drag's image fades out on a screen, which needs one.
+    YEV_REQUIRE_TEST_DISPLAY();
+
     WindowHost window (*host);
     auto* row = slotRow (6);
     ASSERT_NE (row, nullptr);

@@ -300,6 +300,9 @@ TEST_F (SaveForm, TabAndShiftTabStopAtTheEnds)
     EXPECT_EQ (traverser->getPreviousComponent (&form->nameBar), &form->addTimbreTag.editor);
     EXPECT_EQ (traverser->getAllComponents (form.get()).size(), 11u);
 
+    // Keyboard focus lives in a window on a screen.
+    YEV_REQUIRE_TEST_DISPLAY();
+
     WindowHost window (*form);
     last->grabKeyboardFocus();
     ASSERT_TRUE (runMessagesUntil ([&] { return last->hasKeyboardFocus (false); }));
