@@ -30,10 +30,9 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
     sampleRate = newSampleRate;
     blockSize = newBlockSize;
     voicesLeftOut = 0;
-    const auto blocks = (size_t) std::ceil ((float) newBlockSize * 0.03125f);
-    numBlocks.store (blocks, std::memory_order_release);
-
     const auto size = getStreamStorageSize (newBlockSize);
+    const auto blocks = size / (size_t) numVoices;
+    numBlocks.store (blocks, std::memory_order_release);
 
     if (givenStorage != nullptr && givenStorageSize >= size)
     {

@@ -3,7 +3,6 @@
 #include "editor/PluginEditor.h"
 #include "dsp/Wavetable.h"
 #include "editor/modulation/ModMatrixComponent.h"
-#include "editor/modulation/SectionPresetPicker.h"
 #include "editor/modulation/YEV_ModulationPanel.h"
 #include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
@@ -65,12 +64,10 @@ protected:
     }
 
     /** What this test does not judge, on the screen image of the editor:
-        the section preset pickers' captions (an editor opened afresh leaves
-        them blank until a patch or preset is loaded), the waveform displays
-        (drawn again when the new tables are handed over, a moment that
-        differs from one opening to the next), and the matrix with the
-        modulation panel, whose selected row after a load is not the one an
-        editor opened afresh selects. */
+        the waveform displays (drawn again when the new tables are handed
+        over, a moment that differs from one opening to the next), and the
+        matrix with the modulation panel, whose selected row after a load is
+        not the one an editor opened afresh selects. */
     static juce::RectangleList<int> unjudgedAreas (ShownEditor& shown)
     {
         juce::RectangleList<int> areas;
@@ -80,7 +77,7 @@ protected:
         {
             for (auto* child : c.getChildren())
             {
-                if (dynamic_cast<SectionPresetPicker*> (child) != nullptr || dynamic_cast<Wavetable::Listener*> (child) != nullptr
+                if (dynamic_cast<Wavetable::Listener*> (child) != nullptr
                     || dynamic_cast<ModMatrixComponent*> (child) != nullptr || dynamic_cast<YEV_ModulationPanel*> (child) != nullptr)
                     areas.add (child->getScreenBounds() - editor.getScreenPosition());
                 else

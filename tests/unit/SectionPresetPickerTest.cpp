@@ -275,6 +275,9 @@ TEST_F (SectionPresetPickers, TextsTitlesInitialFilesAndButtonNames)
         auto picker = c.make();
         const auto& texts = picker->getTexts();
 
+        // A picker just made, as in an editor opened on a playing patch.
+        EXPECT_EQ (picker->getComboBox().getText(), c.defaultText);
+
         ASSERT_TRUE (picker->getPresetFolder().getChildFile ("Factory").createDirectory().wasOk());
         picker->rebuildMenu ({});
         EXPECT_EQ (picker->getComboBox().getText(), c.defaultText);

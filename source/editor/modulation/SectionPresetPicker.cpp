@@ -106,6 +106,9 @@ SectionPresetPicker::SectionPresetPicker (Texts pickerTexts, brenvo::ksv::PatchM
     patchManager.addListener (this);
 
     comboBox.setJustificationType (juce::Justification::centred);
+    // An editor opened on a playing patch says what the box is for until a
+    // preset or the next patch is loaded.
+    comboBox.setText (texts.defaultText, juce::dontSendNotification);
 
     // The box lies on the picker's own rounded fill and under its buttons:
     // no box, outline or arrow of its own, in either theme.
