@@ -28,6 +28,11 @@
     take its first note whole. A fade is a blend of the signal with and
     without the effect; a setting that stays put costs nothing.
 
+    The two chains share one set of memories (shareMemoryWith): the chain
+    that starts takes the clean spare of the one that fades out (lendMemory),
+    and gets back the block that one played in as its own spare once the
+    fade has ended, to be wiped as after any clear.
+
     Threads: everything runs on the audio thread (prepare while no block
     runs). Every scratch buffer is sized for
     the largest sub-block in prepare, so processing never allocates, whatever
@@ -93,6 +98,23 @@ public:
     /** Whether the effects' part of the sound is fading out before a clear. */
     bool isFadingOut() const noexcept { return isClearingOut(); }
 
+    /** While no block runs, before either chain is prepared: this chain
+        holds no delay, recording or reverb memory of its own; it plays in
+        the spare memory owner lends it at a patch change. */
+    void shareMemoryWith (YEV_EffectsStage& owner);
+
+    /** A patch change, on the chain that played the old patch: whether it
+        has its spare memory to lend, with at most budget bytes of it left
+        to wipe (wiped now). */
+    bool canLendMemory (size_t budget) noexcept;
+
+    /** A patch change, on the chain that played the old patch, before
+        fadeOutForPatchChange: the chain sharing its memory (which holds
+        none) takes its clean spare, and the clear at the end of this
+        chain's fade hands the memory it played in to that chain as its
+        spare. */
+    void lendMemory() noexcept;
+
     Colour& getColour() noexcept { return colour; }
     Time& getTime() noexcept { return time; }
     Space& getSpace() noexcept { return space; }
@@ -121,6 +143,15 @@ private:
     void clearSpareMemory() noexcept;
     bool isClearingOut() const noexcept { return clearFade.getTarget() == 0.0f; }
 
+    /** Calls f with each of the effects' memories (SpareMemory<float> or
+        SpareMemory<double>). */
+    template <typename F>
+    void forEachMemory (F&& f)
+    {
+        time.forEachMemory (f);
+        space.forEachMemory (f);
+    }
+
     plugin::Parameters& parameters;
     int colourRouting = 0;
     Colour colour;
@@ -131,6 +162,12 @@ private:
     // After prepare and after every clear the switches take their streams
     // at once: there is no tail to fade, and the clear fades back in.
     bool switchesSettled = false;
+
+    // While the chain fades out for a patch change, with its memory lent
+    // on the clear at the fade's end: no tail ends and no effect switched
+    // off is cleared before that (what the tails could end set aside).
+    bool fadingForPatchChange = false;
+    bool timeTailsCanEnd = true, spaceTailsCanEnd = true;
 
     // The clear fade, from the unprocessed segment (0) to the processed one
     // (1); the unprocessed input of the segment, and of an effect's chunk

@@ -44,6 +44,11 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
 {
     patchManager.setEngine (&parameters, &modulators, &xyPadMappings, &arpeggiator);
 
+    // The second effects chain plays only while the first fades out for a
+    // patch change (or the other way round): it lives in the first's spare
+    // memory rather than in memory of its own.
+    secondEffectsStage.shareMemoryWith (effectsStage);
+
     patchManager.addListener (&appliedPatchListener);
 
     // A patch the user picks in the library (or by a program change) does
@@ -212,8 +217,18 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         synth.beginSubBlock (n);
         arpeggiator.process (midiSlice, getPlayHead(), n, 0);
         synth.renderSubBlock (renderBuffer, midiSlice, n);
+
+        // The old patch's voices fade through the chain that played them,
+        // or, when that could not be kept, through the chain playing.
+        const bool outgoingChain = outgoingEffects->isFadingOut();
+
+        if (! outgoingChain)
+            mixOutgoingPatch (numChannels, n);
+
         liveEffects->process (renderBuffer, numChannels, n);
-        mixOutgoingPatch (numChannels, n);
+
+        if (outgoingChain)
+            mixOutgoingPatch (numChannels, n);
 
         if (currentProbe != nullptr)
             currentProbe->subBlockRendered (renderBuffer, pos, n);
@@ -281,15 +296,18 @@ void PluginProcessor::beginOutgoingPatch() noexcept
     parameters.holdVoiceStreams (synth.getFadingVoices());
 
     // The chain that played the old patch fades out on what its voices
-    // still play; the other starts empty for the new patch. A change that
-    // comes while the last one's effects still fade leaves that fade alone:
-    // the chain playing fades out its part and comes back in.
-    if (outgoingEffects->isFadingOut())
+    // still play; the other starts empty for the new patch, in the first
+    // one's clean spare memory. A change that comes while the last one's
+    // effects still fade, or before the memory a fade gave back is wiped,
+    // leaves the chains as they are: the chain playing fades out its part
+    // (the old voices' fade with it) and comes back in.
+    if (outgoingEffects->isFadingOut() || ! liveEffects->canLendMemory (spareBytesAtPatchChange))
     {
         liveEffects->fadeOutAndReset();
         return;
     }
 
+    liveEffects->lendMemory();
     std::swap (liveEffects, outgoingEffects);
     outgoingEffects->fadeOutForPatchChange();
     liveEffects->startForPatchChange();
@@ -298,8 +316,9 @@ void PluginProcessor::beginOutgoingPatch() noexcept
 void PluginProcessor::mixOutgoingPatch (int numChannels, int numSamples) noexcept
 {
     const bool voicesFade = synth.getFadingVoices() != 0;
+    const bool chainFades = outgoingEffects->isFadingOut();
 
-    if (! voicesFade && ! outgoingEffects->isFadingOut())
+    if (! voicesFade && ! chainFades)
         return;
 
     for (int c = 0; c < outgoingBuffer.getNumChannels(); ++c)
@@ -308,7 +327,7 @@ void PluginProcessor::mixOutgoingPatch (int numChannels, int numSamples) noexcep
     if (voicesFade)
         synth.renderFadingVoices (outgoingBuffer, numSamples);
 
-    if (outgoingEffects->isFadingOut())
+    if (chainFades)
         outgoingEffects->process (outgoingBuffer, numChannels, numSamples);
 
     const auto channels = std::min (renderBuffer.getNumChannels(), outgoingBuffer.getNumChannels());

@@ -208,8 +208,13 @@ private:
     void beginOutgoingPatch() noexcept;
 
     /** Audio thread, once per sub-block: the next numSamples of the old
-        patch's fade-out, through its effects, added to the sub-block. */
+        patch's fade-out, through its effects while they fade, added to the
+        sub-block. */
     void mixOutgoingPatch (int numChannels, int numSamples) noexcept;
+
+    /** How much of the memory an earlier fade gave back a patch change
+        wipes at once, so that the chains can change over. */
+    static constexpr size_t spareBytesAtPatchChange = 2 * YEV_EffectsStage::spareBytesPerSubBlock;
 
     struct AppliedPatchListener final : public brenvo::ksv::PatchManager::Listener
     {
@@ -248,6 +253,7 @@ private:
     plugin::dsp::Synth synth;
     // Two effects chains: at a patch change the one that played the old
     // patch fades out on its voices' fade while the other plays the new.
+    // They share one set of delay, recording and reverb memories.
     YEV_EffectsStage effectsStage, secondEffectsStage;
     YEV_EffectsStage* liveEffects = &effectsStage;
     YEV_EffectsStage* outgoingEffects = &secondEffectsStage;

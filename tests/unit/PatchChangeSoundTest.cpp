@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -367,6 +368,57 @@ TEST_F (PatchChangeSound, TwoChangesWithinTheFadeKeepTheFirstPatchsTail)
 
         EXPECT_LT (largest, 1.0e-5f);
     }
+}
+
+TEST_F (PatchChangeSound, LoadsInQuickSuccessionAfterALongEchoStartEachPatchsEffectsEmpty)
+{
+    // An echo of four long taps and a reverb have rung for longer than the
+    // echo's memory holds when patches with the same effects load 20 ms
+    // apart: each change starts the new patch's effects in memory the one
+    // before played in, which must hold nothing of it by then. With no key
+    // held, nothing is heard once the last fade has ended.
+    const auto ringing = [] (float volume)
+    {
+        return patchWith ([volume]
+        {
+            set (IDs::masterVolume, volume);
+            set (IDs::timeOffOn, 1.0f);
+            set (IDs::timeLevel, 1.0f);
+            set (IDs::spaceOffOn, 1.0f);
+            set (IDs::spaceLevel, 1.0f);
+
+            for (int k = 0; k < 4; ++k)
+            {
+                set (tap (k, IDs::Tap::delayTime), delayValue (600.0 + 1000.0 * k));
+                set (tap (k, IDs::Tap::feedback), 0.9f);
+                set (tap (k, IDs::Tap::tapLevel), 1.0f);
+            }
+        });
+    };
+
+    const std::array<juce::ValueTree, 5> patches { ringing (0.7f), ringing (0.8f), ringing (0.75f), ringing (0.85f),
+                                                   ringing (0.9f) };
+
+    load (patches[0]);
+    harness->render (ms (100));
+    auto ring = play (ms (5200), 69, 0, ms (200));
+    ASSERT_GT (yev::test::peak (ring.getReadPointer (0, ms (5000)), ms (200)), 1.0e-2f) << "the echo still rings";
+
+    // The last change comes once the memory the first fade gave back is
+    // wiped again.
+    const std::array<int, 4> playedFor { ms (20), ms (20), ms (150), 0 };
+
+    for (size_t p = 1; p < patches.size(); ++p)
+    {
+        load (patches[p]);
+        harness->render (std::max (playedFor[p - 1], hostBlock));
+    }
+
+    // Up to the longest echo of the new patches and beyond.
+    const auto after = harness->render (ms (4000));
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_LT (yev::test::peak (after.getReadPointer (ch), after.getNumSamples()), 1.0e-6f) << "channel " << ch;
 }
 
 TEST_F (PatchChangeSound, TheNewPatchsEchoTimesHoldWhileTheUserTurnsOneTap)
