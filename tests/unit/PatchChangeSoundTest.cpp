@@ -421,6 +421,59 @@ TEST_F (PatchChangeSound, LoadsInQuickSuccessionAfterALongEchoStartEachPatchsEff
         EXPECT_LT (yev::test::peak (after.getReadPointer (ch), after.getNumSamples()), 1.0e-6f) << "channel " << ch;
 }
 
+TEST_F (PatchChangeSound, ALoadBeforeTheLastFadesMemoryIsWipedFadesTheHeldNoteThroughItsColour)
+{
+    // A held A4 through Colour (its two bands shift the tone's phase) and
+    // a reverb, whose memory the first load's fade gives back to be wiped
+    // over the next milliseconds. The second load comes before that is
+    // done: the effects that play fade out and back in, and the old note
+    // fades out through them rather than leave them in one sample.
+    const auto coloured = [] (float volume)
+    {
+        return patchWith ([volume]
+        {
+            set (IDs::masterVolume, volume);
+            set (IDs::colourOffOn, 1.0f);
+            set (IDs::colourMix, 1.0f);
+            set (IDs::spaceOffOn, 1.0f);
+            set (IDs::spaceLevel, 0.05f);
+        });
+    };
+
+    const std::array<juce::ValueTree, 3> patches { coloured (0.7f), coloured (0.75f), coloured (0.8f) };
+
+    load (patches[0]);
+    harness->render (ms (100));
+    play (ms (300), 69, 0);
+    load (patches[1]);
+    const auto before = harness->render (ms (10));
+    load (patches[2]);
+    const auto after = harness->render (ms (10));
+
+    const auto largestStep = [] (const float* x, int n)
+    {
+        float largest = 0.0f;
+
+        for (int i = 1; i < n; ++i)
+            largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+
+        return largest;
+    };
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE ("channel " + juce::String (ch));
+        const auto* last = before.getReadPointer (ch, ms (5));
+        const auto playing = largestStep (last, ms (5));
+        ASSERT_GT (playing, 1.0e-3f) << "the note plays";
+
+        // Across the load, from the last sample before it.
+        std::vector<float> across (last + ms (5) - 1, last + ms (5));
+        across.insert (across.end(), after.getReadPointer (ch), after.getReadPointer (ch) + ms (6));
+        EXPECT_LT (largestStep (across.data(), (int) across.size()), 2.0f * playing);
+    }
+}
+
 TEST_F (PatchChangeSound, TheNewPatchsEchoTimesHoldWhileTheUserTurnsOneTap)
 {
     // Taps 2 to 4 echo a click; the old patch has them at 600, 700 and
