@@ -66,6 +66,12 @@ void ParameterFloat::jumpToValue() noexcept
     markChanged();
 }
 
+void ParameterFloat::updateAllVoicesNext() noexcept
+{
+    settled = false;
+    markChanged();
+}
+
 void ParameterFloat::onModulationStarted()
 {
     markChanged();

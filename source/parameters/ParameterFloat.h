@@ -92,6 +92,9 @@ private:
     bool lastUpdateLeftOut = false;
     bool jumpPending = false;
 
+    bool releasedVoicesNeedUpdate() const noexcept override { return isModulated() && ! isModBypassed(); }
+    void updateAllVoicesNext() noexcept override;
+
     // Audio thread (and prepare): what the last full update found settled.
     bool settled = false;
     int settledVoiceCount = 0;

@@ -25,6 +25,7 @@ Parameters::Parameters (juce::AudioProcessor& processor, Modulators& mods)
             continue;
 
         parameter->setOwner (&changeQueue);
+        parameter->shareHeldVoices (&heldVoices);
         parameter->setUndoManager (this);
         parameterList.push_back (parameter);
         hostSides.push_back (dynamic_cast<brenvo::ProcessorParameterBase*> (hostParameter));
@@ -71,6 +72,8 @@ void Parameters::reportSnappedValues()
 
 void Parameters::prepareToPlay (float sampleRate, int blockSize)
 {
+    heldVoices = 0;
+
     constexpr size_t floatsPerLine = 64 / sizeof (float);
     const auto perParameter = (ParameterBase::getStreamStorageSize ((size_t) blockSize) + floatsPerLine - 1)
                               / floatsPerLine * floatsPerLine;
@@ -123,6 +126,19 @@ void Parameters::jumpToValues() noexcept
     changeQueue.visitQueued ([this] (uint32_t index) { parameterList[index]->jumpToValue(); },
                              [this] (uint32_t index) { parameterList[index]->prefetchForUpdate(); },
                              prefetchDistance);
+}
+
+void Parameters::releaseVoiceStreams (std::uint32_t voices) noexcept
+{
+    voices &= heldVoices;
+
+    if (voices == 0)
+        return;
+
+    heldVoices &= ~voices;
+
+    for (auto* parameter : parameterList)
+        parameter->releaseHeldVoices (voices);
 }
 
 void Parameters::markChanged (ParameterBase& parameter) noexcept
