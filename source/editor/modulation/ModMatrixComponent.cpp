@@ -166,27 +166,42 @@ void ModMatrixComponent::showRows (const juce::StringArray& parameterIDs)
 void ModMatrixComponent::showCurrentPatch()
 {
     // A matrix built afresh: the modulated parameters in layout order (or
-    // the default row), the view on the last of them...
-    juce::StringArray modulated;
+    // the default row), the view on the last of them; then the stored
+    // selection, chosen as the modulation page chooses it when the editor
+    // opens (an ID that names nothing leaves the last row selected).
+    juce::StringArray built;
 
     for (auto* parameter : parameters.getParameterList())
         if (parameter->hasMatrixModulation())
-            modulated.add (parameter->getParameterID());
+            built.add (parameter->getParameterID());
 
-    if (modulated.isEmpty())
-        modulated.add (defaultParameterID);
+    const bool anyModulated = ! built.isEmpty();
 
-    showRows (modulated);
+    if (! anyModulated)
+        built.add (defaultParameterID);
+
+    const auto stored = instanceSettings.getProperty (StateIDs::selectedParamId).toString();
+    const bool storedExists = parameters.getParameter (stored) != nullptr;
+    auto shown = built;
+
+    // Its row is appended after modulated rows and replaces the default one.
+    if (storedExists && ! shown.contains (stored))
+    {
+        if (! anyModulated)
+            shown.clear();
+
+        shown.add (stored);
+    }
+
+    showRows (shown);
 
     if (rows.isEmpty())
         return;
 
-    viewport.setViewPosition (0, rows.getLast()->getY());
-
-    // ...then the stored selection, chosen as the modulation page chooses it
-    // when the editor opens (an ID that names nothing leaves the last row).
-    const auto stored = instanceSettings.getProperty (StateIDs::selectedParamId).toString();
-    selectRow (parameters.getParameter (stored) != nullptr ? stored : rows.getLast()->getName());
+    const auto builtHeight = ModMatrixRow::rowHeight * built.size() + bottomMargin;
+    const auto lastTop = ModMatrixRow::rowHeight * (built.size() - 1);
+    viewport.setViewPosition (0, juce::jlimit (0, juce::jmax (0, builtHeight - viewport.getViewHeight()), lastTop));
+    selectRow (storedExists ? stored : rows.getLast()->getName());
 }
 
 void ModMatrixComponent::selectRow (const juce::String& parameterID)
