@@ -66,19 +66,19 @@ void YEV_WaveformDisplay::showFrame (float waveshape)
     shownFrame = juce::jlimit (0, 255, (int) waveshape);
 
     // Name and cycle come from one waveform, whichever thread loads the next.
-    if (wavetable != nullptr)
-    {
-        const auto shown = wavetable->getShown();
-        const auto* block = shown != nullptr ? shown->getFrameBlock (shownFrame) + Wavetable::frameSamplesOffset : nullptr;
+    const auto shown = wavetable != nullptr ? wavetable->getShown() : nullptr;
+    const auto* samples = shown != nullptr ? shown->getFrameBlock (shownFrame) + Wavetable::frameSamplesOffset : nullptr;
+    const auto name = shown != nullptr ? shown->name : juce::String();
 
-        if (block != nullptr)
-            std::copy (block, block + cycleLength, cycle.begin());
-        else
-            cycle.fill (0.0f);
+    // A patch load tells the display of its frame and again when the new
+    // waveform arrives: a cycle and name it already shows are not drawn again.
+    if ((samples == nullptr || std::equal (cycle.begin(), cycle.end(), samples)) && name == shownName)
+        return;
 
-        name = shown != nullptr ? shown->name.toUpperCase() : juce::String();
-    }
+    if (samples != nullptr)
+        std::copy (samples, samples + cycleLength, cycle.begin());
 
+    shownName = name;
     repaint();
 }
 
@@ -144,6 +144,7 @@ void YEV_WaveformDisplay::paint (juce::Graphics& g)
 
     // The name along the bottom, as wide as the display allows; the cycle
     // keeps above it, so the two never cross.
+    const auto name = shownName.toUpperCase();
     const auto halfSizeAtLeast = fitFontToWidth (makeHikasamiFont(), name, w - 8.0f, 0.5f);
 
     // A name still too wide at half size (SINE TO TRIANGLE on the Mod Osc)

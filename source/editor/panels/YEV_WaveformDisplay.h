@@ -39,9 +39,9 @@ public:
     void wavetableChanged() override;
     void themeChanged (int theme) override;
 
-    /** The cycle being drawn, and the name drawn under it (upper case). */
+    /** The cycle being drawn, and the waveform's name drawn under it. */
     const std::array<float, 2048>& getCycle() const noexcept { return cycle; }
-    const juce::String& getShownName() const noexcept { return name; }
+    const juce::String& getShownName() const noexcept { return shownName; }
     int getShownFrame() const noexcept { return shownFrame; }
     juce::Colour getBackgroundColour() const noexcept { return background; }
 
@@ -52,8 +52,8 @@ private:
 
     Wavetable* wavetable = nullptr;
     std::array<float, cycleLength> cycle {};
-    juce::String name;
     int shownFrame = 0;
+    juce::String shownName; // the bank's name when the cycle was taken
     juce::Colour foreground { 0xFFC3CCD0 }, background { 0x00000000 };
     // Told of every set, an unchanged one too: a patch that keeps the frame
     // may still bring another waveform, and the set draws its name again.
