@@ -180,7 +180,9 @@ TEST_F (ParameterSet, APatchQueuesOnlyWhatItChangesAndTheTakingBlockLandsWhatIsQ
         auto* parameter = params().getParameterList()[i];
 
         if (headingBefore[i].has_value() && ! queuedBefore[i] && headingFor (parameter) == headingBefore[i])
+        {
             EXPECT_FALSE (queue.isQueued ((unsigned) parameter->getQueueIndex())) << parameter->getParameterID();
+        }
     }
 
     // Both stand at their values from the block that takes the patch.
