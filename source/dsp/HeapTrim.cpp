@@ -12,7 +12,7 @@ HeapTrim::~HeapTrim()
 void HeapTrim::afterTableChange()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
-        startTimer (trimDelayMs);
+        startTimer (delay);
     else
         trimNow();
 }

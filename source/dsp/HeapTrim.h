@@ -22,10 +22,11 @@ class HeapTrim : private juce::Timer
 public:
     static constexpr int trimDelayMs = 1000;
 
-    HeapTrim() = default;
+    explicit HeapTrim (int delayMs = trimDelayMs) : delay (delayMs) {}
     ~HeapTrim() override;
 
-    /** A table changed: trims now, or after trimDelayMs on the message thread. */
+    /** A table changed: trims now, or once no table changed for the delay
+        on the message thread. */
     void afterTableChange();
 
     /** Trims done since the process started (tests). */
@@ -35,6 +36,7 @@ private:
     void timerCallback() override;
     static void trimNow();
 
+    const int delay;
     static inline std::atomic<int> trims { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (HeapTrim)
