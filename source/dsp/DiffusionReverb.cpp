@@ -110,9 +110,11 @@ namespace
 #endif
 } // namespace
 
-void DiffusionReverb::setSampleRate (float newSampleRate) noexcept
+void DiffusionReverb::setSampleRate (float newSampleRate)
 {
     sampleRate = newSampleRate;
+    memories.allocate ((size_t) totalCapacity);
+    memoryHeld = false;
     reset();
 }
 

@@ -9,8 +9,9 @@
     44.1 kHz: at higher rates it steps every 2, 3 or 4 samples and
     interpolates linearly between steps.
 
-    The delay memory is part of the object (about half a megabyte), so
-    preparing and resetting allocate nothing. Audio thread only. */
+    The delay memory (about half a megabyte, and its spare) is allocated
+    with the sample rate; resetting allocates nothing. Audio thread only,
+    but for setSampleRate. */
 
 #include <array>
 #include <cstdint>
@@ -43,10 +44,9 @@ class DiffusionReverb
 public:
     static constexpr int numLines = 12;
 
-    DiffusionReverb() { memories.allocate ((size_t) totalCapacity); }
-
-    /** Stores the rate and clears everything. */
-    void setSampleRate (float newSampleRate) noexcept;
+    /** Stores the rate and clears everything; the memory is allocated
+        here (while no block runs). */
+    void setSampleRate (float newSampleRate);
 
     /** "Space Diffusion": feedback strength and wet share together. */
     void setDiffusion (float x) noexcept;
@@ -80,6 +80,7 @@ public:
 
     /** Wipes up to budget values of the memory a clear let go. */
     size_t clearSpare (size_t budget) noexcept { return memories.clearSpare (budget); }
+    SpareMemory<double>& getMemory() noexcept { return memories; }
 
     /** Seeds the generator that picks the dither's starting state. */
     void setRandomSeed (std::uint32_t seed) noexcept { random.setSeed (seed); }

@@ -60,6 +60,7 @@ public:
         void clearRecording() noexcept;
         /** Wipes up to budget samples of the recording a clear let go. */
         size_t clearSpare (size_t budget) noexcept { return buffer.clearSpare (budget); }
+        plugin::dsp::SpareMemory<float>& getMemory() noexcept { return buffer; }
         /** The largest magnitude in the recording. */
         float recordingPeak() const noexcept;
         /** What process does with a silent input and a silent recording:
@@ -179,6 +180,17 @@ public:
         bytes wiped. */
     size_t clearSpare (size_t budget) noexcept;
 
+    /** Calls f with each memory that clears hand over (SpareMemory). */
+    template <typename F>
+    void forEachMemory (F&& f)
+    {
+        for (auto& engine : grainEngines)
+            f (engine.getMemory());
+
+        for (auto& reverb : reverbs)
+            f (reverb.getMemory());
+    }
+
     /** Sizes the wet and swirl buffers for the largest sub-block (while no
         block runs). */
     void setMaximumBlockSize (int numSamples);
@@ -194,6 +206,7 @@ public:
     /** On by default. Off, the effect works through every silence and its
         tails never end: a reference that renders them in full. */
     void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
+    bool canTailsEnd() const noexcept { return tailsCanEnd; }
 
     /** On by default. Off, the controls are worked out again every chunk
         even when none changed: the reference for that shortcut. */

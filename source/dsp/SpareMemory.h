@@ -15,6 +15,13 @@
     Only the parts the owner names as written are wiped: a spare that was
     hardly used is clean again at once.
 
+    Two effects chains can share one pair of blocks (shareWith): at a patch
+    change the chain that takes the new patch borrows the other's clean
+    spare (lendSpare), while the chain that played the old one goes on in
+    its own block for its fade-out; its next clear hands that block back
+    as the borrower's spare, to be wiped as above. Only one chain then
+    holds both blocks; the other holds none until it borrows again.
+
     Threads: allocate while no block runs; everything else on the audio
     thread, without allocation. */
 
@@ -38,19 +45,61 @@ public:
 
     static constexpr size_t maxRanges = 4;
 
-    /** Both blocks, zeroed. */
+    /** Both blocks, zeroed; none for the chain that borrows (shareWith). */
     void allocate (size_t size)
     {
+        numDirty = 0;
+        returnsOnClear = false;
+
+        if (borrows)
+        {
+            std::vector<T>().swap (inUse);
+            std::vector<T>().swap (spare);
+            return;
+        }
+
         inUse.assign (size, T {});
         spare.assign (size, T {});
-        numDirty = 0;
+    }
+
+    /** While no block runs, before either allocates: this memory takes no
+        block of its own but borrows the owner's spare when it lends it. */
+    void shareWith (SpareMemory& owner) noexcept
+    {
+        partner = &owner;
+        owner.partner = this;
+        borrows = true;
+        owner.borrows = false;
+    }
+
+    /** Whether there is a spare here to lend to the partner, which holds
+        no block (clean or not yet: see getDirtySize). */
+    bool canLendSpare() const noexcept { return partner != nullptr && ! spare.empty() && partner->inUse.empty(); }
+
+    /** Hands the clean spare to the partner as its memory in use; this
+        memory's next clear hands its own block over as the partner's spare. */
+    void lendSpare() noexcept
+    {
+        partner->inUse.swap (spare);
+        returnsOnClear = true;
     }
 
     T* data() noexcept { return inUse.data(); }
     const T* data() const noexcept { return inUse.data(); }
     size_t size() const noexcept { return inUse.size(); }
 
-    bool isSpareClean() const noexcept { return numDirty == 0; }
+    bool isSpareClean() const noexcept { return numDirty == 0 && ! spare.empty(); }
+
+    /** Elements of the spare still to wipe. */
+    size_t getDirtySize() const noexcept
+    {
+        size_t n = 0;
+
+        for (size_t i = 0; i < numDirty; ++i)
+            n += dirty[i].to - dirty[i].from;
+
+        return n;
+    }
 
     /** Puts the clean spare in place of the memory in use, of which only
         the parts `written` (at most maxRanges) hold anything; they are wiped
@@ -59,16 +108,28 @@ public:
     template <typename Ranges>
     bool swapInClean (const Ranges& written) noexcept
     {
+        // A block played out while the partner borrowed the spare goes
+        // back to it, to be wiped there; this memory holds none after.
+        if (returnsOnClear)
+        {
+            handBack (written);
+            return true;
+        }
+
         if (! isSpareClean())
             return false;
 
         inUse.swap (spare);
-
-        for (const auto& range : written)
-            if (range.from < range.to && numDirty < maxRanges)
-                dirty[numDirty++] = { range.from, std::min (range.to, spare.size()) };
-
+        markDirty (written);
         return true;
+    }
+
+    /** After a clear that found nothing written (and so called no
+        swapInClean): a lent block goes back as it is, clean. */
+    void handBackUnwritten() noexcept
+    {
+        if (returnsOnClear)
+            handBack (std::array<Range, 0> {});
     }
 
     /** Wipes up to budget elements of the spare; returns how many it wiped. */
@@ -92,8 +153,30 @@ public:
     }
 
 private:
+    template <typename Ranges>
+    void handBack (const Ranges& written) noexcept
+    {
+        returnsOnClear = false;
+        partner->spare.swap (inUse);
+        partner->markDirty (written);
+    }
+
+    template <typename Ranges>
+    void markDirty (const Ranges& written) noexcept
+    {
+        numDirty = 0;
+
+        for (const auto& range : written)
+            if (range.from < range.to && numDirty < maxRanges)
+                dirty[numDirty++] = { range.from, std::min (range.to, spare.size()) };
+    }
+
     std::vector<T> inUse, spare;
     std::array<Range, maxRanges> dirty {};
     size_t numDirty = 0;
+
+    SpareMemory* partner = nullptr;
+    bool borrows = false;
+    bool returnsOnClear = false;
 };
 } // namespace plugin::dsp

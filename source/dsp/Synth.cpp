@@ -150,6 +150,7 @@ void Synth::prepare (const juce::dsp::ProcessSpec& spec)
 
     masterGain.prepare (spec);
     voiceSettingsApplied = false;
+    fadingVoices = 0;
     lastStartedVoice.store (voiceList.empty() ? nullptr : voiceList.front());
 }
 
@@ -257,6 +258,73 @@ void Synth::cutVoicesForPatchChange()
 
         voice->noteStopped (false);
     }
+
+    for (size_t v = 0; v < voiceList.size(); ++v)
+        if (voiceList[v]->isActive() && voiceList[v]->isFadingOut())
+            fadingVoices |= 1u << v;
+
+    fadingGain = masterGain.getGainLinear();
+    moveMonoStreamsOffFadingVoices();
+
+    // A mono note held through the change starts on a free voice at once
+    // rather than wait for this one's fade.
+    if (auto* last = lastStartedVoice.load(); last != nullptr && isFading (last->getVoiceIndex()))
+        lastStartedVoice.store (nullptr);
+}
+
+void Synth::moveMonoStreamsOffFadingVoices()
+{
+    const auto& list = parameters->getParameterList();
+
+    if (list.empty())
+        return;
+
+    const auto monoVoice = list.front()->getMonoVoiceIndex();
+
+    if (monoVoice < 0 || ((fadingVoices >> monoVoice) & 1u) == 0)
+        return;
+
+    // The synthesiser, the arpeggiator and the effects read the new patch
+    // from a voice it reaches, as they would after a note of it.
+    for (int v = 0; v < numVoices; ++v)
+    {
+        if (((fadingVoices >> v) & 1u) == 0)
+        {
+            for (auto* parameter : list)
+                parameter->setMonoVoice (v);
+
+            return;
+        }
+    }
+}
+
+std::uint32_t Synth::releaseEndedFades() noexcept
+{
+    std::uint32_t ended = 0;
+
+    for (size_t v = 0; v < voiceList.size(); ++v)
+        if (((fadingVoices >> v) & 1u) != 0 && ! (voiceList[v]->isActive() && voiceList[v]->isFadingOut()))
+            ended |= 1u << v;
+
+    if (ended == 0)
+        return 0;
+
+    fadingVoices &= ~ended;
+
+    // What the new patch handed every other voice meanwhile.
+    for (size_t v = 0; v < voiceList.size(); ++v)
+    {
+        if (((ended >> v) & 1u) == 0)
+            continue;
+
+        auto* voice = voiceList[v];
+        voice->setPortamentoTime (appliedPortamentoTime);
+        voice->setPitchBendRange (appliedPitchBendRange);
+        voice->setGateMode (appliedVcaMode);
+        voice->setUnisonDetune (unisonDetuneFor ((int) v));
+    }
+
+    return ended;
 }
 
 void Synth::restartHeldThroughChange()
@@ -298,15 +366,19 @@ void Synth::renderFadingVoices (juce::AudioBuffer<float>& buffer, int numSamples
         std::array<Voice*, numVoices> fading {};
         int numFading = 0;
 
-        for (auto* voice : voiceList)
-            if (voice->isActive() && voice->isFadingOut())
-                fading[(size_t) numFading++] = voice;
+        for (size_t v = 0; v < voiceList.size(); ++v)
+            if (((fadingVoices >> v) & 1u) != 0 && voiceList[v]->isActive())
+                fading[(size_t) numFading++] = voiceList[v];
+
+        if (numFading == 0)
+            return;
 
         Voice::renderVoices (fading.data(), numFading, laneCount.load(), buffer, 0, numSamples);
     }
 
-    auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) numSamples);
-    masterGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    // At the old patch's volume, the one it faded out with.
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        buffer.applyGain (c, 0, numSamples, fadingGain);
 }
 
 static_assert (Synth::numVoices <= Voice::maxLaneVoices, "every voice has a lane");
@@ -326,9 +398,11 @@ void Synth::renderNextSubBlock (juce::AudioBuffer<float>& outputAudio, int start
         std::array<Voice*, numVoices> active {};
         int numActive = 0;
 
-        for (auto* voice : voiceList)
-            if (voice->isActive() && numActive < numVoices)
-                active[(size_t) numActive++] = voice;
+        // The voices fading out for a new patch render on their own
+        // (renderFadingVoices), into the old patch's effects.
+        for (size_t v = 0; v < voiceList.size(); ++v)
+            if (voiceList[v]->isActive() && ((fadingVoices >> v) & 1u) == 0 && numActive < numVoices)
+                active[(size_t) numActive++] = voiceList[v];
 
         Voice::renderVoices (active.data(), numActive, laneCount.load(), outputAudio, startSample, numSamples);
     }
@@ -447,8 +521,9 @@ void Synth::setPortamentoTime (float normalisedTime)
 {
     appliedPortamentoTime = normalisedTime;
 
-    for (auto* voice : voiceList)
-        voice->setPortamentoTime (normalisedTime);
+    for (size_t v = 0; v < voiceList.size(); ++v)
+        if (! isFading ((int) v))
+            voiceList[v]->setPortamentoTime (normalisedTime);
 }
 
 void Synth::setUnison (bool on)
@@ -475,16 +550,18 @@ void Synth::setPitchBendRange (int semitones)
 {
     appliedPitchBendRange = semitones;
 
-    for (auto* voice : voiceList)
-        voice->setPitchBendRange (semitones);
+    for (size_t v = 0; v < voiceList.size(); ++v)
+        if (! isFading ((int) v))
+            voiceList[v]->setPitchBendRange (semitones);
 }
 
 void Synth::setVcaMode (bool on)
 {
     appliedVcaMode = on;
 
-    for (auto* voice : voiceList)
-        voice->setGateMode (on);
+    for (size_t v = 0; v < voiceList.size(); ++v)
+        if (! isFading ((int) v))
+            voiceList[v]->setGateMode (on);
 }
 
 void Synth::setArpeggiatorOn (bool on)
@@ -512,16 +589,18 @@ void Synth::setHoldParameter (bool on)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (on ? 1.0f : 0.0f));
 }
 
-void Synth::updateUnisonDetune()
+float Synth::unisonDetuneFor (int voice) const noexcept
 {
     const auto p = polyphony;
     const auto d = detune;
+    return (p == 1 || ! unison) ? 0.0f : d * 2.0f / (float) (p - 1) * (float) voice - d;
+}
 
+void Synth::updateUnisonDetune()
+{
     for (size_t i = 0; i < voiceList.size(); ++i)
-    {
-        const auto offset = (p == 1 || ! unison) ? 0.0f : d * 2.0f / (float) (p - 1) * (float) i - d;
-        voiceList[i]->setUnisonDetune (offset);
-    }
+        if (! isFading ((int) i))
+            voiceList[i]->setUnisonDetune (unisonDetuneFor ((int) i));
 }
 
 void Synth::restartForUnisonChange()
@@ -722,8 +801,9 @@ void Synth::startNote (juce::MPENote note)
 
     // A note after silence (a load, a reset, or simply a pause) starts at its
     // own pitch; while anything sounds, a portamento glides as set.
-    const bool afterSilence = std::none_of (voiceList.begin(), voiceList.end(),
-                                            [] (const Voice* voice) { return voice->isActive(); });
+    // The old patch's voices fading out for a new one count as silence.
+    const bool afterSilence = std::none_of (voiceList.begin(), voiceList.end(), [this] (const Voice* voice)
+                                            { return voice->isActive() && ! isFading (voice->getVoiceIndex()); });
 
     // Inside a sub-block whose modulation is already rendered, a note from
     // the sub-block's MIDI runs from its own sample (or from where the voices

@@ -18,8 +18,9 @@
     serviced at the start of the next sub-block: released voices are cut
     (a mono note then starts on a free voice rather than wait for that
     fade), the keys held through the change start again as the new
-    patch's notes while the old patch's voices fade out (rendered ahead
-    with its own settings, so no held voice meets the new settings in
+    patch's notes while the old patch's voices fade out over the next
+    sub-blocks with its own settings (their parameter streams are held, and
+    they render apart, so no held voice meets the new settings in
     mid-sound), the silent ones forget their oscillator phases and the note they
     would glide from, and the master gain stands at once at the patch's
     level.
@@ -177,19 +178,29 @@ public:
     void cutReleasedVoices();
 
     /** Audio thread, when a patch is taken and before its parameters land:
-        every sounding voice starts its cut fade, to be rendered ahead with
-        the old patch's settings (renderFadingVoices), and the notes of the
-        keys still held are kept to start again as the new patch's notes
-        in the sub-block that takes it, once its settings stand (unless a
-        change of voice mode, voice count or arpeggiator lets them go). */
+        every sounding voice starts its cut fade, to be heard with the old
+        patch's settings (getFadingVoices, renderFadingVoices), and the
+        notes of the keys still held are kept to start again as the new
+        patch's notes in the sub-block that takes it, once its settings
+        stand (unless a change of voice mode, voice count or arpeggiator
+        lets them go). The mono streams leave a fading voice. */
     void cutVoicesForPatchChange();
 
-    /** Audio thread, before a taken patch's parameters land: renders the
-        next numSamples of the voices that fade out (and only those) into
-        samples 0 .. n - 1 of buffer, with the master gain, from the
-        modulation rendered for them and the controls they were playing
-        with. Held voices wait for the next sub-block. */
+    /** Audio thread, once per sub-block while voices fade out for a new
+        patch (getFadingVoices): renders the next numSamples of those voices
+        (and only those) into samples 0 .. n - 1 of buffer, at the old
+        patch's volume, with the controls they were playing with (their
+        parameter streams are held) and their modulation. The other
+        voices render in renderSubBlock. */
     void renderFadingVoices (juce::AudioBuffer<float>& buffer, int numSamples);
+
+    /** Bit v set while voice v fades out with the old patch's settings. */
+    std::uint32_t getFadingVoices() const noexcept { return fadingVoices; }
+
+    /** Audio thread, at the start of a sub-block: the voices whose fade for
+        a new patch has ended (bits returned) take the new patch's settings
+        that the synthesiser hands every voice. */
+    std::uint32_t releaseEndedFades() noexcept;
 
     //==============================================================================
     YEV_AudioSampleManager& getSampleManager() noexcept { return sampleManager; }
@@ -233,6 +244,9 @@ private:
     void updateUnisonDetune();
     void restartForUnisonChange();
     void linkMonoStreams (int noteNumber);
+    void moveMonoStreamsOffFadingVoices();
+    float unisonDetuneFor (int voice) const noexcept;
+    bool isFading (int voice) const noexcept { return ((fadingVoices >> voice) & 1u) != 0; }
     float streamValue (int stream, int sampleIndex = 0) const noexcept;
     void sendToMidiHandler (int status, int channel, int data1, int data2, int sampleOffset);
 
@@ -279,6 +293,11 @@ private:
         started again in the new patch. */
     std::array<juce::MPENote, 16> heldThroughChange {};
     int numHeldThroughChange = 0;
+
+    /** The voices cut for a new patch that still fade out, and the master
+        gain they fade at. */
+    std::uint32_t fadingVoices = 0;
+    float fadingGain = 1.0f;
     void restartHeldThroughChange();
 
     /** The alternating pan position of this synthesiser's voices. */

@@ -70,6 +70,14 @@ public:
         bytes wiped. */
     size_t clearSpare (size_t budget) noexcept;
 
+    /** Calls f with each memory that clears hand over (SpareMemory). */
+    template <typename F>
+    void forEachMemory (F&& f)
+    {
+        for (auto& line : delayLines)
+            f (line.getMemory());
+    }
+
     /** The next updateControls sets the delay times to their targets at
         once instead of gliding there (after a clear for another patch:
         the lines hold nothing a glide could bend). */
@@ -94,6 +102,7 @@ public:
     /** On by default. Off, the effect works through every silence and its
         tails never end: a reference that renders them in full. */
     void setTailsCanEnd (bool canEnd) noexcept { tailsCanEnd = canEnd; }
+    bool canTailsEnd() const noexcept { return tailsCanEnd; }
 
     /** On by default. Off, every tap's read is worked out at every sample,
         the taps run one by one in "One Tap" mode too (not side by side in

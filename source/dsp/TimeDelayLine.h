@@ -75,6 +75,9 @@ public:
         how many it wiped. */
     size_t clearSpare (size_t budget) noexcept { return memory.clearSpare (budget); }
 
+    /** The memory and its spare, shared with another chain's line. */
+    plugin::dsp::SpareMemory<float>& getMemory() noexcept { return memory; }
+
     int getMaximumDelay() const noexcept { return length - 1; }
 
     /** The read for a delay in samples, held to 0 .. the maximum. */

@@ -1,7 +1,9 @@
 #include "dsp/YEV_EffectsStage.h"
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "dsp/MonoStreamBinding.h"
 #include "parameters/ParameterIDs.h"
@@ -202,7 +204,8 @@ void YEV_EffectsStage::processEffect (EffectSwitch& effect, juce::AudioBuffer<fl
     {
         effect.running = false;
 
-        if (std::exchange (effect.clearWhenOut, false))
+        // Fading out for a patch change, every tail is cleared at the end.
+        if (std::exchange (effect.clearWhenOut, false) && ! fadingForPatchChange)
             clear();
     }
 }
@@ -243,6 +246,14 @@ void YEV_EffectsStage::clearTails() noexcept
     time.reset();
     space.reset();
 
+    // The memory lent for the fade goes back whether it was played in or not.
+    if (std::exchange (fadingForPatchChange, false))
+    {
+        forEachMemory ([] (auto& memory) { memory.handBackUnwritten(); });
+        time.setTailsCanEnd (timeTailsCanEnd);
+        space.setTailsCanEnd (spaceTailsCanEnd);
+    }
+
     for (auto* effect : { &colourSwitch, &timeSwitch, &spaceSwitch })
         effect->clearWhenOut = false;
 
@@ -256,15 +267,68 @@ void YEV_EffectsStage::clearSpareMemory() noexcept
     time.clearSpare (spareBytesPerSubBlock - done);
 }
 
-void YEV_EffectsStage::fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples) noexcept
+void YEV_EffectsStage::fadeOutForPatchChange() noexcept
 {
+    // A tail that ended now would clear its memory, lent or not, while the
+    // fade still plays it: every tail is cleared at the fade's end instead.
+    if (! std::exchange (fadingForPatchChange, true))
+    {
+        timeTailsCanEnd = time.canTailsEnd();
+        spaceTailsCanEnd = space.canTailsEnd();
+        time.setTailsCanEnd (false);
+        space.setTailsCanEnd (false);
+    }
+
     fadeOutAndReset();
-    process (tail, numChannels, numSamples);
+}
 
-    // The fade is as long as the tail; what rounding leaves of it is cleared.
-    if (isClearingOut())
-        clearTails();
+void YEV_EffectsStage::shareMemoryWith (YEV_EffectsStage& owner)
+{
+    std::vector<plugin::dsp::SpareMemory<float>*> floats;
+    std::vector<plugin::dsp::SpareMemory<double>*> doubles;
+    owner.forEachMemory ([&] (auto& memory)
+                         {
+                             if constexpr (std::is_same_v<std::decay_t<decltype (memory)>, plugin::dsp::SpareMemory<float>>)
+                                 floats.push_back (&memory);
+                             else
+                                 doubles.push_back (&memory);
+                         });
 
-    clearFade.jumpTo (1.0f);
+    size_t f = 0, d = 0;
+    forEachMemory ([&] (auto& memory)
+                   {
+                       if constexpr (std::is_same_v<std::decay_t<decltype (memory)>, plugin::dsp::SpareMemory<float>>)
+                           memory.shareWith (*floats[f++]);
+                       else
+                           memory.shareWith (*doubles[d++]);
+                   });
+}
+
+bool YEV_EffectsStage::canLendMemory (size_t budget) noexcept
+{
+    bool lendable = true;
+    size_t dirtyBytes = 0;
+
+    forEachMemory ([&] (auto& memory)
+                   {
+                       lendable = lendable && memory.canLendSpare();
+                       dirtyBytes += memory.getDirtySize() * sizeof (*memory.data());
+                   });
+
+    if (! lendable || dirtyBytes > budget)
+        return false;
+
+    forEachMemory ([] (auto& memory) { memory.clearSpare (memory.getDirtySize()); });
+    return true;
+}
+
+void YEV_EffectsStage::lendMemory() noexcept
+{
+    forEachMemory ([] (auto& memory) { memory.lendSpare(); });
+}
+
+void YEV_EffectsStage::startForPatchChange() noexcept
+{
+    reset();
     time.landDelayTimes();
 }

@@ -21,10 +21,17 @@
     processor clears them after an all-sound-off: the effects' part of the
     sound fades out, still with the settings it was made with, the tails
     are cleared, and the effects fade back in with the new settings. At a
-    patch change the processor renders that fade-out ahead, before the new
-    patch's controls land (fadeOutForPatchChange), so the new patch's
-    effects take its first note whole. A fade is a blend of the signal with
-    and without the effect; a setting that stays put costs nothing.
+    patch change the processor keeps two chains: the one that played the
+    old patch fades out over the next sub-blocks on the old voices' fade
+    (fadeOutForPatchChange), while the other starts empty with the new
+    patch's settings (startForPatchChange), so that the new patch's effects
+    take its first note whole. A fade is a blend of the signal with and
+    without the effect; a setting that stays put costs nothing.
+
+    The two chains share one set of memories (shareMemoryWith): the chain
+    that starts takes the clean spare of the one that fades out (lendMemory),
+    and gets back the block that one played in as its own spare once the
+    fade has ended, to be wiped as after any clear.
 
     Threads: everything runs on the audio thread (prepare while no block
     runs). Every scratch buffer is sized for
@@ -77,14 +84,36 @@ public:
         unprocessed one, the tails are cleared, and the effects fade back in. */
     void fadeOutAndReset() noexcept;
 
-    /** A patch change, before the new patch's controls land: processes
-        tail (the old patch's voices fading out) in place while the
-        effects' part of the sound fades out with the settings it was made
-        with, then clears every tail. The new patch's effects start at once
-        from the next block, when its notes start; the echo's delay times
-        stand at the new patch's values rather than glide there. tail is at
-        least as long as the clear fade. */
-    void fadeOutForPatchChange (juce::AudioBuffer<float>& tail, int numChannels, int numSamples) noexcept;
+    /** A patch change, on the chain that played the old patch: from the
+        next process on, the sound given to it (the old patch's voices
+        fading out) keeps the settings it was made with while the effects'
+        part of it fades out; then every tail is cleared. */
+    void fadeOutForPatchChange() noexcept;
+
+    /** A patch change, on the chain that plays the new patch: it starts
+        empty and takes the new patch's controls at once, the echo's delay
+        times standing at their values rather than gliding there. */
+    void startForPatchChange() noexcept;
+
+    /** Whether the effects' part of the sound is fading out before a clear. */
+    bool isFadingOut() const noexcept { return isClearingOut(); }
+
+    /** While no block runs, before either chain is prepared: this chain
+        holds no delay, recording or reverb memory of its own; it plays in
+        the spare memory owner lends it at a patch change. */
+    void shareMemoryWith (YEV_EffectsStage& owner);
+
+    /** A patch change, on the chain that played the old patch: whether it
+        has its spare memory to lend, with at most budget bytes of it left
+        to wipe (wiped now). */
+    bool canLendMemory (size_t budget) noexcept;
+
+    /** A patch change, on the chain that played the old patch, before
+        fadeOutForPatchChange: the chain sharing its memory (which holds
+        none) takes its clean spare, and the clear at the end of this
+        chain's fade hands the memory it played in to that chain as its
+        spare. */
+    void lendMemory() noexcept;
 
     Colour& getColour() noexcept { return colour; }
     Time& getTime() noexcept { return time; }
@@ -114,6 +143,15 @@ private:
     void clearSpareMemory() noexcept;
     bool isClearingOut() const noexcept { return clearFade.getTarget() == 0.0f; }
 
+    /** Calls f with each of the effects' memories (SpareMemory<float> or
+        SpareMemory<double>). */
+    template <typename F>
+    void forEachMemory (F&& f)
+    {
+        time.forEachMemory (f);
+        space.forEachMemory (f);
+    }
+
     plugin::Parameters& parameters;
     int colourRouting = 0;
     Colour colour;
@@ -124,6 +162,12 @@ private:
     // After prepare and after every clear the switches take their streams
     // at once: there is no tail to fade, and the clear fades back in.
     bool switchesSettled = false;
+
+    // While the chain fades out for a patch change, with its memory lent
+    // on the clear at the fade's end: no tail ends and no effect switched
+    // off is cleared before that (what the tails could end set aside).
+    bool fadingForPatchChange = false;
+    bool timeTailsCanEnd = true, spaceTailsCanEnd = true;
 
     // The clear fade, from the unprocessed segment (0) to the processed one
     // (1); the unprocessed input of the segment, and of an effect's chunk

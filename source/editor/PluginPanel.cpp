@@ -1,6 +1,7 @@
 #include "editor/PluginPanel.h"
 
 #include "editor/ThemeAssets.h"
+#include "gui/bv_CoveredRepaintFilter.h"
 #include "processor/PluginProcessor.h"
 
 namespace plugin::panels
@@ -29,6 +30,9 @@ PluginPanel::PluginPanel (PluginProcessor& p, float pixelsPerDesignUnit)
     addAndMakeVisible (frame);
     addAndMakeVisible (overlay);
     addAndMakeVisible (browser);
+
+    // Controls moved under the open browser are drawn when it closes.
+    page.setCachedComponentImage (new brenvo::gui::CoveredRepaintFilter (page, browser));
 
     overlay.cornerSize = 0.0f;
     overlay.repaint();

@@ -262,6 +262,7 @@ void Slot::prepare (float sampleRate, int blockSize)
             source->prepare (sampleRate, blockSize);
 
     restingKind = -1;
+    settledKind = -1;
     markSourcesChanged();
 }
 
@@ -311,17 +312,12 @@ bool Slot::streamsHeldSincePreviousPass (int kind) noexcept
     return held;
 }
 
-void Slot::rememberRest (int kind) noexcept
+void Slot::rememberRest (int kind, bool everySourceSettled) noexcept
 {
-    const auto& list = sources[(size_t) kind];
-
-    for (auto* source : list)
+    if (! everySourceSettled)
     {
-        if (! source->isSettled())
-        {
-            restingKind = -1;
-            return;
-        }
+        restingKind = -1;
+        return;
     }
 
     const auto& entry = streamParameters[(size_t) kind];
@@ -437,15 +433,46 @@ void Slot::process (int startSample, int numSamples) noexcept
     }
     else
     {
-        for (auto* source : list)
-            source->process (startSample, numSamples);
+        // Voice by voice: a source that was at rest after its last pass,
+        // with its streams as that pass read them and no event since,
+        // would write what its output holds already. Its pass is left out
+        // (and its object left untouched) while the voices an event reached
+        // render theirs.
+        const auto streamsHeld = streamsHeldSincePreviousPass (kind) && ! eventArrived;
+        const auto skipped = restingPassesSkipped && streamsHeld && kind == settledKind ? settledVoices & ~changedVoices : 0u;
+        settledVoices = processVoices (list, skipped, startSample, numSamples);
+        settledKind = kind;
 
         if (auto* whole = getWholeSkip (kind))
             rememberVoiceSkips (*whole, false);
+
+        rememberRest (kind, settledVoices == voicesOf (list.size()));
+        pushDisplayValues (startSample, numSamples);
+        return;
     }
 
-    rememberRest (kind);
+    rememberRest (kind, std::all_of (list.begin(), list.end(), [] (const Source* source) { return source->isSettled(); }));
     pushDisplayValues (startSample, numSamples);
+}
+
+std::uint32_t Slot::processVoices (const juce::OwnedArray<Source>& list, std::uint32_t skipped, int startSample,
+                                   int numSamples) noexcept
+{
+    auto settled = skipped;
+
+    for (int voice = 0; voice < list.size(); ++voice)
+    {
+        if (((skipped >> voice) & 1u) != 0)
+            continue;
+
+        auto* source = list.getUnchecked (voice);
+        source->process (startSample, numSamples);
+
+        if (source->isSettled())
+            settled |= 1u << voice;
+    }
+
+    return settled;
 }
 
 void Slot::setDisplayFed (bool fed) noexcept
@@ -476,12 +503,20 @@ void Slot::noteStarted (int voice, int noteNumber, float velocity) noexcept
 
     displayVoice.store (voice, std::memory_order_relaxed);
 
-    auto* source = getSource (voice);
+    // The kinds a note start does not reach keep their sources untouched
+    // (a voice's sources lie apart in memory).
+    const auto kind = getSourceType();
+
+    if (kind != keytrackKind && kind != envelopeKind && kind != noiseLfoKind && kind != lfoKind && kind != velocityKind
+        && kind != releaseVelocityKind)
+        return;
+
+    auto* source = sources[(size_t) kind][voice];
 
     if (source == nullptr)
         return;
 
-    switch (source->getType())
+    switch (kind)
     {
         case keytrackKind: static_cast<Keytrack*> (source)->setValue ((float) noteNumber); break;
         case envelopeKind: static_cast<ADSR*> (source)->retrigger(); break;
@@ -497,14 +532,20 @@ void Slot::noteStopped (int voice, bool allowTailOff) noexcept
 {
     markVoiceChanged (voice);
 
-    auto* source = getSource (voice);
+    // Only the envelopes and LFOs hear a note stop.
+    const auto kind = getSourceType();
+
+    if (kind != envelopeKind && kind != lfoKind)
+        return;
+
+    auto* source = sources[(size_t) kind][voice];
 
     if (source == nullptr)
         return;
 
-    if (source->getType() == envelopeKind)
+    if (kind == envelopeKind)
         source->noteStopped (allowTailOff);
-    else if (source->getType() == lfoKind)
+    else
         SourceFactory::lfoNoteStopped (*source);
 }
 

@@ -42,6 +42,13 @@ namespace Modulation
     that voice's skips below; one of the whole slot stops them all. Idle voices' envelopes, note and controller values and pad
     axes then cost nothing; the display is still fed while anyone shows it.
 
+    The same holds voice by voice for the kinds without phases (envelopes,
+    note and controller values, pressure, pad axes): while the streams
+    stay as the last pass read them and no event of the whole slot came, a
+    pass renders only the sources that were not at rest after their last
+    pass and those of the voices an event reached. A note on one voice
+    (or a patch change's cut) then leaves the other voices' sources alone.
+
     The display feed (the scope of the most recently started voice) runs
     only while the owner says it is shown and that voice sounds: otherwise
     no sample is pushed and every voice of an LFO takes the first-sample
@@ -240,11 +247,21 @@ private:
         voice shown (none when shown is -1). */
     std::uint32_t silentVoices (int count, int shown) const noexcept
     {
-        const auto all = (1u << juce::jlimit (0, numVoices, count)) - 1u;
         const auto shownBit = shown >= 0 ? 1u << shown : 0u;
-        return ~soundingVoices & all & ~shownBit;
+        return ~soundingVoices & voicesOf (count) & ~shownBit;
     }
-    void rememberRest (int kind) noexcept;
+
+    /** After a pass of kind: the slot rests from the next pass on when
+        every source of the kind was at rest after it. */
+    void rememberRest (int kind, bool everySourceSettled) noexcept;
+
+    /** Renders the sources of the voices not in skipped; returns the
+        voices whose source is at rest after the pass (the skipped ones
+        stay so). */
+    static std::uint32_t processVoices (const juce::OwnedArray<Source>& list, std::uint32_t skipped, int startSample,
+                                        int numSamples) noexcept;
+
+    static std::uint32_t voicesOf (int count) noexcept { return (1u << juce::jlimit (0, numVoices, count)) - 1u; }
 
     /** Passes skipped for every voice at once, for the LFOs ([0]) and the
         noise LFOs ([1]). */
@@ -304,6 +321,11 @@ private:
     std::atomic<bool> sourcesChanged { true };
     std::atomic<std::uint32_t> voicesChanged { 0 };
     int restingKind = -1;
+
+    /** The voices whose source of settledKind was at rest after its last
+        pass (the kinds rendered voice by voice). */
+    std::uint32_t settledVoices = 0;
+    int settledKind = -1;
     bool lastPassLeftOut = false;
     bool lastPassCounted = false;
     bool restingPassesSkipped = true;

@@ -29,6 +29,7 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
 {
     sampleRate = newSampleRate;
     blockSize = newBlockSize;
+    voicesLeftOut = 0;
     const auto size = getStreamStorageSize (newBlockSize);
     const auto blocks = size / (size_t) numVoices;
     numBlocks.store (blocks, std::memory_order_release);
@@ -87,6 +88,70 @@ void ParameterBase::noteStreamChanges (const float* before, size_t block) noexce
             return;
         }
     }
+}
+
+void ParameterBase::update (int sampleIndex, int numSamples) noexcept
+{
+    const auto held = heldVoices != nullptr ? *heldVoices & ((1u << numVoices) - 1u) : 0u;
+    const auto blocks = numBlocks.load (std::memory_order_relaxed);
+
+    if (held == 0 || streamStorage == nullptr || blocks > maxHeldValues)
+    {
+        updateBlock (sampleIndex, numSamples);
+        return;
+    }
+
+    // What the held voices' streams hold is put back after the update.
+    std::array<std::array<float, maxHeldValues>, numVoices> kept;
+
+    for (size_t v = 0; v < (size_t) numVoices; ++v)
+        if (((held >> v) & 1u) != 0)
+            std::copy (stream (v), stream (v) + blocks, kept[v].begin());
+
+    updateBlock (sampleIndex, numSamples);
+
+    for (size_t v = 0; v < (size_t) numVoices; ++v)
+        if (((held >> v) & 1u) != 0)
+            std::copy (kept[v].begin(), kept[v].begin() + (std::ptrdiff_t) blocks, stream (v));
+
+    voicesLeftOut |= held;
+}
+
+void ParameterBase::releaseHeldVoices (std::uint32_t voices) noexcept
+{
+    voices &= voicesLeftOut;
+
+    if (voices == 0)
+        return;
+
+    voicesLeftOut &= ~voices;
+
+    if (streamStorage == nullptr)
+        return;
+
+    const auto stillHeld = heldVoices != nullptr ? *heldVoices : 0u;
+    int from = -1;
+
+    for (int v = 0; v < activeVoiceCount && from < 0; ++v)
+        if (((stillHeld | voices) >> v & 1u) == 0)
+            from = v;
+
+    if (releasedVoicesNeedUpdate() || from < 0)
+    {
+        updateAllVoicesNext();
+        return;
+    }
+
+    // Every voice the updates reached holds the same values: the released
+    // ones take them.
+    const auto blocks = numBlocks.load (std::memory_order_relaxed);
+    const auto* source = stream ((size_t) from);
+
+    for (size_t v = 0; v < (size_t) numVoices; ++v)
+        if (((voices >> v) & 1u) != 0)
+            std::copy (source, source + blocks, stream (v));
+
+    streamsChanged();
 }
 
 void ParameterBase::pushToQueue() noexcept

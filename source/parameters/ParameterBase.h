@@ -37,6 +37,10 @@ public:
     static constexpr int numVoices = 16;
     static constexpr int samplesPerValue = 32;
 
+    /** The most chunk values per stream that a held voice keeps (a
+        sub-block of 512 samples); longer streams are not held. */
+    static constexpr size_t maxHeldValues = 16;
+
     /** Cache lines from the first field of this part to the end of the
         largest derived parameter's fields (prefetchForUpdate). */
     static constexpr int updateFieldLines = 5;
@@ -65,6 +69,20 @@ public:
 
     /** Audio thread, once per queued chunk: computes this chunk's stream values. */
     virtual void updateBlock (int sampleIndex, int numSamples) = 0;
+
+    /** Audio thread: updateBlock, leaving the streams of the held voices
+        (shareHeldVoices) as they stand. */
+    void update (int sampleIndex, int numSamples) noexcept;
+
+    /** While no block runs: the bits of the voices whose streams no update
+        may change (a voice fading out with the settings it was playing),
+        owned by the parameter set. */
+    void shareHeldVoices (const std::uint32_t* bits) noexcept { heldVoices = bits; }
+
+    /** Audio thread, when voices are held no longer: their streams take
+        the values the other voices' hold, or the next update computes them.
+        Nothing when no update left them out. */
+    void releaseHeldVoices (std::uint32_t voices) noexcept;
 
     /** Queues this parameter in its owner's change queue. */
     virtual void markChanged();
@@ -179,6 +197,13 @@ protected:
     /** The stream version moves on, and the shared count with it. */
     void streamsChanged() noexcept;
 
+    /** Released voices whose streams can differ from the others' (a
+        modulated value) are computed by the next update instead of copied. */
+    virtual bool releasedVoicesNeedUpdate() const noexcept { return false; }
+
+    /** The next update computes every voice again (released ones too). */
+    virtual void updateAllVoicesNext() noexcept { markChanged(); }
+
     /** Voice v's stream (after prepare). */
     float* stream (size_t voice) const noexcept { return streamStorage + voice * streamStride; }
 
@@ -197,6 +222,8 @@ protected:
     std::uint32_t* streamChangeCount = nullptr;
     std::atomic<ParameterChangeQueue*> owner { nullptr };
     std::uint32_t streamVersion = 0;
+    std::uint32_t voicesLeftOut = 0; // held voices an update has left out since
+    const std::uint32_t* heldVoices = nullptr;
     int monoVoiceIndex = -1;
     int activeVoiceCount = numVoices;
     std::atomic<int> queueIndex { 0 };

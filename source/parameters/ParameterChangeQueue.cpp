@@ -72,7 +72,7 @@ void ParameterChangeQueue::processQueued (int startSample, int numSamples) noexc
     drain ([this, startSample, numSamples] (uint32_t index)
            {
                if (auto* target = targets[index])
-                   target->updateBlock (startSample, numSamples);
+                   target->update (startSample, numSamples);
            },
            [this] (uint32_t index)
            {

@@ -71,10 +71,7 @@ public:
                 continue;
 
             if (distance > 0 && i + distance < pending)
-            {
-                const auto ahead = r + distance;
-                lookAhead (ring[ahead > capacity ? ahead - capacity - 1 : ahead]);
-            }
+                lookAhead (ring[wrap (r + distance)]);
 
             const auto index = ring[r];
             readPosition.store (r == capacity ? 0 : r + 1, std::memory_order_release);
@@ -87,6 +84,26 @@ public:
         }
     }
 
+    /** Audio thread only: hands each index that waits in the ring to visit,
+        in ring order, without taking it out; the index that many places
+        further on (when there is one) goes to lookAhead first, as in drain.
+        Indices pushed meanwhile may or may not be visited. */
+    template <typename Visitor, typename LookAhead>
+    void visitQueued (Visitor&& visit, LookAhead&& lookAhead, uint32_t distance) const noexcept
+    {
+        const auto w = writePosition.load (std::memory_order_acquire);
+        const auto r0 = readPosition.load (std::memory_order_relaxed);
+        const auto pending = w >= r0 ? w - r0 : w + 1 + capacity - r0;
+
+        for (uint32_t i = 0; i < pending; ++i)
+        {
+            if (distance > 0 && i + distance < pending)
+                lookAhead (ring[wrap (r0 + i + distance)]);
+
+            visit (ring[wrap (r0 + i)]);
+        }
+    }
+
     /** Whether the index waits in the ring. */
     bool isQueued (unsigned index) const noexcept;
 
@@ -96,6 +113,9 @@ public:
     size_t size() const noexcept { return capacity; }
 
 private:
+    /** A position past the ring's end, taken round to its start. */
+    uint32_t wrap (uint32_t position) const noexcept { return position > capacity ? position - capacity - 1 : position; }
+
     std::unique_ptr<std::atomic<int>[]> queuedFlags;
     size_t numFlags = 0;
     std::vector<ParameterBase*> targets;

@@ -34,6 +34,15 @@ ParameterFloat::~ParameterFloat() = default;
 
 void ParameterFloat::valueChanged (float newValue)
 {
+    // The value the base heads for already (taken, or pending with the
+    // parameter queued) would change nothing: a patch's value set leaves
+    // every parameter it does not change alone, unqueued, so that the
+    // block that takes the patch neither jumps nor updates it.
+    const auto heading = baseRamp.target.load (std::memory_order_acquire);
+
+    if (std::memcmp (&heading, &newValue, sizeof (float)) == 0 && restingUpdatesSkipped.load (std::memory_order_acquire))
+        return;
+
     baseRamp.setTarget (newValue);
 
     if (owner.load (std::memory_order_acquire) != nullptr)
@@ -54,6 +63,12 @@ void ParameterFloat::jumpToValue() noexcept
         return;
 
     jumpPending = true;
+    markChanged();
+}
+
+void ParameterFloat::updateAllVoicesNext() noexcept
+{
+    settled = false;
     markChanged();
 }
 

@@ -27,7 +27,9 @@
 
     Likewise the extra passes after a value has landed are left out when
     every chunk slot holds it already, as after an update of the first chunk
-    (a patch change lands every parameter there). */
+    (a patch change lands every parameter there), and a value set to the
+    one the base already heads for queues nothing (a patch sets every
+    parameter, most of them to what they hold). */
 class ParameterFloat : public brenvo::ProcessorParameterFloat,
                        public ParameterBase
 {
@@ -64,10 +66,11 @@ public:
         can ask whether the slot's outputs stood still in this chunk. */
     void attachModulationSlot (Modulation::Slot& slot);
 
-    /** On by default. Off, every queued update runs in full, and a value
+    /** On by default. Off, every queued update runs in full, a value
         that has landed keeps its parameter queued for numBlocks more passes
-        even when every chunk slot holds it already: the reference that tests
-        compare the left-out updates with. */
+        even when every chunk slot holds it already, and a value set to the
+        one the base heads for queues the parameter all the same: the
+        reference that tests compare the left-out updates with. */
     void setRestingUpdatesSkipped (bool shouldSkip) noexcept { restingUpdatesSkipped.store (shouldSkip, std::memory_order_release); }
 
     /** Whether the last queued update was left out (inspection, audio thread). */
@@ -88,6 +91,9 @@ private:
     std::atomic<bool> restingUpdatesSkipped { true };
     bool lastUpdateLeftOut = false;
     bool jumpPending = false;
+
+    bool releasedVoicesNeedUpdate() const noexcept override { return isModulated() && ! isModBypassed(); }
+    void updateAllVoicesNext() noexcept override;
 
     // Audio thread (and prepare): what the last full update found settled.
     bool settled = false;

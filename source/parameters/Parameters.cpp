@@ -25,6 +25,7 @@ Parameters::Parameters (juce::AudioProcessor& processor, Modulators& mods)
             continue;
 
         parameter->setOwner (&changeQueue);
+        parameter->shareHeldVoices (&heldVoices);
         parameter->setUndoManager (this);
         parameterList.push_back (parameter);
         hostSides.push_back (dynamic_cast<brenvo::ProcessorParameterBase*> (hostParameter));
@@ -71,6 +72,8 @@ void Parameters::reportSnappedValues()
 
 void Parameters::prepareToPlay (float sampleRate, int blockSize)
 {
+    heldVoices = 0;
+
     constexpr size_t floatsPerLine = 64 / sizeof (float);
     const auto perParameter = (ParameterBase::getStreamStorageSize ((size_t) blockSize) + floatsPerLine - 1)
                               / floatsPerLine * floatsPerLine;
@@ -115,15 +118,27 @@ void Parameters::processPendingUpdates (int startSample, int numSamples) noexcep
 
 void Parameters::jumpToValues() noexcept
 {
-    constexpr size_t prefetchDistance = 4;
+    // Only a queued parameter can have a ramp to land: a value set queues
+    // its parameter, and one that ramps or is modulated stays queued. The
+    // others (all that a patch left as they were) are not touched.
+    constexpr uint32_t prefetchDistance = 4;
 
-    for (size_t i = 0; i < parameterList.size(); ++i)
-    {
-        if (i + prefetchDistance < parameterList.size())
-            parameterList[i + prefetchDistance]->prefetchForUpdate();
+    changeQueue.visitQueued ([this] (uint32_t index) { parameterList[index]->jumpToValue(); },
+                             [this] (uint32_t index) { parameterList[index]->prefetchForUpdate(); },
+                             prefetchDistance);
+}
 
-        parameterList[i]->jumpToValue();
-    }
+void Parameters::releaseVoiceStreams (std::uint32_t voices) noexcept
+{
+    voices &= heldVoices;
+
+    if (voices == 0)
+        return;
+
+    heldVoices &= ~voices;
+
+    for (auto* parameter : parameterList)
+        parameter->releaseHeldVoices (voices);
 }
 
 void Parameters::markChanged (ParameterBase& parameter) noexcept

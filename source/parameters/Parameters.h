@@ -57,8 +57,20 @@ public:
 
     /** Audio thread, before the first update of a block in which a newly
         applied patch is to be heard: every parameter takes its value and
-        its modulation offsets at once, without its ramps. */
+        its modulation offsets at once, without its ramps. Only the queued
+        parameters are visited: no other has a ramp to land. */
     void jumpToValues() noexcept;
+
+    /** Audio thread: no update changes the streams of these voices (bit v
+        for voice v) until they are released: a voice that fades out keeps
+        the settings it was playing with while a new patch lands. */
+    void holdVoiceStreams (std::uint32_t voices) noexcept { heldVoices |= voices; }
+
+    /** Audio thread, before the sub-block's updates: the voices' streams
+        follow the parameters again, taking their values at once. */
+    void releaseVoiceStreams (std::uint32_t voices) noexcept;
+
+    std::uint32_t getHeldVoices() const noexcept { return heldVoices; }
 
     /** The voice stream of a parameter of the layout (nullptr for an unknown
         ID or before prepareToPlay). */
@@ -103,6 +115,7 @@ private:
     std::vector<brenvo::ProcessorParameterBase*> hostSides; // parallel to parameterList
     ParameterChangeQueue changeQueue;
     int cachedVoiceCount = 16;
+    std::uint32_t heldVoices = 0;
     std::atomic<float>* voicesValue = nullptr;
     juce::SharedResourcePointer<brenvo::SharedTick> sharedTick;
 

@@ -38,10 +38,16 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
       referenceTone (instanceSettings.getTree()),
       synth (patchManager, parameters, modulators, timeInfo, globalTuning, midiCCManager, arpeggiator),
       effectsStage (parameters, timeInfo),
+      secondEffectsStage (parameters, timeInfo),
       lockManager (parameters.getValueTreeState(), instanceSettings.getTree(), arpeggiator.getStateTree()),
       standalone (timeInfo.isStandaloneApp())
 {
     patchManager.setEngine (&parameters, &modulators, &xyPadMappings, &arpeggiator);
+
+    // The second effects chain plays only while the first fades out for a
+    // patch change (or the other way round): it lives in the first's spare
+    // memory rather than in memory of its own.
+    secondEffectsStage.shareMemoryWith (effectsStage);
 
     patchManager.addListener (&appliedPatchListener);
 
@@ -112,14 +118,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     renderBuffer.clear();
 
-    // The outgoing patch's fade: as long as the voices' cut and the
-    // effects' clear, whichever is longer.
-    const auto outgoingSamples = (int) std::lround (sampleRate * std::max (plugin::dsp::Voice::cutFadeSeconds,
-                                                                         YEV_EffectsStage::clearFadeSeconds));
-    outgoingTail.setSize (numOutputs, outgoingSamples);
-    outgoingScratch.setSize (numOutputs, outgoingSamples);
-    outgoingTail.clear();
-    outgoingLength = outgoingPlayed = 0;
+    outgoingBuffer.setSize (numOutputs, (int) subBlockSize);
 
     timeInfo.setSampleRate ((float) sampleRate);
     referenceTone.prepare (sampleRate);
@@ -137,7 +136,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     synth.prepare (spec);
     arpeggiator.attachParameters (parameters.getValueTreeState());
     arpeggiator.setSampleRate (sampleRate);
+    liveEffects = &effectsStage;
+    outgoingEffects = &secondEffectsStage;
     effectsStage.prepare ((float) sampleRate);
+    secondEffectsStage.prepare ((float) sampleRate);
     scopeTap.prepare ((int) subBlockSize);
 }
 
@@ -161,7 +163,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // before any note, its parameters stand at their values.
     if (appliedPatchPending.exchange (false, std::memory_order_acq_rel))
     {
-        renderOutgoingPatch();
+        beginOutgoingPatch();
         parameters.jumpToValues();
         synth.takeAppliedPatch();
     }
@@ -206,13 +208,27 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         if (currentProbe != nullptr)
             currentProbe->subBlockMidi (midiSlice, pos);
 
+        // A voice whose fade for a new patch has ended plays the new one.
+        if (const auto ended = synth.releaseEndedFades(); ended != 0)
+            parameters.releaseVoiceStreams (ended);
+
         processControlBlocks (n);
 
         synth.beginSubBlock (n);
         arpeggiator.process (midiSlice, getPlayHead(), n, 0);
         synth.renderSubBlock (renderBuffer, midiSlice, n);
-        effectsStage.process (renderBuffer, numChannels, n);
-        mixOutgoingPatch (n);
+
+        // The old patch's voices fade through the chain that played them,
+        // or, when that could not be kept, through the chain playing.
+        const bool outgoingChain = outgoingEffects->isFadingOut();
+
+        if (! outgoingChain)
+            mixOutgoingPatch (numChannels, n);
+
+        liveEffects->process (renderBuffer, numChannels, n);
+
+        if (outgoingChain)
+            mixOutgoingPatch (numChannels, n);
 
         if (currentProbe != nullptr)
             currentProbe->subBlockRendered (renderBuffer, pos, n);
@@ -238,7 +254,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // The tails fade out from the next block on rather than stop in one sample.
     if (effectsResetPending)
     {
-        effectsStage.fadeOutAndReset();
+        liveEffects->fadeOutAndReset();
         effectsResetPending = false;
     }
 }
@@ -269,74 +285,55 @@ void PluginProcessor::processControlBlocks (int numSamples, bool updateParameter
         runChunk (numSamples - remainder, remainder);
 }
 
-void PluginProcessor::renderOutgoingPatch() noexcept
+void PluginProcessor::beginOutgoingPatch() noexcept
 {
-    const auto length = outgoingScratch.getNumSamples();
-    const auto numChannels = outgoingScratch.getNumChannels();
-
-    if (length <= 0 || subBlockSize <= 0)
-        return;
-
-    // What an earlier change left unheard moves to the front, to be heard
-    // together with this one's.
-    const auto unheard = outgoingLength - outgoingPlayed;
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto* data = outgoingTail.getWritePointer (c);
-        std::memmove (data, data + outgoingPlayed, sizeof (float) * (size_t) unheard);
-        std::fill (data + unheard, data + length, 0.0f);
-    }
-
-    // The old patch's voices fade out and its effects fade to their input,
-    // rendered ahead with the modulation running on and the controls
-    // standing where the old patch left them (no parameter update runs).
-    // Every voice fades, held or not: a held key is taken by the new patch
-    // from its first sample, as a note struck there, rather than meet the
-    // new settings in mid-sound. Only a voice that fades moves the
-    // modulation on: with none, the new patch's sources start where they
-    // would have without a change.
+    // Every voice fades out, held or not: a held key is taken by the new
+    // patch from its first sample, as a note struck there, rather than meet
+    // the new settings in mid-sound. The fading voices keep their streams,
+    // so they end with the settings they were playing with, and the
+    // modulation runs on for them as for every sounding voice.
     synth.cutVoicesForPatchChange();
-    outgoingScratch.clear();
+    parameters.holdVoiceStreams (synth.getFadingVoices());
 
-    const auto& voices = synth.getVoiceList();
-
-    if (std::any_of (voices.begin(), voices.end(), [] (const auto* voice) { return voice->isActive() && voice->isFadingOut(); }))
+    // The chain that played the old patch fades out on what its voices
+    // still play; the other starts empty for the new patch, in the first
+    // one's clean spare memory. A change that comes while the last one's
+    // effects still fade, or before the memory a fade gave back is wiped,
+    // leaves the chains as they are: the chain playing fades out its part
+    // (the old voices' fade with it) and comes back in.
+    if (outgoingEffects->isFadingOut() || ! liveEffects->canLendMemory (spareBytesAtPatchChange))
     {
-        for (int pos = 0; pos < length;)
-        {
-            const auto n = (int) std::min<juce::int64> (subBlockSize, length - pos);
-            processControlBlocks (n, false);
-
-            juce::AudioBuffer<float> piece (outgoingScratch.getArrayOfWritePointers(), numChannels, pos, n);
-            synth.renderFadingVoices (piece, n);
-            pos += n;
-        }
+        liveEffects->fadeOutAndReset();
+        return;
     }
 
-    // Nothing sounds into the new patch's effects yet: they start at once.
-    effectsStage.fadeOutForPatchChange (outgoingScratch, numChannels, length);
-
-    for (int c = 0; c < numChannels; ++c)
-        outgoingTail.addFrom (c, 0, outgoingScratch, c, 0, length);
-
-    outgoingLength = length;
-    outgoingPlayed = 0;
+    liveEffects->lendMemory();
+    std::swap (liveEffects, outgoingEffects);
+    outgoingEffects->fadeOutForPatchChange();
+    liveEffects->startForPatchChange();
 }
 
-void PluginProcessor::mixOutgoingPatch (int numSamples) noexcept
+void PluginProcessor::mixOutgoingPatch (int numChannels, int numSamples) noexcept
 {
-    const auto n = std::min (numSamples, outgoingLength - outgoingPlayed);
+    const bool voicesFade = synth.getFadingVoices() != 0;
+    const bool chainFades = outgoingEffects->isFadingOut();
 
-    if (n <= 0)
+    if (! voicesFade && ! chainFades)
         return;
 
-    const auto numChannels = std::min (renderBuffer.getNumChannels(), outgoingTail.getNumChannels());
+    for (int c = 0; c < outgoingBuffer.getNumChannels(); ++c)
+        outgoingBuffer.clear (c, 0, numSamples);
 
-    for (int c = 0; c < numChannels; ++c)
-        renderBuffer.addFrom (c, 0, outgoingTail, c, outgoingPlayed, n);
+    if (voicesFade)
+        synth.renderFadingVoices (outgoingBuffer, numSamples);
 
-    outgoingPlayed += n;
+    if (chainFades)
+        outgoingEffects->process (outgoingBuffer, numChannels, numSamples);
+
+    const auto channels = std::min (renderBuffer.getNumChannels(), outgoingBuffer.getNumChannels());
+
+    for (int c = 0; c < channels; ++c)
+        renderBuffer.addFrom (c, 0, outgoingBuffer, c, 0, numSamples);
 }
 
 void PluginProcessor::loadPendingSourcesForOfflineRender()

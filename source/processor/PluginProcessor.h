@@ -136,7 +136,8 @@ public:
 
     //==============================================================================
     plugin::dsp::Synth& getSynth() noexcept { return synth; }
-    YEV_EffectsStage& getEffectsStage() noexcept { return effectsStage; }
+    /** The effects chain that plays the current patch. */
+    YEV_EffectsStage& getEffectsStage() noexcept { return *liveEffects; }
     brenvo::MidiCCManager& getMidiCCManager() noexcept { return midiCCManager; }
     PatchManager& getPatchManager() noexcept { return patchManager; }
 
@@ -199,15 +200,21 @@ private:
     void keepTablesForFade();
 
     /** Audio thread, when it takes an applied patch and before the
-        patch's parameters land: the old patch's fade-out (every voice's
-        cut, held or released, and its effects' clear), rendered ahead into
-        the outgoing tail with the settings it was made with; the keys still
-        held start again as the new patch's notes in its first sub-block. */
-    void renderOutgoingPatch() noexcept;
-
-    /** Audio thread: adds the next numSamples of the outgoing tail to the
+        patch's parameters land: the old patch's fade-out begins (every
+        voice's cut, held or released, and its effects' clear), to be heard
+        over the next sub-blocks with the settings it was made with; the
+        keys still held start again as the new patch's notes in its first
         sub-block. */
-    void mixOutgoingPatch (int numSamples) noexcept;
+    void beginOutgoingPatch() noexcept;
+
+    /** Audio thread, once per sub-block: the next numSamples of the old
+        patch's fade-out, through its effects while they fade, added to the
+        sub-block. */
+    void mixOutgoingPatch (int numChannels, int numSamples) noexcept;
+
+    /** How much of the memory an earlier fade gave back a patch change
+        wipes at once, so that the chains can change over. */
+    static constexpr size_t spareBytesAtPatchChange = 2 * YEV_EffectsStage::spareBytesPerSubBlock;
 
     struct AppliedPatchListener final : public brenvo::ksv::PatchManager::Listener
     {
@@ -244,17 +251,19 @@ private:
     PatchManager patchManager;
     plugin::dsp::ReferenceTone referenceTone;
     plugin::dsp::Synth synth;
-    YEV_EffectsStage effectsStage;
+    // Two effects chains: at a patch change the one that played the old
+    // patch fades out on its voices' fade while the other plays the new.
+    // They share one set of delay, recording and reverb memories.
+    YEV_EffectsStage effectsStage, secondEffectsStage;
+    YEV_EffectsStage* liveEffects = &effectsStage;
+    YEV_EffectsStage* outgoingEffects = &secondEffectsStage;
     ScopeTap scopeTap;
     YEV_LockManager lockManager;
 
     juce::AudioBuffer<float> renderBuffer;
 
-    // The old patch's fade-out at a patch change, heard over the first
-    // sub-blocks of the new one; the scratch it is rendered in.
-    juce::AudioBuffer<float> outgoingTail, outgoingScratch;
-    int outgoingLength = 0;
-    int outgoingPlayed = 0;
+    // The old patch's fade-out at a patch change, one sub-block of it.
+    juce::AudioBuffer<float> outgoingBuffer;
     juce::MidiBuffer midiSlice;
     juce::MidiBuffer midiScratch;
 

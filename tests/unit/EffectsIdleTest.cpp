@@ -593,12 +593,13 @@ protected:
         }
 
         harness.processor().setNonRealtime (true);
+
+        // Past the patch's own settling, in silence. The chain that plays
+        // the patch is the one the first block took it with.
+        harness.render ((int) rate);
         auto& effects = harness.processor().getEffectsStage();
         effects.getTime().setTailsCanEnd (tailsCanEnd);
         effects.getSpace().setTailsCanEnd (tailsCanEnd);
-
-        // Past the patch's own settling, in silence.
-        harness.render ((int) rate);
 
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);

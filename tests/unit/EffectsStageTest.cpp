@@ -234,15 +234,11 @@ TEST_F (EffectsStageTest, PatchChangeAndResetClearEveryTail)
         int silentFrom;
     };
 
-    // A patch change renders the tails' 4 ms fade-out ahead, into the
-    // outgoing sound, and clears them.
+    // At a patch change the chain of the old patch fades its tails out
+    // over 4 ms and clears them; the chain of the new one starts empty.
     const std::vector<Case> cases {
-        { "patch change", [] (YEV_EffectsStage& stage)
-          {
-              juce::AudioBuffer<float> outgoing (2, fadeLength());
-              outgoing.clear();
-              stage.fadeOutForPatchChange (outgoing, 2, outgoing.getNumSamples());
-          }, 0 },
+        { "patch change, old patch's chain", [] (YEV_EffectsStage& stage) { stage.fadeOutForPatchChange(); }, fadeLength() },
+        { "patch change, new patch's chain", [] (YEV_EffectsStage& stage) { stage.startForPatchChange(); }, 0 },
         { "reset", [] (YEV_EffectsStage& stage) { stage.reset(); }, 0 },
     };
 
@@ -272,12 +268,10 @@ TEST_F (EffectsStageTest, APatchChangePutsTheEchoAtTheNewPatchsTimeAtOnce)
     fixture->buildStage();
     fixture->renderSilence (48000);
 
-    // As the processor takes a patch: the old patch's fade-out first, then
-    // the new patch's values land.
+    // As the processor takes a patch: this chain starts for it, then the
+    // new patch's values land.
     fixture->set (tapId (0, IDs::Tap::delayTime), yev::test::syncedDelayValue (0.25f));
-    juce::AudioBuffer<float> outgoing (2, fadeLength());
-    outgoing.clear();
-    fixture->stage().fadeOutForPatchChange (outgoing, 2, outgoing.getNumSamples());
+    fixture->stage().startForPatchChange();
     fixture->parameters().jumpToValues();
     fixture->settle();
 

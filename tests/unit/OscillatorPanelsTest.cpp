@@ -127,6 +127,48 @@ TEST_F (OscillatorSection, TheDisplayDrawsTheWaveshapesFrameAndFollowsTheWavefor
     }, 5000)) << bank.getName();
 }
 
+namespace
+{
+/** Sits in a component's cached-image slot and counts its repaints. */
+struct RepaintCount : juce::CachedComponentImage
+{
+    explicit RepaintCount (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return ++count > 0; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++count > 0; }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    int count = 0;
+};
+} // namespace
+
+TEST_F (OscillatorSection, TheDisplayIsDrawnAgainOnlyWhenItsCycleOrNameChanges)
+{
+    OpenEditor open (processor());
+    auto& display = open.editor().getPanel().getPage().oscillatorPanel.oscA.getWaveform();
+    auto* repaints = new RepaintCount (display);
+    display.setCachedComponentImage (repaints);
+
+    ASSERT_TRUE (setPlainValue (state(), "Osc A Waveshape", 40.0f));
+    ASSERT_TRUE (runMessagesUntil ([&] { return display.getShownFrame() == 40; }));
+    flushMessages (50);
+
+    // Told again of the frame it shows, as a patch load tells it: nothing new.
+    repaints->count = 0;
+    display.wavetableChanged();
+    ASSERT_TRUE (setPlainValue (state(), "Osc A Waveshape", 40.0f));
+    flushMessages (50);
+    EXPECT_EQ (repaints->count, 0);
+
+    // Another frame of the same waveform is drawn.
+    ASSERT_TRUE (setPlainValue (state(), "Osc A Waveshape", 41.0f));
+    ASSERT_TRUE (runMessagesUntil ([&] { return display.getShownFrame() == 41; }));
+    EXPECT_GT (repaints->count, 0);
+
+    display.setCachedComponentImage (nullptr);
+}
+
 //==============================================================================
 namespace
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "parameters/ParameterFloat.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/Parameters.h"
@@ -121,6 +123,77 @@ TEST_F (ParameterSet, VoicesLimitsTheComputedVoices)
     EXPECT_FLOAT_EQ (params().getVoiceStream (id, 15)[0], before);
     setDenormalised (params(), ParameterIDs::voices, voicesBefore);
     harness->render (64);
+}
+
+TEST_F (ParameterSet, APatchQueuesOnlyWhatItChangesAndTheTakingBlockLandsWhatIsQueued)
+{
+    auto& processor = harness->processor();
+    auto& queue = params().getChangeQueue();
+    const auto changedId = ParameterIDs::filterBFrequency;
+    const auto rampingId = ParameterIDs::masterVolume;
+    const auto changedBefore = denormalised (params(), changedId);
+    const auto rampingBefore = denormalised (params(), rampingId);
+    const auto midway = [] (const juce::RangedAudioParameter& parameter, float before)
+    {
+        const auto& range = parameter.getNormalisableRange();
+        return range.snapToLegalValue (before == range.start ? range.end : range.start + 0.5f * (before - range.start));
+    };
+
+    harness->render (4800);
+
+    // A host move still ramping when the patch comes (the patch brings
+    // that value), one value the patch changes, and every other one as is.
+    const auto rampTarget = midway (*params().getValueTreeState().getParameter (rampingId), rampingBefore);
+    setDenormalised (params(), rampingId, rampTarget);
+    harness->render (64);
+    ASSERT_NE (params().getVoiceStream (rampingId, 0)[0], rampTarget);
+
+    juce::ValueTree patch ("patch");
+    patch.appendChild (params().createPatchState(), nullptr);
+    processor.getPatchManager().appendProcessorState (patch, {});
+    const auto changedTarget = midway (*params().getValueTreeState().getParameter (changedId), changedBefore);
+    patch.getChild (0).getChildWithProperty ("id", changedId).setProperty ("value", changedTarget, nullptr);
+
+    // What each float parameter heads for (its host value may read a
+    // rounding away from it), and whether it waits to be updated anyway.
+    const auto headingFor = [] (ParameterBase* parameter)
+    {
+        auto* floatParameter = dynamic_cast<ParameterFloat*> (parameter);
+        return floatParameter != nullptr ? std::optional { floatParameter->getBaseRamp().target.load() } : std::nullopt;
+    };
+
+    std::vector<std::optional<float>> headingBefore;
+    std::vector<bool> queuedBefore;
+
+    for (auto* parameter : params().getParameterList())
+    {
+        headingBefore.push_back (headingFor (parameter));
+        queuedBefore.push_back (queue.isQueued ((unsigned) parameter->getQueueIndex()));
+    }
+
+    processor.getPatchManager().applyPatch (patch, {});
+    EXPECT_TRUE (queue.isQueued ((unsigned) params().getParameter (changedId)->getQueueIndex()));
+
+    // A float parameter that heads for the same value as before is left alone.
+    for (size_t i = 0; i < headingBefore.size(); ++i)
+    {
+        auto* parameter = params().getParameterList()[i];
+
+        if (headingBefore[i].has_value() && ! queuedBefore[i] && headingFor (parameter) == headingBefore[i])
+            EXPECT_FALSE (queue.isQueued ((unsigned) parameter->getQueueIndex())) << parameter->getParameterID();
+    }
+
+    // Both stand at their values from the block that takes the patch.
+    harness->render (64);
+
+    for (const auto& [id, value] : { std::pair { changedId, changedTarget }, std::pair { rampingId, rampTarget } })
+        for (const auto voice : { 0, (int) denormalised (params(), ParameterIDs::voices) - 1 })
+            for (size_t slot = 0; slot < 2; ++slot)
+                EXPECT_EQ (params().getVoiceStream (id, voice)[slot], value) << id << " voice " << voice << " slot " << slot;
+
+    setDenormalised (params(), changedId, changedBefore);
+    setDenormalised (params(), rampingId, rampingBefore);
+    harness->render (4800);
 }
 
 TEST_F (ParameterSet, PatchPartRoundTripsValuesAndModulation)

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "dsp/Voice.h"
 #include "parameters/ParameterIDs.h"
 #include "support/AudioMeasure.h"
 #include "support/ParameterSetting.h"
@@ -166,6 +168,9 @@ TEST_F (PatchChangeSound, AKeyHeldThroughALoadIsTakenByTheNewPatchWhileTheOldOne
         set (tap (0, IDs::Tap::tapLevel), 1.0f);
     });
 
+    // Each run from voices as prepared: the new note starts on another
+    // voice than the held one, and what a voice played before stays out.
+    harness->prepare (rate, hostBlock);
     load (dry);
     harness->render (ms (300));
     const auto before = play (ms (200), 69, 0, -1);
@@ -175,6 +180,7 @@ TEST_F (PatchChangeSound, AKeyHeldThroughALoadIsTakenByTheNewPatchWhileTheOldOne
     cutEverything (ms (300));
 
     // The same note struck on the new patch's first sample.
+    harness->prepare (rate, hostBlock);
     load (dry);
     harness->render (ms (300));
     load (coloured);
@@ -200,6 +206,106 @@ TEST_F (PatchChangeSound, AKeyHeldThroughALoadIsTakenByTheNewPatchWhileTheOldOne
         EXPECT_LE (duringFade, 1.05f * oldLevel) << "the old tone fading out";
         EXPECT_GT (duringFade, 0.1f * oldLevel) << "the old tone fading out";
         EXPECT_LT (afterFade, 1.0e-4f) << "after the fade, the new patch's note alone";
+    }
+}
+
+TEST_F (PatchChangeSound, AHeldChordFadesOutOverTheBlocksAfterALoadAsItPlayedBefore)
+{
+    // A chord of the plain voice is held through a load of a patch with
+    // another oscillator level, volume and an echo. Over the blocks after
+    // the load, what the old patch adds to the new one's chord (struck on
+    // the load's first sample) is the old chord as it would have gone on,
+    // under the voices' 4 ms raised-cosine cut: its settings, its volume,
+    // none of the new patch's echo, and nothing after the fade.
+    const auto dry = patchWith ([] {});
+    const auto other = patchWith ([]
+    {
+        set (IDs::oscAGain, 0.3f);
+        set (IDs::masterVolume, 0.5f);
+        set (IDs::timeOffOn, 1.0f);
+        set (IDs::timeLevel, 1.0f);
+        set (tap (0, IDs::Tap::delayTime), delayValue (5.0));
+        set (tap (0, IDs::Tap::tapLevel), 1.0f);
+    });
+
+    const int notes[] { 57, 64, 69 };
+    const auto length = ms (30);
+
+    // The chord held for 200 ms, then the next 30 ms: on the old patch, or
+    // after a load of the other; or that patch's chord struck at once. The
+    // new notes start on other voices than the held ones: every run starts
+    // from voices as prepared, whatever they played before.
+    const auto run = [&] (bool change, bool struck)
+    {
+        cutEverything (ms (300));
+        harness->prepare (rate, hostBlock);
+        load (dry);
+        harness->render (ms (300));
+
+        if (! struck)
+        {
+            juce::MidiBuffer chord;
+
+            for (const auto note : notes)
+                chord.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+            harness->render (ms (200), chord);
+        }
+
+        if (change)
+            load (other);
+
+        juce::MidiBuffer chord;
+
+        if (struck)
+            for (const auto note : notes)
+                chord.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+        return harness->render (length, chord);
+    };
+
+    const auto continued = run (false, false);
+    const auto heldThrough = run (true, false);
+    const auto struck = run (true, true);
+    cutEverything (ms (300));
+
+    const auto fade = (int) std::lround (rate * plugin::dsp::Voice::cutFadeSeconds);
+    ASSERT_GT (fade, 2 * hostBlock) << "the fade spans several blocks";
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE ("channel " + juce::String (ch));
+        const auto oldLevel = yev::test::peak (continued.getReadPointer (ch), fade);
+        ASSERT_GT (oldLevel, 0.1f);
+        ASSERT_GT (yev::test::peak (struck.getReadPointer (ch, fade), ms (20)), 0.05f);
+
+        // Block by block: the level of the old chord's fade, and how far
+        // the sound strays from it.
+        for (int block = 0; block * hostBlock < fade; ++block)
+        {
+            SCOPED_TRACE ("block " + juce::String (block));
+            float expectedPeak = 0.0f, heardPeak = 0.0f, stray = 0.0f;
+
+            for (int i = block * hostBlock; i < std::min (fade, (block + 1) * hostBlock); ++i)
+            {
+                const auto gain = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) (fade - 1 - i) / (float) fade);
+                const auto expected = continued.getSample (ch, i) * gain;
+                const auto heard = heldThrough.getSample (ch, i) - struck.getSample (ch, i);
+                expectedPeak = std::max (expectedPeak, std::abs (expected));
+                heardPeak = std::max (heardPeak, std::abs (heard));
+                stray = std::max (stray, std::abs (heard - expected));
+            }
+
+            EXPECT_NEAR (heardPeak, expectedPeak, 0.01f * oldLevel) << "the fade's level";
+            EXPECT_LT (stray, 1.0e-3f * oldLevel) << "the old chord as it went on";
+        }
+
+        float after = 0.0f;
+
+        for (int i = fade; i < length; ++i)
+            after = std::max (after, std::abs (heldThrough.getSample (ch, i) - struck.getSample (ch, i)));
+
+        EXPECT_LT (after, 1.0e-4f) << "after the fade, the new patch's chord alone";
     }
 }
 
@@ -261,6 +367,110 @@ TEST_F (PatchChangeSound, TwoChangesWithinTheFadeKeepTheFirstPatchsTail)
             largest = std::max (largest, std::abs (a[i] - b[i]));
 
         EXPECT_LT (largest, 1.0e-5f);
+    }
+}
+
+TEST_F (PatchChangeSound, LoadsInQuickSuccessionAfterALongEchoStartEachPatchsEffectsEmpty)
+{
+    // An echo of four long taps and a reverb have rung for longer than the
+    // echo's memory holds when patches with the same effects load 20 ms
+    // apart: each change starts the new patch's effects in memory the one
+    // before played in, which must hold nothing of it by then. With no key
+    // held, nothing is heard once the last fade has ended.
+    const auto ringing = [] (float volume)
+    {
+        return patchWith ([volume]
+        {
+            set (IDs::masterVolume, volume);
+            set (IDs::timeOffOn, 1.0f);
+            set (IDs::timeLevel, 1.0f);
+            set (IDs::spaceOffOn, 1.0f);
+            set (IDs::spaceLevel, 1.0f);
+
+            for (int k = 0; k < 4; ++k)
+            {
+                set (tap (k, IDs::Tap::delayTime), delayValue (600.0 + 1000.0 * k));
+                set (tap (k, IDs::Tap::feedback), 0.9f);
+                set (tap (k, IDs::Tap::tapLevel), 1.0f);
+            }
+        });
+    };
+
+    const std::array<juce::ValueTree, 5> patches { ringing (0.7f), ringing (0.8f), ringing (0.75f), ringing (0.85f),
+                                                   ringing (0.9f) };
+
+    load (patches[0]);
+    harness->render (ms (100));
+    auto ring = play (ms (5200), 69, 0, ms (200));
+    ASSERT_GT (yev::test::peak (ring.getReadPointer (0, ms (5000)), ms (200)), 1.0e-2f) << "the echo still rings";
+
+    // The last change comes once the memory the first fade gave back is
+    // wiped again.
+    const std::array<int, 4> playedFor { ms (20), ms (20), ms (150), 0 };
+
+    for (size_t p = 1; p < patches.size(); ++p)
+    {
+        load (patches[p]);
+        harness->render (std::max (playedFor[p - 1], hostBlock));
+    }
+
+    // Up to the longest echo of the new patches and beyond.
+    const auto after = harness->render (ms (4000));
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_LT (yev::test::peak (after.getReadPointer (ch), after.getNumSamples()), 1.0e-6f) << "channel " << ch;
+}
+
+TEST_F (PatchChangeSound, ALoadBeforeTheLastFadesMemoryIsWipedFadesTheHeldNoteThroughItsColour)
+{
+    // A held A4 through Colour (its two bands shift the tone's phase) and
+    // a reverb, whose memory the first load's fade gives back to be wiped
+    // over the next milliseconds. The second load comes before that is
+    // done: the effects that play fade out and back in, and the old note
+    // fades out through them rather than leave them in one sample.
+    const auto coloured = [] (float volume)
+    {
+        return patchWith ([volume]
+        {
+            set (IDs::masterVolume, volume);
+            set (IDs::colourOffOn, 1.0f);
+            set (IDs::colourMix, 1.0f);
+            set (IDs::spaceOffOn, 1.0f);
+            set (IDs::spaceLevel, 0.05f);
+        });
+    };
+
+    const std::array<juce::ValueTree, 3> patches { coloured (0.7f), coloured (0.75f), coloured (0.8f) };
+
+    load (patches[0]);
+    harness->render (ms (100));
+    play (ms (300), 69, 0);
+    load (patches[1]);
+    const auto before = harness->render (ms (10));
+    load (patches[2]);
+    const auto after = harness->render (ms (10));
+
+    const auto largestStep = [] (const float* x, int n)
+    {
+        float largest = 0.0f;
+
+        for (int i = 1; i < n; ++i)
+            largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+
+        return largest;
+    };
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE ("channel " + juce::String (ch));
+        const auto* last = before.getReadPointer (ch, ms (5));
+        const auto playing = largestStep (last, ms (5));
+        ASSERT_GT (playing, 1.0e-3f) << "the note plays";
+
+        // Across the load, from the last sample before it.
+        std::vector<float> across (last + ms (5) - 1, last + ms (5));
+        across.insert (across.end(), after.getReadPointer (ch), after.getReadPointer (ch) + ms (6));
+        EXPECT_LT (largestStep (across.data(), (int) across.size()), 2.0f * playing);
     }
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "editor/PluginEditor.h"
 #include "dsp/Wavetable.h"
-#include "editor/modulation/ModMatrixComponent.h"
-#include "editor/modulation/YEV_ModulationPanel.h"
 #include "processor/StateIDs.h"
 #include "support/EditorFixture.h"
 #include "support/ScreenPixels.h"
@@ -17,7 +17,9 @@
     changed; what the window then shows on the screen, with the browser
     closed, must be what an editor opened afresh on the loaded patch shows:
     every changed value drawn, and no control, label or graph left with an
-    old picture. */
+    old picture. The modulation matrix is open for every other load: its
+    rows, their order, its view and the selected row with the modulation
+    page's strips are judged too. */
 
 using namespace yev::test;
 
@@ -65,9 +67,7 @@ protected:
 
     /** What this test does not judge, on the screen image of the editor:
         the waveform displays (drawn again when the new tables are handed
-        over, a moment that differs from one opening to the next), and the
-        matrix with the modulation panel, whose selected row after a load is
-        not the one an editor opened afresh selects. */
+        over, a moment that differs from one opening to the next). */
     static juce::RectangleList<int> unjudgedAreas (ShownEditor& shown)
     {
         juce::RectangleList<int> areas;
@@ -77,8 +77,7 @@ protected:
         {
             for (auto* child : c.getChildren())
             {
-                if (dynamic_cast<Wavetable::Listener*> (child) != nullptr
-                    || dynamic_cast<ModMatrixComponent*> (child) != nullptr || dynamic_cast<YEV_ModulationPanel*> (child) != nullptr)
+                if (dynamic_cast<Wavetable::Listener*> (child) != nullptr)
                     areas.add (child->getScreenBounds() - editor.getScreenPosition());
                 else
                     visit (*child);
@@ -130,11 +129,16 @@ TEST_F (PatchLoadScreen, AfterEachLoadByClickTheScreenShowsWhatAFreshEditorShows
 
     // Patches far apart in the list, so that each load changes much: other
     // knobs, lines, filters, waveforms, tags and rows.
-    for (const auto row : { 0, numRows / 3, numRows - 1, numRows / 2 })
+    const int rows[] { 0, numRows / 3, numRows - 1, numRows / 2 };
+
+    for (int load = 0; load < (int) std::size (rows); ++load)
     {
+        const auto row = rows[load];
+        const bool matrixOpen = load % 2 == 1;
         juce::Image loaded, fresh;
         juce::String name;
         juce::RectangleList<int> unjudged;
+        processor().getInstanceSettings().setProperty (StateIDs::isModMatrixVisible, matrixOpen);
 
         {
             processor().getInstanceSettings().setProperty (StateIDs::isBrowserVisible, true);
@@ -172,6 +176,7 @@ TEST_F (PatchLoadScreen, AfterEachLoadByClickTheScreenShowsWhatAFreshEditorShows
             Snapshot (fresh, 1.0f).save (currentSuiteName(), "fresh_" + juce::String (row), "dark");
         }
 
-        EXPECT_EQ (differing, 0) << name << " (row " << row << "): differing pixels within " << where.toString();
+        EXPECT_EQ (differing, 0) << name << " (row " << row << (matrixOpen ? ", matrix open" : "")
+                                 << "): differing pixels within " << where.toString();
     }
 }

@@ -99,17 +99,109 @@ ModMatrixRow* ModMatrixComponent::findOrCreateRow (const juce::String& parameter
     if (auto* existing = findRow (parameterID))
         return existing;
 
+    auto row = makeRow (parameterID, selected);
+
+    if (row == nullptr)
+        return nullptr;
+
+    auto* added = rows.add (std::move (row));
+    layoutRows();
+    return added;
+}
+
+std::unique_ptr<ModMatrixRow> ModMatrixComponent::makeRow (const juce::String& parameterID, bool selected)
+{
     if (parameters.getParameter (parameterID) == nullptr)
         return nullptr;
 
-    auto* row = rows.add (std::make_unique<ModMatrixRow> (undoManager, themeManager, parameters, parameterID, selected));
+    auto row = std::make_unique<ModMatrixRow> (undoManager, themeManager, parameters, parameterID, selected);
     row->addListener (this);
     row->addMouseListener (this, true);
     row->setMpeMode (mpeMode);
     row->applyTheme (themeManager.getTheme());
-    content.addAndMakeVisible (row);
-    layoutRows();
+    content.addAndMakeVisible (*row);
     return row;
+}
+
+void ModMatrixComponent::showRows (const juce::StringArray& parameterIDs)
+{
+    std::vector<std::unique_ptr<ModMatrixRow>> placed ((size_t) parameterIDs.size());
+    std::vector<std::unique_ptr<ModMatrixRow>> spare;
+
+    // A row already showing one of the parameters keeps showing it.
+    while (! rows.isEmpty())
+    {
+        std::unique_ptr<ModMatrixRow> row (rows.removeAndReturn (0));
+        const auto index = parameterIDs.indexOf (row->getName());
+
+        if (index >= 0 && placed[(size_t) index] == nullptr)
+            placed[(size_t) index] = std::move (row);
+        else
+            spare.push_back (std::move (row));
+    }
+
+    // The others take the places left, in order; rows are made only when
+    // none is spare, and those still spare go.
+    for (int i = 0; i < parameterIDs.size(); ++i)
+    {
+        auto& row = placed[(size_t) i];
+
+        if (row == nullptr && ! spare.empty() && spare.back()->setParameter (parameterIDs[i]))
+        {
+            row = std::move (spare.back());
+            spare.pop_back();
+        }
+
+        if (row == nullptr)
+            row = makeRow (parameterIDs[i], false);
+
+        if (row != nullptr)
+            rows.add (std::move (row));
+    }
+
+    spare.clear();
+    layoutRows();
+}
+
+void ModMatrixComponent::showCurrentPatch()
+{
+    // A matrix built afresh: the modulated parameters in layout order (or
+    // the default row), the view on the last of them; then the stored
+    // selection, chosen as the modulation page chooses it when the editor
+    // opens (an ID that names nothing leaves the last row selected).
+    juce::StringArray built;
+
+    for (auto* parameter : parameters.getParameterList())
+        if (parameter->hasMatrixModulation())
+            built.add (parameter->getParameterID());
+
+    const bool anyModulated = ! built.isEmpty();
+
+    if (! anyModulated)
+        built.add (defaultParameterID);
+
+    const auto stored = instanceSettings.getProperty (StateIDs::selectedParamId).toString();
+    const bool storedExists = parameters.getParameter (stored) != nullptr;
+    auto shown = built;
+
+    // Its row is appended after modulated rows and replaces the default one.
+    if (storedExists && ! shown.contains (stored))
+    {
+        if (! anyModulated)
+            shown.clear();
+
+        shown.add (stored);
+    }
+
+    showRows (shown);
+
+    if (rows.isEmpty())
+        return;
+
+    const auto builtHeight = ModMatrixRow::rowHeight * built.size() + bottomMargin;
+    const auto lastTop = ModMatrixRow::rowHeight * (built.size() - 1);
+    viewport.setViewPosition (0, juce::jlimit (0, juce::jmax (0, builtHeight - viewport.getViewHeight()), lastTop));
+    selectRow (storedExists ? stored : rows.getLast()->getName());
 }
 
 void ModMatrixComponent::selectRow (const juce::String& parameterID)
@@ -193,7 +285,7 @@ void ModMatrixComponent::valueTreePropertyChanged (juce::ValueTree& tree, const 
 
 void ModMatrixComponent::patchChanged (brenvo::ksv::PatchManager*)
 {
-    rebuildRows();
+    showCurrentPatch();
 
     for (auto* row : rows)
         row->refreshBypass();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,8 +24,10 @@ class Parameters;
     settings) through the modulation page, which calls removeUnmodulatedRows
     and selectRow; a click on a row's background writes that key. At least
     one row exists at all times ("Filter B Frequency" when nothing is
-    modulated). Rows are rebuilt on every patch change and follow "mpe" of
-    the user settings (the release-velocity and timbre columns).
+    modulated). After every patch change it shows what it would show if it
+    were opened afresh on that patch (the rows it has are reused), and it
+    follows "mpe" of the user settings (the release-velocity and timbre
+    columns).
 
     Only IDs of real parameters ever make a row: an ID from the settings that
     names no parameter selects nothing.
@@ -97,6 +100,18 @@ private:
     void setMpeMode (bool mpe);
     void layoutRows();
     int indexOfName (const juce::String& name) const;
+
+    /** A new row for the parameter, not yet in the list; null for an ID that
+        names no parameter. */
+    std::unique_ptr<ModMatrixRow> makeRow (const juce::String& parameterID, bool selected);
+
+    /** Exactly these rows, in this order, keeping or rebinding the rows
+        there are and making only the ones missing. */
+    void showRows (const juce::StringArray& parameterIDs);
+
+    /** After a patch change: the rows, the view and the selection that a
+        matrix opened afresh on the patch shows. */
+    void showCurrentPatch();
 
     juce::UndoManager* undoManager;
     YEV_ThemeManager& themeManager;

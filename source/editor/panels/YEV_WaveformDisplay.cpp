@@ -64,12 +64,19 @@ YEV_WaveformDisplay::~YEV_WaveformDisplay()
 void YEV_WaveformDisplay::showFrame (float waveshape)
 {
     shownFrame = juce::jlimit (0, 255, (int) waveshape);
+    const auto* block = wavetable != nullptr ? wavetable->getFrameBlock (shownFrame) : nullptr;
+    const auto* samples = block != nullptr ? block + Wavetable::frameSamplesOffset : nullptr;
+    const auto name = wavetable != nullptr ? wavetable->getName() : juce::String();
 
-    if (wavetable != nullptr)
-        if (const auto* block = wavetable->getFrameBlock (shownFrame))
-            std::copy (block + Wavetable::frameSamplesOffset, block + Wavetable::frameSamplesOffset + cycleLength,
-                       cycle.begin());
+    // A patch load tells the display of its frame and again when the new
+    // waveform arrives: a cycle and name it already shows are not drawn again.
+    if ((samples == nullptr || std::equal (cycle.begin(), cycle.end(), samples)) && name == shownName)
+        return;
 
+    if (samples != nullptr)
+        std::copy (samples, samples + cycleLength, cycle.begin());
+
+    shownName = name;
     repaint();
 }
 

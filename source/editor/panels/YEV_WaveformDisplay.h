@@ -50,6 +50,7 @@ private:
     Wavetable* wavetable = nullptr;
     std::array<float, cycleLength> cycle {};
     int shownFrame = 0;
+    juce::String shownName; // the bank's name when the cycle was taken
     juce::Colour foreground { 0xFFC3CCD0 }, background { 0x00000000 };
     // Told of every set, an unchanged one too: a patch that keeps the frame
     // may still bring another waveform, and the set draws its name again.
