@@ -18,6 +18,7 @@
 #include "processor/UserSettings.h"
 #include "standalone/bv_PluginStandalone.h"
 #include "standalone/bv_SettingsFileCheck.h"
+#include "support/ExactTrees.h"
 #include "support/ProcessorFixture.h"
 #include "support/WavFixtures.h"
 #include "support/WideTrees.h"
@@ -280,6 +281,12 @@ Result feedPatch (const std::uint8_t* data, size_t size)
     const auto before = patchManager.getCurrentPatch().createCopy();
 
     const auto xml = brenvo::ksv::MDL_Manager::readPatchFile (file);
+
+    // A load reads the patch straight into a tree: it must take exactly
+    // what the element reader takes, as the same tree.
+    if (const auto difference = yev::test::describeXmlReadersDisagreement (data, size); difference.isNotEmpty())
+        return violation ("the patch readers disagree: " + difference);
+
     patchManager.loadPatch (file.getFullPathName());
 
     if (xml == nullptr || ! xml->hasTagName (IDs::patch.toString()))
@@ -312,6 +319,13 @@ Result feedHostState (const std::uint8_t* data, size_t size)
         out.write (data, size);
         out.writeByte (0);
     }
+
+    // A restore reads the state's text straight into a tree.
+    if (const auto length = (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4);
+        length > 0 && length <= (int) blob.getSize() - 8)
+        if (const auto difference = yev::test::describeXmlReadersDisagreement (static_cast<const char*> (blob.getData()) + 8, (size_t) length);
+            difference.isNotEmpty())
+            return violation ("the host state readers disagree: " + difference);
 
     juce::MemoryBlock before, after;
     proc.getStateInformation (before);

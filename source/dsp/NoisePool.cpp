@@ -5,12 +5,16 @@ NoisePool::~NoisePool() = default;
 
 void NoisePool::setFileNames (const juce::StringArray& names)
 {
+    const juce::ScopedLock load (loadLock);
     files.setNames (names);
+    fileKeys.clear();
 }
 
 void NoisePool::setFileReader (SampleFileReader readerToUse)
 {
+    const juce::ScopedLock load (loadLock);
     files.setReader (std::move (readerToUse));
+    fileKeys.clear();
 }
 
 juce::MemoryBlock NoisePool::readFile (int type) const
@@ -34,18 +38,28 @@ void NoisePool::loadSample (SampleRequest& request)
         return;
     }
 
-    const auto wavBytes = readFile (type);
+    std::shared_ptr<const Decoded> decoded;
 
-    if (wavBytes.isEmpty())
-    {
-        request.setSample (nullptr);
-        return;
-    }
-
-    auto decoded = getSharedSamples().findOrBuild (SampleCacheKey::of (wavBytes), [&wavBytes] { return decode (wavBytes); });
+    if (const auto known = fileKeys.find (type); known != fileKeys.end())
+        decoded = getSharedSamples().find (known->second);
 
     if (decoded == nullptr)
-        return;
+    {
+        const auto wavBytes = readFile (type);
+
+        if (wavBytes.isEmpty())
+        {
+            request.setSample (nullptr);
+            return;
+        }
+
+        const auto key = SampleCacheKey::of (wavBytes);
+        fileKeys[type] = key;
+        decoded = getSharedSamples().findOrBuild (key, [&wavBytes] { return decode (wavBytes); });
+
+        if (decoded == nullptr)
+            return;
+    }
 
     request.setSample (decoded->sample);
     currentType = type;

@@ -60,10 +60,11 @@ public:
         ReferenceCountedBuffer::Ptr sample;
     };
 
-    /** What the process keeps of noise samples, those in use included: a
-        few types (a 30 s sample at 48 kHz is 5.5 MiB), so that going back to
-        a type just left decodes nothing. */
-    static constexpr size_t keptSampleBytes = 16u << 20;
+    /** What the process keeps of noise samples, those in use included: the
+        nine types of the archive (a 30 s sample at 48 kHz is 5.5 MiB), so
+        that a patch load that changes the type decodes nothing once each
+        type was played. */
+    static constexpr size_t keptSampleBytes = 52u << 20;
 
     /** The samples every pool of the process shares, and the most recently
         used within keptSampleBytes. */
@@ -74,6 +75,11 @@ private:
     juce::CriticalSection loadLock;
     int currentType = SampleRequest::noType;
     std::shared_ptr<const Decoded> current;
+
+    /** The key of each type's file once it was read: a type whose sample
+        the process still holds is taken without reading, hashing or
+        decoding its file again. Under loadLock. */
+    std::map<int, SampleCacheKey> fileKeys;
 
     /** The sample of the file; null when the WAV reader refuses it. */
     static std::shared_ptr<const Decoded> decode (const juce::MemoryBlock& wavBytes);

@@ -15,9 +15,7 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__GLIBC__)
- #include <malloc.h>
-#endif
+#include "HeapTrim.h"
 
 namespace
 {
@@ -61,6 +59,9 @@ public:
 
         if (list.empty())
             byBank.erase (&bank);
+
+        if (byBank.empty())
+            heapTrim.reset();
     }
 
     std::vector<WavetableOscillator*> of (const Wavetable& bank)
@@ -70,9 +71,24 @@ public:
         return found != byBank.end() ? found->second : std::vector<WavetableOscillator*>();
     }
 
+    /** A bank's table changed: the heap is trimmed (HeapTrim.h). */
+    void afterTableChange()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+
+        if (heapTrim == nullptr)
+            heapTrim = std::make_unique<HeapTrim>();
+
+        heapTrim->afterTableChange();
+    }
+
 private:
     std::mutex lock;
     std::map<const Wavetable*, std::vector<WavetableOscillator*>> byBank;
+
+    // Lives while any oscillator does: a trim still waiting when the last
+    // oscillator goes is dropped with it.
+    std::unique_ptr<HeapTrim> heapTrim;
 };
 
 /** Message thread, when the bank's build in the background is done: its
@@ -150,12 +166,9 @@ void WavetableOscillator::loadWaveformOfParameter()
 
     // The last oscillator has let the old waveform go. Its frames and the
     // build's working buffers were taken from the heap, which keeps freed
-    // blocks for itself: they go back to the system here, so that a host
-    // that moves the waveforms about does not see the plug-in grow.
-   #if defined(__GLIBC__)
+    // blocks for itself: they go back to the system once the loads are over.
     if (bank.getCurrentTable() != before)
-        malloc_trim (0);
-   #endif
+        BankOscillators::get().afterTableChange();
 }
 
 void WavetableOscillator::loadTableWhileBankLocked (int index)

@@ -473,12 +473,13 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Host state is foreign text like any file: it is UTF-8, shallow and
     // complete (its root closed) before the parser sees it.
-    const auto xml = brenvo::parseXmlSafely (bytes + 8, (size_t) length);
+    // The tree is built straight from the text; its root is taken in any
+    // case, as the XML element's tag test takes it.
+    const auto state = brenvo::parseValueTreeSafely (bytes + 8, (size_t) length);
 
-    if (xml == nullptr || ! xml->hasTagName (StateIDs::state.toString()))
+    if (! state.isValid() || ! state.getType().toString().equalsIgnoreCase (StateIDs::state.toString()))
         return;
 
-    const auto state = juce::ValueTree::fromXml (*xml);
     const brenvo::MessageThreadHold hold;
     const auto modulatorTree = state.getChildWithName (StateIDs::modulators);
     const auto patternWasLocked = arpeggiator.isPatternLocked();

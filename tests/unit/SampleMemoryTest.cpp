@@ -10,6 +10,7 @@
 #include "support/Waiting.h"
 
 #include <atomic>
+#include <map>
 #include <cmath>
 #include <thread>
 
@@ -419,4 +420,53 @@ TEST_F (SampleMemory, AudioThreadNeverReadsAReplacedNoiseSample)
 
     EXPECT_TRUE (interleaved) << "the reader stopped reading";
     EXPECT_EQ (bad.load(), 0);
+}
+
+TEST_F (SampleMemory, EveryNoiseTypeStaysDecodedAndIsTakenAgainWithoutReadingItsFile)
+{
+    // The nine types at the archive's length, 30 s at 48 kHz, each of its
+    // own value so that the samples tell the types apart.
+    std::map<juce::String, juce::MemoryBlock> files;
+    juce::StringArray names;
+
+    for (int k = 0; k < 9; ++k)
+    {
+        names.add (juce::String (noiseNames[k]) + ".wav");
+        files[names[k]] = noiseFile (30 * 48000, 0.1f * (float) (k - 4));
+    }
+
+    std::atomic<int> reads { 0 };
+    NoisePool pool;
+    pool.setFileNames (names);
+    pool.setFileReader ([&files, &reads] (const juce::String& name)
+    {
+        ++reads;
+        return files[name];
+    });
+
+    NoisePool::getSharedSamples().releaseKept();
+    SampleRequest voice;
+    std::vector<ReferenceCountedBuffer::Ptr> firstPass;
+
+    for (int type = 0; type < 9; ++type)
+        firstPass.push_back (requestNoise (pool, voice, type));
+
+    ASSERT_EQ (reads.load(), 9);
+    const auto decodes = NoisePool::getSharedSamples().getNumBuilds();
+
+    // Only the pool and the voice hold the last type now: going back over
+    // the others is what patch loads that change the type do.
+    const auto last = firstPass.back();
+    firstPass.clear();
+
+    for (int type = 0; type < 9; ++type)
+    {
+        const auto sample = requestNoise (pool, voice, type);
+        ASSERT_NE (sample, nullptr);
+        EXPECT_NEAR (sample->getBuffer().getSample (0, 1000), 0.1f * (float) (type - 4), 1.0e-3f) << type;
+    }
+
+    EXPECT_EQ (reads.load(), 9) << "a type kept decoded is not read again";
+    EXPECT_EQ (NoisePool::getSharedSamples().getNumBuilds(), decodes) << "nor decoded again";
+    EXPECT_EQ (requestNoise (pool, voice, 8), last);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/AllocationCounter.h"
 #include "utilities/bv_ValueTreeUpdate.h"
 
 /*  A tree brought into a live one in place: the result is the source's, and
@@ -85,4 +86,71 @@ TEST (ValueTreeUpdate, TheLiveTreeKeepsItsNodesAndSharesNothingWithTheSource)
 
     source.getChild (0).setProperty ("x", 0.75, nullptr);
     EXPECT_EQ ((double) target.getChild (0)["x"], 0.5) << "the source's later changes are its own";
+}
+
+TEST (ValueTreeUpdate, ChildrenGivenUpAreTakenOverUnlessSomethingElseHoldsThem)
+{
+    const auto* before = R"(<patch old="1"><metadata name="Old"/><parameter_data/></patch>)";
+
+    const auto makeRead = []
+    {
+        auto tree = parse (R"(<patch v="2"><metadata name="New"><tag t="a"/></metadata><parameter_data/><ArpState/></patch>)");
+        auto parameters = tree.getChild (1);
+
+        for (int i = 0; i < 400; ++i)
+            parameters.appendChild (juce::ValueTree ("PARAM", { { "id", "p" + juce::String (i) }, { "value", "0.5" } }), nullptr);
+
+        return tree;
+    };
+
+    const struct
+    {
+        const char* name;
+        int heldChild, heldGrandchild; // what something else holds; -1: nothing
+        bool copiesTheParameters;
+    } cases[] = {
+        { "nothing held", -1, -1, false },
+        { "the metadata held", 0, -1, false },
+        { "a parameter held", 1, 7, true },
+        { "the parameters held", 1, -1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::UndoManager undo;
+        auto target = parse (before);
+        auto source = makeRead();
+        const auto expected = source.createCopy().toXmlString();
+
+        juce::ValueTree held;
+
+        if (c.heldChild >= 0)
+            held = c.heldGrandchild >= 0 ? source.getChild (c.heldChild).getChild (c.heldGrandchild) : source.getChild (c.heldChild);
+
+        undo.beginNewTransaction();
+        size_t allocations = 0;
+
+        {
+            const yev::test::AllocationCounter::Section counted;
+            yev::test::AllocationCounter::reset();
+            brenvo::moveChildrenInto (target, source, &undo);
+            allocations = yev::test::AllocationCounter::count() + yev::test::AllocationCounter::countC();
+        }
+
+        EXPECT_EQ (target.toXmlString(), expected) << c.name;
+        EXPECT_EQ (source.getNumChildren(), 0) << c.name;
+
+        // Taking 400 parameters over costs a few undo records; copying them,
+        // hundreds of nodes.
+        EXPECT_EQ (allocations > 400, c.copiesTheParameters) << c.name << ": " << allocations << " allocations";
+
+        if (held.isValid())
+        {
+            held.setProperty ("changed", true, nullptr);
+            EXPECT_FALSE (target.toXmlString().contains ("changed")) << c.name << ": what another holds stays its own";
+        }
+
+        undo.undo();
+        EXPECT_EQ (target.toXmlString(), parse (before).toXmlString()) << c.name << ": undo brings the previous tree back";
+    }
 }

@@ -204,12 +204,10 @@ void MDL_Manager::addPatchFile (const juce::String& filePath)
     if (! juce::File::isAbsolutePath (filePath))
         return;
 
-    auto xml = readPatchFile (juce::File (filePath));
+    const auto patch = readPatchTree (juce::File (filePath));
 
-    if (xml == nullptr || ! xml->hasTagName (IDs::patch.toString()))
+    if (! isPatchRoot (patch))
         return;
-
-    const auto patch = juce::ValueTree::fromXml (*xml);
 
     if (! patch.getChildWithName (IDs::metadata).isValid())
         return;
@@ -307,6 +305,19 @@ std::unique_ptr<juce::XmlElement> MDL_Manager::readPatchFile (const juce::File& 
 
     // A patch from a download or a shared folder is foreign text.
     return parseXmlFileSafely (file);
+}
+
+juce::ValueTree MDL_Manager::readPatchTree (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    return parseValueTreeFileSafely (file);
+}
+
+bool MDL_Manager::isPatchRoot (const juce::ValueTree& tree)
+{
+    return tree.isValid() && tree.getType().toString().equalsIgnoreCase (IDs::patch.toString());
 }
 
 std::function<void (const juce::File&)> afterPatchTemporaryWritten;
@@ -882,8 +893,8 @@ bool MDL_Manager::exportBank (const juce::File& bank)
             if (! juce::File::isAbsolutePath (p))
                 continue;
 
-            if (auto xml = readPatchFile (juce::File (p)); xml != nullptr && xml->hasTagName (IDs::patch.toString()))
-                return juce::ValueTree::fromXml (*xml);
+            if (auto patch = readPatchTree (juce::File (p)); isPatchRoot (patch))
+                return patch;
         }
 
         return {};

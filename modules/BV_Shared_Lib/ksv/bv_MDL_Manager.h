@@ -199,6 +199,15 @@ public:
     //==============================================================================
     static std::unique_ptr<juce::XmlElement> readPatchFile (const juce::File& file);
 
+    /** The patch file as a tree: what readPatchFile reads, made a tree as
+        juce::ValueTree::fromXml makes it, built straight from the text; an
+        invalid tree where readPatchFile gives nothing. */
+    static juce::ValueTree readPatchTree (const juce::File& file);
+
+    /** The tree's root is a patch's: "patch", in any case, as the XML
+        element's tag test takes it. */
+    static bool isPatchRoot (const juce::ValueTree& tree);
+
     /** Writes the patch as XML beside the file, checks what was written and
         only then replaces the file. False when anything failed; the previous
         file then stays as it was. */

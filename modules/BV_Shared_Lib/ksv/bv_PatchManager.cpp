@@ -6,6 +6,7 @@
 #include "bv_PatchFormat.h"
 #include "platform/bv_Platform.h"
 #include "utilities/bv_MessageThreadHold.h"
+#include "utilities/bv_ValueTreeUpdate.h"
 
 namespace brenvo::ksv
 {
@@ -134,18 +135,23 @@ void PatchManager::loadPatch (const juce::String& filePath)
     if (! file.existsAsFile())
         return;
 
-    auto xml = MDL_Manager::readPatchFile (file);
+    const auto patch = MDL_Manager::readPatchTree (file);
 
     // XML that is no patch is refused as the library refuses it: the current
     // sound stays.
-    if (xml == nullptr || ! xml->hasTagName (IDs::patch.toString()))
+    if (! MDL_Manager::isPatchRoot (patch))
         return;
 
-    applyPatch (juce::ValueTree::fromXml (*xml), filePath);
+    applyPatchTree (patch, filePath, true);
     audition.startNote();
 }
 
 void PatchManager::applyPatch (const juce::ValueTree& patch, const juce::String& filePath)
+{
+    applyPatchTree (patch, filePath, false);
+}
+
+void PatchManager::applyPatchTree (const juce::ValueTree& patch, const juce::String& filePath, bool givenUp)
 {
     cancelPendingUpdate();
     listeners.call ([this] (Listener& l) { l.patchAboutToChange (this); });
@@ -155,13 +161,18 @@ void PatchManager::applyPatch (const juce::ValueTree& patch, const juce::String&
         applyParameterData (patch.getChildWithName (IDs::parameterData));
         applyProcessorState (patch);
         listeners.call ([this] (Listener& l) { l.patchApplied (this); });
-        setCurrentPatch (patch);
+        setCurrentPatchTree (patch, givenUp);
     }
 
     setCurrentPatchFile (fileFromPath (filePath));
 }
 
 void PatchManager::setCurrentPatch (const juce::ValueTree& patch)
+{
+    setCurrentPatchTree (patch, false);
+}
+
+void PatchManager::setCurrentPatchTree (const juce::ValueTree& patch, bool givenUp)
 {
     if (! currentPatch.isValid())
         currentPatch = createEmptyPatch();
@@ -170,7 +181,16 @@ void PatchManager::setCurrentPatch (const juce::ValueTree& patch)
     // (part of) the current patch itself needs copying first, or clearing
     // the current patch would clear the source too.
     const bool ownTree = patch == currentPatch || patch.isAChildOf (currentPatch);
-    currentPatch.copyPropertiesAndChildrenFrom (ownTree ? patch.createCopy() : patch, undoManager);
+
+    if (givenUp && ! ownTree)
+    {
+        auto source = patch;
+        moveChildrenInto (currentPatch, source, undoManager);
+    }
+    else
+    {
+        currentPatch.copyPropertiesAndChildrenFrom (ownTree ? patch.createCopy() : patch, undoManager);
+    }
 
     {
         const juce::ScopedLock sl (snapshotLock);

@@ -225,6 +225,13 @@ private:
     void entryPropertyChanged (juce::ValueTree& entry) override;
     void setCurrentPatchFile (const juce::File& file);
 
+    /** applyPatch and setCurrentPatch. With givenUp the caller gives the tree
+        up (a patch just read from its file): the current patch takes its
+        children over instead of copying them, wherever nothing else refers
+        to them, and the given tree is left without them. */
+    void applyPatchTree (const juce::ValueTree& patch, const juce::String& filePath, bool givenUp);
+    void setCurrentPatchTree (const juce::ValueTree& patch, bool givenUp);
+
     /** The part of a host-state restore that must run on the message thread. */
     class PendingRestore : public juce::AsyncUpdater
     {

@@ -21,8 +21,7 @@ namespace
         if (! juce::File::isAbsolutePath (filePath) || ! juce::File (filePath).existsAsFile())
             return {};
 
-        auto xml = MDL_Manager::readPatchFile (juce::File (filePath));
-        return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+        return MDL_Manager::readPatchTree (juce::File (filePath));
     }
 } // namespace
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -42,10 +45,22 @@ namespace
         return c > 0 && c <= 0x10ffff && ! (c >= 0xd800 && c <= 0xdfff);
     }
 
+    /** What the scan tells a reader that builds from the text it accepts.
+        The scan alone tells nobody. */
+    struct NoXmlSink
+    {
+        static constexpr bool wantsValues = false;
+        void openElement (std::string_view) {}
+        void attribute (std::string_view, std::string_view) {}
+        void endOfOpenTag (bool) {}
+        void closeElement() {}
+    };
+
+    template <typename Sink>
     class XmlScanner
     {
     public:
-        XmlScanner (const juce::uint8* d, size_t n, XmlTextLimits l) : s (d), size (n), limits (l) {}
+        XmlScanner (const juce::uint8* d, size_t n, XmlTextLimits l, Sink& out) : s (d), size (n), limits (l), sink (out) {}
 
         juce::String scan()
         {
@@ -162,18 +177,24 @@ namespace
             return true;
         }
 
-        /** "&" and what follows: a predefined entity or a character reference. */
+        /** "&" and what follows: a predefined entity or a character
+            reference. Sets entityCharacter to the character it stands for. */
         bool scanEntity()
         {
             ++i;
 
-            for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-            {
-                const auto length = std::strlen (name);
+            static constexpr struct { const char* name; char character; } predefined[] = {
+                { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' }
+            };
 
-                if (length <= size - i && matchesIgnoringCase (s + i, name, length))
+            for (const auto& entity : predefined)
+            {
+                const auto length = std::strlen (entity.name);
+
+                if (length <= size - i && matchesIgnoringCase (s + i, entity.name, length))
                 {
                     i += length;
+                    entityCharacter = (juce::juce_wchar) entity.character;
                     return true;
                 }
             }
@@ -202,6 +223,7 @@ namespace
                 return refuse ("illegal character reference");
 
             ++i;
+            entityCharacter = (juce::juce_wchar) code;
             return true;
         }
 
@@ -225,6 +247,7 @@ namespace
             if (! addName (nameStart, nameLen))
                 return false;
 
+            sink.openElement (text (nameStart, nameLen));
             i += nameLen;
             attributeNames.clear();
 
@@ -239,6 +262,7 @@ namespace
 
                     opened = s[i] == '>';
                     i += opened ? 1 : 2;
+                    sink.endOfOpenTag (opened);
                     return true;
                 }
 
@@ -256,7 +280,8 @@ namespace
                 if (! addName (i, attributeLength))
                     return false;
 
-                attributeNames.push_back (propertyName (i, attributeLength));
+                addPropertyNames (i, attributeLength);
+                const auto attributeName = text (i, attributeLength);
                 i += attributeLength;
                 skipSpace();
 
@@ -270,6 +295,8 @@ namespace
                     return refuse ("attribute value not quoted");
 
                 const auto quote = s[i++];
+                const auto valueStart = i;
+                bool hasEntities = false;
 
                 for (;;)
                 {
@@ -277,22 +304,57 @@ namespace
                         return refuse ("unmatched quotes");
 
                     if (s[i] == quote)
-                    {
-                        ++i;
                         break;
-                    }
 
                     if (s[i] == '&')
                     {
                         if (! scanEntity())
                             return false;
+
+                        hasEntities = true;
                     }
                     else
                     {
                         ++i;
                     }
                 }
+
+                if constexpr (Sink::wantsValues)
+                    sink.attribute (attributeName, hasEntities ? decodedValue (valueStart, i) : text (valueStart, i - valueStart));
+
+                ++i;
             }
+        }
+
+        std::string_view text (size_t start, size_t length) const noexcept
+        {
+            return std::string_view (reinterpret_cast<const char*> (s + start), length);
+        }
+
+        /** The value between the quotes with its entities replaced, as the
+            framework's parser gives it: each as the UTF-8 of its character. */
+        std::string_view decodedValue (size_t start, size_t end)
+        {
+            const auto resume = i;
+            valueBuffer.clear();
+
+            for (i = start; i < end;)
+            {
+                if (s[i] != '&')
+                {
+                    valueBuffer.push_back ((char) s[i++]);
+                    continue;
+                }
+
+                scanEntity(); // already checked
+                char encoded[8] = {};
+                auto* dest = encoded;
+                juce::CharPointer_UTF8 (dest).write (entityCharacter);
+                valueBuffer.append (encoded, std::strlen (encoded));
+            }
+
+            i = resume;
+            return valueBuffer;
         }
 
         /** The document element and everything inside it, without recursion. */
@@ -347,6 +409,7 @@ namespace
 
                     ++i;
                     open.pop_back();
+                    sink.closeElement();
                 }
                 else if (startsWith ("<!--"))
                 {
@@ -381,17 +444,17 @@ namespace
             return true;
         }
 
-        /** The name a tree built from the element gives the attribute: the
-            framework decodes "base64:x" into the property "x". */
-        std::string_view propertyName (size_t start, size_t length) const noexcept
+        /** The names a tree built from the element may give the attribute:
+            the framework names "base64:x" the property "x" when its value
+            decodes and "base64:x" when it does not. */
+        void addPropertyNames (size_t start, size_t length)
         {
-            std::string_view name (reinterpret_cast<const char*> (s + start), length);
+            auto name = text (start, length);
+            attributeNames.push_back (name);
             constexpr std::string_view binaryPrefix ("base64:");
 
             if (name.size() > binaryPrefix.size() && name.substr (0, binaryPrefix.size()) == binaryPrefix)
-                name.remove_prefix (binaryPrefix.size());
-
-            return name;
+                attributeNames.push_back (name.substr (binaryPrefix.size()));
         }
 
         bool addName (size_t start, size_t length)
@@ -415,6 +478,76 @@ namespace
         std::vector<std::string_view> attributeNames; // of the tag being scanned
         std::unordered_set<std::string_view> names;
         juce::String problem;
+        Sink& sink;
+        juce::juce_wchar entityCharacter = 0;
+        std::string valueBuffer;
+    };
+
+    /** Builds the tree juce::ValueTree::fromXml makes of the element the
+        framework's parser would give: the element's name as its type, its
+        attributes as properties in their order (text; "base64:x" whose value
+        decodes becomes the binary property "x"), its child elements as
+        children. Text, CDATA and comments have no place in a tree. */
+    class ValueTreeSink
+    {
+    public:
+        static constexpr bool wantsValues = true;
+
+        void openElement (std::string_view name) { element = juce::ValueTree (identifierFor (name)); }
+
+        void attribute (std::string_view name, std::string_view value)
+        {
+            const auto text = value.empty() ? juce::String()
+                                            : juce::String (juce::CharPointer_UTF8 (value.data()), juce::CharPointer_UTF8 (value.data() + value.size()));
+            constexpr std::string_view binaryPrefix ("base64:");
+
+            if (name.substr (0, binaryPrefix.size()) == binaryPrefix)
+            {
+                juce::MemoryBlock binary;
+
+                if (binary.fromBase64Encoding (text))
+                {
+                    element.setProperty (identifierFor (name.substr (binaryPrefix.size())), std::move (binary), nullptr);
+                    return;
+                }
+            }
+
+            element.setProperty (identifierFor (name), text, nullptr);
+        }
+
+        void endOfOpenTag (bool opened)
+        {
+            if (open.empty())
+                root = element;
+            else
+                open.back().appendChild (element, nullptr);
+
+            if (opened)
+                open.push_back (element);
+
+            element = {};
+        }
+
+        void closeElement() { open.pop_back(); }
+
+        juce::ValueTree root;
+
+    private:
+        /** One look-up in the framework's global name pool per name of the text. */
+        juce::Identifier identifierFor (std::string_view name)
+        {
+            if (const auto found = identifiers.find (name); found != identifiers.end())
+                return found->second;
+
+            const juce::Identifier id (name.empty() ? juce::String()
+                                                    : juce::String (juce::CharPointer_UTF8 (name.data()), juce::CharPointer_UTF8 (name.data() + name.size())));
+            identifiers.emplace (name, id);
+            return id;
+        }
+
+        juce::ValueTree element;
+        std::vector<juce::ValueTree> open;
+        std::unordered_map<std::string_view, juce::Identifier> identifiers;
     };
 
     /** Strips a UTF-8 byte order mark. */
@@ -426,28 +559,84 @@ namespace
             size -= 3;
         }
     }
+
+    /** The checks before the scan; an empty string when the bytes may be scanned. */
+    juce::String findBytesProblem (const juce::uint8* bytes, size_t size)
+    {
+        // A zero byte would end the parser's text early; the scan and the
+        // parser must see the same text.
+        if (std::memchr (bytes, 0, size) != nullptr)
+            return "zero byte in the text";
+
+        if (! isValidUtf8 (bytes, size))
+            return "text is not UTF-8";
+
+        return {};
+    }
+
+    /** Scans the text for sink; an empty string when it is accepted. */
+    template <typename Sink>
+    juce::String scanText (const void* data, size_t size, const XmlTextLimits& limits, Sink& sink)
+    {
+        if (data == nullptr || size == 0)
+            return "no text";
+
+        if (size > limits.maxBytes)
+            return "text too large";
+
+        auto* bytes = static_cast<const juce::uint8*> (data);
+        skipByteOrderMark (bytes, size);
+
+        if (auto problem = findBytesProblem (bytes, size); problem.isNotEmpty())
+            return problem;
+
+        return XmlScanner<Sink> (bytes, size, limits, sink).scan();
+    }
+
+    /** The whole file within limits.maxBytes, or nothing (missing, unreadable, too large). */
+    std::optional<juce::MemoryBlock> readFileWithin (const juce::File& file, const XmlTextLimits& limits)
+    {
+        if (file == juce::File() || ! file.existsAsFile() || file.getSize() > (juce::int64) limits.maxBytes)
+            return std::nullopt;
+
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return std::nullopt;
+
+        // Read at once into a block of the file's size and one byte more: a file
+        // that has grown past the limit since its size was looked at is still
+        // refused, and the usual file is read without growing the block.
+        const auto expected = (size_t) juce::jmax ((juce::int64) 0, in.getTotalLength());
+        juce::MemoryBlock bytes (juce::jmin (expected, limits.maxBytes) + 1);
+        size_t size = 0;
+
+        while (size < bytes.getSize())
+        {
+            const auto read = in.read (static_cast<char*> (bytes.getData()) + size, (int) juce::jmin ((size_t) (1 << 30), bytes.getSize() - size));
+
+            if (read <= 0)
+                break;
+
+            size += (size_t) read;
+
+            // Grown while being read: keep reading up to one byte past the limit.
+            if (size == bytes.getSize() && size <= limits.maxBytes)
+                bytes.setSize (juce::jmin (bytes.getSize() * 2, limits.maxBytes + 1));
+        }
+
+        if (size > limits.maxBytes)
+            return std::nullopt;
+
+        bytes.setSize (size);
+        return bytes;
+    }
 } // namespace
 
 juce::String findXmlTextProblem (const void* data, size_t size, XmlTextLimits limits)
 {
-    if (data == nullptr || size == 0)
-        return "no text";
-
-    if (size > limits.maxBytes)
-        return "text too large";
-
-    auto* bytes = static_cast<const juce::uint8*> (data);
-    skipByteOrderMark (bytes, size);
-
-    // A zero byte would end the parser's text early; the scan and the
-    // parser must see the same text.
-    if (std::memchr (bytes, 0, size) != nullptr)
-        return "zero byte in the text";
-
-    if (! isValidUtf8 (bytes, size))
-        return "text is not UTF-8";
-
-    return XmlScanner (bytes, size, limits).scan();
+    NoXmlSink nobody;
+    return scanText (data, size, limits, nobody);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const void* data, size_t size, XmlTextLimits limits)
@@ -475,38 +664,25 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, XmlT
 
 std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file, XmlTextLimits limits)
 {
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > (juce::int64) limits.maxBytes)
-        return nullptr;
+    const auto bytes = readFileWithin (file, limits);
+    return bytes.has_value() ? parseXmlSafely (bytes->getData(), bytes->getSize(), limits) : nullptr;
+}
 
-    juce::FileInputStream in (file);
+juce::ValueTree parseValueTreeSafely (const void* data, size_t size, XmlTextLimits limits)
+{
+    ValueTreeSink builder;
+    return scanText (data, size, limits, builder).isEmpty() ? builder.root : juce::ValueTree();
+}
 
-    if (! in.openedOk())
-        return nullptr;
+juce::ValueTree parseValueTreeSafely (const juce::String& text, XmlTextLimits limits)
+{
+    const auto* utf8 = text.toRawUTF8();
+    return parseValueTreeSafely (utf8, std::strlen (utf8), limits);
+}
 
-    // Read at once into a block of the file's size and one byte more: a file
-    // that has grown past the limit since its size was looked at is still
-    // refused, and the usual file is read without growing the block.
-    const auto expected = (size_t) juce::jmax ((juce::int64) 0, in.getTotalLength());
-    juce::MemoryBlock bytes (juce::jmin (expected, limits.maxBytes) + 1);
-    size_t size = 0;
-
-    while (size < bytes.getSize())
-    {
-        const auto read = in.read (static_cast<char*> (bytes.getData()) + size, (int) juce::jmin ((size_t) (1 << 30), bytes.getSize() - size));
-
-        if (read <= 0)
-            break;
-
-        size += (size_t) read;
-
-        // Grown while being read: keep reading up to one byte past the limit.
-        if (size == bytes.getSize() && size <= limits.maxBytes)
-            bytes.setSize (juce::jmin (bytes.getSize() * 2, limits.maxBytes + 1));
-    }
-
-    if (size > limits.maxBytes)
-        return nullptr;
-
-    return parseXmlSafely (bytes.getData(), size, limits);
+juce::ValueTree parseValueTreeFileSafely (const juce::File& file, XmlTextLimits limits)
+{
+    const auto bytes = readFileWithin (file, limits);
+    return bytes.has_value() ? parseValueTreeSafely (bytes->getData(), bytes->getSize(), limits) : juce::ValueTree();
 }
 } // namespace brenvo

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 /*  The one way XML text from outside (patch files, host state, shape files,
     section presets, a collection's patches) becomes a juce::XmlElement.
+
+    Where the text is wanted as a juce::ValueTree (patches, host state), the
+    tree is built by the same scan, without the framework's parser and its
+    XmlElement in between: the same text is accepted and gives the same tree.
 
     The framework's parser recurses once per nesting level, never returns on
     a processing instruction inside an element that is followed by text,
@@ -21,8 +26,9 @@
     A repeated attribute is not XML, yet the framework keeps both copies: its
     lookups find the first, a tree built from the element holds both, and
     every writer keeps the last, so a file that was checked could be saved
-    as one that no longer loads. "base64:x" names the tree property "x", so
-    it repeats "x". What the scan refuses is read
+    as one that no longer loads. "base64:x" names the tree property "x"
+    when its value decodes and "base64:x" when it does not, so it repeats
+    both. What the scan refuses is read
     as "no document": each reader then answers as it does for any file that
     is not one of its own.
 
@@ -63,4 +69,13 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, XmlT
 /** The document element of the file's text, or nullptr when the file is
     missing, unreadable, too large or refused as above. */
 std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file, XmlTextLimits limits = {});
+
+/** The tree juce::ValueTree::fromXml makes of what parseXmlSafely gives for
+    the same text (text, CDATA and comments have no place in a tree), built
+    in the scan itself; an invalid tree where parseXmlSafely gives nullptr. */
+juce::ValueTree parseValueTreeSafely (const void* data, size_t size, XmlTextLimits limits = {});
+juce::ValueTree parseValueTreeSafely (const juce::String& text, XmlTextLimits limits = {});
+
+/** As parseXmlFileSafely, as a tree. */
+juce::ValueTree parseValueTreeFileSafely (const juce::File& file, XmlTextLimits limits = {});
 } // namespace brenvo

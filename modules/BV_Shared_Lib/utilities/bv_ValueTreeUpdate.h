@@ -16,4 +16,12 @@ namespace brenvo
     pattern of steps, a line's points) costs no allocation when it brings
     nothing new. `source` must not be `target` or a part of it. */
 void updateTreeFrom (juce::ValueTree& target, const juce::ValueTree& source);
+
+/** Makes `target` hold what `source` holds, through the undo manager, as
+    target.copyPropertiesAndChildrenFrom (source, undoManager) does, but
+    hands each child of `source` over instead of copying it when nothing
+    outside `source` refers to it or to a node inside it; `source` loses
+    the children handed over. For a tree that was read just now and that
+    its reader gives up, such as a patch from its file, nothing is copied. */
+void moveChildrenInto (juce::ValueTree& target, juce::ValueTree& source, juce::UndoManager* undoManager);
 } // namespace brenvo

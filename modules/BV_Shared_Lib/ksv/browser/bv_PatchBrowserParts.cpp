@@ -46,12 +46,11 @@ PatchMetadataWriter::Result PatchMetadataWriter::write (const juce::File& file, 
     if (! file.existsAsFile())
         return Result::missing;
 
-    auto xml = MDL_Manager::readPatchFile (file);
+    auto patch = MDL_Manager::readPatchTree (file);
 
-    if (xml == nullptr || ! xml->hasTagName (IDs::patch.toString()))
+    if (! MDL_Manager::isPatchRoot (patch))
         return Result::unreadable;
 
-    auto patch = juce::ValueTree::fromXml (*xml);
     auto metadata = patch.getChildWithName (IDs::metadata);
 
     if (! metadata.isValid())
