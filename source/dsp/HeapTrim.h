@@ -29,15 +29,15 @@ public:
         on the message thread. */
     void afterTableChange();
 
-    /** Trims done since the process started (tests). */
-    static int getNumTrims() noexcept { return trims.load(); }
+    /** Trims this object has done (tests). */
+    int getNumTrims() const noexcept { return trims.load(); }
 
 private:
     void timerCallback() override;
-    static void trimNow();
+    void trimNow();
 
     const int delay;
-    static inline std::atomic<int> trims { 0 };
+    std::atomic<int> trims { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (HeapTrim)
 };

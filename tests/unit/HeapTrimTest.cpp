@@ -11,18 +11,20 @@
 TEST (HeapTrim, OnTheMessageThreadARunOfChangesTrimsOnceAfterTheLast)
 {
     HeapTrim trim (300);
-    const auto before = HeapTrim::getNumTrims();
+    // Counted per object: the process's own trim (the oscillators') may fire
+    // while this runs, after an earlier test's loads.
+    const auto before = trim.getNumTrims();
 
     trim.afterTableChange();
     yev::test::flushMessages (50);
     trim.afterTableChange();
-    EXPECT_EQ (HeapTrim::getNumTrims(), before) << "nothing is trimmed inside a load";
+    EXPECT_EQ (trim.getNumTrims(), before) << "nothing is trimmed inside a load";
 
-    EXPECT_TRUE (yev::test::runMessagesUntil ([before] { return HeapTrim::getNumTrims() > before; }));
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&trim, before] { return trim.getNumTrims() > before; }));
     yev::test::flushMessages (400);
-    EXPECT_EQ (HeapTrim::getNumTrims(), before + 1) << "one trim for the run of changes";
+    EXPECT_EQ (trim.getNumTrims(), before + 1) << "one trim for the run of changes";
 
     // Another thread (a host's, an offline render's) trims at once.
     std::thread ([&trim] { trim.afterTableChange(); }).join();
-    EXPECT_EQ (HeapTrim::getNumTrims(), before + 2);
+    EXPECT_EQ (trim.getNumTrims(), before + 2);
 }
