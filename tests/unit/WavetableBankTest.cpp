@@ -585,9 +585,13 @@ TEST (WavetableBank, AudioThreadNeverReadsAReplacedTable)
 
 TEST (WavetableBank, ABankWaitingForItsRateLoadsTheDisplayAndBuildsNoTableUntilItHasOne)
 {
-    // A harmonic no other test uses, so that no table of it is kept from before.
+    // A harmonic no other test uses, so that no table of it is kept from
+    // before; its level differs on each run, so a repeated run in the same
+    // process finds nothing kept either.
+    static int runs = 0;
+    const auto level = 0.37f + 0.01f * (float) (runs++ % 20);
     MemoryBank memory;
-    memory.add ("OSCA/001 Forty One.wav", bankFile ([] (int, int i) { return harmonic (41, i, 0.37f); }));
+    memory.add ("OSCA/001 Forty One.wav", bankFile ([level] (int, int i) { return harmonic (41, i, level); }));
     memory.bank.waitForSampleRate();
     const auto buildsBefore = Wavetable::getSharedWaveforms().getNumBuilds();
     const auto decodesBefore = Wavetable::getSharedFrames().getNumBuilds();
@@ -597,7 +601,7 @@ TEST (WavetableBank, ABankWaitingForItsRateLoadsTheDisplayAndBuildsNoTableUntilI
     EXPECT_EQ (memory.bank.getCurrentIndex(), 0);
     EXPECT_EQ (memory.bank.getName(), "Forty One");
     const auto* shown = memory.bank.getFrameBlock (5) + Wavetable::frameSamplesOffset;
-    EXPECT_NEAR (shown[frameSize / 4 / 41], harmonic (41, frameSize / 4 / 41, 0.37f), 1.0e-6f) << "the display shows the frames";
+    EXPECT_NEAR (shown[frameSize / 4 / 41], harmonic (41, frameSize / 4 / 41, level), 1.0e-6f) << "the display shows the frames";
     EXPECT_EQ (Wavetable::getSharedWaveforms().getNumBuilds(), buildsBefore);
 
     memory.bank.setSampleRate (44100.0f);
