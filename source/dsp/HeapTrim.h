@@ -15,7 +15,7 @@
     host's thread, an offline render) it trims at once, as no timer may be
     running there.
 
-    One per process while anything holds it (juce::SharedResourcePointer).
+    The oscillators' registry holds one while any oscillator lives.
 */
 class HeapTrim : private juce::Timer
 {

@@ -191,6 +191,18 @@ public:
             f (reverb.getMemory());
     }
 
+    /** While no block runs, before either allocates: each recording's and
+        reverb's memory plays in the spare of owner's same one
+        (SpareMemory::shareWith). */
+    void shareMemoryWith (Space& owner) noexcept
+    {
+        for (size_t i = 0; i < grainEngines.size(); ++i)
+            grainEngines[i].getMemory().shareWith (owner.grainEngines[i].getMemory());
+
+        for (size_t i = 0; i < reverbs.size(); ++i)
+            reverbs[i].getMemory().shareWith (owner.reverbs[i].getMemory());
+    }
+
     /** Sizes the wet and swirl buffers for the largest sub-block (while no
         block runs). */
     void setMaximumBlockSize (int numSamples);

@@ -78,6 +78,14 @@ public:
             f (line.getMemory());
     }
 
+    /** While no block runs, before either allocates: each delay line's
+        memory plays in the spare of owner's same line (SpareMemory::shareWith). */
+    void shareMemoryWith (Time& owner) noexcept
+    {
+        for (size_t i = 0; i < delayLines.size(); ++i)
+            delayLines[i].getMemory().shareWith (owner.delayLines[i].getMemory());
+    }
+
     /** The next updateControls sets the delay times to their targets at
         once instead of gliding there (after a clear for another patch:
         the lines hold nothing a glide could bend). */

@@ -1,9 +1,7 @@
 #include "dsp/YEV_EffectsStage.h"
 
 #include <cmath>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "dsp/MonoStreamBinding.h"
 #include "parameters/ParameterIDs.h"
@@ -284,24 +282,8 @@ void YEV_EffectsStage::fadeOutForPatchChange() noexcept
 
 void YEV_EffectsStage::shareMemoryWith (YEV_EffectsStage& owner)
 {
-    std::vector<plugin::dsp::SpareMemory<float>*> floats;
-    std::vector<plugin::dsp::SpareMemory<double>*> doubles;
-    owner.forEachMemory ([&] (auto& memory)
-                         {
-                             if constexpr (std::is_same_v<std::decay_t<decltype (memory)>, plugin::dsp::SpareMemory<float>>)
-                                 floats.push_back (&memory);
-                             else
-                                 doubles.push_back (&memory);
-                         });
-
-    size_t f = 0, d = 0;
-    forEachMemory ([&] (auto& memory)
-                   {
-                       if constexpr (std::is_same_v<std::decay_t<decltype (memory)>, plugin::dsp::SpareMemory<float>>)
-                           memory.shareWith (*floats[f++]);
-                       else
-                           memory.shareWith (*doubles[d++]);
-                   });
+    time.shareMemoryWith (owner.time);
+    space.shareMemoryWith (owner.space);
 }
 
 bool YEV_EffectsStage::canLendMemory (size_t budget) noexcept

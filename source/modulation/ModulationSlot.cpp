@@ -504,11 +504,11 @@ void Slot::noteStarted (int voice, int noteNumber, float velocity) noexcept
     displayVoice.store (voice, std::memory_order_relaxed);
 
     // The kinds a note start does not reach keep their sources untouched
-    // (a voice's sources lie apart in memory).
+    // (a voice's sources lie apart in memory): only the cases below read
+    // the source.
     const auto kind = getSourceType();
 
-    if (kind != keytrackKind && kind != envelopeKind && kind != noiseLfoKind && kind != lfoKind && kind != velocityKind
-        && kind != releaseVelocityKind)
+    if (! isValidKind (kind))
         return;
 
     auto* source = sources[(size_t) kind][voice];
