@@ -37,22 +37,23 @@ Slot::Slot (int slotId)
 {
     keytrackTree.setProperty (ModulatorIDs::centre, defaultCentre, nullptr);
 
-    for (int voice = 0; voice < numVoices; ++voice)
-    {
-        addSource (new ModWheel (transform));
-        addSource (new Keytrack (transform, keytrackTree));
-        addSource (new Velocity (transform));
-        addSource (new ReleaseVelocity (transform));
-        addSource (new Pressure (pressureParameters, transform));
-        addSource (new Timbre (transform));
-        addSource (SourceFactory::createNoiseLfo().release());
-        addSource (new ADSR());
-        addSource (SourceFactory::createLfo (line).release());
-        addSource (new Macro());
+    // Kind by kind, every voice's source next to the last one's.
+    blocks[(size_t) modWheelKind].build<ModWheel> (numVoices, transform);
+    blocks[(size_t) keytrackKind].build<Keytrack> (numVoices, transform, keytrackTree);
+    blocks[(size_t) velocityKind].build<Velocity> (numVoices, transform);
+    blocks[(size_t) releaseVelocityKind].build<ReleaseVelocity> (numVoices, transform);
+    blocks[(size_t) pressureKind].build<Pressure> (numVoices, pressureParameters, transform);
+    blocks[(size_t) timbreKind].build<Timbre> (numVoices, transform);
+    SourceFactory::buildNoiseLfos (blocks[(size_t) noiseLfoKind], numVoices);
+    blocks[(size_t) envelopeKind].build<ADSR> (numVoices);
+    SourceFactory::buildLfos (blocks[(size_t) lfoKind], numVoices, line);
+    blocks[(size_t) macroKind].build<Macro> (numVoices);
 
-        for (int kind = oscPadXKind; kind <= filterPadYKind; ++kind)
-            addSource (new XYPadAxis (kind));
-    }
+    for (int kind = oscPadXKind; kind <= filterPadYKind; ++kind)
+        blocks[(size_t) kind].build<XYPadAxis> (numVoices, kind);
+
+    for (int kind = 0; kind < numSourceKinds; ++kind)
+        listBlock (kind);
 
     // Every voice's LFO plays the same line: one copy of it serves them all.
     for (auto* lfo : sources[(size_t) lfoKind])
@@ -76,6 +77,9 @@ Slot::~Slot()
     // tracking tree as they go, so they must go while those still exist.
     for (auto& list : sources)
         list.clear();
+
+    for (auto& block : blocks)
+        block.clear();
 }
 
 int Slot::getDefaultSourceType (int slotId) noexcept
@@ -90,26 +94,19 @@ void Slot::setSourceType (int kind)
     sendChangeMessage();
 }
 
-void Slot::addSource (Source* source)
+void Slot::listBlock (int kind)
 {
-    jassert (source != nullptr);
+    const auto& block = blocks[(size_t) kind];
 
-    if (source == nullptr)
-        return;
-
-    const auto kind = source->getType();
-    jassert (isValidKind (kind));
-
-    if (! isValidKind (kind))
+    for (int voice = 0; voice < block.size(); ++voice)
     {
-        delete source;
-        return;
+        auto* source = block[voice];
+        jassert (source->getType() == kind);
+        sources[(size_t) kind].add (source);
+
+        if (auto* whole = getWholeSkip (kind))
+            SourceFactory::shareSkips (*source, whole->skips);
     }
-
-    sources[(size_t) kind].add (source);
-
-    if (auto* whole = getWholeSkip (kind))
-        SourceFactory::shareSkips (*source, whole->skips);
 }
 
 Slot::WholeSkip* Slot::getWholeSkip (int kind) noexcept
@@ -123,7 +120,7 @@ Slot::WholeSkip* Slot::getWholeSkip (int kind) noexcept
     return nullptr;
 }
 
-bool Slot::skipsEveryVoiceAgain (const WholeSkip& whole, const juce::OwnedArray<Source>& list, std::uint32_t silent,
+bool Slot::skipsEveryVoiceAgain (const WholeSkip& whole, const juce::Array<Source*>& list, std::uint32_t silent,
                                  int startSample, int numSamples) const noexcept
 {
     return whole.everyVoiceSkipped && silent == everyVoice
@@ -155,7 +152,7 @@ void Slot::rememberVoiceSkips (WholeSkip& whole, bool skippedEveryVoice) noexcep
     whole.stepsSinceCatchUp = 0;
 }
 
-const juce::OwnedArray<Source>& Slot::getSourceList (int kind) const
+const juce::Array<Source*>& Slot::getSourceList (int kind) const
 {
     jassert (isValidKind (kind));
     return sources[(size_t) juce::jlimit (0, numSourceKinds - 1, kind)];
@@ -455,7 +452,7 @@ void Slot::process (int startSample, int numSamples) noexcept
     pushDisplayValues (startSample, numSamples);
 }
 
-std::uint32_t Slot::processVoices (const juce::OwnedArray<Source>& list, std::uint32_t skipped, int startSample,
+std::uint32_t Slot::processVoices (const juce::Array<Source*>& list, std::uint32_t skipped, int startSample,
                                    int numSamples) noexcept
 {
     auto settled = skipped;

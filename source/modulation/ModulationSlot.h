@@ -14,6 +14,7 @@
 #include "modulation/Oscilloscope.h"
 #include "modulation/Pressure.h"
 #include "modulation/SharedSkips.h"
+#include "modulation/SourceBlock.h"
 #include "modulation/TimeInfoProvider.h"
 
 class ParameterBase;
@@ -89,9 +90,8 @@ public:
     /** Message thread: selects the kind rendered, then tells the editor. */
     void setSourceType (int kind);
 
-    /** Appends the source to the list of its kind. */
-    void addSource (Source* source);
-    const juce::OwnedArray<Source>& getSourceList (int kind) const;
+    /** The sources of a kind, in voice order. */
+    const juce::Array<Source*>& getSourceList (int kind) const;
 
     /** Voice's source of the current kind; null when there is none. */
     Source* getSource (int voice) const noexcept;
@@ -224,12 +224,19 @@ private:
 
     std::atomic<int> id;
     std::atomic<int> sourceKind { envelopeKind };
-    std::array<juce::OwnedArray<Source>, numSourceKinds> sources;
+    std::array<juce::Array<Source*>, numSourceKinds> sources;
     TimeInfoProvider* timeInfo = nullptr;
     LineGenerator line;
     Transform transform;
     Pressure::Parameters pressureParameters;
     juce::ValueTree keytrackTree;
+
+    /** Each kind's sources, the voices side by side (built after what
+        they read from the slot, destroyed before it). */
+    std::array<SourceBlock, numSourceKinds> blocks;
+
+    /** Lists the sources of the kind's block, in voice order. */
+    void listBlock (int kind);
     std::atomic<int> displayVoice { 0 };
     bool onlyFirstSamplesRead = false;
     bool displayFed = true;
@@ -258,7 +265,7 @@ private:
     /** Renders the sources of the voices not in skipped; returns the
         voices whose source is at rest after the pass (the skipped ones
         stay so). */
-    static std::uint32_t processVoices (const juce::OwnedArray<Source>& list, std::uint32_t skipped, int startSample,
+    static std::uint32_t processVoices (const juce::Array<Source*>& list, std::uint32_t skipped, int startSample,
                                         int numSamples) noexcept;
 
     static std::uint32_t voicesOf (int count) noexcept { return (1u << juce::jlimit (0, numVoices, count)) - 1u; }
@@ -281,7 +288,7 @@ private:
     /** Whether this pass may be counted once for all voices: the last one
         skipped every voice and all of them are still silent (silent holds
         their bits). */
-    bool skipsEveryVoiceAgain (const WholeSkip& whole, const juce::OwnedArray<Source>& list, std::uint32_t silent,
+    bool skipsEveryVoiceAgain (const WholeSkip& whole, const juce::Array<Source*>& list, std::uint32_t silent,
                                int startSample, int numSamples) const noexcept;
 
     /** Counts the pass in whole; every source takes its share before the

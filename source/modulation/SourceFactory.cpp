@@ -9,14 +9,14 @@
 
 namespace Modulation::SourceFactory
 {
-std::unique_ptr<Source> createLfo (LineGenerator& line)
+void buildLfos (SourceBlock& block, int count, LineGenerator& line)
 {
-    return std::make_unique<Complex> (line);
+    block.build<Complex> (count, line);
 }
 
-std::unique_ptr<Source> createNoiseLfo()
+void buildNoiseLfos (SourceBlock& block, int count)
 {
-    return std::make_unique<YEV_NoiseLFO>();
+    block.build<YEV_NoiseLFO> (count);
 }
 
 void lfoNoteStarted (Source& lfo) noexcept

@@ -5,6 +5,7 @@
 
 #include "modulation/ModulationSource.h"
 #include "modulation/SharedSkips.h"
+#include "modulation/SourceBlock.h"
 
 class LineGenerator;
 
@@ -17,11 +18,12 @@ class YEV_NoiseLFO;
     the slot sees them as plain sources. */
 namespace SourceFactory
 {
-/** Voice source of kind 8 reading the slot's drawn line. */
-std::unique_ptr<Source> createLfo (LineGenerator& line);
+/** count voice sources of kind 8 reading the slot's drawn line, side by
+    side in block. */
+void buildLfos (SourceBlock& block, int count, LineGenerator& line);
 
-/** Voice source of kind 9. */
-std::unique_ptr<Source> createNoiseLfo();
+/** count voice sources of kind 9, side by side in block. */
+void buildNoiseLfos (SourceBlock& block, int count);
 
 /** Note start of a kind-8 source: restarts its envelope reader or its phase. */
 void lfoNoteStarted (Source& lfo) noexcept;

@@ -1,5 +1,8 @@
 #include "parameters/ParameterStreamLinker.h"
 
+#include <algorithm>
+#include <iterator>
+
 ParameterStreamLinker::~ParameterStreamLinker()
 {
     freeStreams();
@@ -7,13 +10,27 @@ ParameterStreamLinker::~ParameterStreamLinker()
 
 void ParameterStreamLinker::allocateStreams (size_t n)
 {
+    freeStreams();
+
+    // All null until bound.
+    if (n <= inlineStreams)
+    {
+        std::fill (std::begin (ownStreams), std::end (ownStreams), nullptr);
+        streams = ownStreams;
+    }
+    else
+    {
+        allocatedStreams = std::make_unique<float*[]> (n);
+        streams = allocatedStreams.get();
+    }
+
     numStreams = n;
-    streams = std::make_unique<float*[]> (n); // all null until bound
 }
 
 void ParameterStreamLinker::freeStreams() noexcept
 {
-    streams.reset();
+    allocatedStreams.reset();
+    streams = nullptr;
     numStreams = 0;
 }
 

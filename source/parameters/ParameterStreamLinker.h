@@ -16,6 +16,10 @@ public:
     ParameterStreamLinker() = default;
     virtual ~ParameterStreamLinker();
 
+    // streams may point into the object itself.
+    ParameterStreamLinker (const ParameterStreamLinker&) = delete;
+    ParameterStreamLinker& operator= (const ParameterStreamLinker&) = delete;
+
     /** The value of stream i for the 32-sample chunk that contains sampleIndex. */
     float getStreamValue (int i, int sampleIndex) const noexcept
     {
@@ -29,9 +33,18 @@ public:
     void setStream (size_t i, float* stream) noexcept { streams[i] = stream; }
     float* getStream (size_t i) const noexcept { return streams[i]; }
 
+    /** Readers of up to this many streams keep their stream pointers in
+        the object, next to what they read along with them: the sources of
+        a slot's voices, laid side by side, then share their cache lines. */
+    static constexpr size_t inlineStreams = 9;
+
 protected:
     size_t numStreams = 0;
-    std::unique_ptr<float*[]> streams;
+    float** streams = nullptr;
+
+private:
+    float* ownStreams[inlineStreams] {};
+    std::unique_ptr<float*[]> allocatedStreams;
 };
 
 //==============================================================================
