@@ -548,10 +548,15 @@ void Slot::noteStopped (int voice, bool allowTailOff) noexcept
 
 void Slot::setPressure (int voice, float pressure) noexcept
 {
-    markVoiceChanged (voice);
+    // A pressure that leaves the target as it was (a patch change setting
+    // every voice's to 0 again) changes nothing the voice's pass would
+    // render, so its rest is kept.
+    auto* source = getSourceAs<Pressure> (voice, pressureKind);
 
-    if (auto* source = getSourceAs<Pressure> (voice, pressureKind))
-        source->setTarget (pressure);
+    if (source == nullptr || ! source->setTarget (pressure))
+        return;
+
+    markVoiceChanged (voice);
 }
 
 void Slot::setTimbre (int voice, float timbre) noexcept

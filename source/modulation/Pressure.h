@@ -58,8 +58,18 @@ public:
     bool isSettled() const noexcept override { return settled; }
     int getType() const override { return pressureKind; }
 
-    /** Audio thread: pressure 0..1, mapped through the curve. */
-    void setTarget (float pressure) noexcept { target = transform->lookup (pressure); }
+    /** Audio thread: pressure 0..1, mapped through the curve. Returns
+        whether the target changed (to the bit). */
+    bool setTarget (float pressure) noexcept
+    {
+        const auto mapped = transform->lookup (pressure);
+
+        if (sameBits (mapped, target))
+            return false;
+
+        target = mapped;
+        return true;
+    }
     float getTarget() const noexcept { return target; }
 
     /** The rise and fall smoothing follows the "mpe" user setting. */

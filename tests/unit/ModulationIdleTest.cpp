@@ -354,3 +354,35 @@ INSTANTIATE_TEST_SUITE_P (PatchChanges, ModulationIdle, ::testing::ValuesIn (pat
 INSTANTIATE_TEST_SUITE_P (Cases, ModulationIdle, ::testing::ValuesIn (cases),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace
+
+namespace
+{
+/** The block that takes a patch sets every voice's pressure to 0. Where it
+    was 0 already, that changes nothing a pressure pass would render, so a
+    resting pressure slot must stay at rest through it instead of rendering
+    all 16 voices again in the next pass. */
+TEST (ModulationIdlePatchChange, APatchTakenWhileNothingSoundsLeavesTheRestingPressureSlotAtRest)
+{
+    constexpr int block = 32; // one control chunk per block
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    setEverySourceMapped (processor.getParameters());
+    harness.prepare (rate, block);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::channelPressureChange (1, 70), at (0.05));
+    midi.addEvent (juce::MidiMessage::channelPressureChange (1, 0), at (0.2));
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), at (0.3));
+    harness.render (at (3.0), midi);
+
+    auto& pressureSlot = processor.getModulators().getSlot (Modulation::PressureSlot);
+    ASSERT_TRUE (pressureSlot.isResting());
+
+    processor.getPatchManager().applyPatch (patchOf (processor), {});
+    harness.render (block); // takes the patch
+    harness.render (block); // the pass after it
+
+    EXPECT_TRUE (pressureSlot.isResting());
+}
+} // namespace
