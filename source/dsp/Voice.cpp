@@ -131,6 +131,7 @@ void Voice::prepare (const juce::dsp::ProcessSpec& spec)
     // preparing does not depend on what was played before.
     playedSincePrepare = false;
     restartOscillatorsAtEnd = false;
+    restartOscillatorsBeforeNote = false;
     generatorStage.restartOscillators();
 
     gateEnvelope.setSampleRate (spec.sampleRate);
@@ -218,6 +219,9 @@ void Voice::beginNote() noexcept
     const auto velocity = note.noteOnVelocity.asUnsignedFloat();
 
     const auto start = std::exchange (nextStart, NoteStart {});
+
+    if (std::exchange (restartOscillatorsBeforeNote, false))
+        generatorStage.restartOscillators();
 
     generatorStage.letFadeTablesGo();
     updatePitch();
@@ -371,10 +375,12 @@ void Voice::endVoice (bool wasCut) noexcept
 
 void Voice::restartOscillatorsWhenSilent() noexcept
 {
+    // A silent voice's oscillators are touched only by its next note: the
+    // block that takes the patch leaves them where they lie in memory.
     if (active.load())
         restartOscillatorsAtEnd = true;
     else
-        generatorStage.restartOscillators();
+        restartOscillatorsBeforeNote = true;
 }
 
 void Voice::clearNote() noexcept

@@ -154,8 +154,9 @@ public:
     void startNextNoteWhole (bool whole) noexcept { nextStart.whole = whole; }
 
     /** A patch was loaded: the oscillators start over where a new
-        instance's start, at once when the voice is silent, else as soon as
-        it has fallen silent (so a sounding voice makes no click). */
+        instance's start, before the next note of a silent voice (nothing
+        plays them until then), else as soon as the voice has fallen silent
+        (so a sounding voice makes no click). */
     void restartOscillatorsWhenSilent() noexcept;
 
     /** Maps a 14-bit bend (centre 8192) to -1 .. 1. */
@@ -275,6 +276,7 @@ private:
     NoteStart nextStart;
     bool playedSincePrepare = false;
     bool restartOscillatorsAtEnd = false;
+    bool restartOscillatorsBeforeNote = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Voice)
 };
