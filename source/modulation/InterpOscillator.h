@@ -44,6 +44,7 @@ public:
     /** The read position, offset included, within 0 .. tableSize. */
     float getPosition() const noexcept;
     float getSample (int i) const noexcept { return table[(size_t) i]; }
+    const float* getTable() const noexcept { return table; }
 
     /** Plays other's copy of the shape from now on, and lets its own go: for
         readers of one shape that all take the same copy when they refresh

@@ -175,6 +175,7 @@ public:
     }
 
     LineGenerator::Oscillator& getOscillator() noexcept { return oscillator; }
+    const LineGenerator::Oscillator& getLooping() const noexcept { return oscillator; }
     LineGenerator::Envelope& getEnvelope() noexcept { return envelope; }
     bool isEnvelopeMode() const noexcept { return mode != 0; }
 

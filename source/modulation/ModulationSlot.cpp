@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dsp/Prefetch.h"
 #include "modulation/ADSR.h"
 #include "modulation/ModulatorIDs.h"
 #include "modulation/SourceFactory.h"
@@ -261,6 +262,25 @@ void Slot::prepare (float sampleRate, int blockSize)
     restingKind = -1;
     settledKind = -1;
     markSourcesChanged();
+}
+
+void Slot::prefetchCurrentSources() const noexcept
+{
+    const auto kind = getSourceType();
+
+    if (! isValidKind (kind))
+        return;
+
+    const auto& block = blocks[(size_t) kind];
+    plugin::dsp::prefetchRange (block.data(), block.getNumBytes());
+
+    for (int voice = 0; voice < block.size(); ++voice)
+        plugin::dsp::prefetchRange (block[voice]->getOutput(), sizeof (float) * (size_t) block[voice]->getOutputSize());
+
+    // The voices' LFOs share one copy of the line, which a new line is
+    // copied into at the next pass.
+    if (block.size() > 0)
+        plugin::dsp::prefetchRange (SourceFactory::lfoTableOf (*block[0]), sizeof (float) * (size_t) LineGenerator::tableSize);
 }
 
 bool Slot::streamsUnchangedSinceLastPass (int kind) noexcept

@@ -156,6 +156,11 @@ public:
 
     void prepare (float sampleRate, int blockSize);
 
+    /** Any thread: asks the cache for the sources of the current kind and
+        their outputs, without reading or waiting (after a patch change, so
+        that the next pass finds them there). */
+    void prefetchCurrentSources() const noexcept;
+
     /** Audio thread: all 16 sources of the current kind, then the display. */
     void process (int startSample, int numSamples) noexcept;
     void pushDisplayValues (int startSample, int numSamples) noexcept;

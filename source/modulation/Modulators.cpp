@@ -126,6 +126,12 @@ void Modulators::process (int startSample, int numSamples) noexcept
         slot->process (startSample, numSamples);
 }
 
+void Modulators::prefetchCurrentSources() const noexcept
+{
+    for (const auto& slot : slots)
+        slot->prefetchCurrentSources();
+}
+
 void Modulators::setDisplaysFed (bool fed) noexcept
 {
     for (auto& slot : slots)

@@ -41,6 +41,10 @@ public:
 
     int size() const noexcept { return numBuilt; }
 
+    /** The memory the sources lie in. */
+    const void* data() const noexcept { return memory.get(); }
+    size_t getNumBytes() const noexcept { return stride * (size_t) numBuilt; }
+
     Source* operator[] (int index) const noexcept { return derivedToSource (memory.get() + stride * (size_t) index); }
 
     /** Destroys the sources, the last built first. */

@@ -31,6 +31,14 @@ void shareLine (Source& lfo, Source& first)
         static_cast<Complex&> (lfo).shareLineWith (static_cast<Complex&> (first));
 }
 
+const float* lfoTableOf (const Source& source) noexcept
+{
+    if (source.getType() != lfoKind)
+        return nullptr;
+
+    return static_cast<const Complex&> (source).getLooping().getTable();
+}
+
 void lfoNoteStopped (Source& lfo) noexcept
 {
     if (lfo.getType() == lfoKind)

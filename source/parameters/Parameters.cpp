@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dsp/Prefetch.h"
 #include "modulation/ModulationSlot.h"
 #include "modulation/Modulators.h"
 #include "parameters/ParameterFloat.h"
@@ -90,8 +91,14 @@ void Parameters::prepareToPlay (float sampleRate, int blockSize)
     }
 
     streamMemory = std::move (memory);
+    streamMemorySize = perParameter * parameterList.size() + floatsPerLine;
 
     linkModulationSourceStreams();
+}
+
+void Parameters::prefetchStreams() const noexcept
+{
+    plugin::dsp::prefetchRange (streamMemory.get(), sizeof (float) * streamMemorySize);
 }
 
 void Parameters::updateActiveVoiceCount() noexcept

@@ -72,6 +72,10 @@ public:
 
     std::uint32_t getHeldVoices() const noexcept { return heldVoices; }
 
+    /** Any thread: asks the cache for every parameter's voice streams,
+        without reading or waiting. */
+    void prefetchStreams() const noexcept;
+
     /** The voice stream of a parameter of the layout (nullptr for an unknown
         ID or before prepareToPlay). */
     float* getVoiceStream (const juce::String& parameterID, int voice) const;
@@ -112,6 +116,7 @@ private:
     Modulators* modulators;
     std::vector<ParameterBase*> parameterList;
     std::unique_ptr<float[]> streamMemory; // the parameters' voice streams
+    size_t streamMemorySize = 0;            // floats
     std::vector<brenvo::ProcessorParameterBase*> hostSides; // parallel to parameterList
     ParameterChangeQueue changeQueue;
     int cachedVoiceCount = 16;

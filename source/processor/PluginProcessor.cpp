@@ -7,6 +7,7 @@
 
 #include "utilities/bv_SafeXml.h"
 
+#include "dsp/Prefetch.h"
 #include "editor/PluginEditor.h"
 #include "ksv/bv_GzipValueTree.h"
 
@@ -366,6 +367,20 @@ void PluginProcessor::handOverAppliedPatch()
     // so the block that takes the patch plays its waveforms.
     for (auto* voice : synth.getVoiceList())
         voice->getGeneratorStage().followSourceParameters();
+
+    // The block that takes the patch runs through every slot's sources and
+    // the parameters' streams first; the load has just pushed them out of
+    // the cache. Only a hint: nothing is read and nothing waits.
+    modulators.prefetchCurrentSources();
+    parameters.prefetchStreams();
+
+    // Then the voices and both effects chains (one fades the old patch
+    // out, the other takes the new one).
+    for (const auto* voice : synth.getVoiceList())
+        plugin::dsp::prefetchRange (voice, sizeof (*voice));
+
+    plugin::dsp::prefetchRange (&effectsStage, sizeof (effectsStage));
+    plugin::dsp::prefetchRange (&secondEffectsStage, sizeof (secondEffectsStage));
 
     appliedPatchPending.store (true, std::memory_order_release);
 }
