@@ -7,20 +7,40 @@
 HeapTrim::~HeapTrim()
 {
     stopTimer();
+
+    // Nothing plays a table any more: no next table to keep memory for.
+    pool.releaseSpare();
 }
 
 void HeapTrim::afterTableChange()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        trimmedSinceChange = false;
         startTimer (delay);
+    }
     else
+    {
         trimNow();
+    }
 }
 
 void HeapTrim::timerCallback()
 {
+    if (! trimmedSinceChange)
+    {
+        trimmedSinceChange = true;
+        trimNow();
+
+        if (releaseDelay > delay)
+        {
+            startTimer (releaseDelay - delay);
+            return;
+        }
+    }
+
     stopTimer();
-    trimNow();
+    pool.releaseSpare();
 }
 
 void HeapTrim::trimNow()

@@ -203,6 +203,17 @@ bool Wavetable::buildInBackground (int index, std::function<void()> handOver)
     return true;
 }
 
+void Wavetable::setBuildsInBackground (bool shouldBuildInBackground)
+{
+    backgroundAllowed.store (shouldBuildInBackground);
+
+    // The rest of the load ran beside the build: what is left of it is
+    // waited for here, rather than painting the editor before the new
+    // waveform arrives and again after.
+    if (! shouldBuildInBackground && juce::MessageManager::existsAndIsCurrentThread())
+        background.finishNow();
+}
+
 std::shared_ptr<const Wavetable::Waveform> Wavetable::findOrBuildWaveform (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key, float rate)
 {
     if (rate > 0.0f)
@@ -231,8 +242,8 @@ std::shared_ptr<const Wavetable::Waveform> Wavetable::findOrBuildTable (const Sa
                                                                          const std::function<std::shared_ptr<const Frames>()>& getFrames)
 {
     // The cache lets the tables it no longer keeps go before the build
-    // starts: the new table takes the memory of the first of them.
-    const ReferenceCountedMipMapTable::MemoryReuse reuse;
+    // starts: the new table takes the memory of the first of them
+    // (TableMemoryPool).
     return getSharedWaveforms().findOrBuild (key.atRate (rate), [&getFrames, rate]() -> std::shared_ptr<const Waveform>
     {
         auto frames = getFrames();

@@ -83,7 +83,7 @@ void YEV_AudioSampleManager::scanBanks()
     noisePool.setFileReader (reader);
 }
 
-void YEV_AudioSampleManager::setBuildsInBackground (bool shouldBuildInBackground) noexcept
+void YEV_AudioSampleManager::setBuildsInBackground (bool shouldBuildInBackground)
 {
     for (auto* bank : { &bankA, &bankB, &bankMod })
         bank->setBuildsInBackground (shouldBuildInBackground);
