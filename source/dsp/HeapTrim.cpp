@@ -16,6 +16,7 @@ void HeapTrim::afterTableChange()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        lastChangeMs = juce::Time::getMillisecondCounter();
         trimmedSinceChange = false;
         startTimer (delay);
     }
@@ -27,16 +28,26 @@ void HeapTrim::afterTableChange()
 
 void HeapTrim::timerCallback()
 {
+    // The timer may come early (its thread catches up after the message
+    // thread was busy): each step waits for its own time since the change.
+    const auto idleMs = (int) (juce::Time::getMillisecondCounter() - lastChangeMs);
+
     if (! trimmedSinceChange)
     {
-        trimmedSinceChange = true;
-        trimNow();
-
-        if (releaseDelay > delay)
+        if (idleMs < delay)
         {
-            startTimer (releaseDelay - delay);
+            startTimer (delay - idleMs);
             return;
         }
+
+        trimmedSinceChange = true;
+        trimNow();
+    }
+
+    if (idleMs < releaseDelay)
+    {
+        startTimer (releaseDelay - idleMs);
+        return;
     }
 
     stopTimer();

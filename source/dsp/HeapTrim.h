@@ -53,6 +53,7 @@ private:
 
     const int delay, releaseDelay;
     TableMemoryPool& pool;
+    juce::uint32 lastChangeMs = 0;   // message thread
     bool trimmedSinceChange = false; // message thread
     std::atomic<int> trims { 0 };
 
