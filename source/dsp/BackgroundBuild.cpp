@@ -39,17 +39,6 @@ bool BackgroundBuild::start (std::function<void()> work, std::function<void()> d
     return true;
 }
 
-void BackgroundBuild::finishNow()
-{
-    if (! busy.load())
-        return;
-
-    // Once the worker has returned, its update is pending: it is taken now.
-    join();
-    cancelPendingUpdate();
-    handleAsyncUpdate();
-}
-
 void BackgroundBuild::handleAsyncUpdate()
 {
     join();

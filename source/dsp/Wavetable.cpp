@@ -203,17 +203,6 @@ bool Wavetable::buildInBackground (int index, std::function<void()> handOver)
     return true;
 }
 
-void Wavetable::setBuildsInBackground (bool shouldBuildInBackground)
-{
-    backgroundAllowed.store (shouldBuildInBackground);
-
-    // The rest of the load ran beside the build: what is left of it is
-    // waited for here, rather than painting the editor before the new
-    // waveform arrives and again after.
-    if (! shouldBuildInBackground && juce::MessageManager::existsAndIsCurrentThread())
-        background.finishNow();
-}
-
 std::shared_ptr<const Wavetable::Waveform> Wavetable::findOrBuildWaveform (const juce::MemoryBlock& wavBytes, const SampleCacheKey& key, float rate)
 {
     if (rate > 0.0f)

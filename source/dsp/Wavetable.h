@@ -58,10 +58,9 @@
     - A patch loaded from the library (a click in the browser, a program
       change) must not hold the message thread for a build: while it is
       applied (setBuildsInBackground), a waveform nobody holds is built on a
-      thread of the bank's own (buildInBackground) while the message thread
-      applies the rest of the patch and the editor follows it; the
-      oscillators keep what they have until the message thread hands the
-      new table over, at the end of the load at the latest. Any other thread that asks for that waveform meanwhile (a host's
+      thread of the bank's own (buildInBackground) and the oscillators keep
+      playing what they have until the message thread hands the new table
+      over. Any other thread that asks for that waveform meanwhile (a host's
       prepare, an offline render) waits for that build and takes it.
     - The real-time audio thread never builds, never waits and never drops a
       table: it reads through its TableRequest under a try-lock and tests and
@@ -221,11 +220,8 @@ public:
     static constexpr size_t keptFramesBytes = 16 * framesBytes;
 
     /** Message thread, while a patch from the library is applied: waveforms
-        the process does not hold are built in the background. At the end of
-        the load (false) a build still running is waited for and handed
-        over, so that the load ends with the sound and the display of its
-        waveforms in place, painted once. */
-    void setBuildsInBackground (bool shouldBuildInBackground);
+        the process does not hold are built in the background. */
+    void setBuildsInBackground (bool shouldBuildInBackground) noexcept { backgroundAllowed.store (shouldBuildInBackground); }
 
     /** Message thread, under the build lock, for a delivery of that
         waveform: true when it is left to a build in the background, started

@@ -83,7 +83,7 @@ void YEV_AudioSampleManager::scanBanks()
     noisePool.setFileReader (reader);
 }
 
-void YEV_AudioSampleManager::setBuildsInBackground (bool shouldBuildInBackground)
+void YEV_AudioSampleManager::setBuildsInBackground (bool shouldBuildInBackground) noexcept
 {
     for (auto* bank : { &bankA, &bankB, &bankMod })
         bank->setBuildsInBackground (shouldBuildInBackground);

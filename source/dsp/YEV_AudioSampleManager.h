@@ -52,7 +52,7 @@ public:
 
     /** Message thread, while a patch from the library is applied: the three
         banks build new waveforms in the background (Wavetable.h). */
-    void setBuildsInBackground (bool shouldBuildInBackground);
+    void setBuildsInBackground (bool shouldBuildInBackground) noexcept;
 
     /** A bank still builds a waveform in the background that its oscillators
         have not taken yet. */

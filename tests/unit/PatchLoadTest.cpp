@@ -2,15 +2,12 @@
 // thread that loads or restores it builds them before the audio thread takes
 // the patch. An offline render builds what an automated waveform asks for
 // before the block that plays it; in real time the voices keep the old table
-// until the message thread has built the new one, and a patch loaded from
-// the library ends with the tables it built beside the rest of its load.
-// The fast build gives the tables the framework's own transform gave, so no
-// sound changes.
+// until the message thread has built the new one. The fast build gives the
+// tables the framework's own transform gave, so no sound changes.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -291,10 +288,10 @@ TEST_F (PatchLoad, AWaveformAutomatedDuringABounceIsHeardInTheNextBlock)
 
 TEST_F (PatchLoad, APatchLoadedFromTheLibraryIsHeardWholeOnceItsTablesAreHandedOver)
 {
-    // The browser loads on the message thread and the host renders on: the
-    // block after the load returns, before the message thread runs again,
-    // plays the new waveforms. The old patch's note still rings when the new
-    // one loads, and that block strikes a note.
+    // The browser loads on the message thread; the host renders on, and the
+    // message thread gets its turn only to hand the new waveforms' tables
+    // over. The old patch's note still rings when the new one loads, and
+    // the next block strikes a note.
     struct Change
     {
         const char* from;
@@ -321,9 +318,7 @@ TEST_F (PatchLoad, APatchLoadedFromTheLibraryIsHeardWholeOnceItsTablesAreHandedO
                 voice->getGeneratorStage().getNoise().setRandomSeed (0x2545f491);
         };
 
-        // Nothing kept: the new waveforms are built during the load.
-        Wavetable::getSharedWaveforms().releaseKept();
-        startLoadingPatch (change.to);
+        loadPatch (change.to);
         seedNoise();
         const auto first = playNote60 (ms100);
 
@@ -359,7 +354,7 @@ TEST_F (PatchLoad, APatchLoadedFromTheLibraryIsHeardWholeOnceItsTablesAreHandedO
     }
 }
 
-TEST_F (PatchLoad, ALibraryLoadBuildsItsNewWaveformsBesideTheRestOfTheLoadAndEndsWithThemWhileAHostRestoreIsWholeAtOnce)
+TEST_F (PatchLoad, ALibraryLoadBuildsItsNewWaveformsBesideTheOldSoundWhileAHostRestoreIsWholeAtOnce)
 {
     // "Wide Pad" plays Osc B waveform 4, "Plain Saw" waveform 0; nothing is
     // kept beyond what plays, so each change builds.
@@ -378,31 +373,14 @@ TEST_F (PatchLoad, ALibraryLoadBuildsItsNewWaveformsBesideTheRestOfTheLoadAndEnd
     const auto sawTable = oscB();
     Wavetable::getSharedWaveforms().releaseKept();
 
-    // A click in the browser: while the editor follows the patch, the new
-    // table is being built on another thread and every voice keeps the old
-    // one; the load ends with the new one handed over.
-    struct WhileTheEditorFollows : brenvo::ksv::PatchManager::Listener
-    {
-        void patchChanged (brenvo::ksv::PatchManager*) override
-        {
-            building = processor().isBuildingTablesInBackground();
-            oldTablePlays = allVoicesPlay (sawTable);
-        }
-
-        std::function<bool (const ReferenceCountedMipMapTable::Ptr&)> allVoicesPlay;
-        ReferenceCountedMipMapTable::Ptr sawTable;
-        bool building = false, oldTablePlays = false;
-    } editor;
-
-    editor.allVoicesPlay = allVoicesPlay;
-    editor.sawTable = sawTable;
-    processor().getPatchManager().addListener (&editor);
+    // A click in the browser: the load returns before the table is built,
+    // and every voice keeps playing the old one meanwhile.
     startLoadingPatch ("Wide Pad");
-    processor().getPatchManager().removeListener (&editor);
+    EXPECT_TRUE (processor().isBuildingTablesInBackground());
+    harness->render (4 * hostBlock);
+    EXPECT_TRUE (allVoicesPlay (sawTable)) << "the old table plays until the new one is handed over";
 
-    EXPECT_TRUE (editor.building) << "the table is built beside the rest of the load";
-    EXPECT_TRUE (editor.oldTablePlays) << "the old table plays until the new one is handed over";
-    EXPECT_FALSE (processor().isBuildingTablesInBackground()) << "the load ends with its tables";
+    ASSERT_TRUE (harness->waitForTableHandOver());
     const auto padTable = oscB();
     EXPECT_NE (padTable, sawTable);
     EXPECT_TRUE (allVoicesPlay (padTable)) << "every voice takes the new table at the hand-over";
