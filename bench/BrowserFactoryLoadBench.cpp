@@ -3,6 +3,7 @@
 #include "ksv/browser/bv_BrowserIDs.h"
 #include "BenchChecks.h"
 #include "EditorAction.h"
+#include "ProcessMemory.h"
 #include "SharedFixture.h"
 #include "support/ProcessorFixture.h"
 
@@ -37,6 +38,8 @@ public:
             list.selectRowsBasedOnModifierKeys (row, {}, false);
             finishLoad();
         }
+
+        residentAfterFirstPass = yev::bench::residentMiB();
     }
 
     PluginProcessor& processor() { return harness.processor(); }
@@ -50,6 +53,9 @@ public:
     const char* paintLabel() const { return action.isOnScreen() ? ", window paints" : ", whole editor painted (no test display)"; }
 
     bool installed = false;
+
+    /** The process's resident memory once every factory patch was loaded (MiB). */
+    double residentAfterFirstPass = 0.0;
 
 private:
     yev::test::ProcessorHarness harness;
@@ -94,6 +100,11 @@ void BrowserFactoryLoad (benchmark::State& state)
     }
 
     times.report (state);
+
+    // What the process holds after a pass through the library and after the
+    // run: the tables and frames kept for a return, and spare table memory.
+    state.counters["rss_first_pass_MiB"] = fixture.residentAfterFirstPass;
+    state.counters["rss_after_MiB"] = yev::bench::residentMiB();
 
     if (loads != presses)
         yev::bench::failCheck (state, "a click or key press loaded no patch");

@@ -67,9 +67,30 @@ static void TableLevelsBuild (benchmark::State& state)
     {
         auto table = ReferenceCountedMipMapTable::createBuilt (spectra.data(), (size_t) stride, 48000.0f);
         benchmark::DoNotOptimize (table->getTable (0, 0));
+        table = nullptr;
+        TableMemoryPool::get().releaseSpare();
     }
 
     state.counters["target_ms"] = 150.0;
+}
+
+/** The same build into the memory of the table built before it, as a
+    build does when the process keeps a spare table's memory
+    (TableMemoryPool): no new pages to fault in and clear. The first case
+    lets each table's memory go back to the system instead. */
+static void TableLevelsBuildIntoReusedMemory (benchmark::State& state)
+{
+    const auto& spectra = frameSpectra();
+    auto table = ReferenceCountedMipMapTable::createBuilt (spectra.data(), (size_t) stride, 48000.0f);
+
+    for (auto _ : state)
+    {
+        table = nullptr;
+        table = ReferenceCountedMipMapTable::createBuilt (spectra.data(), (size_t) stride, 48000.0f);
+        benchmark::DoNotOptimize (table->getTable (0, 0));
+    }
+
+    table = nullptr;
 }
 
 static void TableLevelsBuildWithFrameworkFFT (benchmark::State& state)
@@ -103,4 +124,5 @@ static void TableLevelsBuildWithFrameworkFFT (benchmark::State& state)
 }
 
 BENCHMARK (TableLevelsBuild)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (TableLevelsBuildIntoReusedMemory)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (TableLevelsBuildWithFrameworkFFT)->Unit (benchmark::kMillisecond);

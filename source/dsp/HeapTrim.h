@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableMemoryPool.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -15,18 +17,31 @@
     host's thread, an offline render) it trims at once, as no timer may be
     running there.
 
+    The memory of tables that died is kept for the next table
+    (TableMemoryPool): on the message thread it is given back once no table
+    has changed for spareReleaseDelayMs, long enough for a user going
+    through patches one by one to find it at each load, and when the last
+    oscillator goes. Changes off the message thread leave it within the
+    pool's budget until then.
+
     The oscillators' registry holds one while any oscillator lives.
 */
 class HeapTrim : private juce::Timer
 {
 public:
     static constexpr int trimDelayMs = 1000;
+    static constexpr int spareReleaseDelayMs = 30000;
 
-    explicit HeapTrim (int delayMs = trimDelayMs) : delay (delayMs) {}
+    explicit HeapTrim (int delayMs = trimDelayMs, int releaseDelayMs = spareReleaseDelayMs,
+                       TableMemoryPool& poolToRelease = TableMemoryPool::get())
+        : delay (delayMs), releaseDelay (juce::jmax (delayMs, releaseDelayMs)), pool (poolToRelease)
+    {
+    }
     ~HeapTrim() override;
 
     /** A table changed: trims now, or once no table changed for the delay
-        on the message thread. */
+        on the message thread (and gives the spare table memory back once
+        none changed for the release delay). */
     void afterTableChange();
 
     /** Trims this object has done (tests). */
@@ -36,7 +51,10 @@ private:
     void timerCallback() override;
     void trimNow();
 
-    const int delay;
+    const int delay, releaseDelay;
+    TableMemoryPool& pool;
+    juce::uint32 lastChangeMs = 0;   // message thread
+    bool trimmedSinceChange = false; // message thread
     std::atomic<int> trims { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (HeapTrim)

@@ -5,47 +5,7 @@
 #include "parameters/FastApproximations.h"
 
 #include <atomic>
-#include <cstdint>
 #include <cstring>
-
-#if JUCE_LINUX
- #include <sys/mman.h>
- #include <unistd.h>
-#endif
-
-namespace
-{
-/** A new table is 44 MiB written once; faulting it in 4 KiB pages can cost
-    more than all of its transforms, so on Linux it asks for huge pages where
-    the system allows them (only advice: without them nothing changes but
-    the time). */
-void adviseHugePages (void* block, size_t bytes) noexcept
-{
-   #if JUCE_LINUX
-    const auto pageSize = (std::uintptr_t) sysconf (_SC_PAGESIZE);
-    const auto start = ((std::uintptr_t) block + pageSize - 1) / pageSize * pageSize;
-    const auto end = (std::uintptr_t) block + bytes;
-
-    if (end > start)
-        madvise ((void*) start, end - start, MADV_HUGEPAGE);
-   #else
-    juce::ignoreUnused (block, bytes);
-   #endif
-}
-
-thread_local ReferenceCountedMipMapTable::MemoryReuse* memoryReuse = nullptr;
-} // namespace
-
-ReferenceCountedMipMapTable::MemoryReuse::MemoryReuse() noexcept
-{
-    jassert (memoryReuse == nullptr);
-    memoryReuse = this;
-}
-
-ReferenceCountedMipMapTable::MemoryReuse::~MemoryReuse()
-{
-    memoryReuse = nullptr;
-}
 
 ReferenceCountedMipMapTable::ReferenceCountedMipMapTable()
     : ReferenceCountedMipMapTable (numLevels)
@@ -53,30 +13,19 @@ ReferenceCountedMipMapTable::ReferenceCountedMipMapTable()
     for (int level = 0; level < numLevels; ++level)
         storedLevel[(size_t) level] = level;
 
-    std::memset (samples.get(), 0, getSizeInBytes());
+    std::memset (samples, 0, getSizeInBytes());
 }
 
 ReferenceCountedMipMapTable::ReferenceCountedMipMapTable (int numStoredLevels)
-    : numStoredSamples ((size_t) numStoredLevels * numFrames * tableSize)
+    : numStoredSamples ((size_t) numStoredLevels * numFrames * tableSize),
+      memory (TableMemoryPool::get().take (numStoredSamples)),
+      samples (memory.samples.get())
 {
-    if (memoryReuse != nullptr && memoryReuse->spare != nullptr && memoryReuse->spareSamples >= numStoredSamples)
-    {
-        samples.swapWith (memoryReuse->spare);
-        memoryReuse->spareSamples = 0;
-        return;
-    }
-
-    samples.malloc (numStoredSamples);
-    adviseHugePages (samples.get(), getSizeInBytes());
 }
 
 ReferenceCountedMipMapTable::~ReferenceCountedMipMapTable()
 {
-    if (memoryReuse != nullptr && memoryReuse->spare == nullptr)
-    {
-        memoryReuse->spare.swapWith (samples);
-        memoryReuse->spareSamples = numStoredSamples;
-    }
+    TableMemoryPool::get().give (std::move (memory));
 }
 
 float ReferenceCountedMipMapTable::getLevelFundamental (int level) noexcept
@@ -118,7 +67,7 @@ void ReferenceCountedMipMapTable::build (const float* spectra, size_t stride, co
         for (int level = nextLevel++; level < numLevels; level = nextLevel++)
             if (level == 0 || storedLevel[(size_t) level] != storedLevel[(size_t) level - 1])
                 inverse.performFrames (spectra, stride, numFrames, firstCleared[level],
-                                       samples.get() + slotOffset (storedLevel[(size_t) level], 0));
+                                       samples + slotOffset (storedLevel[(size_t) level], 0));
     });
 }
 

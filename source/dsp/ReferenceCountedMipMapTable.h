@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableMemoryPool.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -18,7 +20,8 @@
     transform (WavetableInverseFFT), whose working buffer lives for the build
     alone, which halves the memory of the table (44 MiB instead of 88), and
     a level that keeps the same bins as the level below it shares that
-    level's slots (40 MiB at 48 kHz).
+    level's slots (40 MiB at 48 kHz). A dying table leaves its memory to
+    the next one (TableMemoryPool).
 */
 class ReferenceCountedMipMapTable : public juce::ReferenceCountedObject
 {
@@ -39,7 +42,7 @@ public:
         so a wrong address reads a real table rather than foreign memory. */
     const float* getTable (int level, int frame) const noexcept
     {
-        return samples.get() + slotOffset (storedLevel[(size_t) juce::jlimit (0, numLevels - 1, level)], frame);
+        return samples + slotOffset (storedLevel[(size_t) juce::jlimit (0, numLevels - 1, level)], frame);
     }
 
     /** A new table built from the frames' spectra (1025 complex bins, the
@@ -64,34 +67,16 @@ public:
         stored once for two. */
     size_t getSizeInBytes() const noexcept { return numStoredSamples * sizeof (float); }
 
-    /** While one lives on a thread, a table freed on that thread hands its
-        memory to the next table made on it instead of to the system: a
-        build that first lets an older table go (the cache making room)
-        writes into memory that is already the process's, and the system
-        neither unmaps 44 MiB nor clears 44 MiB of new pages for it. Memory
-        no table took is freed when it ends. Scopes do not nest. */
-    class MemoryReuse
-    {
-    public:
-        MemoryReuse() noexcept;
-        ~MemoryReuse();
-
-    private:
-        friend class ReferenceCountedMipMapTable;
-        juce::HeapBlock<float> spare;
-        size_t spareSamples = 0;
-
-        JUCE_DECLARE_NON_COPYABLE (MemoryReuse)
-    };
-
 private:
-    /** Memory for that many levels, not cleared: a build writes every slot. */
+    /** Memory for that many levels (TableMemoryPool), not cleared: a build
+        writes every slot. */
     explicit ReferenceCountedMipMapTable (int numStoredLevels);
 
     void build (const float* spectra, size_t stride, const int* firstCleared);
 
-    juce::HeapBlock<float> samples;
     size_t numStoredSamples = 0;
+    TableMemoryPool::Block memory; // given back to the pool when the table dies
+    float* samples = nullptr;
 
     // Where each level's slots are: a level that keeps what the level
     // below keeps reads that level's slots.

@@ -231,8 +231,8 @@ std::shared_ptr<const Wavetable::Waveform> Wavetable::findOrBuildTable (const Sa
                                                                          const std::function<std::shared_ptr<const Frames>()>& getFrames)
 {
     // The cache lets the tables it no longer keeps go before the build
-    // starts: the new table takes the memory of the first of them.
-    const ReferenceCountedMipMapTable::MemoryReuse reuse;
+    // starts: the new table takes the memory of the first of them
+    // (TableMemoryPool).
     return getSharedWaveforms().findOrBuild (key.atRate (rate), [&getFrames, rate]() -> std::shared_ptr<const Waveform>
     {
         auto frames = getFrames();
