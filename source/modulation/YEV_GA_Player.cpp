@@ -647,28 +647,35 @@ void YEV_GA_Player::loadStateTree (juce::ValueTree genArpState)
 
 bool YEV_GA_Player::updateStepsFrom (const juce::ValueTree& sourceSteps)
 {
-    auto liveSteps = pattern.state.getChild (0);
-    liveSteps.copyPropertiesFrom (sourceSteps, nullptr);
-
-    if (! hasLayout (liveSteps, voiceType, numLanes) || ! hasLayout (sourceSteps, voiceType, numLanes))
+    // A node takes the source's properties; where either side's children
+    // are not the player's layout it is taken whole, as updateTreeFrom does
+    // with a node of another shape, and false is returned.
+    const auto takeNode = [this] (juce::ValueTree live, const juce::ValueTree& source, const juce::Identifier& (*typeAt) (int), int count)
     {
-        brenvo::updateTreeFrom (liveSteps, sourceSteps);
+        live.copyPropertiesFrom (source, nullptr);
+
+        if (hasLayout (live, typeAt, count) && hasLayout (source, typeAt, count))
+            return true;
+
+        brenvo::updateTreeFrom (live, source);
         stepsFollowTree = false;
+        return false;
+    };
+
+    const auto liveSteps = pattern.state.getChild (0);
+
+    if (! takeNode (liveSteps, sourceSteps, voiceType, numLanes))
         return true;
-    }
 
     bool changed = false;
 
     for (int v = 0; v < numLanes; ++v)
     {
         const auto sourceVoice = sourceSteps.getChild (v);
-        auto liveVoice = liveSteps.getChild (v);
-        liveVoice.copyPropertiesFrom (sourceVoice, nullptr);
+        const auto liveVoice = liveSteps.getChild (v);
 
-        if (! hasLayout (liveVoice, layerType, numLayers) || ! hasLayout (sourceVoice, layerType, numLayers))
+        if (! takeNode (liveVoice, sourceVoice, layerType, numLayers))
         {
-            brenvo::updateTreeFrom (liveVoice, sourceVoice);
-            stepsFollowTree = false;
             changed = true;
             continue;
         }
@@ -676,13 +683,10 @@ bool YEV_GA_Player::updateStepsFrom (const juce::ValueTree& sourceSteps)
         for (int j = 0; j < numLayers; ++j)
         {
             const auto sourceLayer = sourceVoice.getChild (j);
-            auto liveLayer = liveVoice.getChild (j);
-            liveLayer.copyPropertiesFrom (sourceLayer, nullptr);
+            const auto liveLayer = liveVoice.getChild (j);
 
-            if (! hasLayout (liveLayer, stepType, numSteps) || ! hasLayout (sourceLayer, stepType, numSteps))
+            if (! takeNode (liveLayer, sourceLayer, stepType, numSteps))
             {
-                brenvo::updateTreeFrom (liveLayer, sourceLayer);
-                stepsFollowTree = false;
                 changed = true;
                 continue;
             }
