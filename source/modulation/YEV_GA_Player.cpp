@@ -49,6 +49,45 @@ const juce::Identifier& numbered (Level level, int index)
     return names[(size_t) index];
 }
 
+const juce::Identifier& rootChildType (int index) { return index == 0 ? arpStepsID : arpLengthsID; }
+const juce::Identifier& voiceType (int index) { return numbered (Level::voice, index); }
+const juce::Identifier& layerType (int index) { return numbered (Level::layer, index); }
+const juce::Identifier& stepType (int index) { return numbered (Level::step, index); }
+
+/** The node's children are, in order, of the types typeAt (0 ... count - 1). */
+bool hasLayout (const juce::ValueTree& node, const juce::Identifier& (*typeAt) (int), int count)
+{
+    if (node.getNumChildren() != count)
+        return false;
+
+    for (int i = 0; i < count; ++i)
+        if (node.getChild (i).getType() != typeAt (i))
+            return false;
+
+    return true;
+}
+
+/** The same properties with values of the same type and value: what
+    juce::ValueTree::copyPropertiesFrom would leave as they are. */
+bool haveSameProperties (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    const auto num = b.getNumProperties();
+
+    if (a.getNumProperties() != num)
+        return false;
+
+    for (int i = 0; i < num; ++i)
+    {
+        const auto name = b.getPropertyName (i);
+        const auto* value = a.getPropertyPointer (name);
+
+        if (value == nullptr || ! value->equalsWithSameType (b.getProperty (name)))
+            return false;
+    }
+
+    return true;
+}
+
 /** A fresh engine from the system's non-deterministic source: every randomised
     step draws independently of any program state. The source stays open
     (one per thread): opening it anew for each step cost more than the step. */
@@ -119,8 +158,9 @@ YEV_GA_Player::YEV_GA_Player (juce::AudioProcessorValueTreeState& state)
 {
     loadDefaultPattern();
     buildTree();
-    playSteps = pattern.steps;
-    playLaneLengths = pattern.laneLengths;
+    pattern.state.addListener (this);
+    stepsHandover.current() = pattern.steps;
+    lengthsHandover.current() = pattern.laneLengths;
 
     if (auto* voices = state.getParameter (ParameterIDs::voices))
         voicesListener.setParameter (voices, [this] (float value) { setMaxVoices ((int) value); }, true);
@@ -134,6 +174,7 @@ YEV_GA_Player::YEV_GA_Player (juce::AudioProcessorValueTreeState& state)
 YEV_GA_Player::~YEV_GA_Player()
 {
     sharedTick->remove (*this);
+    pattern.state.removeListener (this);
 }
 
 //==============================================================================
@@ -275,7 +316,7 @@ void YEV_GA_Player::setLengthRatio (float ratio) noexcept
     if (! brenvo::approximatelyEqual (ratio, lengthRatio))
     {
         lengthRatio = ratio;
-        applyRatio (playLaneLengths, ratio);
+        applyRatio (lengthsHandover.current(), ratio);
 
         // The stored lengths follow on the message thread.
         requestedLengthRatio.store (ratio, std::memory_order_relaxed);
@@ -299,10 +340,12 @@ void YEV_GA_Player::setEvolveAmount (int amount) noexcept
 //==============================================================================
 const YEV_GA_Player::Output& YEV_GA_Player::getNextStep() noexcept
 {
-    stepsHandover.take (playSteps);
+    stepsHandover.take();
 
-    if (lengthsHandover.take (playLaneLengths))
-        applyRatio (playLaneLengths, lengthRatio);
+    if (lengthsHandover.take())
+        applyRatio (lengthsHandover.current(), lengthRatio);
+
+    const auto& playSteps = stepsHandover.current();
 
     for (size_t i = 0; i < (size_t) numLanes; ++i)
     {
@@ -325,7 +368,7 @@ void YEV_GA_Player::incrementStepCounters() noexcept
 {
     for (size_t i = 0; i < (size_t) numLanes; ++i)
     {
-        const auto maximum = juce::jlimit (0, numSteps - 1, playLaneLengths[i].maximum);
+        const auto maximum = juce::jlimit (0, numSteps - 1, lengthsHandover.current()[i].maximum);
         stepCounters[i] = stepCounters[i] < maximum ? stepCounters[i] + 1 : 0;
     }
 
@@ -419,6 +462,8 @@ void YEV_GA_Player::randomisePattern (std::uint32_t seed)
 
 void YEV_GA_Player::randomisePatternFrom (const std::function<std::mt19937()>& nextEngine)
 {
+    stepsPublished = false;
+
     for (int v = 0; v < numLanes; ++v)
     {
         for (int j = 0; j < numLayers; ++j)
@@ -448,6 +493,10 @@ void YEV_GA_Player::evolvePattern (int lanes, int steps)
         for (int i = (int) order.size() - 1; i > 0; --i)
             std::swap (order[(size_t) i], order[(size_t) std::uniform_int_distribution<int> (0, i) (engine)]);
     };
+
+    // The model moves away from the tree, which keeps the pattern as loaded.
+    stepsFollowTree = false;
+    stepsPublished = false;
 
     std::array<int, numLanes> laneOrder;
     for (int i = 0; i < numLanes; ++i)
@@ -494,6 +543,12 @@ void YEV_GA_Player::evolveRandomLanes()
 
     count = std::min (count, numCandidates);
 
+    if (count > 0)
+    {
+        stepsFollowTree = false;
+        stepsPublished = false;
+    }
+
     for (int c = 0; c < count; ++c)
     {
         lcgState = lcgState * 1664525u + 1013904223u;
@@ -508,6 +563,7 @@ void YEV_GA_Player::evolveRandomLanes()
 
 void YEV_GA_Player::rebuildLaneLengths()
 {
+    const juce::ScopedValueSetter<bool> ownWrite (writingTree, true);
     const auto ratio = requestedLengthRatio.load (std::memory_order_relaxed);
     auto lengthsTree = pattern.state.getOrCreateChildWithName (arpLengthsID, nullptr);
 
@@ -527,11 +583,17 @@ void YEV_GA_Player::rebuildLaneLengths()
 void YEV_GA_Player::snapshotPattern()
 {
     stepsHandover.publish ([this] (Steps& pending) { pending = pattern.steps; });
+    stepsPublished = true;
 }
 
 void YEV_GA_Player::publishPattern()
 {
     snapshotPattern();
+    publishLaneLengths();
+}
+
+void YEV_GA_Player::publishLaneLengths()
+{
     lengthsHandover.publish ([this] (LaneLengths& pending) { pending = pattern.laneLengths; });
 }
 
@@ -542,17 +604,109 @@ void YEV_GA_Player::loadStateTree (juce::ValueTree genArpState)
     if (genArpState == pattern.state)
         genArpState = genArpState.createCopy();
 
-    // A patch's pattern has the live one's layout: its steps change in place.
-    brenvo::updateTreeFrom (pattern.state, genArpState);
-    readSteps();
+    const juce::ScopedValueSetter<bool> ownWrite (writingTree, true);
+    bool stepsChanged = false;
+
+    // A patch's pattern has the live one's layout: its steps change in place,
+    // and only the steps whose values changed are read again. Anything else
+    // (another layout, a model evolved or a tree written since the last
+    // load) is taken and read whole.
+    if (stepsFollowTree && hasLayout (pattern.state, rootChildType, 2) && hasLayout (genArpState, rootChildType, 2))
+    {
+        pattern.state.copyPropertiesFrom (genArpState, nullptr);
+        auto lengths = pattern.state.getChild (1);
+        brenvo::updateTreeFrom (lengths, genArpState.getChild (1));
+        stepsChanged = updateStepsFrom (genArpState.getChild (0));
+    }
+    else
+    {
+        brenvo::updateTreeFrom (pattern.state, genArpState);
+        stepsFollowTree = false;
+    }
+
+    if (! stepsFollowTree)
+    {
+        readSteps();
+        stepsChanged = true;
+    }
+
     readLengths();
 
     // A patch without a pattern plays silence; it still saves a whole one.
     if (! pattern.state.getChildWithName (arpStepsID).isValid())
         writeSteps();
 
+    stepsFollowTree = true;
     rebuildLaneLengths();
-    publishPattern();
+
+    if (stepsChanged || ! stepsPublished)
+        snapshotPattern();
+
+    publishLaneLengths();
+}
+
+bool YEV_GA_Player::updateStepsFrom (const juce::ValueTree& sourceSteps)
+{
+    // A node takes the source's properties; where either side's children
+    // are not the player's layout it is taken whole, as updateTreeFrom does
+    // with a node of another shape, and false is returned.
+    const auto takeNode = [this] (juce::ValueTree live, const juce::ValueTree& source, const juce::Identifier& (*typeAt) (int), int count)
+    {
+        live.copyPropertiesFrom (source, nullptr);
+
+        if (hasLayout (live, typeAt, count) && hasLayout (source, typeAt, count))
+            return true;
+
+        brenvo::updateTreeFrom (live, source);
+        stepsFollowTree = false;
+        return false;
+    };
+
+    const auto liveSteps = pattern.state.getChild (0);
+
+    if (! takeNode (liveSteps, sourceSteps, voiceType, numLanes))
+        return true;
+
+    bool changed = false;
+
+    for (int v = 0; v < numLanes; ++v)
+    {
+        const auto sourceVoice = sourceSteps.getChild (v);
+        const auto liveVoice = liveSteps.getChild (v);
+
+        if (! takeNode (liveVoice, sourceVoice, layerType, numLayers))
+        {
+            changed = true;
+            continue;
+        }
+
+        for (int j = 0; j < numLayers; ++j)
+        {
+            const auto sourceLayer = sourceVoice.getChild (j);
+            const auto liveLayer = liveVoice.getChild (j);
+
+            if (! takeNode (liveLayer, sourceLayer, stepType, numSteps))
+            {
+                changed = true;
+                continue;
+            }
+
+            for (int s = 0; s < numSteps; ++s)
+            {
+                const auto source = sourceLayer.getChild (s);
+                auto live = liveLayer.getChild (s);
+
+                if (live.getNumChildren() == 0 && source.getNumChildren() == 0 && haveSameProperties (live, source))
+                    continue;
+
+                brenvo::updateTreeFrom (live, source);
+                readStep (live, pattern.steps[(size_t) v][(size_t) j][(size_t) s]);
+                changed = true;
+            }
+        }
+    }
+
+    return changed;
 }
 
 void YEV_GA_Player::readSteps()
@@ -568,17 +722,18 @@ void YEV_GA_Player::readSteps()
             const auto layer = voice.getChildWithName (numbered (Level::layer, j));
 
             for (int s = 0; s < numSteps; ++s)
-            {
-                const auto node = layer.getChildWithName (numbered (Level::step, s));
-                auto& record = pattern.steps[(size_t) v][(size_t) j][(size_t) s];
-                record.isOn = (bool) node.getProperty (isOnID, false);
-                // Variances are drawn from 0.75-1.25; a stored one is kept
-                // inside that span (0 marks a step never drawn).
-                record.gateLengthVariance = (float) brenvo::readFiniteInRange (node, gateVarianceID, 0.0, 1.25, 0.0);
-                record.velocityVariance = (float) brenvo::readFiniteInRange (node, velocityVarianceID, 0.0, 1.25, 0.0);
-            }
+                readStep (layer.getChildWithName (numbered (Level::step, s)), pattern.steps[(size_t) v][(size_t) j][(size_t) s]);
         }
     }
+}
+
+void YEV_GA_Player::readStep (const juce::ValueTree& node, StepRecord& record)
+{
+    record.isOn = (bool) node.getProperty (isOnID, false);
+    // Variances are drawn from 0.75-1.25; a stored one is kept inside that
+    // span (0 marks a step never drawn).
+    record.gateLengthVariance = (float) brenvo::readFiniteInRange (node, gateVarianceID, 0.0, 1.25, 0.0);
+    record.velocityVariance = (float) brenvo::readFiniteInRange (node, velocityVarianceID, 0.0, 1.25, 0.0);
 }
 
 void YEV_GA_Player::readLengths()
@@ -600,6 +755,7 @@ void YEV_GA_Player::readLengths()
 
 void YEV_GA_Player::writeSteps()
 {
+    const juce::ScopedValueSetter<bool> ownWrite (writingTree, true);
     auto stepsTree = pattern.state.getOrCreateChildWithName (arpStepsID, nullptr);
 
     for (int v = 0; v < numLanes; ++v)
@@ -620,10 +776,13 @@ void YEV_GA_Player::writeSteps()
             }
         }
     }
+
+    stepsFollowTree = true;
 }
 
 void YEV_GA_Player::writeLengths()
 {
+    const juce::ScopedValueSetter<bool> ownWrite (writingTree, true);
     auto lengthsTree = pattern.state.getOrCreateChildWithName (arpLengthsID, nullptr);
 
     for (int v = 0; v < numLanes; ++v)

@@ -13,11 +13,16 @@
     The model (steps, lane lengths, the "GenArpState" tree) belongs to the
     message thread: randomising, evolving, loading and saving happen there.
     The audio thread plays from its own copies and takes new ones over from a
-    pending copy when the message thread has published one. Each hand-over
-    slot is guarded by one atomic state (idle, writing, ready, taking): the
-    message thread may wait for the audio thread to finish taking, the audio
-    thread never waits - when the writer is busy it simply plays on and takes
-    the copy at its next step.
+    copy the message thread has published, by swapping an index: neither
+    thread waits for the other, and the audio thread copies nothing (a
+    pattern is 40 KB, and a new patch's first step would otherwise copy it
+    in the block that plays it).
+
+    Loading a patch's pattern converts only what it changes: the live tree
+    takes the values that differ, and only the steps whose node changed are
+    read again (the model steps are the tree's as long as nothing else has
+    written either since the last load or randomisation). A pattern equal to
+    the live one costs a walk over both trees and is not handed over again.
 
     Requests that start on the audio thread (the evolve job when lane 0 wraps,
     a new length ratio that changes the lane lengths stored in the tree) are
@@ -38,7 +43,8 @@
 #include "utilities/bv_AsyncAudioParameterListener.h"
 #include "utilities/bv_SharedTick.h"
 
-class YEV_GA_Player : private brenvo::SharedTick::Client
+class YEV_GA_Player : private brenvo::SharedTick::Client,
+                      private juce::ValueTree::Listener
 {
 public:
     static constexpr int numLanes = 16;
@@ -116,7 +122,7 @@ public:
     int getEvolveAmount() const noexcept { return evolveAmount.load (std::memory_order_relaxed); }
     int getMaxVoices() const noexcept { return maxVoices.load (std::memory_order_relaxed); }
     /** Audio-side lane length: the index of the lane's last playing step. */
-    int getPlayingMaximum (int lane) const noexcept { return playLaneLengths[(size_t) lane].maximum; }
+    int getPlayingMaximum (int lane) const noexcept { return lengthsHandover.current()[(size_t) lane].maximum; }
     int getStepCounter (int lane) const noexcept { return stepCounters[(size_t) lane]; }
 
     static const std::array<int, 14> initialLengths;
@@ -132,47 +138,43 @@ private:
         juce::ValueTree state;
     };
 
-    /** One hand-over slot: the message thread fills `pending`, the audio
-        thread copies it into its playing copy. */
+    /** One hand-over of whole copies from the message thread to the audio
+        thread in which neither waits for the other, and nothing is copied
+        on the audio thread: of three copies the audio thread plays from one,
+        the message thread fills another, and the third lies between them.
+        Publishing swaps the filled copy with the one between; taking swaps
+        the played one with it when it is new. */
     template <typename T>
     struct Handover
     {
-        enum : int { idle, writing, ready, taking };
-
-        T pending {};
-        std::atomic<int> stage { idle };
+        std::array<T, 3> copies {};
 
         template <typename Fill>
         void publish (Fill&& fill)
         {
-            for (;;)
-            {
-                auto expected = stage.load (std::memory_order_acquire);
-
-                if (expected != taking && stage.compare_exchange_weak (expected, writing, std::memory_order_acquire))
-                    break;
-
-                std::this_thread::yield();
-            }
-
-            fill (pending);
-            stage.store (ready, std::memory_order_release);
+            fill (copies[(size_t) filling]);
+            filling = between.exchange (filling | fresh, std::memory_order_acq_rel) & indexMask;
         }
 
-        /** Audio thread: true (and `into` updated) when a copy was waiting. */
-        bool take (T& into) noexcept
+        /** Audio thread: true when a new copy is now the current one. */
+        bool take() noexcept
         {
-            auto expected = (int) ready;
-
-            if (! stage.compare_exchange_strong (expected, taking, std::memory_order_acquire))
+            if ((between.load (std::memory_order_relaxed) & fresh) == 0)
                 return false;
 
-            into = pending;
-            stage.store (idle, std::memory_order_release);
+            playing = between.exchange (playing, std::memory_order_acq_rel) & indexMask;
             return true;
         }
 
-        bool isPending() const noexcept { return stage.load (std::memory_order_acquire) == ready; }
+        /** Audio thread: the copy it plays from, its own to change until it takes the next. */
+        T& current() noexcept { return copies[(size_t) playing]; }
+        const T& current() const noexcept { return copies[(size_t) playing]; }
+
+    private:
+        static constexpr int indexMask = 3, fresh = 4;
+        int playing = 0;                  // audio thread
+        int filling = 1;                  // message thread
+        std::atomic<int> between { 2 }; // index, and `fresh` while not yet taken
     };
 
     struct NoteSlot
@@ -192,6 +194,13 @@ private:
     void randomisePatternFrom (const std::function<std::mt19937()>& nextEngine);
     void randomiseStepFromPattern (int voice, int layer, int step, std::mt19937& engine);
     static void randomiseStep (StepRecord& record);
+    /** Brings the live "ArpSteps" (the tree's first child) to the given
+        one's values and reads the steps that changed; true when any did.
+        Where a node's children differ from the player's layout it is
+        replaced as updateTreeFrom does and the model no longer follows the
+        tree. */
+    bool updateStepsFrom (const juce::ValueTree& sourceSteps);
+    static void readStep (const juce::ValueTree& node, StepRecord& record);
     void readSteps();
     void readLengths();
     void writeSteps();
@@ -200,9 +209,29 @@ private:
     static int laneMaximum (const LaneLength& lengths, float ratio) noexcept;
     static void applyRatio (LaneLengths& lengths, float ratio) noexcept;
     void updateSlotMask() noexcept;
+    void publishLaneLengths();
+
+    // Any change to the shared tree that the player did not make itself
+    // means the model steps may no longer be what the tree holds.
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { noteTreeEdit(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { noteTreeEdit(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { noteTreeEdit(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { noteTreeEdit(); }
+    void valueTreeRedirected (juce::ValueTree&) override { noteTreeEdit(); }
+    void noteTreeEdit() noexcept
+    {
+        if (! writingTree)
+            stepsFollowTree = false;
+    }
 
     // Message thread.
     Pattern pattern;
+    /** Set while the player writes its own tree (juce::ScopedValueSetter). */
+    bool writingTree = false;
+    /** The model steps are what the tree's step nodes read as. */
+    bool stepsFollowTree = true;
+    /** The model steps were handed to the audio thread since they last changed. */
+    bool stepsPublished = true;
     std::uint32_t lcgState = ((std::uint32_t) 'B' << 24) | ((std::uint32_t) 'V' << 16) | ((std::uint32_t) 'N' << 8) | (std::uint32_t) 'X';
     brenvo::AsyncAudioParameterListener voicesListener;
 
@@ -213,8 +242,6 @@ private:
     int intensityIndex = 0;
     std::array<int, numLanes> stepCounters {};
     Output stepOutput {};
-    Steps playSteps {};
-    LaneLengths playLaneLengths {};
 
     // Between the threads.
     std::atomic<int> maxVoices { 16 };

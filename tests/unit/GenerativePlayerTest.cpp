@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <vector>
 
+#include "ksv/bv_KsvIDs.h"
+#include "ksv/bv_MDL_Manager.h"
 #include "modulation/YEV_GA_Player.h"
 #include "support/ParameterTestProcessor.h"
 #include "support/Waiting.h"
@@ -356,5 +362,162 @@ TEST_F (GenerativePlayerTest, TheAudioThreadNeverPlaysAHalfCopiedPattern)
 
     EXPECT_TRUE (interleaved) << "the player stopped stepping";
     EXPECT_EQ (torn.load(), 0);
+}
+
+//==============================================================================
+/** Patterns as a load finds them: the factory patches' "GenArpState" trees,
+    read as the patch manager reads a file (values as text). */
+class GenerativePatternLoads : public GenerativePlayerTest
+{
+protected:
+    static std::vector<juce::ValueTree> factoryPatterns()
+    {
+        std::vector<juce::ValueTree> patterns;
+        const juce::File folder = juce::File (YEV_BUILD_DATA_DIR).getChildFile ("Patches");
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+            patterns.push_back (brenvo::ksv::MDL_Manager::readPatchTree (file)
+                                    .getChildWithName (brenvo::ksv::IDs::arpState)
+                                    .getChildWithName ("GenArpState"));
+
+        return patterns;
+    }
+
+    /** What the audio side plays of the pattern: 40 steps of 16 held keys,
+        at intensities 1 and 8. */
+    static std::vector<Player::StepOutput> played (Player& p)
+    {
+        std::vector<Player::StepOutput> out;
+        p.clearNotes();
+
+        for (int n = 0; n < Player::numLanes; ++n)
+            p.addNote (40 + n, 0.8f);
+
+        for (const int intensity : { 1, 8 })
+        {
+            p.setIntensity (intensity);
+
+            for (int i = 0; i < 40; ++i)
+                for (const auto& lane : p.getNextStep())
+                    out.push_back (lane);
+        }
+
+        p.clearNotes();
+        return out;
+    }
+
+    static bool samePlay (const std::vector<Player::StepOutput>& a, const std::vector<Player::StepOutput>& b)
+    {
+        return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y)
+                           { return x.note == y.note && x.velocity == y.velocity && x.gate == y.gate && x.on == y.on; });
+    }
+
+    /** What a fresh player holds and plays after reading all of a pattern:
+        one more part of another kind makes it take the tree whole, as it
+        does any tree of another layout. */
+    struct Fresh
+    {
+        Player::Steps steps {};
+        juce::ValueTree tree;
+        std::array<int, Player::numLanes> maxima {};
+        std::vector<Player::StepOutput> play;
+    };
+
+    Fresh freshLoad (const juce::ValueTree& pattern)
+    {
+        Player fresh (processor.state());
+        auto wholeRead = pattern.createCopy();
+        wholeRead.appendChild (juce::ValueTree ("Unknown"), nullptr);
+        fresh.loadStateTree (wholeRead);
+        fresh.publishPattern(); // its audio side plays its model, whatever a load hands over
+
+        Fresh result;
+        result.steps = fresh.getSteps();
+        result.tree = fresh.getStateTree().createCopy();
+        for (int v = 0; v < Player::numLanes; ++v)
+            result.maxima[(size_t) v] = fresh.getLaneLengths()[(size_t) v].maximum;
+        result.play = played (fresh);
+        return result;
+    }
+
+    void expectAsFresh (Player& p, const Fresh& fresh, const juce::String& what)
+    {
+        EXPECT_TRUE (sameSteps (p.getSteps(), fresh.steps)) << what;
+        for (const auto* part : { "ArpSteps", "ArpLengths" })
+            EXPECT_TRUE (p.getStateTree().getChildWithName (part).isEquivalentTo (fresh.tree.getChildWithName (part))) << what << " " << part;
+        EXPECT_EQ (p.getStateTree().getNumChildren(), 2) << what;
+
+        for (int v = 0; v < Player::numLanes; ++v)
+            EXPECT_EQ (p.getLaneLengths()[(size_t) v].maximum, fresh.maxima[(size_t) v]) << what;
+
+        EXPECT_TRUE (samePlay (played (p), fresh.play)) << what;
+    }
+};
+
+TEST_F (GenerativePatternLoads, EveryFactoryPatternAfterEveryOtherHoldsAndPlaysAsAFreshLoad)
+{
+    const auto patterns = factoryPatterns();
+    ASSERT_GE (patterns.size(), 20u);
+
+    int generative = 0;
+    for (const auto& pattern : patterns)
+        generative += pattern.getChildWithName ("ArpSteps").getChild (0).getChild (0).getChild (0)["IsOn"].toString() == "1" ? 1 : 0;
+    ASSERT_GE (generative, 2) << "the factory library should carry at least two patterns";
+
+    std::vector<Fresh> fresh;
+    for (const auto& pattern : patterns)
+        fresh.push_back (freshLoad (pattern));
+
+    // Each patch after each other, the same one twice included, on one
+    // player as the library loads them in turn.
+    for (size_t a = 0; a < patterns.size(); ++a)
+        for (size_t b = 0; b < patterns.size(); ++b)
+        {
+            player->loadStateTree (patterns[a]);
+            player->loadStateTree (patterns[b]);
+            expectAsFresh (*player, fresh[b], juce::String ((int) a) + " then " + juce::String ((int) b));
+
+            if (HasFailure())
+                return;
+        }
+}
+
+/** Loads that find the model or the tree changed since the last one: a
+    pattern that evolved, one randomised, one written from outside. */
+TEST_F (GenerativePatternLoads, APatternLoadedAgainAfterTheModelOrTheTreeChangedIsTakenWhole)
+{
+    const auto patterns = factoryPatterns();
+    const auto generative = std::find_if (patterns.begin(), patterns.end(), [] (const juce::ValueTree& p)
+                                          { return p.getChildWithName ("ArpSteps").getChild (0).getChild (0).getChild (0)["IsOn"].toString() == "1"; });
+    ASSERT_NE (generative, patterns.end());
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (Player&)> apply;
+        const juce::ValueTree& next;
+    };
+
+    // The last writes the tree to what the next load brings, so that only
+    // knowing of the write tells the player its steps are no longer the tree's.
+    const auto& other = *std::find_if (patterns.begin(), patterns.end(), [&] (const juce::ValueTree& p)
+                                       { return ! p.getChildWithName ("ArpSteps").isEquivalentTo (generative->getChildWithName ("ArpSteps")); });
+    const Change changes[] = {
+        { "evolved", [] (Player& p) { p.evolvePattern (16, 16); }, *generative },
+        { "evolved and published", [] (Player& p) { p.evolvePattern (4, 8); p.snapshotPattern(); }, *generative },
+        { "randomised, not published", [] (Player& p) { p.randomisePattern (7u); }, *generative },
+        { "randomised and published", [] (Player& p) { p.randomisePattern (7u); p.publishPattern(); }, *generative },
+        { "steps rewritten from outside",
+          [&] (Player& p) { p.getStateTree().getChildWithName ("ArpSteps").copyPropertiesAndChildrenFrom (other.getChildWithName ("ArpSteps"), nullptr); },
+          other },
+    };
+
+    for (const auto& change : changes)
+    {
+        player->loadStateTree (*generative);
+        change.apply (*player);
+        player->loadStateTree (change.next);
+        expectAsFresh (*player, freshLoad (change.next), change.name);
+    }
 }
 } // namespace
