@@ -18,14 +18,14 @@ ReferenceCountedMipMapTable::ReferenceCountedMipMapTable()
 
 ReferenceCountedMipMapTable::ReferenceCountedMipMapTable (int numStoredLevels)
     : numStoredSamples ((size_t) numStoredLevels * numFrames * tableSize),
-      memory (TableMemoryPool::get().take (numStoredSamples)),
+      memory (TableMemoryPool::takeForTable (numStoredSamples)),
       samples (memory.samples.get())
 {
 }
 
 ReferenceCountedMipMapTable::~ReferenceCountedMipMapTable()
 {
-    TableMemoryPool::get().give (std::move (memory));
+    TableMemoryPool::giveFromTable (std::move (memory));
 }
 
 float ReferenceCountedMipMapTable::getLevelFundamental (int level) noexcept

@@ -1,6 +1,7 @@
 #include "TableMemoryPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #if JUCE_LINUX
@@ -28,10 +29,40 @@ void adviseHugePages (void* block, size_t bytes) noexcept
 }
 } // namespace
 
+namespace
+{
+// Trivially destructible, so it can still be read after every static object
+// of the process has gone.
+std::atomic<bool> processPoolGone { false };
+
+class ProcessPool final : public TableMemoryPool
+{
+public:
+    ~ProcessPool() { processPoolGone.store (true); }
+};
+} // namespace
+
 TableMemoryPool& TableMemoryPool::get()
 {
-    static TableMemoryPool pool;
+    static ProcessPool pool;
     return pool;
+}
+
+TableMemoryPool::Block TableMemoryPool::takeForTable (size_t numSamples)
+{
+    if (! processPoolGone.load())
+        return get().take (numSamples);
+
+    Block block;
+    block.samples.malloc (numSamples);
+    block.capacity = numSamples;
+    return block;
+}
+
+void TableMemoryPool::giveFromTable (Block block)
+{
+    if (! processPoolGone.load())
+        get().give (std::move (block));
 }
 
 TableMemoryPool::Block TableMemoryPool::take (size_t numSamples)

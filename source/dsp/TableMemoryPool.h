@@ -42,6 +42,15 @@ public:
     /** The pool every table of the process draws from. */
     static TableMemoryPool& get();
 
+    /** A table's memory from the process's pool; once that pool has been
+        destroyed (static destruction at exit or unload, where kept tables
+        may die after it) fresh memory, freed with its table. */
+    static Block takeForTable (size_t numSamples);
+
+    /** A dying table's memory back to the process's pool, or freed when
+        that pool has been destroyed. */
+    static void giveFromTable (Block block);
+
     explicit TableMemoryPool (size_t budgetBytes = spareBudgetBytes) : budget (budgetBytes) {}
 
     /** Memory for at least numSamples floats: the smallest spare block that
