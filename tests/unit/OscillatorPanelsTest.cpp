@@ -169,6 +169,55 @@ TEST_F (OscillatorSection, TheDisplayIsDrawnAgainOnlyWhenItsCycleOrNameChanges)
     display.setCachedComponentImage (nullptr);
 }
 
+TEST_F (OscillatorSection, AfterAFrameAWaveformOrASizeChangeTheDisplayDrawsWhatANewDisplayDraws)
+{
+    OpenEditor open (processor());
+    auto& display = open.editor().getPanel().getPage().oscillatorPanel.oscA.getWaveform();
+    display.themeChanged (0);
+
+    const auto drawn = [] (YEV_WaveformDisplay& d)
+    {
+        juce::Image image (juce::Image::ARGB, d.getWidth() / 2 + 1, d.getHeight() / 2 + 1, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (0.5f));
+        d.paintEntireComponent (g, false);
+        return image;
+    };
+
+    const auto differsFromANewDisplay = [&]
+    {
+        YEV_WaveformDisplay fresh (state(), "Osc A Waveform", "Osc A Waveshape", YEV_WaveformDisplay::oscA);
+        fresh.themeChanged (0);
+        fresh.setBounds (display.getLocalBounds());
+        const auto expected = drawn (fresh), shown = drawn (display);
+
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                if (expected.getPixelAt (x, y) != shown.getPixelAt (x, y))
+                    return true;
+
+        return false;
+    };
+
+    ASSERT_TRUE (setPlainValue (state(), "Osc A Waveshape", 40.0f));
+    ASSERT_TRUE (runMessagesUntil ([&] { return display.getShownFrame() == 40; }));
+    drawn (display);
+    EXPECT_FALSE (differsFromANewDisplay()) << "frame 40";
+
+    ASSERT_TRUE (setPlainValue (state(), "Osc A Waveshape", 200.0f));
+    ASSERT_TRUE (runMessagesUntil ([&] { return display.getShownFrame() == 200; }));
+    EXPECT_FALSE (differsFromANewDisplay()) << "frame 200";
+
+    auto& bank = processor().getSynth().getSampleManager().getBankA();
+    const auto nameBefore = display.getShownName();
+    ASSERT_TRUE (setPlainValue (state(), "Osc A Waveform", 3.0f));
+    ASSERT_TRUE (runMessagesUntil ([&] { return display.getShownName() != nameBefore && display.getShownName() == bank.getName(); }, 5000));
+    EXPECT_FALSE (differsFromANewDisplay()) << "another waveform";
+
+    display.setSize (display.getWidth() + 40, display.getHeight() - 20);
+    EXPECT_FALSE (differsFromANewDisplay()) << "another size";
+}
+
 //==============================================================================
 namespace
 {

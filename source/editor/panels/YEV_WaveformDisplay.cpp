@@ -79,6 +79,7 @@ void YEV_WaveformDisplay::showFrame (float waveshape)
         std::copy (samples, samples + cycleLength, cycle.begin());
 
     shownName = name;
+    picture.valid = false;
     repaint();
 }
 
@@ -91,6 +92,7 @@ void YEV_WaveformDisplay::resized()
 {
     const auto h = juce::roundToInt ((float) getHeight() * 0.25f);
     slider.setBounds (0, h, getWidth(), getHeight() - 2 * h);
+    picture.valid = false;
 }
 
 void YEV_WaveformDisplay::mouseUp (const juce::MouseEvent& e)
@@ -114,14 +116,10 @@ void YEV_WaveformDisplay::themeChanged (int theme)
     repaint();
 }
 
-void YEV_WaveformDisplay::paint (juce::Graphics& g)
+void YEV_WaveformDisplay::updatePicture (float scale)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-
-    g.setColour (background);
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 7.0f);
-    g.setColour (foreground);
 
     // Arrows: a triangle in a 16 x 12 box at each side, pointing outwards.
     auto bounds = juce::Rectangle<float> (0.0f, 0.0f, w, h);
@@ -135,24 +133,23 @@ void YEV_WaveformDisplay::paint (juce::Graphics& g)
     const auto x0 = leftBox.getX(), y0 = leftBox.getY();
     juce::Path triangle;
     triangle.addTriangle (x0, y0 + 12.0f, x0 + 16.0f, y0 + 12.0f, x0 + 8.0f, y0);
-    triangle = triangle.createPathWithRoundedCorners (3.0f);
-    triangle.applyTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, x0 + 8.0f, y0 + 6.0f));
-    g.fillPath (triangle);
-    triangle.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi, x0 + 8.0f, y0 + 6.0f)
-                                 .translated (rightBox.getCentreX() - leftBox.getCentreX(), 0.0f));
-    g.fillPath (triangle);
+    picture.leftArrow = triangle.createPathWithRoundedCorners (3.0f);
+    picture.leftArrow.applyTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, x0 + 8.0f, y0 + 6.0f));
+    picture.rightArrow = picture.leftArrow;
+    picture.rightArrow.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi, x0 + 8.0f, y0 + 6.0f)
+                                           .translated (rightBox.getCentreX() - leftBox.getCentreX(), 0.0f));
 
     // The name along the bottom, as wide as the display allows; the cycle
     // keeps above it, so the two never cross.
-    const auto name = shownName.toUpperCase();
-    const auto halfSizeAtLeast = fitFontToWidth (makeHikasamiFont(), name, w - 8.0f, 0.5f);
+    picture.name = shownName.toUpperCase();
+    const auto halfSizeAtLeast = fitFontToWidth (makeHikasamiFont(), picture.name, w - 8.0f, 0.5f);
 
     // A name still too wide at half size (SINE TO TRIANGLE on the Mod Osc)
     // is narrowed to fit rather than cut at the display's edges.
-    const auto nameFont = narrowFontToWidth (halfSizeAtLeast, halfSizeAtLeast.getStringWidthFloat (name), w - 8.0f);
-    const auto capHeight = 0.73f * nameFont.getAscent();
-    const auto baseline = h - juce::jmax (3.0f, 0.04f * h);
-    const auto waveBottom = name.isEmpty() ? h - 2.0f : baseline - capHeight - 4.0f;
+    picture.nameFont = narrowFontToWidth (halfSizeAtLeast, halfSizeAtLeast.getStringWidthFloat (picture.name), w - 8.0f);
+    const auto capHeight = 0.73f * picture.nameFont.getAscent();
+    picture.baseline = h - juce::jmax (3.0f, 0.04f * h);
+    const auto waveBottom = picture.name.isEmpty() ? h - 2.0f : picture.baseline - capHeight - 4.0f;
 
     // The cycle. Its horizontal span runs to r.width, as the display has
     // always drawn it; values -1 ... 1 span the room above the name.
@@ -163,6 +160,7 @@ void YEV_WaveformDisplay::paint (juce::Graphics& g)
     const auto halfSpan = juce::jmax (0.0f, waveBottom - 2.0f - top) / 2.0f;
 
     juce::Path wave;
+    wave.preallocateSpace (3 * cycleLength + 3);
 
     for (int i = 0; i < cycleLength; ++i)
     {
@@ -175,12 +173,32 @@ void YEV_WaveformDisplay::paint (juce::Graphics& g)
             wave.lineTo (x, y);
     }
 
-    g.strokePath (wave, juce::PathStrokeType (4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    // As Graphics::strokePath strokes it, at the device scale it is drawn at.
+    picture.stroke.clear();
+    juce::PathStrokeType (4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createStrokedPath (picture.stroke, wave, {}, scale);
+    picture.scale = scale;
+    picture.valid = true;
+}
 
-    if (name.isNotEmpty())
+void YEV_WaveformDisplay::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! picture.valid || picture.scale != scale)
+        updatePicture (scale);
+
+    g.setColour (background);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), 7.0f);
+    g.setColour (foreground);
+    g.fillPath (picture.leftArrow);
+    g.fillPath (picture.rightArrow);
+    g.fillPath (picture.stroke);
+
+    if (picture.name.isNotEmpty())
     {
-        g.setFont (nameFont);
-        g.drawSingleLineText (name, juce::roundToInt (w / 2.0f), juce::roundToInt (baseline),
+        g.setFont (picture.nameFont);
+        g.drawSingleLineText (picture.name, juce::roundToInt ((float) getWidth() / 2.0f), juce::roundToInt (picture.baseline),
                               juce::Justification::horizontallyCentred);
     }
 }

@@ -48,7 +48,22 @@ public:
     static constexpr int cycleLength = 2048;
 
 private:
+    /** What paint draws, worked out from the cycle, the name, the size and
+        the device scale once and kept until one of them changes: a display
+        is painted again whenever anything around it is (every patch load
+        repaints the page beneath it), and stroking the 2,048-point cycle
+        anew each time was most of its cost. */
+    struct Picture
+    {
+        juce::Path leftArrow, rightArrow, stroke;
+        juce::String name;
+        juce::Font nameFont;
+        float baseline = 0.0f, scale = 0.0f;
+        bool valid = false;
+    };
+
     void showFrame (float waveshape);
+    void updatePicture (float scale);
 
     Wavetable* wavetable = nullptr;
     std::array<float, cycleLength> cycle {};
@@ -59,6 +74,7 @@ private:
     // may still bring another waveform, and the set draws its name again.
     brenvo::AsyncAudioParameterListener waveshapeListener;
     OscillatorID oscillatorID;
+    Picture picture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (YEV_WaveformDisplay)
 };
