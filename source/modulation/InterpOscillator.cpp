@@ -26,8 +26,7 @@ Value cubicAt (Value y0, Value y1, Value y2, Value y3, Fraction frac) noexcept
 } // namespace
 
 InterpOscillator::InterpOscillator()
-    : storage (std::make_shared<Storage> (Storage { std::vector<float> ((size_t) defaultTableSize, 0.0f), 0 })),
-      table (storage->values.data())
+    : storage (std::make_shared<Storage>())
 {
 }
 
@@ -35,7 +34,14 @@ void InterpOscillator::shareTableWith (InterpOscillator& other)
 {
     jassert (other.tableSize == tableSize);
     storage = other.storage;
-    table = storage->values.data();
+}
+
+void InterpOscillator::refreshTable() noexcept
+{
+    // Cleared before the take: a shape published meanwhile raises the flag
+    // again and is taken at the next refresh instead of being lost.
+    needsRefresh.store (false, std::memory_order_release);
+    storage->tables.take();
 }
 
 void InterpOscillator::setSampleRate (float newSampleRate) noexcept
@@ -177,7 +183,7 @@ void InterpOscillator::readLoopingFirsts (const InterpOscillator* const* readers
 
         for (int k = 0; k < width; ++k)
         {
-            const auto* table = readers[first + k]->table;
+            const auto* table = readers[first + k]->getTable();
             y0[k] = table[i0[k]];
             y1[k] = table[i1[k]];
             y2[k] = table[i2[k]];
@@ -213,6 +219,7 @@ float InterpOscillator::interpolateAt (float atPhase, int (&indices)[4], float& 
     // reads as the start of the table instead of 2048 positions away.
     frac = pos - (float) (unsigned) pos;
 
+    const auto* table = getTable();
     const auto y0 = table[(size_t) indices[0]];
     const auto y1 = table[(size_t) indices[1]];
     const auto y2 = table[(size_t) indices[2]];
@@ -254,7 +261,7 @@ void InterpOscillator::renderLooping (float* out, int n) noexcept
     jassert (tableSize == defaultTableSize);
     constexpr auto size = (unsigned) defaultTableSize;
     constexpr auto sizeF = (float) defaultTableSize;
-    const auto* values = table;
+    const auto* values = getTable();
     const auto offset = phaseOffset;
     const auto step = increment;
     auto p = phase;

@@ -1,21 +1,26 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <utility>
+
+#include "modulation/Handover.h"
 
 /** A table oscillator that reads its own copy of a single-cycle shape with
     four-point (third-order Hermite) interpolation. The two readers of a
     drawn LFO shape (the looping oscillator and the one-shot envelope) are
     built on it.
 
-    Everything here runs on the audio thread, except needsRefresh, which the
-    thread that changes the shape raises to ask for a new copy; the copy
-    itself (refreshTable) is the reader's business and happens on the audio
-    thread before it plays the next block. The table is sized at construction,
-    so nothing here allocates while audio runs. */
+    Everything here runs on the audio thread, except publishTable: the
+    thread that changes the shape writes the new shape into a free copy
+    there and asks for it (needsRefresh); refreshTable, on the audio thread
+    before the reader plays its next block, only takes that copy over
+    (Modulation::Handover), so the audio thread neither copies the shape nor
+    waits, and never reads a copy that is being written. All copies are
+    made at construction, so nothing here allocates while audio runs. */
 class InterpOscillator
 {
 public:
@@ -27,8 +32,8 @@ public:
     /** The interpolated value at the present position; then the phase moves on. */
     virtual float getNextSample() noexcept;
 
-    /** Copies the shape again; the reader decides from where. */
-    virtual void refreshTable() noexcept = 0;
+    /** Takes the shape last published, if it has not been taken yet. */
+    void refreshTable() noexcept;
 
     /** Each does nothing for an unchanged value; otherwise the increment is
         recomputed, at most half a table per sample. */
@@ -43,13 +48,20 @@ public:
 
     /** The read position, offset included, within 0 .. tableSize. */
     float getPosition() const noexcept;
-    float getSample (int i) const noexcept { return table[(size_t) i]; }
-    const float* getTable() const noexcept { return table; }
+    float getSample (int i) const noexcept { return getTable()[(size_t) i]; }
 
-    /** Plays other's copy of the shape from now on, and lets its own go: for
-        readers of one shape that all take the same copy when they refresh
-        (the two readers of an LFO, and the LFOs of every voice of a slot),
-        so that any one's refresh copies the values the others would. */
+    /** Audio thread: the copy played. */
+    const float* getTable() const noexcept { return storage->tables.current().data(); }
+
+    /** Message thread: the copy published last, which the audio thread
+        plays or takes at its next refresh. */
+    const float* getPublishedTable() const noexcept { return storage->tables.lastPublished().data(); }
+
+    /** Plays other's copies of the shape from now on, and lets its own go:
+        for readers of one shape that all take the same copy when they
+        refresh (the two readers of an LFO, and the LFOs of every voice of a
+        slot), so that any one's refresh takes what the others would, for
+        all of them at once. */
     void shareTableWith (InterpOscillator& other);
 
     /** Refreshes the table first when asked to, then fills out[start .. start + n - 1]. */
@@ -114,17 +126,33 @@ protected:
 
     void updateIncrement() noexcept;
 
-    /** A copy of the shape, shared by the readers that play it; copyNumber
-        tells the reader what it was copied from (0: nothing yet). */
+    /** Message thread: when shape number (1 for the first, counting up) is
+        not the one published last, fill (std::array<float, tableSize>&)
+        writes it into the free copy, which is published for the next
+        refreshTable to take. Readers that share their copies publish each
+        shape once between them. */
+    template <typename Fill>
+    void publishTable (std::uint32_t number, Fill&& fill)
+    {
+        if (storage->publishedNumber == number)
+            return;
+
+        storage->tables.publish (std::forward<Fill> (fill));
+        storage->publishedNumber = number;
+    }
+
+    using Table = std::array<float, (size_t) defaultTableSize>;
+
+    /** The copies of the shape, shared by the readers that play it;
+        publishedNumber tells which shape was published last (0: none). */
     struct Storage
     {
-        std::vector<float> values;
-        std::uint32_t copyNumber = 0;
+        Modulation::Handover<Table> tables;
+        std::uint32_t publishedNumber = 0;
     };
 
     const int tableSize = defaultTableSize;
     std::shared_ptr<Storage> storage;
-    float* table = nullptr; // storage's values
     float sampleRate = -1.0f;
     float phase = 0.0f;
     float increment = 0.0f;

@@ -18,16 +18,16 @@
     same thread. Only the pointer swap happens under the lock, so a reader
     that holds the lock while it copies can never see a half-written table.
 
-    Readers take the table like this:
+    Readers on the message thread take the table like this:
 
-        const juce::SpinLock::ScopedTryLockType sl (line.getLock());
-        if (sl.isLocked())
-            copy line.getTable()->getBuffer().getReadPointer (0), 2048 values
+        const juce::SpinLock::ScopedLockType sl (line.getLock());
+        read line.getTable()->getBuffer().getReadPointer (0), 2048 values
 
-    The audio thread's LFO readers only ever try the lock (and keep their old
-    table until a later block when it is busy); message-thread readers may
-    wait for it. The old table is released outside the lock on the rendering
-    thread, so a reader never frees anything.
+    The audio thread never touches the table or the lock: the LFO readers
+    copy each render into copies of their own on the rendering thread, and
+    the audio thread takes the newest over without waiting
+    (LineGenerator::Oscillator). The old table is released outside the
+    lock, so a reader never frees it.
 
     The bipolar flag is atomic so that any thread may read it. It serves the
     line's display only: the LFOs play a line bipolar from their Polarity
@@ -71,7 +71,7 @@ public:
     static constexpr double maxShapeFilePower = 20.0;
 
     /** Told after every render and after a polarity change, on the thread
-        that changed the line. Audio-side readers must only raise a flag here. */
+        that changed the line. Audio-side readers must not wait here. */
     class Listener
     {
     public:

@@ -8,7 +8,7 @@
     after a start it plays the shape up to the sustain point and holds there
     while the key is down; a release plays the rest from the sustain point to
     the end, where it stops and reads 0. A second release ends it at once.
-    Table copies work as for the looping reader. Audio thread only. */
+    Its copies of the line work as the looping reader's. Audio thread only. */
 class LineGenerator::Envelope : public LineGenerator::Oscillator
 {
 public:

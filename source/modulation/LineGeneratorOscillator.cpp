@@ -6,6 +6,10 @@ LineGenerator::Oscillator::Oscillator (LineGenerator& line)
     : lineGenerator (&line)
 {
     lineGenerator->addListener (this);
+
+    // The present render is there for the first refresh to take, as every
+    // later one is once the line announces it.
+    publishLine();
 }
 
 LineGenerator::Oscillator::~Oscillator()
@@ -13,41 +17,30 @@ LineGenerator::Oscillator::~Oscillator()
     lineGenerator->removeListener (this);
 }
 
-void LineGenerator::Oscillator::refreshTable() noexcept
+void LineGenerator::Oscillator::lineChanged()
 {
-    const juce::SpinLock::ScopedTryLockType sl (lineGenerator->getLock());
+    publishLine();
+    needsRefresh.store (true, std::memory_order_release);
+}
 
-    if (! sl.isLocked())
-        return; // keep the request; the next block tries again
-
-    // Cleared before the copy: a change announced while we copy raises the
-    // flag again and is picked up next block instead of being lost.
-    needsRefresh.store (false, std::memory_order_release);
-
+void LineGenerator::Oscillator::publishLine()
+{
+    // On the thread that changes the line, which is the only one that swaps
+    // its table: the render there now is the newest.
+    const juce::SpinLock::ScopedLockType sl (lineGenerator->getLock());
     const auto* rendered = lineGenerator->getTable();
 
     if (rendered == nullptr)
         return;
 
-    // Another reader of the shared copy has taken this render already.
-    const auto renderNumber = lineGenerator->getRenderNumber();
-
-    if (storage->copyNumber == renderNumber)
-        return;
-
-    storage->copyNumber = renderNumber;
-
-    const auto& buffer = rendered->getBuffer();
-    const auto numValues = std::min (tableSize, buffer.getNumSamples());
-    const auto* source = buffer.getReadPointer (0);
-
-    for (int i = 0; i < numValues; ++i)
-        table[(size_t) i] = source[i];
-}
-
-void LineGenerator::Oscillator::lineChanged()
-{
-    needsRefresh.store (true, std::memory_order_release);
+    publishTable (lineGenerator->getRenderNumber(), [rendered] (Table& copy)
+    {
+        const auto& buffer = rendered->getBuffer();
+        const auto numValues = (size_t) std::clamp (buffer.getNumSamples(), 0, (int) copy.size());
+        const auto* source = buffer.getReadPointer (0);
+        std::copy (source, source + numValues, copy.begin());
+        std::fill (copy.begin() + (std::ptrdiff_t) numValues, copy.end(), 0.0f);
+    });
 }
 
 void LineGenerator::Oscillator::polarityChanged (bool isBipolar)

@@ -7,17 +7,18 @@
 
 /** The looping reader of a slot's drawn LFO shape.
 
-    It plays a copy of the line's rendered table so that the audio thread
-    never reads a table that the message thread may swap; the readers of
-    one line may share that copy (shareTableWith), which then takes each
-    render once, whichever of them refreshes first. The line
-    tells it of every new render and polarity change on the message thread
-    (the polarity flag is kept for display only);
-    the reader only raises needsRefresh there and copies the table on the
-    audio thread, under a try of the line's spin lock, before its next block.
-    A busy lock leaves the old copy in place until a later block.
+    It plays its own copy of the line's rendered table, so that the audio
+    thread never reads a table that the message thread may swap; the readers
+    of one line may share their copies (shareTableWith). The line tells it
+    of every new render and polarity change on the thread that changed the
+    line (the polarity flag is kept for display only); there the reader
+    writes the new render into a free copy and publishes it, once for all
+    the readers that share it, and the audio thread takes it over before
+    the reader's next block (InterpOscillator::refreshTable) without copying
+    or waiting.
 
-    Registers with the line when built and leaves it when destroyed; the line
+    Registers with the line when built, with the line's present render
+    ready for its first refresh, and leaves it when destroyed; the line
     must outlive it (both belong to the same slot). */
 class LineGenerator::Oscillator : public InterpOscillator,
                                   public LineGenerator::Listener
@@ -26,11 +27,9 @@ public:
     explicit Oscillator (LineGenerator& line);
     ~Oscillator() override;
 
-    /** Audio thread: copies the rendered line (0..1; the LFO applies the
-        polarity from its parameter). */
-    void refreshTable() noexcept override;
-
-    // LineGenerator::Listener: the calling (message) thread only raises flags.
+    /** LineGenerator::Listener, on the thread that changed the line: the
+        new render (0..1; the LFO applies the polarity from its parameter)
+        is published for the audio thread to take. */
     void lineChanged() override;
     void polarityChanged (bool isBipolar) override;
 
@@ -41,5 +40,8 @@ protected:
     std::atomic<bool> bipolar { false };
 
 private:
+    /** Publishes the line's present render unless it is published already. */
+    void publishLine();
+
     JUCE_DECLARE_NON_COPYABLE (Oscillator)
 };

@@ -12,8 +12,8 @@ Complex::Complex (LineGenerator& line)
 {
     allocateStreams ((size_t) numStreams);
 
-    // Only one of the two readers plays at a time and both copy the same
-    // line, so they keep one copy of it between them.
+    // Only one of the two readers plays at a time and both play the same
+    // line, so they keep one set of copies of it between them.
     envelope.shareTableWith (oscillator);
 
     line.markAllPending();

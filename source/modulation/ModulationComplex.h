@@ -46,7 +46,7 @@ public:
     };
 
     /** Registers both readers with the slot's line and has it announce the
-        present line and polarity, so that they copy it at their first block. */
+        present line and polarity, so that they take it at their first block. */
     explicit Complex (LineGenerator& line);
     ~Complex() override;
 
@@ -98,15 +98,15 @@ public:
     /** A pass of a looping LFO whose values nobody reads and whose streams
         hold what the last pass read (a silent voice): only the count of
         phase steps grows; they are taken, exactly as one by one, before the
-        phase or the rate is next used. A new line is copied as the pass
-        would copy it. False, and nothing done, while the envelope reader
-        plays or the line's lock is busy. */
+        phase or the rate is next used. A new line is taken as the pass
+        would take it. False, and nothing done, while the envelope reader
+        plays or a line published meanwhile waits to be taken. */
     bool skipUnreadPass (int startSample, int numSamples) noexcept
     {
         takeSharedSkips();
 
         // A new line is taken here, as the pass would have taken it: the
-        // slot's voices share one copy, so only the first voice copies.
+        // slot's voices share their copies, so the first voice takes it for all.
         if (reader == &oscillator && oscillator.isRefreshPending())
             oscillator.refreshTable();
 
@@ -165,9 +165,9 @@ public:
 
     void timeInfoChanged (TimeInfoProvider::TimeInfo newTime) override;
 
-    /** Plays the copy of the line that other plays (both read one line):
-        the LFOs of a slot's voices keep one copy between them, taken once
-        per change of the line. */
+    /** Plays the copies of the line that other plays (both read one line):
+        the LFOs of a slot's voices keep one set of copies between them,
+        each change of the line published once and taken once. */
     void shareLineWith (Complex& other)
     {
         oscillator.shareTableWith (other.oscillator);

@@ -56,7 +56,7 @@ Slot::Slot (int slotId)
     for (int kind = 0; kind < numSourceKinds; ++kind)
         listBlock (kind);
 
-    // Every voice's LFO plays the same line: one copy of it serves them all.
+    // Every voice's LFO plays the same line: one set of copies serves them all.
     for (auto* lfo : sources[(size_t) lfoKind])
         SourceFactory::shareLine (*lfo, *sources[(size_t) lfoKind].getFirst());
 
@@ -277,10 +277,10 @@ void Slot::prefetchCurrentSources() const noexcept
     for (int voice = 0; voice < block.size(); ++voice)
         plugin::dsp::prefetchRange (block[voice]->getOutput(), sizeof (float) * (size_t) block[voice]->getOutputSize());
 
-    // The voices' LFOs share one copy of the line, which a new line is
-    // copied into at the next pass.
+    // The voices' LFOs share their copies of the line; the next pass plays
+    // the one published last.
     if (block.size() > 0)
-        plugin::dsp::prefetchRange (SourceFactory::lfoTableOf (*block[0]), sizeof (float) * (size_t) LineGenerator::tableSize);
+        plugin::dsp::prefetchRange (SourceFactory::publishedLfoTableOf (*block[0]), sizeof (float) * (size_t) LineGenerator::tableSize);
 }
 
 bool Slot::streamsUnchangedSinceLastPass (int kind) noexcept
@@ -665,7 +665,8 @@ void Slot::fromValueTree (const juce::ValueTree& slotTree)
 
     // A patch mostly brings what the slot has already: its sources hear of
     // a change (and render their next pass in full) only where there is one.
-    // The LFOs take a new line through the line's own announcement.
+    // The LFOs take a new line through the line's own announcement; a line
+    // the patch brings unchanged is neither rendered nor announced again.
     auto changed = false;
 
     if (isValidKind (kind) && kind != unusedKind && kind != macroKind && kind != getSourceType())
@@ -676,7 +677,7 @@ void Slot::fromValueTree (const juce::ValueTree& slotTree)
 
     sendChangeMessage();
 
-    if (const auto lineTree = slotTree.getChild (0); lineTree.isValid())
+    if (const auto lineTree = slotTree.getChild (0); lineTree.isValid() && ! lineTree.isEquivalentTo (line.getValueTree()))
         line.copyFrom (lineTree);
 
     if (const auto curveTree = slotTree.getChild (1).getChild (0);

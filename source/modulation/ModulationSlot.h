@@ -156,9 +156,9 @@ public:
 
     void prepare (float sampleRate, int blockSize);
 
-    /** Any thread: asks the cache for the sources of the current kind and
-        their outputs, without reading or waiting (after a patch change, so
-        that the next pass finds them there). */
+    /** The thread that applies a patch: asks the cache for the sources of
+        the current kind, their outputs and the LFOs' line, without reading
+        or waiting (after a patch change, so the next pass finds them). */
     void prefetchCurrentSources() const noexcept;
 
     /** Audio thread: all 16 sources of the current kind, then the display. */

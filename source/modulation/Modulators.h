@@ -60,8 +60,8 @@ public:
         (Modulation::Slot). */
     void process (int startSample, int numSamples) noexcept;
 
-    /** Any thread: asks the cache for every slot's current sources (see
-        Modulation::Slot::prefetchCurrentSources). */
+    /** The thread that applies a patch: asks the cache for every slot's
+        current sources (see Modulation::Slot::prefetchCurrentSources). */
     void prefetchCurrentSources() const noexcept;
 
     /** Audio thread, before the block's passes: whether an editor shows the

@@ -31,12 +31,12 @@ void shareLine (Source& lfo, Source& first)
         static_cast<Complex&> (lfo).shareLineWith (static_cast<Complex&> (first));
 }
 
-const float* lfoTableOf (const Source& source) noexcept
+const float* publishedLfoTableOf (const Source& source) noexcept
 {
     if (source.getType() != lfoKind)
         return nullptr;
 
-    return static_cast<const Complex&> (source).getLooping().getTable();
+    return static_cast<const Complex&> (source).getLooping().getPublishedTable();
 }
 
 void lfoNoteStopped (Source& lfo) noexcept

@@ -74,9 +74,10 @@ float firstSampleOf (const Source& source, int sampleIndex) noexcept;
 /** Note start of a kind-9 source: restarts its hold when retrigger is on. */
 void noiseLfoNoteStarted (Source& noiseLfo) noexcept;
 
-/** The copy of the line that a kind-8 source plays (its slot's voices share
-    it), tableSize values; null for other kinds. */
-const float* lfoTableOf (const Source& source) noexcept;
+/** Thread that changes the lines: the copy of the line that a kind-8
+    source was last given to play (its slot's voices share it), tableSize
+    values; null for other kinds. */
+const float* publishedLfoTableOf (const Source& source) noexcept;
 
 /** The source as a noise LFO, or null when it is not one. */
 YEV_NoiseLFO* asNoiseLfo (Source* source) noexcept;

@@ -408,28 +408,6 @@ TEST (InterpOscillator, APositionOfExactlyOneTableReadsAsTheStart)
             EXPECT_FLOAT_EQ (out[(size_t) (cycle * 2048 + i)], out[(size_t) i]) << "cycle " << cycle << ", sample " << i;
 }
 
-TEST (InterpOscillator, ABusyLineKeepsTheOldTableUntilALaterRefresh)
-{
-    LineGenerator line;
-    LineGenerator::Oscillator osc (line);
-    line.markAllPending();
-    line.notifyListeners();
-    ASSERT_TRUE (osc.isRefreshPending());
-
-    {
-        // The message thread is swapping a table in: the audio thread must not wait.
-        const juce::SpinLock::ScopedLockType busy (line.getLock());
-        osc.refreshTable();
-    }
-
-    EXPECT_TRUE (osc.isRefreshPending());
-    EXPECT_EQ (osc.getSample (1024), 0.0f);
-
-    osc.refreshTable();
-    EXPECT_FALSE (osc.isRefreshPending());
-    EXPECT_EQ (osc.getSample (1024), 1.0f); // the triangle's peak
-}
-
 /*  The LFO renders its looping reader a chunk at a time without a virtual
     call per sample; that must read exactly what getNextSample reads, with a
     phase offset and a rate that change between chunks. */
