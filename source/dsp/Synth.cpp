@@ -747,6 +747,14 @@ void Synth::turnOffAllVoices (bool allowTailOff)
 
         for (auto* voice : voiceList)
         {
+            // A silent voice that such a stop has let go since its last note
+            // (an earlier change of voice mode, voice count or arpeggiator,
+            // an all-sound-off) is left as that stop left it: stopped again,
+            // it would only wake its envelopes and sources, and the next
+            // modulation passes would render them for nothing.
+            if (! allowTailOff && voice->isLetGo())
+                continue;
+
             auto note = voice->getCurrentlyPlayingNote();
             note.noteOffVelocity = juce::MPEValue::from7BitInt (64);
             note.keyState = juce::MPENote::off;

@@ -152,6 +152,7 @@ void Voice::prepare (const juce::dsp::ProcessSpec& spec)
     cutFadeRemaining = -1;
     startPending = false;
     waitingForSubBlock = false;
+    letGo = false;
     gateEnvelope.reset();
     clearNote();
     active.store (false);
@@ -195,6 +196,7 @@ float Voice::panTargetForNote() noexcept
 
 void Voice::noteStarted()
 {
+    letGo = false;
     const bool otherNotesHeld = heldNotes != nullptr && heldNotes->size() > 1;
     const bool continuesLegato = legato && otherNotesHeld;
 
@@ -287,7 +289,10 @@ void Voice::noteStopped (bool allowTailOff)
     gateStageStarted (gateReleaseSamples);
 
     if (! allowTailOff)
+    {
         clearNote();
+        letGo = ! active.load();
+    }
 }
 
 void Voice::setGateMode (bool shouldUseGate) noexcept

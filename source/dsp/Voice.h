@@ -173,6 +173,12 @@ public:
     /** True while the voice fades out a cut or a sound that a new note replaces. */
     bool isFadingOut() const noexcept { return cutFadeRemaining >= 0; }
 
+    /** True while the voice is silent and has been stopped without a
+        release since its last note: another such stop would only repeat
+        what the last one did (its envelopes and sources let go, its note
+        cleared), so the synthesiser leaves it be. */
+    bool isLetGo() const noexcept { return letGo && ! active.load(); }
+
 private:
     /** The pan position and its 10 ms linear ramp; its streams are this
         voice's "Pan Mode" (0) and "Pan Spread" (1). */
@@ -247,6 +253,9 @@ private:
     int cutFadeRemaining = -1;
     bool startPending = false;
     bool waitingForSubBlock = false;
+
+    // Stopped without a release while silent, and no note since.
+    bool letGo = false;
 
     bool legato = false;
     bool gateMode = false;

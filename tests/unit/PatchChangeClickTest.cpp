@@ -225,4 +225,36 @@ TEST_F (PatchChangeClickTest, AChangeOfVoiceModeFadesTheHeldChordOutWithoutABurs
     harness->render (blockSize, chord (false));
     silence();
 }
+
+TEST_F (PatchChangeClickTest, EveryChangeOfVoiceModeCutsTheChordStruckSinceThoughTheOtherVoicesWereLetGoBefore)
+{
+    // A chord struck anew in each patch, the two patches in turn: after the
+    // first change the voices the chords do not reach have been let go, and
+    // the chord struck since must still be cut at every change, from the
+    // level it had.
+    const juce::MemoryBlock states[] { stateOf ("Wide Pad"), stateOf ("Plain Saw") };
+
+    restore (states[0]);
+    yev::test::flushMessages (20);
+    silence();
+
+    for (int change = 1; change <= 6; ++change)
+    {
+        SCOPED_TRACE ("change " + juce::String (change));
+
+        const auto before = harness->render (samples (0.3), chord (true));
+        const auto level = bufferPeak (before, before.getNumSamples() - samples (0.05), samples (0.05));
+        ASSERT_GT (level, 1.0e-3f) << "the chord sounds";
+
+        restore (states[change % 2]);
+        const auto after = harness->render (samples (0.1));
+
+        EXPECT_LE (bufferPeak (after, 0, samples (0.005)), 1.05f * level) << "the cut's fade";
+        EXPECT_LT (bufferPeak (after, samples (0.01), samples (0.09)), 1.0e-3f * level) << "the chord was let go";
+
+        harness->render (blockSize, chord (false));
+    }
+
+    silence();
+}
 } // namespace
