@@ -1,5 +1,6 @@
 #include "PatchManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "PluginProcessor.h"
@@ -16,7 +17,6 @@ namespace
 namespace IDs = brenvo::ksv::IDs;
 
 const juce::Identifier paramElement { "PARAM" };
-const juce::Identifier idKey { "id" };
 const juce::Identifier valueKey { "value" };
 } // namespace
 
@@ -120,18 +120,21 @@ juce::ValueTree PatchManager::checkedParameterData (const juce::ValueTree& param
     if (! parameterData.isValid())
         return {};
 
+    // An entry naming no parameter of this instrument is passed over where
+    // the parameters look each one up.
+    const auto isUsable = [] (const juce::ValueTree& child)
+    { return child.hasType (paramElement) && brenvo::isFiniteNumber (child[valueKey]); };
+
+    // A patch of this instrument passes whole: it is read as it is, without
+    // a copy of its 184 entries on every load.
+    if (std::all_of (parameterData.begin(), parameterData.end(), isUsable))
+        return parameterData;
+
     juce::ValueTree checked (parameterData.getType());
 
     for (const auto& child : parameterData)
-    {
-        if (! child.hasType (paramElement) || ! brenvo::isFiniteNumber (child[valueKey]))
-            continue;
-
-        if (parameters != nullptr && parameters->getParameter (child[idKey].toString()) == nullptr)
-            continue;
-
-        checked.appendChild (child.createCopy(), nullptr);
-    }
+        if (isUsable (child))
+            checked.appendChild (child.createCopy(), nullptr);
 
     return checked;
 }

@@ -823,6 +823,49 @@ TEST_F (PluginEditorPanel, TheBrowserTakesNinetyPercentOfThePageAreaCentred)
     EXPECT_EQ (panel.getBrowser().getBrowserTransform().mat00, 0.5f);
 }
 
+TEST_F (PluginEditorPanel, EveryPixelOfTheEditorIsDrawnWhateverLayBeneathIt)
+{
+    // The panel leaves some pixels it covers partly see-through (edges of
+    // its pictures and of its scaled bounds), so the editor's own background
+    // must lie beneath all of it: an editor painted over two different
+    // colours must come out the same at every size.
+    instanceSettings().setProperty (StateIDs::isBrowserVisible, true, nullptr);
+    OpenEditor open (processor());
+    auto& editor = open.editor();
+
+    const auto paintedOver = [&editor] (juce::Colour beneath)
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), false);
+        image.clear (image.getBounds(), beneath);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+        return image;
+    };
+
+    struct Case
+    {
+        bool extended;
+        int width, height;
+    };
+
+    const Case cases[] { { false, 1300, 602 }, { false, 977, 453 }, { true, 1111, 824 }, { true, 653, 485 } };
+
+    for (const auto& c : cases)
+    {
+        userSettings().setProperty (StateIDs::isExtended, c.extended, nullptr);
+        editor.setSize (c.width, c.height);
+        const auto overBlack = paintedOver (juce::Colours::black);
+        const auto overMagenta = paintedOver (juce::Colours::magenta);
+        int differing = 0;
+
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                differing += overBlack.getPixelAt (x, y) != overMagenta.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << c.width << " x " << c.height << (c.extended ? ", extended" : ", collapsed");
+    }
+}
+
 TEST_F (PluginEditorPanel, TipsTimeOutOneSecondAfterTheSetting)
 {
     userSettings().setProperty (StateIDs::timeoutLength, 0, nullptr);
