@@ -40,6 +40,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "Handover.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
 #include "utilities/bv_SharedTick.h"
 
@@ -138,45 +139,6 @@ private:
         juce::ValueTree state;
     };
 
-    /** One hand-over of whole copies from the message thread to the audio
-        thread in which neither waits for the other, and nothing is copied
-        on the audio thread: of three copies the audio thread plays from one,
-        the message thread fills another, and the third lies between them.
-        Publishing swaps the filled copy with the one between; taking swaps
-        the played one with it when it is new. */
-    template <typename T>
-    struct Handover
-    {
-        std::array<T, 3> copies {};
-
-        template <typename Fill>
-        void publish (Fill&& fill)
-        {
-            fill (copies[(size_t) filling]);
-            filling = between.exchange (filling | fresh, std::memory_order_acq_rel) & indexMask;
-        }
-
-        /** Audio thread: true when a new copy is now the current one. */
-        bool take() noexcept
-        {
-            if ((between.load (std::memory_order_relaxed) & fresh) == 0)
-                return false;
-
-            playing = between.exchange (playing, std::memory_order_acq_rel) & indexMask;
-            return true;
-        }
-
-        /** Audio thread: the copy it plays from, its own to change until it takes the next. */
-        T& current() noexcept { return copies[(size_t) playing]; }
-        const T& current() const noexcept { return copies[(size_t) playing]; }
-
-    private:
-        static constexpr int indexMask = 3, fresh = 4;
-        int playing = 0;                  // audio thread
-        int filling = 1;                  // message thread
-        std::atomic<int> between { 2 }; // index, and `fresh` while not yet taken
-    };
-
     struct NoteSlot
     {
         int note = -1;
@@ -256,8 +218,8 @@ private:
     // Two seconds: a lane wraps at least every 16 steps, so a longer quiet
     // spell means steps longer than the shared tick's resting interval.
     static constexpr int busyTicksAfterRequest = 2000 / brenvo::SharedTick::busyIntervalMs;
-    Handover<Steps> stepsHandover;
-    Handover<LaneLengths> lengthsHandover;
+    Modulation::Handover<Steps> stepsHandover;
+    Modulation::Handover<LaneLengths> lengthsHandover;
 
     JUCE_DECLARE_NON_COPYABLE (YEV_GA_Player)
 };
