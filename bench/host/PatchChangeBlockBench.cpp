@@ -22,7 +22,12 @@
     taking block over its patch's playing block. A block lasts 1333 us;
     the aim is a taking block within 4 times a playing one and never above
     333 us. The message loop runs between the loads, as a host's would;
-    every patch's tables were built before the first load measured. */
+    every patch's tables were built before the first load measured.
+
+    cold_playing_us: the same playing block, once per load, right after the
+    caches were overwritten (coldBlock, left out of playing_us). The taking
+    block runs two patches from memory the restore has pushed out of the
+    cache, so this is what its ratio is to be read against. */
 
 namespace
 {
@@ -31,6 +36,7 @@ using namespace yev::bench::host;
 constexpr int blocksPerLoad = 75; // 100 ms
 constexpr int releaseAfter = 30;  // 40 ms
 constexpr int settledFrom = 10;
+constexpr int coldBlock = 20;
 constexpr int loadsMeasured = 24;
 
 struct PatchPair
@@ -64,6 +70,17 @@ double median (std::vector<double> values)
     return *middle;
 }
 
+/** Writes over more memory than the caches hold. */
+void evictCaches()
+{
+    static std::vector<char> junk ((size_t) 64 << 20);
+
+    for (size_t i = 0; i < junk.size(); i += 64)
+        junk[i] = (char) (junk[i] + 1);
+
+    benchmark::DoNotOptimize (junk.data());
+}
+
 juce::MidiBuffer chord (bool on)
 {
     juce::MidiBuffer midi;
@@ -93,7 +110,7 @@ void patchChangeBlock (benchmark::State& state)
 
     juce::AudioBuffer<float> buffer (2, hostBlock);
     juce::MidiBuffer midi;
-    std::vector<double> takes, nexts, playing, ratios;
+    std::vector<double> takes, nexts, playing, colds, ratios;
 
     // The first loads build the pair's tables and are not measured.
     const int warmUp = 4;
@@ -116,6 +133,10 @@ void patchChangeBlock (benchmark::State& state)
                     midi = chord (false);
 
                 buffer.clear();
+
+                if (b == coldBlock)
+                    evictCaches();
+
                 const auto start = threadMicroseconds();
                 instance->processBlock (buffer, midi);
                 times.push_back (threadMicroseconds() - start);
@@ -130,10 +151,13 @@ void patchChangeBlock (benchmark::State& state)
             if (load < warmUp)
                 continue;
 
-            const auto settled = median ({ times.begin() + settledFrom, times.begin() + (held ? blocksPerLoad : releaseAfter) });
+            std::vector<double> settledTimes (times.begin() + settledFrom, times.begin() + (held ? blocksPerLoad : releaseAfter));
+            settledTimes.erase (settledTimes.begin() + (coldBlock - settledFrom));
+            const auto settled = median (settledTimes);
             takes.push_back (times[0]);
             nexts.push_back (times[1]);
             playing.push_back (settled);
+            colds.push_back (times[coldBlock]);
             ratios.push_back (times[0] / settled);
         }
     }
@@ -143,6 +167,7 @@ void patchChangeBlock (benchmark::State& state)
     state.counters["next_median_us"] = median (nexts);
     state.counters["next_worst_us"] = *std::max_element (nexts.begin(), nexts.end());
     state.counters["playing_us"] = median (playing);
+    state.counters["cold_playing_us"] = median (colds);
     state.counters["ratio_median"] = median (ratios);
     state.counters["ratio_worst"] = *std::max_element (ratios.begin(), ratios.end());
     state.SetLabel (juce::String (pair.from).toStdString() + " <-> " + pair.to + (held ? ", held" : ", released"));
