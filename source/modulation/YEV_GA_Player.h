@@ -40,7 +40,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "Handover.h"
+#include "modulation/Handover.h"
 #include "utilities/bv_AsyncAudioParameterListener.h"
 #include "utilities/bv_SharedTick.h"
 

@@ -126,7 +126,7 @@ juce::ValueTree PatchManager::checkedParameterData (const juce::ValueTree& param
     { return child.hasType (paramElement) && brenvo::isFiniteNumber (child[valueKey]); };
 
     // A patch of this instrument passes whole: it is read as it is, without
-    // a copy of its 184 entries on every load.
+    // a copy of every entry on every load.
     if (std::all_of (parameterData.begin(), parameterData.end(), isUsable))
         return parameterData;
 
