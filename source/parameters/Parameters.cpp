@@ -120,6 +120,11 @@ void Parameters::updateActiveVoiceCount() noexcept
 void Parameters::processPendingUpdates (int startSample, int numSamples) noexcept
 {
     updateActiveVoiceCount();
+
+    // A patch is being applied: its values land together when it is taken.
+    if (patchesBegun.load (std::memory_order_acquire) != patchesTaken)
+        return;
+
     changeQueue.processQueued (startSample, numSamples);
 }
 
@@ -129,6 +134,7 @@ void Parameters::jumpToValues() noexcept
     // its parameter, and one that ramps or is modulated stays queued. The
     // others (all that a patch left as they were) are not touched.
     constexpr uint32_t prefetchDistance = 4;
+    patchesTaken = patchesReady.load (std::memory_order_acquire);
 
     changeQueue.visitQueued ([this] (uint32_t index) { parameterList[index]->jumpToValue(); },
                              [this] (uint32_t index) { parameterList[index]->prefetchForUpdate(); },

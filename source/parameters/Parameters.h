@@ -61,6 +61,19 @@ public:
         parameters are visited: no other has a ramp to land. */
     void jumpToValues() noexcept;
 
+    /** Message thread (or the host's, for a restore), as a patch begins to
+        be applied: the values it sets wait in the queue, and the old patch
+        plays on as it was, until the audio thread takes the whole patch
+        (jumpToValues). A host whose audio runs while it restores would
+        otherwise play the old patch's voices with part of the new settings
+        for as many blocks as the restore takes. */
+    void holdUpdatesForPatch() noexcept { patchesBegun.fetch_add (1, std::memory_order_acq_rel); }
+
+    /** The same thread, once the patch is whole and before it is handed to
+        the audio thread: the take that follows ends the hold, unless another
+        patch has begun since. */
+    void patchReadyToTake() noexcept { patchesReady.store (patchesBegun.load (std::memory_order_acquire), std::memory_order_release); }
+
     /** Audio thread: no update changes the streams of these voices (bit v
         for voice v) until they are released: a voice that fades out keeps
         the settings it was playing with while a new patch lands. */
@@ -119,6 +132,8 @@ private:
     size_t streamMemorySize = 0;            // floats
     std::vector<brenvo::ProcessorParameterBase*> hostSides; // parallel to parameterList
     ParameterChangeQueue changeQueue;
+    std::atomic<std::uint32_t> patchesBegun { 0 }, patchesReady { 0 };
+    std::uint32_t patchesTaken = 0; // audio thread
     int cachedVoiceCount = 16;
     std::uint32_t heldVoices = 0;
     std::atomic<float>* voicesValue = nullptr;

@@ -47,6 +47,9 @@ void PatchManager::applyParameterData (const juce::ValueTree& parameterData)
         return;
     }
 
+    // Every application of parameter data is followed by patchApplied,
+    // whose hand-over lets the audio thread take the patch.
+    parameters->holdUpdatesForPatch();
     parameters->applyPatchState (checkedParameterData (parameterData));
 }
 

@@ -382,6 +382,7 @@ void PluginProcessor::handOverAppliedPatch()
     plugin::dsp::prefetchRange (&effectsStage, sizeof (effectsStage));
     plugin::dsp::prefetchRange (&secondEffectsStage, sizeof (secondEffectsStage));
 
+    parameters.patchReadyToTake();
     appliedPatchPending.store (true, std::memory_order_release);
 }
 

@@ -201,6 +201,70 @@ TEST_F (PatchChangeClickTest, AChordHeldThroughRapidLoadsStepsNoMoreThanThePatch
     }
 }
 
+TEST_F (PatchChangeClickTest, BlocksThatRunWhileAPatchIsBeingAppliedPlayTheOldPatchAsItWas)
+{
+    // A host whose audio runs while it restores a project: blocks come
+    // between the restore's first parameter and its last. Here they are
+    // rendered at its last parameter change, when all the others have been
+    // set. The held chord must go on as the old patch played it, not with
+    // most of the new patch's settings on the old patch's voices.
+    const auto from = stateOf ("Init");
+    const auto to = stateOf ("Wind Choir");
+
+    struct ChangeCounter final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override
+        {
+            if (++changes == renderAt)
+                during = harness->render (samples (0.02));
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+
+        int changes = 0, renderAt = -1;
+        juce::AudioBuffer<float> during;
+    } counter;
+
+    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor()).getParameters())
+        parameter->addListener (&counter);
+
+    // The changes the restore makes, counted once; the second time the
+    // blocks come at the last of them.
+    int changesInRestore = 0;
+
+    for (const bool renderDuring : { false, true })
+    {
+        restore (from);
+        yev::test::flushMessages (20);
+        silence();
+        const auto before = harness->render (samples (0.5), chord (true));
+
+        counter.renderAt = renderDuring ? changesInRestore : -1;
+        counter.changes = 0;
+        restore (to);
+        changesInRestore = counter.changes;
+
+        if (renderDuring)
+        {
+            ASSERT_GT (counter.renderAt, 10) << "the restore changes the parameters";
+            ASSERT_EQ (counter.during.getNumSamples(), samples (0.02));
+
+            const auto levelBefore = yev::test::rms (before.getReadPointer (0, before.getNumSamples() - samples (0.02)), samples (0.02));
+            const auto levelDuring = yev::test::rms (counter.during.getReadPointer (0), samples (0.02));
+            ASSERT_GT (levelBefore, 1.0e-3f) << "the chord sounds";
+            EXPECT_NEAR (juce::Decibels::gainToDecibels (levelDuring), juce::Decibels::gainToDecibels (levelBefore), 1.5)
+                << "the old patch's level while the new one is applied";
+            EXPECT_LE (largestStep (counter.during), 2.0f * largestStep (before, samples (0.25))) << "steps while it is applied";
+        }
+
+        harness->render (blockSize, chord (false));
+        silence();
+    }
+
+    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor()).getParameters())
+        parameter->removeListener (&counter);
+}
+
 TEST_F (PatchChangeClickTest, AChangeOfVoiceModeFadesTheHeldChordOutWithoutABurst)
 {
     // Wide Pad plays its voices in poly, Plain Saw in another mode: the held
