@@ -28,6 +28,7 @@ if(YEV_BUILD_TESTS)
         "${PROJECT_SOURCE_DIR}/bench/host/HostRenderBench.cpp"
         "${PROJECT_SOURCE_DIR}/bench/host/HostBenchInstance.cpp"
         "${PROJECT_SOURCE_DIR}/bench/host/PatchChangeBlockBench.cpp"
+        "${PROJECT_SOURCE_DIR}/bench/host/RestoreWhilePlayingBench.cpp"
         "${PROJECT_SOURCE_DIR}/bench/host/HostStateBench.cpp"
         "${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp")
     yev_use_vst3_host_harness(yev_host_bench)

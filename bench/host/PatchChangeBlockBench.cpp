@@ -1,13 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "../BenchChecks.h"
-#include "HostBenchInstance.h"
+#include "PatchChangeLoads.h"
 
 /*  What a live patch change costs the audio thread, through the built
     YEV.vst3 as a host runs it (48 kHz, 64-sample blocks): a host restores
@@ -26,49 +23,19 @@
 
     cold_playing_us: the same playing block, once per load, right after the
     caches were overwritten (coldBlock, left out of playing_us). The taking
-    block runs two patches from memory the restore has pushed out of the
-    cache, so this is what its ratio is to be read against. */
+    block runs two patches from memory that no recent block has touched,
+    much of it just written by the restore, so this is what its ratio is to
+    be read against. RestoreWhilePlayingBench measures the same loads with
+    the audio on a thread of its own, in real time. */
 
 namespace
 {
 using namespace yev::bench::host;
 
-constexpr int blocksPerLoad = 75; // 100 ms
 constexpr int releaseAfter = 30;  // 40 ms
 constexpr int settledFrom = 10;
 constexpr int coldBlock = 20;
 constexpr int loadsMeasured = 24;
-
-struct PatchPair
-{
-    const char* from;
-    const char* to;
-};
-
-// Poly, poly into a bell, mono, legato, arpeggiated, grains and swirl, and
-// a change of Voice Mode that cuts the held chord.
-const PatchPair pairs[] = {
-    { "Wind Choir", "Init" },      { "Wide Pad", "Glass Bell" },      { "Low Beam", "Round Sub" },
-    { "Press Lead", "Horizon Line" }, { "Midnight Arp", "Reviri Rorode" }, { "Pollen Drift", "Sea Glass" },
-    { "Wide Pad", "Plain Saw" },
-};
-
-double threadMicroseconds() noexcept
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double) now.tv_sec * 1.0e6 + (double) now.tv_nsec * 1.0e-3;
-}
-
-double median (std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-
-    const auto middle = values.begin() + (std::ptrdiff_t) (values.size() / 2);
-    std::nth_element (values.begin(), middle, values.end());
-    return *middle;
-}
 
 /** Writes over more memory than the caches hold. */
 void evictCaches()
@@ -81,32 +48,14 @@ void evictCaches()
     benchmark::DoNotOptimize (junk.data());
 }
 
-juce::MidiBuffer chord (bool on)
-{
-    juce::MidiBuffer midi;
-
-    for (const int note : { 48, 55, 60, 64 })
-        midi.addEvent (on ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, note), 0);
-
-    return midi;
-}
-
 void patchChangeBlock (benchmark::State& state)
 {
-    const auto& pair = pairs[(size_t) state.range (0)];
+    const auto& pair = patchPairs[(size_t) state.range (0)];
     const bool held = state.range (1) != 0;
-    auto instance = makeInstance (state);
+    auto [instance, patches] = makePairInstance (state, pair);
 
     if (instance == nullptr)
         return;
-
-    const juce::MemoryBlock patches[] = { factoryPatchState (pair.from), factoryPatchState (pair.to) };
-
-    if (patches[0].isEmpty() || patches[1].isEmpty())
-    {
-        yev::bench::failCheck (state, "a factory patch of the pair is missing");
-        return;
-    }
 
     juce::AudioBuffer<float> buffer (2, hostBlock);
     juce::MidiBuffer midi;
@@ -132,15 +81,10 @@ void patchChangeBlock (benchmark::State& state)
                 else if (! held && b == releaseAfter)
                     midi = chord (false);
 
-                buffer.clear();
-
                 if (b == coldBlock)
                     evictCaches();
 
-                const auto start = threadMicroseconds();
-                instance->processBlock (buffer, midi);
-                times.push_back (threadMicroseconds() - start);
-                benchmark::DoNotOptimize (buffer.getReadPointer (0));
+                times.push_back (timedBlock (*instance, buffer, midi));
 
                 if (load < warmUp && b == 0)
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
@@ -163,19 +107,19 @@ void patchChangeBlock (benchmark::State& state)
     }
 
     state.counters["take_median_us"] = median (takes);
-    state.counters["take_worst_us"] = *std::max_element (takes.begin(), takes.end());
+    state.counters["take_worst_us"] = worst (takes);
     state.counters["next_median_us"] = median (nexts);
-    state.counters["next_worst_us"] = *std::max_element (nexts.begin(), nexts.end());
+    state.counters["next_worst_us"] = worst (nexts);
     state.counters["playing_us"] = median (playing);
     state.counters["cold_playing_us"] = median (colds);
     state.counters["ratio_median"] = median (ratios);
-    state.counters["ratio_worst"] = *std::max_element (ratios.begin(), ratios.end());
+    state.counters["ratio_worst"] = worst (ratios);
     state.SetLabel (juce::String (pair.from).toStdString() + " <-> " + pair.to + (held ? ", held" : ", released"));
 }
 } // namespace
 
 BENCHMARK (patchChangeBlock)
     ->ArgNames ({ "pair", "held" })
-    ->ArgsProduct ({ benchmark::CreateDenseRange (0, (int) std::size (pairs) - 1, 1), { 1, 0 } })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, numPatchPairs - 1, 1), { 1, 0 } })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);

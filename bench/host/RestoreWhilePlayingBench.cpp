@@ -1,0 +1,151 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "PatchChangeLoads.h"
+
+/*  Live patch changes as a real-time host makes them, through the built
+    YEV.vst3: its audio thread calls processBlock every 1333 us (48 kHz,
+    64-sample blocks) while its message thread restores one factory patch
+    and then the other of a pair, a load every 100 ms, with a chord held
+    throughout. The restore runs beside the blocks, not between them, so
+    some blocks run while it is under way. Each block's CPU time is taken on
+    the audio thread.
+
+    restore_blocks_*: how many blocks the audio thread ran while a restore
+    was under way; window_*: each load's dearest block from the restore's
+    start to the block after it returned (the block that takes the patch is
+    among them, and the ones before it play the old patch); playing_us: the
+    median block 30 to 70 blocks after a load; ratio_*: each load's window
+    block over its playing block; blocks_over_333_*: blocks dearer than a
+    quarter of the block period inside those windows and outside them, per
+    1000 blocks. Every patch's tables were built before the first load. */
+
+namespace
+{
+using namespace yev::bench::host;
+
+constexpr int loadsMeasured = 40;
+constexpr int playingFrom = 30, playingTo = 70;
+constexpr auto blockPeriod = std::chrono::microseconds (1333);
+
+void restoreWhilePlaying (benchmark::State& state)
+{
+    const auto& pair = patchPairs[(size_t) state.range (0)];
+    auto made = makePairInstance (state, pair);
+    auto& instance = made.instance;
+    const auto& patches = made.patches;
+
+    if (instance == nullptr)
+        return;
+
+    auto* messageManager = juce::MessageManager::getInstance();
+
+    // Both patches' tables are built, and the first patch sounds, before
+    // the audio starts.
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& patch = patches[i % 2 == 0 ? 1 : 0];
+        instance->setStateInformation (patch.getData(), (int) patch.getSize());
+        messageManager->runDispatchLoopUntil (300);
+    }
+
+    const int totalBlocks = (loadsMeasured + 1) * blocksPerLoad;
+    std::vector<double> blockTimes ((size_t) totalBlocks);
+    std::atomic<int> blocksDone { 0 };
+    std::vector<std::pair<int, int>> restores; // first block during it, first block after it
+
+    auto audio = [&]
+    {
+        juce::AudioBuffer<float> buffer (2, hostBlock);
+        juce::MidiBuffer midi;
+        auto due = std::chrono::steady_clock::now();
+
+        for (int b = 0; b < totalBlocks; ++b)
+        {
+            midi.clear();
+
+            if (b == 0)
+                midi = chord (true);
+
+            blockTimes[(size_t) b] = timedBlock (*instance, buffer, midi);
+            blocksDone.store (b + 1, std::memory_order_release);
+
+            due += blockPeriod;
+            std::this_thread::sleep_until (due);
+        }
+    };
+
+    for (auto _ : state)
+    {
+        std::thread audioThread (audio);
+
+        for (int load = 1; load <= loadsMeasured; ++load)
+        {
+            while (blocksDone.load (std::memory_order_acquire) < load * blocksPerLoad)
+                messageManager->runDispatchLoopUntil (1);
+
+            const auto first = blocksDone.load (std::memory_order_acquire);
+            const auto& patch = patches[load % 2];
+            instance->setStateInformation (patch.getData(), (int) patch.getSize());
+            restores.emplace_back (first, blocksDone.load (std::memory_order_acquire));
+        }
+
+        audioThread.join();
+    }
+
+    std::vector<double> windows, playing, ratios, restoreBlocks;
+    std::vector<bool> inWindow ((size_t) totalBlocks, false);
+
+    for (const auto& [first, after] : restores)
+    {
+        double window = 0.0;
+
+        for (int b = first; b <= std::min (after, totalBlocks - 1); ++b)
+        {
+            window = std::max (window, blockTimes[(size_t) b]);
+            inWindow[(size_t) b] = true;
+        }
+
+        const auto settledEnd = std::min (first + playingTo, totalBlocks);
+        const auto settled = median ({ blockTimes.begin() + std::min (first + playingFrom, settledEnd), blockTimes.begin() + settledEnd });
+        windows.push_back (window);
+        playing.push_back (settled);
+        ratios.push_back (settled > 0.0 ? window / settled : 0.0);
+        restoreBlocks.push_back (after - first);
+    }
+
+    int overInside = 0, overOutside = 0, inside = 0;
+
+    for (int b = blocksPerLoad; b < totalBlocks; ++b)
+    {
+        const bool over = blockTimes[(size_t) b] > 333.0;
+        inside += inWindow[(size_t) b] ? 1 : 0;
+        (inWindow[(size_t) b] ? overInside : overOutside) += over ? 1 : 0;
+    }
+
+    const auto outside = totalBlocks - blocksPerLoad - inside;
+    state.counters["restore_blocks_median"] = median (restoreBlocks);
+    state.counters["restore_blocks_worst"] = worst (restoreBlocks);
+    state.counters["window_median_us"] = median (windows);
+    state.counters["window_worst_us"] = worst (windows);
+    state.counters["playing_us"] = median (playing);
+    state.counters["ratio_median"] = median (ratios);
+    state.counters["ratio_worst"] = worst (ratios);
+    state.counters["blocks_over_333_in_restores_per_1000"] = inside > 0 ? 1000.0 * overInside / inside : 0.0;
+    state.counters["blocks_over_333_elsewhere_per_1000"] = outside > 0 ? 1000.0 * overOutside / outside : 0.0;
+    state.SetLabel (juce::String (pair.from).toStdString() + " <-> " + pair.to + ", held");
+}
+} // namespace
+
+BENCHMARK (restoreWhilePlaying)
+    ->ArgName ("pair")
+    ->DenseRange (0, numPatchPairs - 1, 1)
+    ->Iterations (1)
+    ->UseRealTime()
+    ->Unit (benchmark::kMillisecond);
