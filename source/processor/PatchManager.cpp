@@ -44,13 +44,17 @@ void PatchManager::applyParameterData (const juce::ValueTree& parameterData)
     if (parameters == nullptr)
     {
         brenvo::ksv::PatchManager::applyParameterData (parameterData);
-        return;
+    }
+    else
+    {
+        // Every application of parameter data is followed by patchApplied,
+        // whose hand-over lets the audio thread take the patch.
+        parameters->holdUpdatesForPatch();
+        parameters->applyPatchState (checkedParameterData (parameterData));
     }
 
-    // Every application of parameter data is followed by patchApplied,
-    // whose hand-over lets the audio thread take the patch.
-    parameters->holdUpdatesForPatch();
-    parameters->applyPatchState (checkedParameterData (parameterData));
+    if (onParameterDataApplied != nullptr)
+        onParameterDataApplied();
 }
 
 void PatchManager::appendProcessorState (juce::ValueTree& patch, const juce::ValueTree&)

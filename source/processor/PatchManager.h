@@ -51,6 +51,10 @@ public:
     /** Told when a patch from the library is being applied (message thread). */
     std::function<void (bool loading)> onLibraryLoad;
 
+    /** Told when a patch's parameter data has been applied, before the rest
+        of the patch (on the thread that applies it). */
+    std::function<void()> onParameterDataApplied;
+
     /** The factory patch a new instance starts with. */
     juce::File getDefaultPatchFile() const;
 

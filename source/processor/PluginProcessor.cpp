@@ -59,6 +59,13 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
     patchManager.onLibraryLoad = [this] (bool loading)
     { synth.getSampleManager().setBuildsInBackground (loading && ! isNonRealtime()); };
 
+    // The oscillators follow a patch's waveforms as soon as its parameters
+    // are set, before its modulation: a host whose audio runs while it
+    // restores hears the old patch's modulation while the tables are built,
+    // and the new modulation with the old parameters only for as long as
+    // the modulation itself takes to apply.
+    patchManager.onParameterDataApplied = [this] { followSourceParameters(); };
+
     arpeggiator.setSynthNotes (&synth.getHeldNotes());
     arpeggiator.addListener (&synth);
     synth.bindUserSettings (userSettings.getTree());
@@ -82,6 +89,7 @@ PluginProcessor::~PluginProcessor()
 
     patchManager.removeListener (&appliedPatchListener);
     patchManager.onLibraryLoad = nullptr;
+    patchManager.onParameterDataApplied = nullptr;
     arpeggiator.removeListener (&synth);
     saveUserProps();
 }
@@ -361,12 +369,18 @@ void PluginProcessor::keepTablesForFade()
         voice->getGeneratorStage().keepTablesForFade (voice->isActive());
 }
 
+void PluginProcessor::followSourceParameters()
+{
+    for (auto* voice : synth.getVoiceList())
+        voice->getGeneratorStage().followSourceParameters();
+}
+
 void PluginProcessor::handOverAppliedPatch()
 {
     // The tables are in the oscillators' requests before the flag goes up,
-    // so the block that takes the patch plays its waveforms.
-    for (auto* voice : synth.getVoiceList())
-        voice->getGeneratorStage().followSourceParameters();
+    // so the block that takes the patch plays its waveforms (a patch's
+    // parameter data has had them followed already).
+    followSourceParameters();
 
     // The block that takes the patch runs through every slot's sources and
     // the parameters' streams first; the load has just pushed them out of

@@ -195,6 +195,10 @@ private:
         thread to take the patch at the start of its next block. */
     void handOverAppliedPatch();
 
+    /** The thread that applies a patch: every oscillator takes the table of
+        its waveform parameter and the noise its sample, built if need be. */
+    void followSourceParameters();
+
     /** The thread that applies a patch, before its parameters land: the
         voices that sound keep their tables for their fade. */
     void keepTablesForFade();
