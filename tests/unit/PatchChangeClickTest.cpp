@@ -207,9 +207,11 @@ TEST_F (PatchChangeClickTest, BlocksThatRunWhileAPatchIsBeingAppliedPlayTheOldPa
     // between the restore's first parameter and its last. Here they are
     // rendered at its last parameter change, when all the others have been
     // set. The held chord must go on as the old patch played it, not with
-    // most of the new patch's settings on the old patch's voices.
-    const auto from = stateOf ("Init");
-    const auto to = stateOf ("Wind Choir");
+    // most of the new patch's settings on the old patch's voices; an old
+    // patch whose parameters its LFOs move keeps them still meanwhile,
+    // without a step.
+    const Pair pairs[] { { "Init", "Wind Choir" }, { "Wind Choir", "Init" }, { "Wide Pad", "Glass Bell" },
+                         { "Pollen Drift", "Sea Glass" } };
 
     struct ChangeCounter final : juce::AudioProcessorParameter::Listener
     {
@@ -228,37 +230,54 @@ TEST_F (PatchChangeClickTest, BlocksThatRunWhileAPatchIsBeingAppliedPlayTheOldPa
     for (auto* parameter : static_cast<juce::AudioProcessor&> (processor()).getParameters())
         parameter->addListener (&counter);
 
-    // The changes the restore makes, counted once; the second time the
-    // blocks come at the last of them.
-    int changesInRestore = 0;
-
-    for (const bool renderDuring : { false, true })
+    for (const auto& pair : pairs)
     {
-        restore (from);
-        yev::test::flushMessages (20);
-        silence();
-        const auto before = harness->render (samples (0.5), chord (true));
+        SCOPED_TRACE (juce::String (pair.from) + " -> " + pair.to);
+        const auto from = stateOf (pair.from);
+        const auto to = stateOf (pair.to);
 
-        counter.renderAt = renderDuring ? changesInRestore : -1;
-        counter.changes = 0;
-        restore (to);
-        changesInRestore = counter.changes;
+        // The changes the restore makes, counted once; the second time the
+        // blocks come at the last of them.
+        int changesInRestore = 0;
 
-        if (renderDuring)
+        for (const bool renderDuring : { false, true })
         {
-            ASSERT_GT (counter.renderAt, 10) << "the restore changes the parameters";
-            ASSERT_EQ (counter.during.getNumSamples(), samples (0.02));
+            restore (from);
+            yev::test::flushMessages (20);
+            silence();
+            const auto before = harness->render (samples (0.5), chord (true));
 
-            const auto levelBefore = yev::test::rms (before.getReadPointer (0, before.getNumSamples() - samples (0.02)), samples (0.02));
-            const auto levelDuring = yev::test::rms (counter.during.getReadPointer (0), samples (0.02));
-            ASSERT_GT (levelBefore, 1.0e-3f) << "the chord sounds";
-            EXPECT_NEAR (juce::Decibels::gainToDecibels (levelDuring), juce::Decibels::gainToDecibels (levelBefore), 1.5)
-                << "the old patch's level while the new one is applied";
-            EXPECT_LE (largestStep (counter.during), 2.0f * largestStep (before, samples (0.25))) << "steps while it is applied";
+            counter.renderAt = renderDuring ? changesInRestore : -1;
+            counter.changes = 0;
+            counter.during.setSize (0, 0);
+            restore (to);
+            changesInRestore = counter.changes;
+
+            if (renderDuring)
+            {
+                ASSERT_GT (counter.renderAt, 10) << "the restore changes the parameters";
+                ASSERT_EQ (counter.during.getNumSamples(), samples (0.02));
+
+                const auto tail = before.getNumSamples() - samples (0.02);
+                const auto levelBefore = yev::test::rms (before.getReadPointer (0, tail), samples (0.02));
+                const auto levelDuring = yev::test::rms (counter.during.getReadPointer (0), samples (0.02));
+                ASSERT_GT (levelBefore, 1.0e-3f) << "the chord sounds";
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (levelDuring), juce::Decibels::gainToDecibels (levelBefore), 1.5)
+                    << "the old patch's level while the new one is applied";
+
+                // The first sample against the last before the restore, and
+                // every step after it.
+                auto step = largestStep (counter.during);
+
+                for (int c = 0; c < 2; ++c)
+                    step = std::max (step, std::abs (counter.during.getSample (c, 0) - before.getSample (c, before.getNumSamples() - 1)));
+
+                EXPECT_LE (step, 2.0f * largestStep (before, samples (0.25))) << "steps while it is applied";
+            }
+
+            harness->render (blockSize, chord (false));
+            silence();
         }
-
-        harness->render (blockSize, chord (false));
-        silence();
     }
 
     for (auto* parameter : static_cast<juce::AudioProcessor&> (processor()).getParameters())
