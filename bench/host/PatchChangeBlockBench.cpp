@@ -19,7 +19,9 @@
     taking block over its patch's playing block. A block lasts 1333 us;
     the aim is a taking block within 4 times a playing one and never above
     333 us. The message loop runs between the loads, as a host's would;
-    every patch's tables were built before the first load measured.
+    every patch's tables were built before the first load measured (a pair
+    that plays more waveforms than the process keeps built builds some of
+    them again at every load).
 
     cold_playing_us: the same playing block, once per load, right after the
     caches were overwritten (coldBlock, left out of playing_us). The taking

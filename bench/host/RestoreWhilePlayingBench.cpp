@@ -24,7 +24,10 @@
     median block 30 to 70 blocks after a load; ratio_*: each load's window
     block over its playing block; blocks_over_333_*: blocks dearer than a
     quarter of the block period inside those windows and outside them, per
-    1000 blocks. Every patch's tables were built before the first load. */
+    1000 blocks. Both patches' tables were built before the first load; a
+    pair that plays more waveforms than the process keeps built (Wide Pad
+    and Glass Bell, Midnight Arp and Reviri Rorode) builds some of them
+    again at every load, as it would in a host. */
 
 namespace
 {
