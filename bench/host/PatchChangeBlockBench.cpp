@@ -108,14 +108,11 @@ void patchChangeBlock (benchmark::State& state)
         }
     }
 
-    state.counters["take_median_us"] = median (takes);
-    state.counters["take_worst_us"] = worst (takes);
-    state.counters["next_median_us"] = median (nexts);
-    state.counters["next_worst_us"] = worst (nexts);
+    reportMedianAndWorst (state, "take", takes, "_us");
+    reportMedianAndWorst (state, "next", nexts, "_us");
     state.counters["playing_us"] = median (playing);
     state.counters["cold_playing_us"] = median (colds);
-    state.counters["ratio_median"] = median (ratios);
-    state.counters["ratio_worst"] = worst (ratios);
+    reportMedianAndWorst (state, "ratio", ratios);
     state.SetLabel (juce::String (pair.from).toStdString() + " <-> " + pair.to + (held ? ", held" : ", released"));
 }
 } // namespace

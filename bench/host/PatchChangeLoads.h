@@ -4,6 +4,7 @@
 #include <array>
 #include <ctime>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -92,6 +93,15 @@ inline double timedBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer
     const auto time = threadMicroseconds() - start;
     benchmark::DoNotOptimize (buffer.getReadPointer (0));
     return time;
+}
+
+/** Reports the values' median and worst as name_median<unit> and
+    name_worst<unit>. */
+inline void reportMedianAndWorst (benchmark::State& state, const std::string& name, const std::vector<double>& values,
+                                  const std::string& unit = {})
+{
+    state.counters[name + "_median" + unit] = median (values);
+    state.counters[name + "_worst" + unit] = worst (values);
 }
 
 /** The chord held through the loads, struck (on) or let go. */

@@ -133,13 +133,10 @@ void restoreWhilePlaying (benchmark::State& state)
     }
 
     const auto outside = totalBlocks - blocksPerLoad - inside;
-    state.counters["restore_blocks_median"] = median (restoreBlocks);
-    state.counters["restore_blocks_worst"] = worst (restoreBlocks);
-    state.counters["window_median_us"] = median (windows);
-    state.counters["window_worst_us"] = worst (windows);
+    reportMedianAndWorst (state, "restore_blocks", restoreBlocks);
+    reportMedianAndWorst (state, "window", windows, "_us");
     state.counters["playing_us"] = median (playing);
-    state.counters["ratio_median"] = median (ratios);
-    state.counters["ratio_worst"] = worst (ratios);
+    reportMedianAndWorst (state, "ratio", ratios);
     state.counters["blocks_over_333_in_restores_per_1000"] = inside > 0 ? 1000.0 * overInside / inside : 0.0;
     state.counters["blocks_over_333_elsewhere_per_1000"] = outside > 0 ? 1000.0 * overOutside / outside : 0.0;
     state.SetLabel (juce::String (pair.from).toStdString() + " <-> " + pair.to + ", held");

@@ -377,10 +377,9 @@ void PluginProcessor::followSourceParameters()
 
 void PluginProcessor::handOverAppliedPatch()
 {
-    // The tables are in the oscillators' requests before the flag goes up,
-    // so the block that takes the patch plays its waveforms (a patch's
-    // parameter data has had them followed already).
-    followSourceParameters();
+    // The tables are in the oscillators' requests before the flag goes up
+    // (they were followed as the patch's parameter data was set), so the
+    // block that takes the patch plays its waveforms.
 
     // The block that takes the patch runs through every slot's sources and
     // the parameters' streams first; the load has just pushed them out of

@@ -190,9 +190,10 @@ private:
         noise samples) and the message thread has not loaded yet. */
     void loadPendingSourcesForOfflineRender();
 
-    /** The thread that applied a patch, once the engine holds all of it:
-        loads the tables and noise samples it plays, then asks the audio
-        thread to take the patch at the start of its next block. */
+    /** The thread that applied a patch, once the engine holds all of it
+        (its tables and noise samples loaded as its parameter data was set,
+        followSourceParameters): asks the audio thread to take the patch at
+        the start of its next block. */
     void handOverAppliedPatch();
 
     /** The thread that applies a patch: every oscillator takes the table of
