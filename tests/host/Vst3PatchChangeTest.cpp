@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -478,4 +481,100 @@ TEST_F (HostPatchChange, ABounceOnTheHostsRenderThreadsPlaysTheSavedPatchFromIts
     }
 
     EXPECT_EQ (silent, 0) << "bounces of exact silence, of 20";
+}
+
+TEST_F (HostPatchChange, RestoresOnTheHostsThreadWhileItsAudioPlaysEndOnTheLastPatchWithItsControlsLive)
+{
+    // A preset changed during playback, as Ardour changes it: its GUI
+    // thread restores the state while its audio thread goes on calling
+    // process. Sixteen restores of patches of every kind (poly, mono,
+    // arpeggiated, effects-heavy), each soon after the last, while a held
+    // chord plays: every block plays normal numbers, the instance ends on
+    // the last patch, whose note is that patch's own, and the master volume
+    // the host turns down afterwards lands as on an instance that only ever
+    // loaded that patch.
+    const auto& expected = reference ("Plain Saw", 57);
+
+    const auto turnedDown = [] (juce::AudioPluginInstance& instance)
+    {
+        silence (instance);
+
+        for (auto* parameter : productParameters (instance))
+            if (parameter->getName (64) == "Master Volume")
+                parameter->setValueNotifyingHost (0.1f * parameter->getValue());
+
+        play (instance, ms100);
+        return measureNote (play (instance, 2 * ms100, noteAt (57, 0)), 0);
+    };
+
+    NoteMeasure expectedTurnedDown;
+    {
+        auto fresh = newInstance();
+        ASSERT_NE (fresh, nullptr);
+        restore (*fresh, "Plain Saw");
+        play (*fresh, ms100);
+        expectedTurnedDown = turnedDown (*fresh);
+    }
+
+    auto instance = newInstance();
+    ASSERT_NE (instance, nullptr);
+    restore (*instance, "Init");
+    play (*instance, block);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocksDone { 0 }, badBlocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            midi.clear();
+
+            if (b == 0)
+                for (const int note : { 48, 60, 64, 67 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                if (firstBadSample (buffer.getReadPointer (c), block) >= 0 || yev::test::peak (buffer.getReadPointer (c), block) > 8.0f)
+                    ++badBlocks;
+
+            ++blocksDone;
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    });
+
+    const char* const patches[] = { "Wind Choir", "Init", "Wide Pad", "Glass Bell", "Midnight Arp", "Press Lead", "Pollen Drift", "Plain Saw" };
+    std::mt19937 random (45);
+    int blocksBeside = 0;
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto before = blocksDone.load();
+        restore (*instance, patches[i % 8]);
+        blocksBeside += blocksDone.load() - before;
+        std::this_thread::sleep_for (std::chrono::microseconds (std::uniform_int_distribution<int> (0, 4000) (random)));
+    }
+
+    for (const auto after = blocksDone.load(); blocksDone.load() < after + 20;)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    stop.store (true);
+    audio.join();
+
+    EXPECT_EQ (badBlocks.load(), 0) << "blocks with samples that are not normal numbers, of " << blocksDone.load();
+    ASSERT_GT (blocksBeside, 0) << "no block ran while a restore was under way";
+
+    silence (*instance);
+    const auto heard = measureNote (play (*instance, 2 * ms100, noteAt (57, 0)), 0, expected.pitchHz);
+    expectSameNote (heard, expected);
+
+    const auto quieter = turnedDown (*instance);
+    EXPECT_LT (quieter.levelDb, heard.levelDb - 3.0) << "heard " << quieter << " after " << heard;
+    expectSameNote (quieter, expectedTurnedDown);
 }
