@@ -206,10 +206,11 @@ TEST_F (PatchChangeClickTest, BlocksThatRunWhileAPatchIsBeingAppliedPlayTheOldPa
     // A host whose audio runs while it restores a project: blocks come
     // between the restore's first parameter and its last. Here they are
     // rendered at its last parameter change, when all the others have been
-    // set. The held chord must go on as the old patch played it, not with
-    // most of the new patch's settings on the old patch's voices; an old
-    // patch whose parameters its LFOs move keeps them still meanwhile,
-    // without a step.
+    // set. The held chord must go on as the old patch plays it without a
+    // restore (its level over those 20 ms, to within the spread that Pollen
+    // Drift's random grains give), not with most of the new patch's
+    // settings on the old patch's voices; an old patch whose parameters its
+    // LFOs move keeps them still meanwhile, without a step.
     const Pair pairs[] { { "Init", "Wind Choir" }, { "Wind Choir", "Init" }, { "Wide Pad", "Glass Bell" },
                          { "Pollen Drift", "Sea Glass" } };
 
@@ -239,6 +240,7 @@ TEST_F (PatchChangeClickTest, BlocksThatRunWhileAPatchIsBeingAppliedPlayTheOldPa
         // The changes the restore makes, counted once; the second time the
         // blocks come at the last of them.
         int changesInRestore = 0;
+        float levelGoingOn = 0.0f;
 
         for (const bool renderDuring : { false, true })
         {
@@ -246,6 +248,10 @@ TEST_F (PatchChangeClickTest, BlocksThatRunWhileAPatchIsBeingAppliedPlayTheOldPa
             yev::test::flushMessages (20);
             silence();
             const auto before = harness->render (samples (0.5), chord (true));
+
+            // The old patch going on by itself, where the blocks come.
+            if (! renderDuring)
+                levelGoingOn = yev::test::rms (harness->render (samples (0.02)).getReadPointer (0), samples (0.02));
 
             counter.renderAt = renderDuring ? changesInRestore : -1;
             counter.changes = 0;
@@ -258,11 +264,9 @@ TEST_F (PatchChangeClickTest, BlocksThatRunWhileAPatchIsBeingAppliedPlayTheOldPa
                 ASSERT_GT (counter.renderAt, 10) << "the restore changes the parameters";
                 ASSERT_EQ (counter.during.getNumSamples(), samples (0.02));
 
-                const auto tail = before.getNumSamples() - samples (0.02);
-                const auto levelBefore = yev::test::rms (before.getReadPointer (0, tail), samples (0.02));
                 const auto levelDuring = yev::test::rms (counter.during.getReadPointer (0), samples (0.02));
-                ASSERT_GT (levelBefore, 1.0e-3f) << "the chord sounds";
-                EXPECT_NEAR (juce::Decibels::gainToDecibels (levelDuring), juce::Decibels::gainToDecibels (levelBefore), 1.5)
+                ASSERT_GT (levelGoingOn, 1.0e-3f) << "the chord sounds";
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (levelDuring), juce::Decibels::gainToDecibels (levelGoingOn), 1.2)
                     << "the old patch's level while the new one is applied";
 
                 // The first sample against the last before the restore, and
