@@ -3,6 +3,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    #define YEV_SANITIZER_ALLOCATOR 1
+// The sanitizers' common allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "HostTestSupport.h"
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
@@ -32,8 +38,14 @@ protected:
     blocks it maps on their own. */
 size_t heapInUse()
 {
+   #if YEV_SANITIZER_ALLOCATOR
+    // Under a sanitizer its own allocator serves every allocation, the
+    // plug-in's too, and the C library's counts stay at zero.
+    return __sanitizer_get_current_allocated_bytes();
+   #else
     const auto info = mallinfo2();
     return info.uordblks + info.hblkhd;
+   #endif
 }
 
 size_t residentBytes()
