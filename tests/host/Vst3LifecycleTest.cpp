@@ -3,9 +3,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+// A sanitizer build counts the heap through the sanitizers' common
+// allocator interface, for which GCC ships no header.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     #define YEV_SANITIZER_ALLOCATOR 1
-// The sanitizers' common allocator interface (GCC ships no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 

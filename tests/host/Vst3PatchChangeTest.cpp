@@ -18,7 +18,9 @@
     the very next block must be the new patch in every respect: its level,
     pitch and brightness over its first 100 ms are those of a new instance
     that loaded the patch and had all the time in the world to settle, and
-    the same render gives the same note every time. */
+    the same render gives the same note every time. A host may also restore
+    on its own thread while its audio thread goes on playing: that ends on
+    the last patch, whole. */
 
 using namespace yev::test::host;
 
