@@ -1,9 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,12 +29,21 @@
     start to the block after it returned (the block that takes the patch is
     among them, and the ones before it play the old patch); playing_us: the
     median block 30 to 70 blocks after a load; ratio_*: each load's window
-    block over its playing block; blocks_over_333_*: blocks dearer than a
-    quarter of the block period inside those windows and outside them, per
-    1000 blocks. Both patches' tables were built before the first load; a
-    pair that plays more waveforms than the process keeps built (Wide Pad
-    and Glass Bell, Midnight Arp and Reviri Rorode) builds some of them
-    again at every load, as it would in a host. */
+    block over its playing block; into_first_* and into_second_*: the
+    medians of the loads of the pair's first patch and of its second apart
+    (a load into the lighter patch also plays the heavier one's fade), with
+    ratio_to_both, the window block over the new patch's and the old one's
+    playing blocks together; blocks_over_333_*: blocks dearer than a quarter
+    of the block period inside those windows and outside them, per 1000
+    blocks. Both patches' tables were built before the first load; a pair
+    that plays more waveforms than the process keeps built (Wide Pad and
+    Glass Bell, Midnight Arp and Reviri Rorode) builds some of them again at
+    every load, as it would in a host.
+
+    YEV_AUDIO_CORE=n gives the audio thread core n to itself, as a host's
+    audio thread on a core of its own: the instance and its threads are made
+    on the other cores of the process (e.g. taskset -c 4-7 with
+    YEV_AUDIO_CORE=7). */
 
 namespace
 {
@@ -37,9 +53,54 @@ constexpr int loadsMeasured = 40;
 constexpr int playingFrom = 30, playingTo = 70;
 constexpr auto blockPeriod = std::chrono::microseconds (1333);
 
+/** The core of YEV_AUDIO_CORE, if set: kept from the threads made while
+    this lives (the instance's among them), and given to the audio thread. */
+class AudioCore
+{
+public:
+    AudioCore()
+    {
+        if (const char* core = std::getenv ("YEV_AUDIO_CORE"))
+            audioCore = std::atoi (core);
+
+        if (audioCore < 0 || pthread_getaffinity_np (pthread_self(), sizeof (before), &before) != 0)
+        {
+            audioCore = -1;
+            return;
+        }
+
+        auto others = before;
+        CPU_CLR (audioCore, &others);
+        pthread_setaffinity_np (pthread_self(), sizeof (others), &others);
+    }
+
+    ~AudioCore()
+    {
+        if (audioCore >= 0)
+            pthread_setaffinity_np (pthread_self(), sizeof (before), &before);
+    }
+
+    /** On the audio thread. */
+    void enter() const
+    {
+        if (audioCore < 0)
+            return;
+
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        CPU_SET (audioCore, &set);
+        pthread_setaffinity_np (pthread_self(), sizeof (set), &set);
+    }
+
+private:
+    int audioCore = -1;
+    cpu_set_t before {};
+};
+
 void restoreWhilePlaying (benchmark::State& state)
 {
     const auto& pair = patchPairs[(size_t) state.range (0)];
+    const AudioCore audioCore;
     auto made = makePairInstance (state, pair);
     auto& instance = made.instance;
     const auto& patches = made.patches;
@@ -68,6 +129,8 @@ void restoreWhilePlaying (benchmark::State& state)
         juce::AudioBuffer<float> buffer (2, hostBlock);
         juce::MidiBuffer midi;
         auto due = std::chrono::steady_clock::now();
+
+        audioCore.enter();
 
         for (int b = 0; b < totalBlocks; ++b)
         {
@@ -103,6 +166,14 @@ void restoreWhilePlaying (benchmark::State& state)
     }
 
     std::vector<double> windows, playing, ratios, restoreBlocks;
+
+    // The loads of the pair's first patch and those of its second.
+    struct Direction
+    {
+        std::vector<double> windows, playing, ratios, ratiosToBoth;
+    };
+
+    std::array<Direction, 2> into;
     std::vector<bool> inWindow ((size_t) totalBlocks, false);
 
     for (const auto& [first, after] : restores)
@@ -121,6 +192,16 @@ void restoreWhilePlaying (benchmark::State& state)
         playing.push_back (settled);
         ratios.push_back (settled > 0.0 ? window / settled : 0.0);
         restoreBlocks.push_back (after - first);
+
+        // The taking block plays the new patch and the old one's fade: its
+        // cost over the two patches' playing blocks together.
+        auto& direction = into[(size_t) (ratios.size() % 2)];
+        direction.windows.push_back (window);
+        direction.playing.push_back (settled);
+        direction.ratios.push_back (ratios.back());
+
+        if (playing.size() > 1 && settled + playing[playing.size() - 2] > 0.0)
+            direction.ratiosToBoth.push_back (window / (settled + playing[playing.size() - 2]));
     }
 
     int overInside = 0, overOutside = 0, inside = 0;
@@ -137,6 +218,16 @@ void restoreWhilePlaying (benchmark::State& state)
     reportMedianAndWorst (state, "window", windows, "_us");
     state.counters["playing_us"] = median (playing);
     reportMedianAndWorst (state, "ratio", ratios);
+
+    for (const auto& [name, direction] : { std::pair { "into_first", &into[0] }, std::pair { "into_second", &into[1] } })
+    {
+        const std::string prefix = name;
+        state.counters[prefix + "_window_us"] = median (direction->windows);
+        state.counters[prefix + "_playing_us"] = median (direction->playing);
+        state.counters[prefix + "_ratio"] = median (direction->ratios);
+        state.counters[prefix + "_ratio_to_both"] = median (direction->ratiosToBoth);
+    }
+
     state.counters["blocks_over_333_in_restores_per_1000"] = inside > 0 ? 1000.0 * overInside / inside : 0.0;
     state.counters["blocks_over_333_elsewhere_per_1000"] = outside > 0 ? 1000.0 * overOutside / outside : 0.0;
     state.SetLabel (juce::String (pair.from).toStdString() + " <-> " + pair.to + ", held");
