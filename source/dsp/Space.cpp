@@ -522,7 +522,11 @@ void Space::reset() noexcept
 {
     wetBuffer.clear();
     quietSamples = 0;
-    idle = false;
+
+    // Everything below is cleared as a rest clears it: with nothing
+    // recorded and nothing ringing there is no tail to wait for, and the
+    // first sound wakes it.
+    idle = tailsCanEnd;
 
     for (auto& engine : grainEngines)
         engine.clear();

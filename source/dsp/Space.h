@@ -15,6 +15,7 @@
     are cleared and only what moves with time goes on (the grains' phases,
     the recording position, the swirl's sweep and the reverb's step phase),
     so a sound that reaches Space again meets it as if it had run all along.
+    A reset leaves it in that state at once: nothing is left to ring.
 
     Audio thread: updateControls, process, reset. prepare (while no block
     runs) allocates the grain buffers and sizes the scratch buffers; the
@@ -209,7 +210,8 @@ public:
 
     const GrainEngine& getGrainEngine (int channel) const noexcept { return grainEngines[(size_t) channel]; }
 
-    /** True while the tail has ended and no sound has reached Space since. */
+    /** True while the tail has ended (or Space was reset) and no sound has
+        reached Space since. */
     bool isIdle() const noexcept { return idle; }
 
     /** Below this a tail counts as ended (-120 dBFS). */

@@ -80,7 +80,8 @@ protected:
         StereoSignal signal;
         int timeIdleFrom = -1;
         int spaceIdleFrom = -1;
-        bool idleWhenSoundReturned = false;
+        bool idleWhenSoundReturned = false;      // both effects, at the last burst
+        bool spaceIdleWhenSoundReturned = false;
     };
 
     /** A 0.3 s burst, 40 s of silence, a second burst, 3 s of silence. */
@@ -88,33 +89,44 @@ protected:
     static constexpr int secondBurstAt = burst + (int) (40.0 * rate);
     static constexpr int length = secondBurstAt + burst + (int) (3.0 * rate);
 
-    static Render render (bool tailsCanEnd)
+    static Render render (bool tailsCanEnd) { return renderBursts (tailsCanEnd, { 0, secondBurstAt }, length, false, 7); }
+
+    /** 0.3 s bursts of noise at the given starts, silence elsewhere; with
+        clearedForPatch, the stage starts as the chain that takes a new
+        patch does. */
+    static Render renderBursts (bool tailsCanEnd, std::initializer_list<int> burstStarts, int totalLength,
+                                bool clearedForPatch, int seed)
     {
         fixture->buildStage (rate);
         auto& stage = fixture->stage();
         stage.getTime().setTailsCanEnd (tailsCanEnd);
         stage.getSpace().setTailsCanEnd (tailsCanEnd);
 
+        if (clearedForPatch)
+            stage.startForPatchChange();
+
         Render result;
-        result.signal = StereoSignal (length);
-        const auto noise = yev::test::whiteNoise (burst, 0.5f, 7);
+        result.signal = StereoSignal (totalLength);
+        const auto noise = yev::test::whiteNoise (burst, 0.5f, seed);
 
         for (int c = 0; c < 2; ++c)
-        {
-            std::copy (noise.begin(), noise.end(), result.signal.channel (c).begin());
-            std::copy (noise.begin(), noise.end(), result.signal.channel (c).begin() + secondBurstAt);
-        }
+            for (const auto start : burstStarts)
+                std::copy (noise.begin(), noise.end(), result.signal.channel (c).begin() + start);
 
         // In pieces of one sub-block, noting when each effect went idle.
         StereoSignal piece (EffectsFixture::subBlock);
+        const auto lastBurst = *std::max_element (burstStarts.begin(), burstStarts.end());
 
-        for (int pos = 0; pos < length; pos += EffectsFixture::subBlock)
+        for (int pos = 0; pos < totalLength; pos += EffectsFixture::subBlock)
         {
             for (int c = 0; c < 2; ++c)
                 std::copy_n (result.signal.channel (c).begin() + pos, EffectsFixture::subBlock, piece.channel (c).begin());
 
-            if (pos == secondBurstAt)
-                result.idleWhenSoundReturned = stage.getTime().isIdle() && stage.getSpace().isIdle();
+            if (pos == lastBurst)
+            {
+                result.spaceIdleWhenSoundReturned = stage.getSpace().isIdle();
+                result.idleWhenSoundReturned = stage.getTime().isIdle() && result.spaceIdleWhenSoundReturned;
+            }
 
             fixture->render (piece);
 
@@ -129,6 +141,18 @@ protected:
         }
 
         return result;
+    }
+
+    /** Space on with 64 grains, feedback, the full swirl and diffusion. */
+    static void setFullSpace()
+    {
+        fixture->set (IDs::spaceOffOn, 1.0f);
+        fixture->set (IDs::spaceGrainCount, 64.0f);
+        fixture->set (IDs::spaceFeedback, 0.5f);
+        fixture->set (IDs::spaceSwirlDepth, 1.0f);
+        fixture->set (IDs::spaceSwirlRate, 0.5f);
+        fixture->set (IDs::spaceDiffusion, 1.0f);
+        fixture->set (IDs::spaceLevel, 0.7f);
     }
 
     static void expectSameSoundAroundIdle (const Render& ending, const Render& full)
@@ -212,7 +236,6 @@ TEST (EffectSilenceCheck, AnswersForEverySampleOfTheStretchOnBothChannels)
 TEST_F (EffectIdle, AnEchoAndASpaceThatWentIdleAnswerTheNextSoundAsIfTheyHadRunThrough)
 {
     fixture->set (IDs::timeOffOn, 1.0f);
-    fixture->set (IDs::spaceOffOn, 1.0f);
 
     for (const auto& tap : IDs::tapPrefixes)
     {
@@ -221,16 +244,41 @@ TEST_F (EffectIdle, AnEchoAndASpaceThatWentIdleAnswerTheNextSoundAsIfTheyHadRunT
     }
 
     fixture->set (IDs::timeLevel, 0.5f);
-    fixture->set (IDs::spaceGrainCount, 64.0f);
-    fixture->set (IDs::spaceFeedback, 0.5f);
-    fixture->set (IDs::spaceSwirlDepth, 1.0f);
-    fixture->set (IDs::spaceSwirlRate, 0.5f);
-    fixture->set (IDs::spaceDiffusion, 1.0f);
-    fixture->set (IDs::spaceLevel, 0.7f);
+    setFullSpace();
 
     const auto full = render (false);
     const auto ending = render (true);
     expectSameSoundAroundIdle (ending, full);
+}
+
+TEST_F (EffectIdle, ASpaceClearedForANewPatchRestsInSilenceAtOnceAndAnswersTheFirstSoundAsIfItHadRunThrough)
+{
+    // A patch changed with no key down: the chain that takes the new patch
+    // starts cleared, with nothing recorded and nothing ringing. It rests
+    // from its first block of silence rather than work through two seconds
+    // of it, and the first sound gets the answer of a Space that ran.
+    setFullSpace();
+
+    constexpr int burstAt = (int) (0.5 * rate);
+    constexpr int total = burstAt + burst + (int) (1.0 * rate);
+
+    const auto full = renderBursts (false, { burstAt }, total, true, 11);
+    const auto resting = renderBursts (true, { burstAt }, total, true, 11);
+
+    EXPECT_EQ (resting.spaceIdleFrom, EffectsFixture::subBlock);
+    EXPECT_TRUE (resting.spaceIdleWhenSoundReturned);
+    EXPECT_FALSE (full.spaceIdleWhenSoundReturned);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& a = resting.signal.channel (c);
+        const auto& b = full.signal.channel (c);
+
+        EXPECT_TRUE (yev::test::isSilent (a.data(), burstAt, 0.0f)) << "channel " << c;
+        EXPECT_LE (largestDifference (a, b, 0, burstAt), endedTail) << "channel " << c;
+        EXPECT_LE (largestDifference (a, b, burstAt, burstAt + 64), endedTail) << "first block, channel " << c;
+        EXPECT_LT (nullDepthDb (a, b, burstAt, total), -100.0) << "channel " << c;
+    }
 }
 
 TEST_F (EffectIdle, TheLoopModeAndAReversedSpaceResumeAsTheyWould)
