@@ -20,9 +20,9 @@
     YEV.vst3: its audio thread calls processBlock every 1333 us (48 kHz,
     64-sample blocks) while its message thread restores one factory patch
     and then the other of a pair, a load every 100 ms, with a chord held
-    throughout. The restore runs beside the blocks, not between them, so
-    some blocks run while it is under way. Each block's CPU time is taken on
-    the audio thread.
+    throughout (held:1) or no key down (held:0). The restore runs beside the
+    blocks, not between them, so some blocks run while it is under way. Each
+    block's CPU time is taken on the audio thread.
 
     restore_blocks_*: how many blocks the audio thread ran while a restore
     was under way; window_*: each load's dearest block from the restore's
@@ -100,6 +100,7 @@ private:
 void restoreWhilePlaying (benchmark::State& state)
 {
     const auto& pair = patchPairs[(size_t) state.range (0)];
+    const bool held = state.range (1) != 0;
     const AudioCore audioCore;
     auto made = makePairInstance (state, pair);
     auto& instance = made.instance;
@@ -136,7 +137,7 @@ void restoreWhilePlaying (benchmark::State& state)
         {
             midi.clear();
 
-            if (b == 0)
+            if (b == 0 && held)
                 midi = chord (true);
 
             blockTimes[(size_t) b] = timedBlock (*instance, buffer, midi);
@@ -230,13 +231,13 @@ void restoreWhilePlaying (benchmark::State& state)
 
     state.counters["blocks_over_333_in_restores_per_1000"] = inside > 0 ? 1000.0 * overInside / inside : 0.0;
     state.counters["blocks_over_333_elsewhere_per_1000"] = outside > 0 ? 1000.0 * overOutside / outside : 0.0;
-    state.SetLabel (juce::String (pair.from).toStdString() + " <-> " + pair.to + ", held");
+    state.SetLabel (juce::String (pair.from).toStdString() + " <-> " + pair.to + (held ? ", held" : ", no keys"));
 }
 } // namespace
 
 BENCHMARK (restoreWhilePlaying)
-    ->ArgName ("pair")
-    ->DenseRange (0, numPatchPairs - 1, 1)
+    ->ArgNames ({ "pair", "held" })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, numPatchPairs - 1, 1), { 1, 0 } })
     ->Iterations (1)
     ->UseRealTime()
     ->Unit (benchmark::kMillisecond);
