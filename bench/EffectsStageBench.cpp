@@ -85,8 +85,9 @@ void effectsStageIdle (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, subBlock);
     buffer.clear();
 
-    // Silence from the start: Time goes idle at once, and so does Space,
-    // cleared as it is (after a sound it waits two seconds of silence). The
+    // Silence from the start: Time goes idle at once, Space once it has
+    // heard two seconds of it (a stage that was only prepared has not been
+    // cleared; a clear, as for each new patch, lets Space rest at once). The
     // counters tell whether both were idle at the end.
     for (int block = 0; block < (int) (3.0 * sampleRate) / subBlock; ++block)
         stage->process (buffer, 2, subBlock);
