@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -167,14 +166,6 @@ void restoreWhilePlaying (benchmark::State& state)
     }
 
     std::vector<double> windows, playing, ratios, restoreBlocks;
-
-    // The loads of the pair's first patch and those of its second.
-    struct Direction
-    {
-        std::vector<double> windows, playing, ratios, ratiosToBoth;
-    };
-
-    std::array<Direction, 2> into;
     std::vector<bool> inWindow ((size_t) totalBlocks, false);
 
     for (const auto& [first, after] : restores)
@@ -193,16 +184,6 @@ void restoreWhilePlaying (benchmark::State& state)
         playing.push_back (settled);
         ratios.push_back (settled > 0.0 ? window / settled : 0.0);
         restoreBlocks.push_back (after - first);
-
-        // The taking block plays the new patch and the old one's fade: its
-        // cost over the two patches' playing blocks together.
-        auto& direction = into[(size_t) (ratios.size() % 2)];
-        direction.windows.push_back (window);
-        direction.playing.push_back (settled);
-        direction.ratios.push_back (ratios.back());
-
-        if (playing.size() > 1 && settled + playing[playing.size() - 2] > 0.0)
-            direction.ratiosToBoth.push_back (window / (settled + playing[playing.size() - 2]));
     }
 
     int overInside = 0, overOutside = 0, inside = 0;
@@ -220,13 +201,28 @@ void restoreWhilePlaying (benchmark::State& state)
     state.counters["playing_us"] = median (playing);
     reportMedianAndWorst (state, "ratio", ratios);
 
-    for (const auto& [name, direction] : { std::pair { "into_first", &into[0] }, std::pair { "into_second", &into[1] } })
+    // The first load is of the pair's second patch, and they alternate.
+    for (const auto& [name, firstLoad] : { std::pair { "into_first", size_t { 1 } }, std::pair { "into_second", size_t { 0 } } })
     {
+        std::vector<double> intoWindows, intoPlaying, intoRatios, ratiosToBoth;
+
+        for (auto i = firstLoad; i < windows.size(); i += 2)
+        {
+            intoWindows.push_back (windows[i]);
+            intoPlaying.push_back (playing[i]);
+            intoRatios.push_back (ratios[i]);
+
+            // The taking block plays the new patch and the old one's fade:
+            // its cost over the two patches' playing blocks together.
+            if (i > 0 && playing[i] + playing[i - 1] > 0.0)
+                ratiosToBoth.push_back (windows[i] / (playing[i] + playing[i - 1]));
+        }
+
         const std::string prefix = name;
-        state.counters[prefix + "_window_us"] = median (direction->windows);
-        state.counters[prefix + "_playing_us"] = median (direction->playing);
-        state.counters[prefix + "_ratio"] = median (direction->ratios);
-        state.counters[prefix + "_ratio_to_both"] = median (direction->ratiosToBoth);
+        state.counters[prefix + "_window_us"] = median (intoWindows);
+        state.counters[prefix + "_playing_us"] = median (intoPlaying);
+        state.counters[prefix + "_ratio"] = median (intoRatios);
+        state.counters[prefix + "_ratio_to_both"] = median (ratiosToBoth);
     }
 
     state.counters["blocks_over_333_in_restores_per_1000"] = inside > 0 ? 1000.0 * overInside / inside : 0.0;
