@@ -157,7 +157,7 @@ void Synth::prepare (const juce::dsp::ProcessSpec& spec)
 //==============================================================================
 float Synth::streamValue (int stream, int sampleIndex) const noexcept
 {
-    if (streams == nullptr || streams[(size_t) stream] == nullptr || *streams[(size_t) stream] == nullptr)
+    if (streams == nullptr || ! hasMonoStream ((size_t) stream))
         return 0.0f;
 
     return getMonoValue ((size_t) stream, juce::jlimit (0, juce::jmax (0, subBlockSize - 1), sampleIndex));
@@ -274,12 +274,7 @@ void Synth::cutVoicesForPatchChange()
 
 void Synth::moveMonoStreamsOffFadingVoices()
 {
-    const auto& list = parameters->getParameterList();
-
-    if (list.empty())
-        return;
-
-    const auto monoVoice = list.front()->getMonoVoiceIndex();
+    const auto monoVoice = parameters->getMonoVoiceIndex();
 
     if (monoVoice < 0 || ((fadingVoices >> monoVoice) & 1u) == 0)
         return;
@@ -290,9 +285,7 @@ void Synth::moveMonoStreamsOffFadingVoices()
     {
         if (((fadingVoices >> v) & 1u) == 0)
         {
-            for (auto* parameter : list)
-                parameter->setMonoVoice (v);
-
+            parameters->setMonoVoice (v);
             return;
         }
     }
@@ -872,13 +865,7 @@ void Synth::startNote (juce::MPENote note)
 void Synth::linkMonoStreams (int noteNumber)
 {
     // Every parameter follows the same voice: it is searched for once.
-    const auto voice = ParameterBase::findMonoVoiceForNote (*this, noteNumber);
-
-    if (voice < 0)
-        return;
-
-    for (auto* parameter : parameters->getParameterList())
-        parameter->setMonoVoice (voice);
+    parameters->setMonoVoice (ParameterBase::findMonoVoiceForNote (*this, noteNumber));
 }
 
 void Synth::stopVoicesForNote (juce::MPENote note)

@@ -301,9 +301,7 @@ void Arpeggiator::updateParameters (int startSample)
 
     const auto read = [this, startSample] (int i, float& value)
     {
-        const auto* slot = streams[(size_t) i];
-
-        if (slot == nullptr || *slot == nullptr)
+        if (! hasMonoStream ((size_t) i))
             return false;
 
         value = getMonoValue ((size_t) i, startSample);

@@ -47,8 +47,7 @@ void ParameterBase::prepare (float newSampleRate, size_t newBlockSize)
     }
 
     streamStride = blocks;
-    monoStream = stream (0);
-    monoVoiceIndex = 0;
+    *monoVoice = {};
     streamsChanged();
 
     markChanged();
@@ -179,8 +178,8 @@ void ParameterBase::setActiveVoiceCount (int count)
 
     activeVoiceCount = count;
 
-    if (count - 1 < monoVoiceIndex && streamStorage != nullptr)
-        monoStream = stream ((size_t) (count - 1));
+    if (count - 1 < monoVoice->index && streamStorage != nullptr)
+        monoVoice->offset = (size_t) (count - 1) * streamStride;
 
     pushToQueue();
 }
@@ -218,8 +217,8 @@ void ParameterBase::setMonoVoice (int voice) noexcept
     if (voice < 0 || voice >= numVoices || streamStorage == nullptr)
         return;
 
-    monoVoiceIndex = voice;
-    monoStream = stream ((size_t) voice);
+    monoVoice->index = voice;
+    monoVoice->offset = (size_t) voice * streamStride;
 }
 
 juce::String ParameterBase::getParameterID() const

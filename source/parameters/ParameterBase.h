@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "modulation/ModulationParameterAdapter.h"
+#include "parameters/ParameterStreamLinker.h"
 #include "utilities/bv_ProcessorParameter.h"
 
 class ParameterChangeQueue;
@@ -70,6 +71,21 @@ public:
     /** Audio thread, once per queued chunk: computes this chunk's stream values. */
     virtual void updateBlock (int sampleIndex, int numSamples) = 0;
 
+    /** The voice whose streams the mono readers read, one for every
+        parameter of a set (a note start moves them all with one store):
+        the voice last set, and where its stream starts in each parameter's
+        streams. When the voice count drops below that voice, the streams
+        read are the last counted voice's, while the voice set stays. */
+    struct MonoVoice
+    {
+        int index = 0;
+        size_t offset = 0;
+    };
+
+    /** While no block runs: the mono voice this parameter's readers
+        follow, owned by the parameter set (until then: one of its own). */
+    void shareMonoVoice (MonoVoice* shared) noexcept { monoVoice = shared; }
+
     /** Audio thread: updateBlock, leaving the streams of the held voices
         (shareHeldVoices) as they stand. */
     void update (int sampleIndex, int numSamples) noexcept;
@@ -119,17 +135,19 @@ public:
     void setActiveVoiceCount (int count);
     int getActiveVoiceCount() const noexcept { return activeVoiceCount; }
 
-    /** Audio thread, after a note start: points the mono stream at the first
-        voice (in index order) that plays the note, fetching each voice under
-        the synthesiser's voice lock. Nothing changes when no voice plays it. */
+    /** Audio thread, after a note start: points the mono streams at the
+        first voice (in index order) that plays the note, fetching each voice
+        under the synthesiser's voice lock. Nothing changes when no voice
+        plays it. */
     void setMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber);
 
     /** That first voice, the same for every parameter (-1: none), so that a
         note start searches once for all of them (setMonoVoice). */
     static int findMonoVoiceForNote (const juce::MPESynthesiser& synthesiser, int noteNumber);
 
-    /** Points the mono stream at that voice's stream; nothing for -1 or a
-        voice without a stream. */
+    /** Points the mono streams of every parameter that shares this one's
+        mono voice at that voice's streams; nothing for -1 or before
+        prepare. */
     void setMonoVoice (int voice) noexcept;
 
     float* getVoiceStream (int voice) const noexcept { return streamStorage == nullptr ? nullptr : stream ((size_t) voice); }
@@ -146,8 +164,9 @@ public:
         their versions has moved since. */
     void countStreamChangesIn (std::uint32_t* counter) noexcept { streamChangeCount = counter; }
     const std::uint32_t* getStreamChangeCount() const noexcept { return streamChangeCount; }
-    float* const* getMonoStreamSlot() const noexcept { return &monoStream; }
-    int getMonoVoiceIndex() const noexcept { return monoVoiceIndex; }
+    MonoStreamSlot getMonoStreamSlot() const noexcept { return { &streamStorage, &monoVoice->offset }; }
+    const float* getMonoStream() const noexcept { return streamStorage == nullptr ? nullptr : streamStorage + monoVoice->offset; }
+    int getMonoVoiceIndex() const noexcept { return monoVoice->index; }
 
     size_t getNumBlocks() const noexcept { return numBlocks.load (std::memory_order_acquire); }
     float getSampleRate() const noexcept { return sampleRate; }
@@ -218,13 +237,11 @@ protected:
     std::atomic<size_t> numBlocks { 0 };
     float* streamStorage = nullptr; // the 16 streams, voice after voice
     size_t streamStride = 0;        // floats from one voice's stream to the next: numBlocks
-    float* monoStream = nullptr;
     std::uint32_t* streamChangeCount = nullptr;
     std::atomic<ParameterChangeQueue*> owner { nullptr };
     std::uint32_t streamVersion = 0;
     std::uint32_t voicesLeftOut = 0; // held voices an update has left out since
     const std::uint32_t* heldVoices = nullptr;
-    int monoVoiceIndex = -1;
     int activeVoiceCount = numVoices;
     std::atomic<int> queueIndex { 0 };
 
@@ -233,6 +250,8 @@ protected:
     float* givenStorage = nullptr;
     size_t givenStorageSize = 0;
     std::unique_ptr<float[]> ownStorage;
+    MonoVoice ownMonoVoice;
+    MonoVoice* monoVoice = &ownMonoVoice;
     juce::RangedAudioParameter* const parameter;
     const brenvo::ProcessorParameterBase* const lock;
     const juce::NormalisableRange<float> range;

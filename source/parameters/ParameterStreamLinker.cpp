@@ -43,7 +43,7 @@ ParameterStreamLinkerMono::~ParameterStreamLinkerMono()
 void ParameterStreamLinkerMono::allocateStreams (size_t n)
 {
     numStreams = n;
-    streams = std::make_unique<float* const*[]> (n);
+    streams = std::make_unique<MonoStreamSlot[]> (n);
 }
 
 void ParameterStreamLinkerMono::freeStreams() noexcept

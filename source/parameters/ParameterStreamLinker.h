@@ -48,11 +48,21 @@ private:
 };
 
 //==============================================================================
+/** Where a parameter's mono stream is read: the address of its voice
+    streams and the address of the offset of the mono voice's stream in
+    them. Both addresses stay valid across prepare, so a read follows both
+    the streams that prepare makes and the voice that a note start picks. */
+struct MonoStreamSlot
+{
+    float* const* streams = nullptr;
+    const size_t* offset = nullptr;
+};
+
 /** Base of every reader of mono streams (synthesiser, arpeggiator, effects).
 
-    Entry i holds the address of a parameter's mono stream pointer, not the
-    pointer itself, so every read follows the voice that the parameter's mono
-    stream currently points at. The addresses stay valid across prepare. */
+    Entry i holds a parameter's mono stream slot, not the stream itself, so
+    every read follows the voice that the parameter set's mono streams
+    currently point at. */
 class ParameterStreamLinkerMono
 {
 public:
@@ -63,15 +73,23 @@ public:
     void freeStreams() noexcept;
 
     size_t getNumStreams() const noexcept { return numStreams; }
-    void setStream (size_t i, float* const* monoStreamSlot) noexcept { streams[i] = monoStreamSlot; }
+    void setStream (size_t i, MonoStreamSlot monoStreamSlot) noexcept { streams[i] = monoStreamSlot; }
+
+    /** Whether entry i is bound to a parameter that has streams to read. */
+    bool hasMonoStream (size_t i) const noexcept
+    {
+        const auto& slot = streams[i];
+        return slot.streams != nullptr && *slot.streams != nullptr && slot.offset != nullptr;
+    }
 
     /** The mono value of entry i for the chunk that contains sampleIndex. */
     float getMonoValue (size_t i, int sampleIndex) const noexcept
     {
-        return (*streams[i])[sampleIndex / 32];
+        const auto& slot = streams[i];
+        return (*slot.streams)[*slot.offset + (size_t) (sampleIndex / 32)];
     }
 
 protected:
     size_t numStreams = 0;
-    std::unique_ptr<float* const*[]> streams;
+    std::unique_ptr<MonoStreamSlot[]> streams;
 };

@@ -27,6 +27,7 @@ Parameters::Parameters (juce::AudioProcessor& processor, Modulators& mods)
 
         parameter->setOwner (&changeQueue);
         parameter->shareHeldVoices (&heldVoices);
+        parameter->shareMonoVoice (&monoVoice);
         parameter->setUndoManager (this);
         parameterList.push_back (parameter);
         hostSides.push_back (dynamic_cast<brenvo::ProcessorParameterBase*> (hostParameter));
@@ -152,6 +153,13 @@ void Parameters::releaseVoiceStreams (std::uint32_t voices) noexcept
 
     for (auto* parameter : parameterList)
         parameter->releaseHeldVoices (voices);
+}
+
+void Parameters::setMonoVoice (int voice) noexcept
+{
+    // The voice is shared: any parameter of the set moves them all.
+    if (! parameterList.empty())
+        parameterList.front()->setMonoVoice (voice);
 }
 
 void Parameters::markChanged (ParameterBase& parameter) noexcept

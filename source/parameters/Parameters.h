@@ -85,6 +85,15 @@ public:
 
     std::uint32_t getHeldVoices() const noexcept { return heldVoices; }
 
+    /** Audio thread: every parameter's mono stream follows this voice from
+        now on (the synthesiser, the arpeggiator and the effects read the
+        patch from it); nothing for -1 or before prepareToPlay. One store
+        for the whole set, however many parameters it has. */
+    void setMonoVoice (int voice) noexcept;
+
+    /** The voice last given to setMonoVoice (0 after prepareToPlay). */
+    int getMonoVoiceIndex() const noexcept { return monoVoice.index; }
+
     /** Any thread: asks the cache for every parameter's voice streams,
         without reading or waiting. */
     void prefetchStreams() const noexcept;
@@ -136,6 +145,7 @@ private:
     std::uint32_t patchesTaken = 0; // audio thread
     int cachedVoiceCount = 16;
     std::uint32_t heldVoices = 0;
+    ParameterBase::MonoVoice monoVoice;
     std::atomic<float>* voicesValue = nullptr;
     juce::SharedResourcePointer<brenvo::SharedTick> sharedTick;
 

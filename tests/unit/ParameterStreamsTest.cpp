@@ -72,7 +72,7 @@ TEST (ParameterStreams, PrepareSizesEveryStreamToOneValuePer32Samples)
         {
             EXPECT_EQ (p->getNumBlocks(), c.values) << c.blockSize;
             EXPECT_EQ (p->getMonoVoiceIndex(), 0);
-            EXPECT_EQ (*p->getMonoStreamSlot(), p->getVoiceStream (0));
+            EXPECT_EQ (p->getMonoStream(), p->getVoiceStream (0));
 
             for (int v = 0; v < 16; ++v)
                 for (size_t b = 0; b < c.values; ++b)
@@ -248,7 +248,7 @@ TEST (ParameterStreams, VoiceCountLimitsTheVoicesComputedAndMovesTheMonoStream)
     auto& level = processor.level();
     level.setMonoVoiceForNote (synth, 66);
     ASSERT_EQ (level.getMonoVoiceIndex(), 6);
-    ASSERT_EQ (*level.getMonoStreamSlot(), level.getVoiceStream (6));
+    ASSERT_EQ (level.getMonoStream(), level.getVoiceStream (6));
 
     // A mono reader keeps the slot's address and follows it.
     struct MonoReader : ParameterStreamLinkerMono
@@ -258,7 +258,7 @@ TEST (ParameterStreams, VoiceCountLimitsTheVoicesComputedAndMovesTheMonoStream)
     reader.setStream (0, level.getMonoStreamSlot());
 
     level.setActiveVoiceCount (4);
-    EXPECT_EQ (*level.getMonoStreamSlot(), level.getVoiceStream (3));
+    EXPECT_EQ (level.getMonoStream(), level.getVoiceStream (3));
     EXPECT_EQ (level.getMonoVoiceIndex(), 6);
     EXPECT_TRUE (processor.queue().isQueued ((unsigned) level.getQueueIndex()));
 
@@ -295,7 +295,7 @@ TEST (ParameterStreams, MonoStreamFollowsOnlyAVoiceThatPlaysTheNote)
     EXPECT_EQ (cutoff.getMonoVoiceIndex(), 2);
     cutoff.setMonoVoiceForNote (synth, 0);
     EXPECT_EQ (cutoff.getMonoVoiceIndex(), 2);
-    EXPECT_EQ (*cutoff.getMonoStreamSlot(), cutoff.getVoiceStream (2));
+    EXPECT_EQ (cutoff.getMonoStream(), cutoff.getVoiceStream (2));
 }
 
 //==============================================================================
