@@ -111,6 +111,11 @@ protected:
 
     void SetUp() override
     {
+        // A case that restored a host state leaves the patch for the next
+        // block to take; until one does, the processor holds every value
+        // set after it. The cases here run only the update passes.
+        harness->render (subBlock);
+
         for (const auto& id : { IDs::arpBypass, IDs::arpMode, IDs::arpRate, IDs::arpScale, IDs::arpSwing, IDs::arpOctave,
                                 IDs::arpPlayMode, IDs::arpGateLength, IDs::genArpLengthRatio, IDs::genArpIntensity,
                                 IDs::genArpEvolveAmount, IDs::voices, IDs::hold })
