@@ -520,12 +520,17 @@ TEST (PatchTablesAtANewRate, APreparedAgainAtALowerRatePlaysTablesBuiltForIt)
             harness.render (hostBlock);
         }
 
+        // Plain Saw's noise starts its grains at random places: its lines
+        // would move the measure from run to run. The tables alone are heard.
+        yev::test::setPlainValue (harness.processor().getParameters().getValueTreeState(), "Noise Osc Gain", 0.0f);
+
         harness.prepare (rate, hostBlock);
         harness.render ((int) (0.2 * rate));
 
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
         const auto out = harness.render (16384 + ms100, midi);
+        EXPECT_GT (yev::test::peak (out.getReadPointer (0, ms100), 16384), 0.01f) << "the note sounds";
         const auto spectrum = yev::test::magnitudeSpectrum (out.getReadPointer (0, ms100), 16384);
         const auto binHz = rate / 16384.0;
 
@@ -549,8 +554,8 @@ TEST (PatchTablesAtANewRate, APreparedAgainAtALowerRatePlaysTablesBuiltForIt)
     const auto fresh = strongestAlias (rate);
     const auto moved = strongestAlias (2.0 * rate);
 
-    // Plain Saw's own inharmonic lines stand near -42 dBc; the 96 kHz table
-    // played at 48 kHz adds aliases up to -30 dBc.
-    EXPECT_LT (fresh, -40.0f);
+    // Plain Saw's tables alias below -70 dBc at the rate they were built
+    // for; the 96 kHz table played at 48 kHz adds aliases up to -30 dBc.
+    EXPECT_LT (fresh, -60.0f);
     EXPECT_NEAR (moved, fresh, 3.0f) << "first prepared at 96 kHz, then at 48 kHz";
 }
