@@ -75,7 +75,10 @@ void YEV_EffectsStage::process (juce::AudioBuffer<float>& buffer, int numChannel
     {
         const auto segmentLength = juce::jmin (maximumBlockSize, numSamples - offset);
         juce::AudioBuffer<float> segment (buffer.getArrayOfWritePointers(), numChannels, offset, segmentLength);
-        const bool fading = clearFade.isMoving();
+        // A clear asked for as the last one ended finds the fade standing
+        // at its end already: it is finished here like any other, or the
+        // tails would never be cleared and the controls stay held.
+        const bool fading = clearFade.isMoving() || isClearingOut();
 
         if (fading)
             for (int c = 0; c < numChannels; ++c)

@@ -261,6 +261,39 @@ TEST_F (EffectsStageTest, PatchChangeAndResetClearEveryTail)
     }
 }
 
+TEST_F (EffectsStageTest, AClearAskedForAsTheLastOneEndsStillClearsTheTailsAndLetsTheControlsFollow)
+{
+    // An all-sound-off, or a patch change that finds the other chain still
+    // fading, in the block where the last clear has just ended: the chain
+    // stands fully faded out, about to fade back in. That clear must end
+    // too, with the echo's tail gone and the switches following their
+    // parameters again.
+    setRepeatingEcho();
+    fixture->buildStage();
+    burstThenSilence();
+    auto& stage = fixture->stage();
+
+    stage.fadeOutAndReset();
+    int blocks = 0;
+
+    for (; stage.isFadingOut() && blocks < 100; ++blocks)
+        fixture->renderSilence (EffectsFixture::subBlock);
+
+    ASSERT_LT (blocks, 100) << "the first clear ends";
+    stage.fadeOutAndReset();
+
+    const auto after = fixture->renderSilence (48000);
+    EXPECT_FALSE (stage.isFadingOut());
+    EXPECT_LT (loudest (after, fadeLength()), 1.0e-6f) << "the echo's tail";
+
+    // Time switched off and a new burst: nothing comes back.
+    fixture->set (IDs::timeOffOn, 0.0f);
+    fixture->settle();
+    fixture->renderSilence (48000 / 10);
+    const auto burst = burstThenSilence();
+    EXPECT_LT (loudest (burst, 4800 + fadeLength()), 1.0e-6f) << "the echo switched off";
+}
+
 TEST_F (EffectsStageTest, APatchChangePutsTheEchoAtTheNewPatchsTimeAtOnce)
 {
     // The old patch echoes after 12000 samples; the new one after 6000.
