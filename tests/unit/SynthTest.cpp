@@ -62,10 +62,16 @@ protected:
         return parameters().getValueTreeState().getRawParameterValue (id)->load();
     }
 
-    /** Cuts every voice and lets the parameter ramps settle. */
+    /** Lets every key go on every channel (a case may leave notes on any
+        of them, which would keep a note latched by Hold sounding), cuts
+        every voice and lets the parameter ramps settle. */
     static void silence()
     {
         juce::MidiBuffer midi;
+
+        for (int channel = 1; channel <= 16; ++channel)
+            midi.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
+
         midi.addEvent (juce::MidiMessage::allSoundOff (1), 0);
 
         for (int channel = 1; channel <= 16; ++channel)
