@@ -137,6 +137,16 @@ protected:
         for (const auto* name : { "Filter Presets", "Osc Presets", "Colour Presets", "Time Presets", "Space Presets",
                                   "LFO Shape Presets" })
             ASSERT_TRUE (dataFolder().getChildFile (name).deleteRecursively());
+
+        // And with the shape line named as the suite found it: the shape
+        // picker shows the name a case saved or loaded.
+        static const auto found = lfoLine().getValueTree().createCopy();
+        auto line = lfoLine().getValueTree();
+
+        if (found.hasProperty ("name"))
+            line.setProperty ("name", found["name"], nullptr);
+        else
+            line.removeProperty ("name", nullptr);
     }
 
     static juce::File dataFolder() { return brenvo::platform::sharedProductFolder(); }
