@@ -415,7 +415,12 @@ TEST_F (SynthTest, WithMpePerNoteBendAndPressureReachOnlyTheirNote)
     userSettings().setProperty (StateIDs::mpe, true, nullptr);
     render (ms (20));
 
-    play ({ MidiMessage::noteOn (2, 45, (juce::uint8) 100), MidiMessage::noteOn (3, 57, (juce::uint8) 100) }, ms (50));
+    // A note starts with the bend and pressure last sent on its channel; an
+    // MPE controller sets them before the note, as here.
+    play ({ MidiMessage::pitchWheel (2, 8192), MidiMessage::pitchWheel (3, 8192), MidiMessage::channelPressureChange (2, 0),
+            MidiMessage::channelPressureChange (3, 0), MidiMessage::noteOn (2, 45, (juce::uint8) 100),
+            MidiMessage::noteOn (3, 57, (juce::uint8) 100) },
+          ms (50));
 
     // Channel 2 bends its note up 48 semitones x (bend 12288 = +0.5), two octaves.
     auto b = play ({ MidiMessage::pitchWheel (2, 12288), MidiMessage::channelPressureChange (2, 127) }, ms (300));
