@@ -437,6 +437,10 @@ TEST (LineGeneratorThreads, AReaderThatOnlyTriesTheLockNeverSeesAMixedTable)
     setPoints (low, { { 0.0f, 0.25f, 0.0f }, { 1.0f, 0.25f, 0.0f } });
     setPoints (high, { { 0.0f, 0.75f, 0.0f }, { 1.0f, 0.75f, 0.0f } });
 
+    // The line starts as one of them, not as its default triangle, which a
+    // reader started before the first copy would rightly see.
+    line.copyFrom (low.getValueTree());
+
     std::atomic<bool> done { false };
     std::atomic<int> copies { 0 }, mixed { 0 };
 
@@ -448,12 +452,12 @@ TEST (LineGeneratorThreads, AReaderThatOnlyTriesTheLockNeverSeesAMixedTable)
             {
                 const juce::SpinLock::ScopedTryLockType sl (line.getLock());
 
-                if (sl.isLocked())
-                {
-                    const auto* samples = line.getTable()->getBuffer().getReadPointer (0);
-                    std::copy (samples, samples + LineGenerator::tableSize, copy.begin());
-                    ++copies;
-                }
+                if (! sl.isLocked())
+                    continue;
+
+                const auto* samples = line.getTable()->getBuffer().getReadPointer (0);
+                std::copy (samples, samples + LineGenerator::tableSize, copy.begin());
+                ++copies;
             }
 
             if (std::any_of (copy.begin(), copy.end(), [&] (float v) { return v != copy[0]; }))
