@@ -95,17 +95,20 @@ TEST (TableMemoryPool, SpareMemoryOutlivesTheHeapTrimAndIsGivenBackOnceTheTables
     const auto spare = pool.getSpareBytes();
     ASSERT_EQ (spare, ((size_t) 1 << 20) * sizeof (float));
 
-    HeapTrim trim (50, 600, pool);
+    // The second check comes after the first change's release time, and
+    // 700 ms before the second's: slack for a loaded machine.
+    constexpr int releaseDelayMs = 1000;
+    HeapTrim trim (50, releaseDelayMs, pool);
     trim.afterTableChange();
 
     ASSERT_TRUE (yev::test::runMessagesUntil ([&trim] { return trim.getNumTrims() > 0; }));
     EXPECT_EQ (pool.getSpareBytes(), spare) << "the heap trim leaves the spare memory";
 
     // Another change puts the release off again.
-    yev::test::flushMessages (300);
+    yev::test::flushMessages (releaseDelayMs - 200);
     trim.afterTableChange();
-    yev::test::flushMessages (400);
+    yev::test::flushMessages (releaseDelayMs - 700);
     EXPECT_EQ (pool.getSpareBytes(), spare) << "tables changed less than the release delay ago";
 
-    EXPECT_TRUE (yev::test::runMessagesUntil ([&pool] { return pool.getSpareBytes() == 0; }, 5000)) << "given back when idle";
+    EXPECT_TRUE (yev::test::runMessagesUntil ([&pool] { return pool.getSpareBytes() == 0; }, 4 * releaseDelayMs)) << "given back when idle";
 }
