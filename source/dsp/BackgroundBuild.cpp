@@ -39,6 +39,18 @@ bool BackgroundBuild::start (std::function<void()> work, std::function<void()> d
     return true;
 }
 
+void BackgroundBuild::finishNow()
+{
+    // Once the worker has returned, its update is pending: it is taken here
+    // instead. Its `done` may ask for a newer job, which is finished too.
+    while (busy.load())
+    {
+        join();
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+}
+
 void BackgroundBuild::handleAsyncUpdate()
 {
     join();

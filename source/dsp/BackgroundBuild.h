@@ -14,7 +14,8 @@
     start (message thread) runs the work on a new thread unless a job is
     still to be finished, in which case it does nothing: the owner asks
     again, in `done`, for whatever it wants by then. `done` runs on the
-    message thread after the work returned. The destructor waits for a
+    message thread after the work returned, or at once when the owner
+    cannot go on without it (finishNow). The destructor waits for a
     running job and drops a `done` that has not run, so nothing runs for an
     owner that is going. */
 class BackgroundBuild : private juce::AsyncUpdater
@@ -25,6 +26,11 @@ public:
 
     /** Message thread: false when a job is still to be finished. */
     bool start (std::function<void()> work, std::function<void()> done);
+
+    /** Message thread: waits for the running job and calls its `done` now
+        rather than when the message loop comes to it; again for each job
+        that `done` starts, until none runs. */
+    void finishNow();
 
     /** From start until `done` is called (any thread). */
     bool isBusy() const noexcept { return busy.load(); }

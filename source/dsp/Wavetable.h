@@ -60,7 +60,9 @@
       applied (setBuildsInBackground), a waveform nobody holds is built on a
       thread of the bank's own (buildInBackground) and the oscillators keep
       playing what they have until the message thread hands the new table
-      over. Any other thread that asks for that waveform meanwhile (a host's
+      over: at the end of the patch's load, before the patch itself is
+      handed to the audio thread, so that its voices start on its own
+      waveforms (finishBuildInBackground). Any other thread that asks for that waveform meanwhile (a host's
       prepare, an offline render) waits for that build and takes it.
     - The real-time audio thread never builds, never waits and never drops a
       table: it reads through its TableRequest under a try-lock and tests and
@@ -234,6 +236,10 @@ public:
 
     /** A waveform is being built in the background and is not handed over yet. */
     bool isBuildingInBackground() const noexcept { return background.isBusy(); }
+
+    /** Message thread: waits for the build in the background, if any, and
+        hands its table over now (and any build that hand-over starts). */
+    void finishBuildInBackground() { background.finishNow(); }
 
     /** Until the first setSampleRate, requests load the frames (the display
         shows the waveform) but build no table and hand the request none:

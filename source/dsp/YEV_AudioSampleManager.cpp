@@ -94,6 +94,12 @@ bool YEV_AudioSampleManager::isBuildingInBackground() const noexcept
     return bankA.isBuildingInBackground() || bankB.isBuildingInBackground() || bankMod.isBuildingInBackground();
 }
 
+void YEV_AudioSampleManager::finishBuildsInBackground()
+{
+    for (auto* bank : { &bankA, &bankB, &bankMod })
+        bank->finishBuildInBackground();
+}
+
 juce::StringArray YEV_AudioSampleManager::listEntries (const juce::String& folderWord) const
 {
     juce::StringArray found;

@@ -58,6 +58,10 @@ public:
         have not taken yet. */
     bool isBuildingInBackground() const noexcept;
 
+    /** Message thread: every bank's build in the background is waited for
+        and its table handed to the oscillators now. */
+    void finishBuildsInBackground();
+
     /** The archive entries listed for each bank, in bank order. */
     const juce::StringArray& getListOscA() const noexcept { return listOscA; }
     const juce::StringArray& getListOscB() const noexcept { return listOscB; }

@@ -52,12 +52,16 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
 
     patchManager.addListener (&appliedPatchListener);
 
-    // A patch the user picks in the library (or by a program change) does
-    // not wait for its new waveforms' tables: they are built beside the
-    // rest of the load and taken by the voices when done. A host's restore,
-    // and any load while the host renders offline, stays whole at once.
+    // A patch the user picks in the library (or by a program change) builds
+    // its new waveforms' tables beside the rest of its load, while the old
+    // patch plays on, and waits for them only before it is handed to the
+    // audio thread (patchApplied). A host's restore, and any load while the
+    // host renders offline, builds them in place.
     patchManager.onLibraryLoad = [this] (bool loading)
-    { synth.getSampleManager().setBuildsInBackground (loading && ! isNonRealtime()); };
+    {
+        libraryLoadApplying = loading;
+        synth.getSampleManager().setBuildsInBackground (loading && ! isNonRealtime());
+    };
 
     // The oscillators follow a patch's waveforms as soon as its parameters
     // are set, before its modulation: a host whose audio runs while it
@@ -373,6 +377,16 @@ void PluginProcessor::followSourceParameters()
 {
     for (auto* voice : synth.getVoiceList())
         voice->getGeneratorStage().followSourceParameters();
+}
+
+void PluginProcessor::patchApplied()
+{
+    // Only the message thread loads from the library; a host's restore on
+    // a thread of its own builds its tables in place.
+    if (juce::MessageManager::existsAndIsCurrentThread() && libraryLoadApplying)
+        synth.getSampleManager().finishBuildsInBackground();
+
+    handOverAppliedPatch();
 }
 
 void PluginProcessor::handOverAppliedPatch()

@@ -196,6 +196,12 @@ private:
         the start of its next block. */
     void handOverAppliedPatch();
 
+    /** The thread that applied a patch, as the patch manager says it is
+        applied: a patch from the library first waits for the waveforms it
+        built beside the rest of its load, so that its voices start on them
+        rather than on the old patch's; then handOverAppliedPatch. */
+    void patchApplied();
+
     /** The thread that applies a patch: every oscillator takes the table of
         its waveform parameter and the noise its sample, built if need be. */
     void followSourceParameters();
@@ -225,7 +231,7 @@ private:
     {
         explicit AppliedPatchListener (PluginProcessor& p) : owner (p) {}
         void patchAboutToChange (brenvo::ksv::PatchManager*) override { owner.keepTablesForFade(); }
-        void patchApplied (brenvo::ksv::PatchManager*) override { owner.handOverAppliedPatch(); }
+        void patchApplied (brenvo::ksv::PatchManager*) override { owner.patchApplied(); }
         PluginProcessor& owner;
     };
     void filterMidiChannel (juce::MidiBuffer& midi);
@@ -277,6 +283,9 @@ private:
 
     bool effectsResetPending = false;
     const bool standalone;
+
+    // A patch from the library is being loaded (message thread).
+    bool libraryLoadApplying = false;
 
     // Raised by handOverAppliedPatch, taken at the start of a block.
     std::atomic<bool> appliedPatchPending { false };

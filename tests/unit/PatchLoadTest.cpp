@@ -11,6 +11,7 @@
 #include <cmath>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dsp/ReferenceCountedMipMapTable.h"
@@ -161,20 +162,19 @@ protected:
 
     static PluginProcessor& processor() { return harness->processor(); }
 
-    /** Loads the factory patch as a click in the browser does; its new
-        waveforms' tables are still being built when this returns. */
-    static void startLoadingPatch (const juce::String& name)
+    /** Loads the factory patch as a click in the browser does. */
+    static void loadAsClicked (const juce::String& name)
     {
         const auto file = harness->folders().sharedData().getChildFile ("Brenvo/YEV/Patches/" + name + ".xml");
         ASSERT_TRUE (file.existsAsFile()) << name;
         processor().getPatchManager().loadPatch (file.getFullPathName());
     }
 
-    /** startLoadingPatch, then the message loop until the voices have the
-        new tables. */
+    /** loadAsClicked, then the message loop until no table is being
+        built. */
     static void loadPatch (const juce::String& name)
     {
-        startLoadingPatch (name);
+        loadAsClicked (name);
         ASSERT_TRUE (harness->waitForTableHandOver()) << name;
     }
 
@@ -354,11 +354,10 @@ TEST_F (PatchLoad, APatchLoadedFromTheLibraryIsHeardWholeOnceItsTablesAreHandedO
     }
 }
 
-TEST_F (PatchLoad, ALibraryLoadBuildsItsNewWaveformsBesideTheOldSoundWhileAHostRestoreIsWholeAtOnce)
+TEST_F (PatchLoad, ALibraryLoadHostRestoreAndOfflineLoadEachReturnWithTheNewWaveformsInEveryVoice)
 {
     // "Wide Pad" plays Osc B waveform 4, "Plain Saw" waveform 0; nothing is
     // kept beyond what plays, so each change builds.
-    const auto oscB = [] { return processor().getSynth().getVoiceList().front()->getGeneratorStage().getOscB().getTable(); };
     const auto allVoicesPlay = [] (const ReferenceCountedMipMapTable::Ptr& table)
     {
         for (auto* voice : processor().getSynth().getVoiceList())
@@ -367,39 +366,109 @@ TEST_F (PatchLoad, ALibraryLoadBuildsItsNewWaveformsBesideTheOldSoundWhileAHostR
         return true;
     };
 
+    const auto expectWideOrSaw = [&] (int index, const char* what)
+    {
+        SCOPED_TRACE (what);
+        EXPECT_FALSE (processor().isBuildingTablesInBackground());
+        EXPECT_EQ (processor().getSynth().getSampleManager().getBankB().getCurrentIndex(), index);
+        EXPECT_TRUE (allVoicesPlay (processor().getSynth().getSampleManager().getBankB().getCurrentTable()));
+    };
+
     loadPatch ("Plain Saw");
     juce::MemoryBlock plainSaw;
     processor().getStateInformation (plainSaw);
-    const auto sawTable = oscB();
+
+    // A click in the browser: the table is built beside the rest of the
+    // load, and handed over before the patch is.
     Wavetable::getSharedWaveforms().releaseKept();
-
-    // A click in the browser: the load returns before the table is built,
-    // and every voice keeps playing the old one meanwhile.
-    startLoadingPatch ("Wide Pad");
-    EXPECT_TRUE (processor().isBuildingTablesInBackground());
-    harness->render (4 * hostBlock);
-    EXPECT_TRUE (allVoicesPlay (sawTable)) << "the old table plays until the new one is handed over";
-
-    ASSERT_TRUE (harness->waitForTableHandOver());
-    const auto padTable = oscB();
-    EXPECT_NE (padTable, sawTable);
-    EXPECT_TRUE (allVoicesPlay (padTable)) << "every voice takes the new table at the hand-over";
-    EXPECT_EQ (processor().getSynth().getSampleManager().getBankB().getCurrentIndex(), 4);
+    loadAsClicked ("Wide Pad");
+    expectWideOrSaw (4, "library load");
 
     // The host restores "Plain Saw" on the message thread, then a load in an
-    // offline render: both are whole when the call returns.
+    // offline render.
     Wavetable::getSharedWaveforms().releaseKept();
     processor().setStateInformation (plainSaw.getData(), (int) plainSaw.getSize());
-    EXPECT_FALSE (processor().isBuildingTablesInBackground());
-    EXPECT_EQ (processor().getSynth().getSampleManager().getBankB().getCurrentIndex(), 0);
-    EXPECT_TRUE (allVoicesPlay (processor().getSynth().getSampleManager().getBankB().getCurrentTable()));
+    expectWideOrSaw (0, "host restore");
 
     processor().setNonRealtime (true);
     Wavetable::getSharedWaveforms().releaseKept();
-    startLoadingPatch ("Wide Pad");
-    EXPECT_FALSE (processor().isBuildingTablesInBackground());
-    EXPECT_EQ (processor().getSynth().getSampleManager().getBankB().getCurrentIndex(), 4);
-    EXPECT_TRUE (allVoicesPlay (processor().getSynth().getSampleManager().getBankB().getCurrentTable()));
+    loadAsClicked ("Wide Pad");
+    expectWideOrSaw (4, "offline library load");
+}
+
+TEST_F (PatchLoad, AChordHeldThroughALibraryLoadIsTakenByTheNewPatchOnItsOwnWaveforms)
+{
+    // Greenhouse and Soft Keys play different Osc A waveforms, and nothing
+    // is kept beyond what plays, so each load builds. The host renders on
+    // from the block after the load, without waiting for the message
+    // thread. Soft Keys' settings on Greenhouse's waveform sound three to
+    // four times as bright as either patch. The noise is muted: its grains
+    // start at random places.
+    const auto mutedCopy = [] (const juce::String& name)
+    {
+        auto patch = juce::parseXML (harness->folders().sharedData().getChildFile ("Brenvo/YEV/Patches/" + name + ".xml"));
+        EXPECT_NE (patch, nullptr) << name;
+
+        if (auto* parameterData = patch != nullptr ? patch->getChildByName ("parameter_data") : nullptr)
+            if (auto* noise = parameterData->getChildByAttribute ("id", "Noise Osc Gain"))
+                noise->setAttribute ("value", 0.0);
+
+        const auto file = harness->folders().root().getChildFile ("Muted noise").getChildFile (name + ".xml");
+        file.getParentDirectory().createDirectory();
+
+        if (patch != nullptr)
+            patch->writeTo (file);
+
+        return file.getFullPathName();
+    };
+
+    const auto chord = [] (bool on)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto note : { 48, 55, 60, 64 })
+            midi.addEvent (on ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, note), 0);
+
+        return midi;
+    };
+
+    const auto silence = [&]
+    {
+        harness->render (hostBlock, chord (false));
+        juce::MidiBuffer cut;
+        cut.addEvent (juce::MidiMessage::allSoundOff (1), 0);
+        harness->render (ms100, cut);
+    };
+
+    const auto load = [] (const juce::String& path) { processor().getPatchManager().loadPatch (path); };
+    const auto fadedOut = (int) std::lround (rate * plugin::dsp::Voice::cutFadeSeconds);
+    const auto measured = ms100 / 2;
+
+    for (const auto& [from, to] : { std::pair { "Greenhouse", "Soft Keys" }, std::pair { "Soft Keys", "Greenhouse" } })
+    {
+        SCOPED_TRACE (juce::String (from) + " to " + to);
+        const auto fromFile = mutedCopy (from), toFile = mutedCopy (to);
+
+        // The chord struck in the new patch after it settled, from silence.
+        load (toFile);
+        ASSERT_TRUE (harness->waitForTableHandOver());
+        silence();
+        const auto struck = harness->render (ms100, chord (true));
+        silence();
+
+        load (fromFile);
+        ASSERT_TRUE (harness->waitForTableHandOver());
+        silence();
+        harness->render (4 * ms100, chord (true));
+
+        Wavetable::getSharedWaveforms().releaseKept();
+        load (toFile);
+        const auto taken = harness->render (ms100);
+
+        const auto struckBrightness = centroid (struck, fadedOut, measured);
+        EXPECT_NEAR (centroid (taken, fadedOut, measured), struckBrightness, 0.05 * struckBrightness);
+        silence();
+    }
 }
 
 TEST_F (PatchLoad, InRealTimeTheVoicesKeepTheOldTableUntilTheNewOneIsBuilt)
