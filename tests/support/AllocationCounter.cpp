@@ -86,6 +86,11 @@ void AllocationCounter::reset() noexcept
 }
 } // namespace yev::test
 
+// The thread sanitizer brings an allocator of its own, which it must see every
+// block go through (and whose set-up calls malloc before anything of ours
+// may run): built with it, nothing is replaced and the counts stay at zero.
+#if ! defined(__SANITIZE_THREAD__)
+
 // JUCE's HeapBlock and Array grow through the C functions; those are counted
 // apart from operator new.
 extern "C"
@@ -166,3 +171,5 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#endif

@@ -7,7 +7,9 @@
     malloc, calloc, realloc and the aligned allocators (JUCE's heap blocks and
     arrays use the first three, SIMD buffers the others), with
     versions that count while the calling thread is inside a Section, so a
-    test can wrap processBlock in one and expect no allocation there. */
+    test can wrap processBlock in one and expect no allocation there.
+    Built with the thread sanitizer, nothing is replaced and nothing is
+    counted. */
 namespace yev::test
 {
 class AllocationCounter
@@ -30,5 +32,15 @@ public:
         calls made directly (not by operator new). */
     static std::size_t countC() noexcept;
     static void reset() noexcept;
+
+    /** False in a build with the thread sanitizer, which counts nothing. */
+    static constexpr bool counts() noexcept
+    {
+       #if defined(__SANITIZE_THREAD__)
+        return false;
+       #else
+        return true;
+       #endif
+    }
 };
 } // namespace yev::test

@@ -142,7 +142,8 @@ TEST (ValueTreeUpdate, ChildrenGivenUpAreTakenOverUnlessSomethingElseHoldsThem)
 
         // Taking 400 parameters over costs a few undo records; copying them,
         // hundreds of nodes.
-        EXPECT_EQ (allocations > 400, c.copiesTheParameters) << c.name << ": " << allocations << " allocations";
+        if (yev::test::AllocationCounter::counts())
+            EXPECT_EQ (allocations > 400, c.copiesTheParameters) << c.name << ": " << allocations << " allocations";
 
         if (held.isValid())
         {
