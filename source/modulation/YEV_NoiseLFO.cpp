@@ -62,8 +62,18 @@ void YEV_NoiseLFO::updateSlew (float v, bool forced) noexcept
 
 void YEV_NoiseLFO::prepare (float newSampleRate, int blockSize)
 {
+    // Steps counted for every voice at once belong to the time before too.
+    catchUpSharedSkips();
     takeSkippedSteps();
     restConfirmed = false;
+
+    // The hold starts as a new instance's, with nothing held: like the
+    // voice's oscillators, a render after preparing does not depend on what
+    // was played before (the hold's phase sets what the first note takes).
+    value = 0.0f;
+    held = 0.0f;
+    counter = 0.0f;
+    takeNew = false;
     Source::prepare (newSampleRate, blockSize);
     updateHoldPeriod (lastRate, true);
 }

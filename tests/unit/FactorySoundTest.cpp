@@ -23,6 +23,7 @@
 #include "parameters/ParameterIDs.h"
 #include "parameters/TimeRanges.h"
 #include "support/AudioMeasure.h"
+#include "support/BitCompare.h"
 #include "support/ParameterSetting.h"
 #include "support/PatchFixtures.h"
 #include "support/ProcessorFixture.h"
@@ -619,6 +620,37 @@ TEST_P (FactorySounds, IsLevelVelocitySensitiveCleanAndKeepsItsNotes)
               << " dBFS, tail " << tail << " s, 16 voices "
               << sixteenPeak << " dBFS, vibrato " << vibrato << "/" << still << " cents, echo " << echo
               << " s, aliasing " << aliasing << " dBc, folded " << folded << " dBc\n";
+}
+
+TEST_F (FactorySounds, ANoteAfterAPrepareSoundsTheSameWhateverWasPlayedBefore)
+{
+    // Metal Works samples its noise for Filter B's frequency with a free
+    // noise LFO: where its hold stands when the note starts sets the note's
+    // brightness and level. A prepare starts it as a new instance's, as it
+    // does the oscillators, whatever notes and time went before.
+    const auto noteAfter = [] (int notesBefore)
+    {
+        load ("Init.xml");
+
+        for (int k = 0; k < notesBefore; ++k)
+            play ({ 60 }, 100, 0.05, 0.1);
+
+        load ("Metal Works.xml");
+        return play ({ 60 }, 120, 1.0, 1.0);
+    };
+
+    const auto first = noteAfter (0);
+    ASSERT_GT (decibels (bufferPeak (first)), -40.0f) << "the note sounds";
+
+    for (const auto notesBefore : { 3, 5 })
+    {
+        const auto later = noteAfter (notesBefore);
+        const auto level = [] (const juce::AudioBuffer<float>& out) { return yev::test::loudestMomentaryLoudness (out, rate); };
+
+        for (int channel = 0; channel < first.getNumChannels(); ++channel)
+            EXPECT_EQ (yev::test::firstBitDifference (first.getReadPointer (channel), later.getReadPointer (channel), first.getNumSamples()), -1)
+                << notesBefore << " notes before, channel " << channel << ": " << level (later) << " LUFS against " << level (first) << " LUFS";
+    }
 }
 
 std::vector<juce::String> factoryPatchFiles()
