@@ -95,9 +95,12 @@ TEST (TableMemoryPool, SpareMemoryOutlivesTheHeapTrimAndIsGivenBackOnceTheTables
     const auto spare = pool.getSpareBytes();
     ASSERT_EQ (spare, ((size_t) 1 << 20) * sizeof (float));
 
-    // The second check comes after the first change's release time, and
-    // 700 ms before the second's: slack for a loaded machine.
+    // The second change comes 600 ms after the first, 400 ms before its
+    // release; the second check 600 ms after the second change, past the
+    // first one's release time and 400 ms before the second's: slack for a
+    // loaded machine on both sides.
     constexpr int releaseDelayMs = 1000;
+    constexpr int betweenMs = 600;
     HeapTrim trim (50, releaseDelayMs, pool);
     trim.afterTableChange();
 
@@ -105,9 +108,9 @@ TEST (TableMemoryPool, SpareMemoryOutlivesTheHeapTrimAndIsGivenBackOnceTheTables
     EXPECT_EQ (pool.getSpareBytes(), spare) << "the heap trim leaves the spare memory";
 
     // Another change puts the release off again.
-    yev::test::flushMessages (releaseDelayMs - 200);
+    yev::test::flushMessages (betweenMs);
     trim.afterTableChange();
-    yev::test::flushMessages (releaseDelayMs - 700);
+    yev::test::flushMessages (betweenMs);
     EXPECT_EQ (pool.getSpareBytes(), spare) << "tables changed less than the release delay ago";
 
     EXPECT_TRUE (yev::test::runMessagesUntil ([&pool] { return pool.getSpareBytes() == 0; }, 4 * releaseDelayMs)) << "given back when idle";
