@@ -62,8 +62,9 @@
       playing what they have until the message thread hands the new table
       over: at the end of the patch's load, before the patch itself is
       handed to the audio thread, so that its voices start on its own
-      waveforms (finishBuildInBackground). Any other thread that asks for that waveform meanwhile (a host's
-      prepare, an offline render) waits for that build and takes it.
+      waveforms (finishBuildInBackground). Any other thread that asks for
+      that waveform meanwhile (a host's prepare, an offline render) waits
+      for that build and takes it.
     - The real-time audio thread never builds, never waits and never drops a
       table: it reads through its TableRequest under a try-lock and tests and
       clears its reader flag here, atomically. The listeners always hear of a

@@ -62,14 +62,15 @@ void YEV_NoiseLFO::updateSlew (float v, bool forced) noexcept
 
 void YEV_NoiseLFO::prepare (float newSampleRate, int blockSize)
 {
-    // Steps counted for every voice at once belong to the time before too.
-    catchUpSharedSkips();
-    takeSkippedSteps();
     restConfirmed = false;
 
     // The hold starts as a new instance's, with nothing held: like the
     // voice's oscillators, a render after preparing does not depend on what
     // was played before (the hold's phase sets what the first note takes).
+    // The steps it counted while skipping, its own and the shared ones,
+    // go with it.
+    skippedSteps = 0;
+    sharedSkips.take();
     value = 0.0f;
     held = 0.0f;
     counter = 0.0f;

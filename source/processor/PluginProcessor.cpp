@@ -58,10 +58,7 @@ PluginProcessor::PluginProcessor (StandaloneChoice choice)
     // audio thread (patchApplied). A host's restore, and any load while the
     // host renders offline, builds them in place.
     patchManager.onLibraryLoad = [this] (bool loading)
-    {
-        libraryLoadApplying = loading;
-        synth.getSampleManager().setBuildsInBackground (loading && ! isNonRealtime());
-    };
+    { synth.getSampleManager().setBuildsInBackground (loading && ! isNonRealtime()); };
 
     // The oscillators follow a patch's waveforms as soon as its parameters
     // are set, before its modulation: a host whose audio runs while it
@@ -381,9 +378,10 @@ void PluginProcessor::followSourceParameters()
 
 void PluginProcessor::patchApplied()
 {
-    // Only the message thread loads from the library; a host's restore on
-    // a thread of its own builds its tables in place.
-    if (juce::MessageManager::existsAndIsCurrentThread() && libraryLoadApplying)
+    // Only a library load builds in the background, always on the message
+    // thread (nothing to wait for otherwise); a host's restore on a thread
+    // of its own builds its tables in place.
+    if (juce::MessageManager::existsAndIsCurrentThread())
         synth.getSampleManager().finishBuildsInBackground();
 
     handOverAppliedPatch();

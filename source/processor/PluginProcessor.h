@@ -284,9 +284,6 @@ private:
     bool effectsResetPending = false;
     const bool standalone;
 
-    // A patch from the library is being loaded (message thread).
-    bool libraryLoadApplying = false;
-
     // Raised by handOverAppliedPatch, taken at the start of a block.
     std::atomic<bool> appliedPatchPending { false };
     AppliedPatchListener appliedPatchListener { *this };

@@ -20,6 +20,7 @@
 #include "dsp/WavetableOscillator.h"
 #include "dsp/YEV_GeneratorStage.h"
 #include "dsp/WavetableFFT.h"
+#include "parameters/ParameterIDs.h"
 #include "support/AudioMeasure.h"
 #include "support/ParameterSetting.h"
 #include "support/PatchFixtures.h"
@@ -162,10 +163,15 @@ protected:
 
     static PluginProcessor& processor() { return harness->processor(); }
 
+    static juce::File factoryPatchFile (const juce::String& name)
+    {
+        return harness->folders().sharedData().getChildFile ("Brenvo/YEV/Patches/" + name + ".xml");
+    }
+
     /** Loads the factory patch as a click in the browser does. */
     static void loadAsClicked (const juce::String& name)
     {
-        const auto file = harness->folders().sharedData().getChildFile ("Brenvo/YEV/Patches/" + name + ".xml");
+        const auto file = factoryPatchFile (name);
         ASSERT_TRUE (file.existsAsFile()) << name;
         processor().getPatchManager().loadPatch (file.getFullPathName());
     }
@@ -366,7 +372,7 @@ TEST_F (PatchLoad, ALibraryLoadHostRestoreAndOfflineLoadEachReturnWithTheNewWave
         return true;
     };
 
-    const auto expectWideOrSaw = [&] (int index, const char* what)
+    const auto expectWholeOn = [&] (int index, const char* what)
     {
         SCOPED_TRACE (what);
         EXPECT_FALSE (processor().isBuildingTablesInBackground());
@@ -382,18 +388,18 @@ TEST_F (PatchLoad, ALibraryLoadHostRestoreAndOfflineLoadEachReturnWithTheNewWave
     // load, and handed over before the patch is.
     Wavetable::getSharedWaveforms().releaseKept();
     loadAsClicked ("Wide Pad");
-    expectWideOrSaw (4, "library load");
+    expectWholeOn (4, "library load");
 
     // The host restores "Plain Saw" on the message thread, then a load in an
     // offline render.
     Wavetable::getSharedWaveforms().releaseKept();
     processor().setStateInformation (plainSaw.getData(), (int) plainSaw.getSize());
-    expectWideOrSaw (0, "host restore");
+    expectWholeOn (0, "host restore");
 
     processor().setNonRealtime (true);
     Wavetable::getSharedWaveforms().releaseKept();
     loadAsClicked ("Wide Pad");
-    expectWideOrSaw (4, "offline library load");
+    expectWholeOn (4, "offline library load");
 }
 
 TEST_F (PatchLoad, AChordHeldThroughALibraryLoadIsTakenByTheNewPatchOnItsOwnWaveforms)
@@ -406,11 +412,11 @@ TEST_F (PatchLoad, AChordHeldThroughALibraryLoadIsTakenByTheNewPatchOnItsOwnWave
     // start at random places.
     const auto mutedCopy = [] (const juce::String& name)
     {
-        auto patch = juce::parseXML (harness->folders().sharedData().getChildFile ("Brenvo/YEV/Patches/" + name + ".xml"));
+        auto patch = juce::parseXML (factoryPatchFile (name));
         EXPECT_NE (patch, nullptr) << name;
 
         if (auto* parameterData = patch != nullptr ? patch->getChildByName ("parameter_data") : nullptr)
-            if (auto* noise = parameterData->getChildByAttribute ("id", "Noise Osc Gain"))
+            if (auto* noise = parameterData->getChildByAttribute ("id", ParameterIDs::noiseOscGain))
                 noise->setAttribute ("value", 0.0);
 
         const auto file = harness->folders().root().getChildFile ("Muted noise").getChildFile (name + ".xml");
