@@ -197,6 +197,13 @@ void NoiseOscillator::restartGrains() noexcept
 
 void NoiseOscillator::setRandomSeed (juce::int64 seed) noexcept
 {
+    // The grains are drawn for the sample the next block plays: a voice
+    // that has not played since the type changed still holds the old one.
+    {
+        const juce::SpinLock::ScopedLockType hold (request.lock);
+        refreshSample();
+    }
+
     random.setSeed (seed);
     restartGrains();
     whitePosition = 0;

@@ -105,7 +105,8 @@ public:
         seeded randomly at construction). The grains are drawn afresh from
         the seed and the white layer starts over, so what was drawn before
         (a grain still playing, where the white layer stood) leaves nothing
-        behind: two oscillators given the same seed play the same noise. */
+        behind: two oscillators given the same seed play the same noise,
+        whatever type either played before. */
     void setRandomSeed (juce::int64 seed) noexcept;
 
     /** Grain lengths in samples and the crossfade as a fraction of the ending grain. */

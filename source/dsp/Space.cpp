@@ -197,6 +197,10 @@ void Space::Swirl::prepare (float newSampleRate)
     allpass1.prepare ((double) newSampleRate);
     allpass2.prepare ((double) newSampleRate);
     sweptTo1 = sweptTo2 = std::numeric_limits<float>::quiet_NaN();
+
+    // Both sweeps start where a new instance's do, whatever ran before.
+    lfo1.reset();
+    lfo2.reset();
 }
 
 void Space::Swirl::setMaximumBlockSize (int numSamples)
@@ -353,9 +357,6 @@ Space::Space (plugin::Parameters& parameterSet)
     : parameters (parameterSet)
 {
     allocateStreams (streamCount);
-
-    // Both channels' dither starts apart.
-    reverbs[1].setRandomSeed (2);
 }
 
 void Space::linkParameterStreams()
@@ -376,6 +377,13 @@ void Space::setMaximumBlockSize (int numSamples)
 void Space::prepare (float newSampleRate)
 {
     sampleRate = newSampleRate;
+
+    // Every prepare draws the same grain regions and dither as a new
+    // instance's first, so a render after it does not depend on what was
+    // played or prepared before. Both channels' dither starts apart.
+    random.setSeed (1);
+    reverbs[0].setRandomSeed (1);
+    reverbs[1].setRandomSeed (2);
 
     for (auto& engine : grainEngines)
         engine.prepare (newSampleRate, random);

@@ -152,6 +152,9 @@ void Synth::prepare (const juce::dsp::ProcessSpec& spec)
     voiceSettingsApplied = false;
     fadingVoices = 0;
     lastStartedVoice.store (voiceList.empty() ? nullptr : voiceList.front());
+
+    // As after a patch change: the first note takes a new instance's side.
+    alternatePanToggle = true;
 }
 
 //==============================================================================

@@ -40,6 +40,10 @@ void Complex::prepare (float newSampleRate, int blockSize)
     oscillator.setFrequency (1.0f);
     envelope.setSampleRate (newSampleRate);
 
+    // A free-running line starts where a new instance's does, so a render
+    // after a prepare does not depend on how long it ran before.
+    oscillator.resetPhase();
+
     // The time information tells every listener after a prepare, which puts
     // the real rate back; doing it here as well means a source prepared
     // without that notification still plays at its rate, not at 1 Hz.

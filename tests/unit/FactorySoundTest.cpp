@@ -622,34 +622,66 @@ TEST_P (FactorySounds, IsLevelVelocitySensitiveCleanAndKeepsItsNotes)
               << " s, aliasing " << aliasing << " dBc, folded " << folded << " dBc\n";
 }
 
-TEST_F (FactorySounds, ANoteAfterAPrepareSoundsTheSameWhateverWasPlayedBefore)
+TEST_F (FactorySounds, AChordAfterAPrepareSoundsTheSameWhateverWasPlayedBefore)
 {
-    // Metal Works samples its noise for Filter B's frequency with a free
-    // noise LFO: where its hold stands when the note starts sets the note's
-    // brightness and level. A prepare starts it as a new instance's, as it
-    // does the oscillators, whatever notes and time went before.
-    const auto noteAfter = [] (int notesBefore)
+    // A prepare starts everything that runs free as a new instance's, as it
+    // does the oscillators, whatever notes and time went before. Each of
+    // these patches hears one such part: Metal Works samples its noise for
+    // Filter B's frequency with a free noise LFO (where its hold stands sets
+    // the note's brightness and level); Tape Memory bends its pitch with a
+    // free LFO, which Wet Asphalt runs too; Pollen Drift's Space swirls its
+    // grains with two sweeps; Sea Glass's Space reverb dithers from its own
+    // generator; and every prepare draws Space's grain regions. Wet
+    // Asphalt's voices hold a recorded noise type, which the suite's noise
+    // seeding must not carry into the next patch's grains (Soft Keys).
+    enum class Before
+    {
+        nothing,
+        notesInInit,
+        chordInWetAsphalt,
+        noteInThePatch
+    };
+
+    const auto chordAfter = [] (const juce::String& patch, Before before)
     {
         load ("Init.xml");
 
-        for (int k = 0; k < notesBefore; ++k)
+        if (before == Before::notesInInit)
+            for (int k = 0; k < 3; ++k)
+                play ({ 60 }, 100, 0.05, 0.1);
+
+        if (before == Before::chordInWetAsphalt)
+        {
+            load ("Wet Asphalt.xml");
+            play ({ 60, 64, 67, 72 }, 127, 1.0, 1.0);
+        }
+
+        load (patch);
+
+        if (before == Before::noteInThePatch)
             play ({ 60 }, 100, 0.05, 0.1);
 
-        load ("Metal Works.xml");
-        return play ({ 60 }, 120, 1.0, 1.0);
+        return play ({ 60, 64, 67, 72 }, 120, 1.0, 1.0);
     };
 
-    const auto first = noteAfter (0);
-    ASSERT_GT (decibels (bufferPeak (first)), -40.0f) << "the note sounds";
-
-    for (const auto notesBefore : { 3, 5 })
+    for (const auto* patch : { "Metal Works.xml", "Tape Memory.xml", "Pollen Drift.xml", "Sea Glass.xml", "Soft Keys.xml" })
     {
-        const auto later = noteAfter (notesBefore);
-        const auto level = [] (const juce::AudioBuffer<float>& out) { return yev::test::loudestMomentaryLoudness (out, rate); };
+        const auto first = chordAfter (patch, Before::nothing);
+        ASSERT_GT (decibels (bufferPeak (first)), -40.0f) << patch << ": the chord sounds";
 
-        for (int channel = 0; channel < first.getNumChannels(); ++channel)
-            EXPECT_EQ (yev::test::firstBitDifference (first.getReadPointer (channel), later.getReadPointer (channel), first.getNumSamples()), -1)
-                << notesBefore << " notes before, channel " << channel << ": " << level (later) << " LUFS against " << level (first) << " LUFS";
+        for (const auto before : { Before::notesInInit, Before::chordInWetAsphalt, Before::noteInThePatch })
+        {
+            const auto later = chordAfter (patch, before);
+            const auto level = [] (const juce::AudioBuffer<float>& out) { return yev::test::loudestMomentaryLoudness (out, rate); };
+            const auto* history = before == Before::notesInInit        ? "after notes in Init"
+                                : before == Before::chordInWetAsphalt ? "after a chord in Wet Asphalt"
+                                                                      : "after a note in the patch";
+
+            for (int channel = 0; channel < first.getNumChannels(); ++channel)
+                EXPECT_EQ (yev::test::firstBitDifference (first.getReadPointer (channel), later.getReadPointer (channel), first.getNumSamples()), -1)
+                    << patch << ", " << history << ", channel " << channel << ": " << level (later) << " LUFS against "
+                    << level (first) << " LUFS";
+        }
     }
 }
 

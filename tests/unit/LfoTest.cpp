@@ -184,6 +184,22 @@ TEST (Lfo, RetriggerRestartsThePhaseAtNoteStartOnlyWhenOn)
     }
 }
 
+TEST (Lfo, APrepareStartsAFreeLfoWhereANewOneStarts)
+{
+    // Two bounces of one song: whatever ran before the prepare, a free LFO
+    // plays what a new instance's plays.
+    LfoRig fresh, played;
+    played.render (subBlock * 5 + 8 * chunk);
+    played.lfo.prepare (sampleRate, subBlock);
+    played.timeInfo.notifyListeners();
+
+    const auto expected = fresh.render (subBlock * 2);
+    const auto after = played.render (subBlock * 2);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_FLOAT_EQ (after[i], expected[i]) << i;
+}
+
 TEST (Lfo, PhaseShiftsTheReadPosition)
 {
     LfoRig plain, shifted;

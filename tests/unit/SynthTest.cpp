@@ -541,6 +541,34 @@ TEST_F (SynthTest, AlternatingPanBelongsToEachInstance)
     EXPECT_EQ (side (*harness, 67), first);
 }
 
+TEST_F (SynthTest, APrepareStartsTheAlternationAsANewInstanceDoes)
+{
+    set (IDs::panMode, 1.0f);
+    set (IDs::panSpread, 0.9f);
+    render (ms (50));
+
+    auto side = [] (int note)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        midi.addEvent (MidiMessage::noteOff (1, note), ms (100));
+        auto b = render (ms (150), midi);
+        return level (b, ms (50), ms (50), 1) > level (b, ms (50), ms (50), 0) ? 1 : -1;
+    };
+
+    // Two bounces of one song pan its first note alike, whatever was played
+    // between them.
+    for (const auto notesBefore : { 0, 1, 2 })
+    {
+        for (int k = 0; k < notesBefore; ++k)
+            side (60 + k);
+
+        harness->prepare (rate, hostBlock);
+        EXPECT_EQ (side (60), 1) << notesBefore << " notes before the prepare";
+        EXPECT_EQ (side (64), -1) << notesBefore << " notes before the prepare";
+    }
+}
+
 TEST_F (SynthTest, ArpeggiatorNotesOutsideTheMidiRangeAreDropped)
 {
     // 188 & 0x7F would be note 60; it must not start or stop that key.
