@@ -1,14 +1,26 @@
 #include "TestFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
 namespace yev::test
 {
+namespace
+{
+/** The folders alive, oldest first; the environment points at the newest. */
+std::vector<ScopedTestFolders*>& liveFolders()
+{
+    static auto* folders = new std::vector<ScopedTestFolders*>(); // outlives every static that uses it
+    return *folders;
+}
+} // namespace
+
 ScopedTestFolders::ScopedTestFolders()
     : base (juce::File::createTempFile ("yev-test"))
 {
     base.createDirectory();
+    liveFolders().push_back (this);
 
     set ("HOME", base.getFullPathName());
     set ("XDG_CONFIG_HOME", userData().getFullPathName());
@@ -24,13 +36,29 @@ ScopedTestFolders::ScopedTestFolders()
 
 ScopedTestFolders::~ScopedTestFolders()
 {
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+    // Folders made after these and still alive keep the environment; the
+    // next of them restores, when it goes, what these would have restored,
+    // so that nothing is ever pointed back at folders already removed.
+    auto& live = liveFolders();
+    const auto self = std::find (live.begin(), live.end(), this);
+
+    if (self != live.end() && self + 1 != live.end())
     {
-        if (it->second.has_value())
-            setenv (it->first.c_str(), it->second->c_str(), 1);
-        else
-            unsetenv (it->first.c_str());
+        (*(self + 1))->saved = std::move (saved);
     }
+    else
+    {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+        {
+            if (it->second.has_value())
+                setenv (it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv (it->first.c_str());
+        }
+    }
+
+    if (self != live.end())
+        live.erase (self);
 
     base.deleteRecursively();
 }

@@ -10,7 +10,9 @@ namespace yev::test
 {
 /** Points HOME, the XDG folders and the product's own folder overrides at a
     fresh temporary folder, so no test reads or writes the real home. The
-    previous environment comes back when the object goes. */
+    previous environment comes back when the object goes; objects that go
+    out of the order they were made in leave it pointing at the newest one
+    still alive, never at folders already removed. */
 class ScopedTestFolders
 {
 public:
