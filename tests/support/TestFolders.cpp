@@ -14,6 +14,14 @@ std::vector<ScopedTestFolders*>& liveFolders()
     static auto* folders = new std::vector<ScopedTestFolders*>(); // outlives every static that uses it
     return *folders;
 }
+
+void restoreVariable (const std::string& name, const std::optional<std::string>& value)
+{
+    if (value.has_value())
+        setenv (name.c_str(), value->c_str(), 1);
+    else
+        unsetenv (name.c_str());
+}
 } // namespace
 
 ScopedTestFolders::ScopedTestFolders()
@@ -41,24 +49,15 @@ ScopedTestFolders::~ScopedTestFolders()
     // so that nothing is ever pointed back at folders already removed.
     auto& live = liveFolders();
     const auto self = std::find (live.begin(), live.end(), this);
+    jassert (self != live.end());
 
-    if (self != live.end() && self + 1 != live.end())
-    {
+    if (self + 1 != live.end())
         (*(self + 1))->saved = std::move (saved);
-    }
     else
-    {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it)
-        {
-            if (it->second.has_value())
-                setenv (it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv (it->first.c_str());
-        }
-    }
+            restoreVariable (it->first, it->second);
 
-    if (self != live.end())
-        live.erase (self);
+    live.erase (self);
 
     base.deleteRecursively();
 }
@@ -84,10 +83,7 @@ ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* variableName, 
 
 ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
 {
-    if (previous.has_value())
-        setenv (name.c_str(), previous->c_str(), 1);
-    else
-        unsetenv (name.c_str());
+    restoreVariable (name, previous);
 }
 
 void isolateProcessEnvironment()

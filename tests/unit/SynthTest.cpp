@@ -113,6 +113,25 @@ protected:
         return yev::test::toneAmplitude (b.getReadPointer (0, start), n, hz, rate);
     }
 
+    /** Alternating pan at nearly its widest, settled. */
+    static void alternateFullyPanned()
+    {
+        set (IDs::panMode, 1.0f);
+        set (IDs::panSpread, 0.9f);
+        render (ms (50));
+    }
+
+    /** Plays the note for 100 ms on h: 1 when it sounds louder on the
+        right, -1 on the left. */
+    static int side (ProcessorHarness& h, int note)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), ms (100));
+        auto b = h.render (ms (150), midi);
+        return level (b, ms (50), ms (50), 1) > level (b, ms (50), ms (50), 0) ? 1 : -1;
+    }
+
     static int activeVoices()
     {
         int n = 0;
@@ -511,18 +530,7 @@ TEST_F (SynthTest, KeyPanStaysWithinTheStereoField)
 
 TEST_F (SynthTest, AlternatingPanBelongsToEachInstance)
 {
-    set (IDs::panMode, 1.0f);
-    set (IDs::panSpread, 0.9f);
-    render (ms (50));
-
-    auto side = [] (ProcessorHarness& h, int note)
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-        midi.addEvent (MidiMessage::noteOff (1, note), ms (100));
-        auto b = h.render (ms (150), midi);
-        return level (b, ms (50), ms (50), 1) > level (b, ms (50), ms (50), 0) ? 1 : -1;
-    };
+    alternateFullyPanned();
 
     const auto first = side (*harness, 60);
     EXPECT_EQ (side (*harness, 64), -first);
@@ -543,29 +551,18 @@ TEST_F (SynthTest, AlternatingPanBelongsToEachInstance)
 
 TEST_F (SynthTest, APrepareStartsTheAlternationAsANewInstanceDoes)
 {
-    set (IDs::panMode, 1.0f);
-    set (IDs::panSpread, 0.9f);
-    render (ms (50));
-
-    auto side = [] (int note)
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-        midi.addEvent (MidiMessage::noteOff (1, note), ms (100));
-        auto b = render (ms (150), midi);
-        return level (b, ms (50), ms (50), 1) > level (b, ms (50), ms (50), 0) ? 1 : -1;
-    };
+    alternateFullyPanned();
 
     // Two bounces of one song pan its first note alike, whatever was played
     // between them.
     for (const auto notesBefore : { 0, 1, 2 })
     {
         for (int k = 0; k < notesBefore; ++k)
-            side (60 + k);
+            side (*harness, 60 + k);
 
         harness->prepare (rate, hostBlock);
-        EXPECT_EQ (side (60), 1) << notesBefore << " notes before the prepare";
-        EXPECT_EQ (side (64), -1) << notesBefore << " notes before the prepare";
+        EXPECT_EQ (side (*harness, 60), 1) << notesBefore << " notes before the prepare";
+        EXPECT_EQ (side (*harness, 64), -1) << notesBefore << " notes before the prepare";
     }
 }
 
