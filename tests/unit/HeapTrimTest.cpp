@@ -1,8 +1,10 @@
-// The heap is trimmed after table changes: on the message thread once the
-// changes have stopped for the delay, elsewhere at once.
+// The heap is trimmed once table changes have stopped for the delay: on the
+// message thread by its timer, elsewhere (a host's thread, an offline render)
+// by a thread of the trim's own, never inside the call that changed a table.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "dsp/HeapTrim.h"
@@ -23,8 +25,57 @@ TEST (HeapTrim, OnTheMessageThreadARunOfChangesTrimsOnceAfterTheLast)
     EXPECT_TRUE (yev::test::runMessagesUntil ([&trim, before] { return trim.getNumTrims() > before; }));
     yev::test::flushMessages (400);
     EXPECT_EQ (trim.getNumTrims(), before + 1) << "one trim for the run of changes";
+}
 
-    // Another thread (a host's, an offline render's) trims at once.
+TEST (HeapTrim, OnAHostsThreadsARunOfChangesTrimsOnceAfterTheLastAndNeverInsideAChange)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int delayMs = 300;
+    HeapTrim trim (delayMs);
+    const auto before = trim.getNumTrims();
+
+    // A host restoring a state every 100 ms, each time from a thread of its own.
+    for (int i = 0; i < 6; ++i)
+    {
+        std::thread ([&trim] { trim.afterTableChange(); }).join();
+        EXPECT_EQ (trim.getNumTrims(), before) << "change " << i << " trimmed inside the host's call";
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+
+    const auto lastChange = Clock::now();
+    const auto waitFor = [&trim] (int count)
+    {
+        const auto until = Clock::now() + std::chrono::seconds (10);
+
+        while (trim.getNumTrims() < count && Clock::now() < until)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+        return trim.getNumTrims() >= count;
+    };
+
+    ASSERT_TRUE (waitFor (before + 1));
+    EXPECT_GE (Clock::now() - lastChange, std::chrono::milliseconds (delayMs - 120))
+        << "trimmed before the changes had stopped for the delay";
+    std::this_thread::sleep_for (std::chrono::milliseconds (2 * delayMs));
+    EXPECT_EQ (trim.getNumTrims(), before + 1) << "one trim for the run of changes";
+
+    // A later change is trimmed again, once.
     std::thread ([&trim] { trim.afterTableChange(); }).join();
+    ASSERT_TRUE (waitFor (before + 2));
+    std::this_thread::sleep_for (std::chrono::milliseconds (2 * delayMs));
     EXPECT_EQ (trim.getNumTrims(), before + 2);
+}
+
+TEST (HeapTrim, GoesAtOnceWhileItsThreadWaitsOutTheDelay)
+{
+    // The last oscillator goes right after a host's change: the waiting trim
+    // is dropped rather than kept or waited for.
+    const auto start = std::chrono::steady_clock::now();
+
+    {
+        HeapTrim trim (60000);
+        std::thread ([&trim] { trim.afterTableChange(); }).join();
+    }
+
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (5));
 }
