@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -26,9 +27,12 @@
     restore_blocks_*: how many blocks the audio thread ran while a restore
     was under way; window_*: each load's dearest block from the restore's
     start to the block after it returned (the block that takes the patch is
-    among them, and the ones before it play the old patch); playing_us: the
-    median block 30 to 70 blocks after a load; ratio_*: each load's window
-    block over its playing block; into_first_* and into_second_*: the
+    among them: the ones before it play the old patch, and the ones after
+    it the new one while the restore finishes); playing_us: the median
+    block 30 to 70 blocks after a load; ratio_*: each load's window block
+    over its playing block; quiet_ratio_*: the same for as many blocks in a
+    row from the 30th after the load, where nothing is restored (what the
+    dearest of that many blocks comes to on the machine alone); into_first_* and into_second_*: the
     medians of the loads of the pair's first patch and of its second apart
     (a load into the lighter patch also plays the heavier one's fade), with
     ratio_to_both, the window block over the new patch's and the old one's
@@ -165,7 +169,7 @@ void restoreWhilePlaying (benchmark::State& state)
         audioThread.join();
     }
 
-    std::vector<double> windows, playing, ratios, restoreBlocks;
+    std::vector<double> windows, playing, ratios, quietRatios, restoreBlocks;
     std::vector<bool> inWindow ((size_t) totalBlocks, false);
 
     for (const auto& [first, after] : restores)
@@ -180,9 +184,15 @@ void restoreWhilePlaying (benchmark::State& state)
 
         const auto settledEnd = std::min (first + playingTo, totalBlocks);
         const auto settled = median ({ blockTimes.begin() + std::min (first + playingFrom, settledEnd), blockTimes.begin() + settledEnd });
+        // As many blocks as the window, where no restore runs.
+        const auto quietFrom = std::min (first + playingFrom, settledEnd);
+        const auto quietEnd = std::min (quietFrom + (after - first + 1), settledEnd);
+        const auto quiet = quietEnd > quietFrom ? *std::max_element (blockTimes.begin() + quietFrom, blockTimes.begin() + quietEnd) : 0.0;
+
         windows.push_back (window);
         playing.push_back (settled);
         ratios.push_back (settled > 0.0 ? window / settled : 0.0);
+        quietRatios.push_back (settled > 0.0 ? quiet / settled : 0.0);
         restoreBlocks.push_back (after - first);
     }
 
@@ -200,6 +210,7 @@ void restoreWhilePlaying (benchmark::State& state)
     reportMedianAndWorst (state, "window", windows, "_us");
     state.counters["playing_us"] = median (playing);
     reportMedianAndWorst (state, "ratio", ratios);
+    reportMedianAndWorst (state, "quiet_ratio", quietRatios);
 
     // The first load is of the pair's second patch, and they alternate.
     for (const auto& [name, firstLoad] : { std::pair { "into_first", size_t { 1 } }, std::pair { "into_second", size_t { 0 } } })
