@@ -30,19 +30,16 @@ TEST (HeapTrim, OnTheMessageThreadARunOfChangesTrimsOnceAfterTheLast)
 TEST (HeapTrim, OnAHostsThreadsARunOfChangesTrimsOnceAfterTheLastAndNeverInsideAChange)
 {
     using Clock = std::chrono::steady_clock;
-    constexpr int delayMs = 300;
-    HeapTrim trim (delayMs);
+    constexpr auto delay = std::chrono::milliseconds (500);
+    HeapTrim trim ((int) delay.count());
     const auto before = trim.getNumTrims();
 
-    // A host restoring a state every 100 ms, each time from a thread of its own.
-    for (int i = 0; i < 6; ++i)
+    const auto change = [&trim]
     {
         std::thread ([&trim] { trim.afterTableChange(); }).join();
-        EXPECT_EQ (trim.getNumTrims(), before) << "change " << i << " trimmed inside the host's call";
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-    }
+        return Clock::now();
+    };
 
-    const auto lastChange = Clock::now();
     const auto waitFor = [&trim] (int count)
     {
         const auto until = Clock::now() + std::chrono::seconds (10);
@@ -53,16 +50,28 @@ TEST (HeapTrim, OnAHostsThreadsARunOfChangesTrimsOnceAfterTheLastAndNeverInsideA
         return trim.getNumTrims() >= count;
     };
 
+    // A host restoring a state every 50 ms, each time from a thread of its own.
+    auto lastChange = change();
+
+    for (int i = 1; i < 6; ++i)
+    {
+        EXPECT_EQ (trim.getNumTrims(), before) << "trimmed during the run of changes, after change " << i - 1;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        lastChange = change();
+    }
+
+    EXPECT_EQ (trim.getNumTrims(), before) << "trimmed inside the last change's call";
     ASSERT_TRUE (waitFor (before + 1));
-    EXPECT_GE (Clock::now() - lastChange, std::chrono::milliseconds (delayMs - 120))
+    // The change's own time was taken a little before lastChange.
+    EXPECT_GE (Clock::now() - lastChange, delay - std::chrono::milliseconds (100))
         << "trimmed before the changes had stopped for the delay";
-    std::this_thread::sleep_for (std::chrono::milliseconds (2 * delayMs));
+    std::this_thread::sleep_for (delay);
     EXPECT_EQ (trim.getNumTrims(), before + 1) << "one trim for the run of changes";
 
     // A later change is trimmed again, once.
-    std::thread ([&trim] { trim.afterTableChange(); }).join();
+    change();
     ASSERT_TRUE (waitFor (before + 2));
-    std::this_thread::sleep_for (std::chrono::milliseconds (2 * delayMs));
+    std::this_thread::sleep_for (delay);
     EXPECT_EQ (trim.getNumTrims(), before + 2);
 }
 
