@@ -32,8 +32,9 @@
     block 30 to 70 blocks after a load; ratio_*: each load's window block
     over its playing block; quiet_ratio_*: the same for as many blocks in a
     row from the 30th after the load, where nothing is restored (what the
-    dearest of that many blocks comes to on the machine alone); into_first_* and into_second_*: the
-    medians of the loads of the pair's first patch and of its second apart
+    dearest of that many blocks comes to on the machine alone);
+    into_first_* and into_second_*: the medians of the loads of the pair's
+    first patch and of its second apart
     (a load into the lighter patch also plays the heavier one's fade), with
     ratio_to_both, the window block over the new patch's and the old one's
     playing blocks together; blocks_over_333_*: blocks dearer than a quarter
@@ -183,11 +184,12 @@ void restoreWhilePlaying (benchmark::State& state)
         }
 
         const auto settledEnd = std::min (first + playingTo, totalBlocks);
-        const auto settled = median ({ blockTimes.begin() + std::min (first + playingFrom, settledEnd), blockTimes.begin() + settledEnd });
-        // As many blocks as the window, where no restore runs.
-        const auto quietFrom = std::min (first + playingFrom, settledEnd);
-        const auto quietEnd = std::min (quietFrom + (after - first + 1), settledEnd);
-        const auto quiet = quietEnd > quietFrom ? *std::max_element (blockTimes.begin() + quietFrom, blockTimes.begin() + quietEnd) : 0.0;
+        const auto settledFrom = std::min (first + playingFrom, settledEnd);
+        const auto settled = median ({ blockTimes.begin() + settledFrom, blockTimes.begin() + settledEnd });
+
+        // As many blocks as the window, from the same stretch: no restore runs there.
+        const auto quietEnd = std::min (settledFrom + (after - first + 1), settledEnd);
+        const auto quiet = quietEnd > settledFrom ? *std::max_element (blockTimes.begin() + settledFrom, blockTimes.begin() + quietEnd) : 0.0;
 
         windows.push_back (window);
         playing.push_back (settled);
