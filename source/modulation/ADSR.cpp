@@ -396,7 +396,56 @@ float ADSR::timeOf (int stream, int sampleIndex) const noexcept
     return samples > 1.0f ? samples / time.sampleRate : 1.0f / time.sampleRate;
 }
 
-void ADSR::updateGenerator (int startSample) noexcept
+bool ADSR::areControlsBound() const noexcept
+{
+    return isBound (attackStream) && isBound (decayStream) && isBound (sustainStream) && isBound (releaseStream);
+}
+
+ADSR::Controls ADSR::readControls (int startSample) noexcept
+{
+    if (isBound (syncStream))
+        synced = getStreamValue (syncStream, startSample) > 0.5f;
+
+    Controls controls;
+    controls.attack = getStreamValue (attackStream, startSample);
+    controls.decay = getStreamValue (decayStream, startSample);
+    controls.sustain = getStreamValue (sustainStream, startSample);
+    controls.release = getStreamValue (releaseStream, startSample);
+    controls.attackCurve = isBound (attackCurveStream) ? getStreamValue (attackCurveStream, startSample) : 0.0f;
+    controls.decayReleaseCurve = isBound (decayReleaseCurveStream) ? getStreamValue (decayReleaseCurveStream, startSample) : 0.0f;
+    const bool loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
+    controls.switches = (loop ? 1 : 0) | (synced ? 2 : 0);
+
+    if (synced)
+    {
+        const auto time = cachedTime.load();
+        controls.bpm = (float) time.bpm;
+        controls.timeSampleRate = (float) time.sampleRate;
+    }
+
+    return controls;
+}
+
+void ADSR::catchUpControls (int startSample, float sustainLastRead) noexcept
+{
+    if (! areControlsBound())
+        return;
+
+    auto controls = readControls (startSample);
+    controls.sustain = sustainLastRead;
+
+    if (controls == lastControls && controlsSettled)
+        return;
+
+    // Two updates with the same controls settle the decay slope on their
+    // sustain level, as two left-out passes reading them would have.
+    updateGenerator (startSample, sustainLastRead);
+    updateGenerator (startSample, sustainLastRead);
+    lastControls = controls;
+    controlsSettled = true;
+}
+
+void ADSR::updateGenerator (int startSample, float sustainLevel) noexcept
 {
     const auto a = timeOf (attackStream, startSample);
     const auto d = timeOf (decayStream, startSample);
@@ -406,7 +455,7 @@ void ADSR::updateGenerator (int startSample) noexcept
     const auto decayReleaseCurve = isBound (decayReleaseCurveStream) ? getStreamValue (decayReleaseCurveStream, startSample) : 0.0f;
     const auto loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
 
-    generator.update (a, d, getStreamValue (sustainStream, startSample), r, attackCurve, decayReleaseCurve, loop);
+    generator.update (a, d, sustainLevel, r, attackCurve, decayReleaseCurve, loop);
     progressIncrement = 1.0f / (a + d + r) / sampleRate;
 }
 
@@ -450,30 +499,17 @@ bool ADSR::holdsIdleOutput() const noexcept
 
 void ADSR::process (int startSample, int numSamples)
 {
-    if (isBound (syncStream))
-        synced = getStreamValue (syncStream, startSample) > 0.5f;
-
     // Whether this pass left the generator's settings as they were.
     bool controlsAtRest = true;
 
-    if (isBound (attackStream) && isBound (decayStream) && isBound (sustainStream) && isBound (releaseStream))
+    if (! areControlsBound())
     {
-        Controls controls;
-        controls.attack = getStreamValue (attackStream, startSample);
-        controls.decay = getStreamValue (decayStream, startSample);
-        controls.sustain = getStreamValue (sustainStream, startSample);
-        controls.release = getStreamValue (releaseStream, startSample);
-        controls.attackCurve = isBound (attackCurveStream) ? getStreamValue (attackCurveStream, startSample) : 0.0f;
-        controls.decayReleaseCurve = isBound (decayReleaseCurveStream) ? getStreamValue (decayReleaseCurveStream, startSample) : 0.0f;
-        const bool loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
-        controls.switches = (loop ? 1 : 0) | (synced ? 2 : 0);
-
-        if (synced)
-        {
-            const auto time = cachedTime.load();
-            controls.bpm = (float) time.bpm;
-            controls.timeSampleRate = (float) time.sampleRate;
-        }
+        if (isBound (syncStream))
+            synced = getStreamValue (syncStream, startSample) > 0.5f;
+    }
+    else
+    {
+        const auto controls = readControls (startSample);
 
         // A release shorter than the comparison time is set again at every
         // update, which restarts a running release's slope: never skipped.
@@ -486,7 +522,7 @@ void ADSR::process (int startSample, int numSamples)
         lastControls = controls;
 
         if (! skip)
-            updateGenerator (startSample);
+            updateGenerator (startSample, controls.sustain);
     }
 
     // Pointers in locals keep the loops free of reloads through the members.

@@ -135,6 +135,14 @@ public:
     void noteStopped (bool allowTailOff) override { generator.noteOff (allowTailOff); }
     int getType() const override { return envelopeKind; }
 
+    /** An idle envelope whose slot left it out of passes that read other
+        controls than it last took (its output, 0 at every sample, did not
+        depend on them) takes them as those passes would have left it: the
+        controls the next pass from startSample reads, and the decay slope
+        from the sustain level the last of the left-out passes read. The
+        next process then goes on exactly as after those passes. */
+    void catchUpControls (int startSample, float sustainLastRead) noexcept;
+
     /** Note start. */
     void retrigger() noexcept
     {
@@ -162,8 +170,9 @@ public:
 
 private:
     bool isBound (int stream) const noexcept { return getStream ((size_t) stream) != nullptr; }
+    bool areControlsBound() const noexcept;
     float timeOf (int stream, int sampleIndex) const noexcept;
-    void updateGenerator (int startSample) noexcept;
+    void updateGenerator (int startSample, float sustainLevel) noexcept;
     void updateSilentFrom (int startSample, int numSamples) noexcept;
 
     /** Whether every sample of the output holds 0 times the depth of its
@@ -193,6 +202,9 @@ private:
                    && timeSampleRate == other.timeSampleRate && switches == other.switches;
         }
     };
+
+    /** The controls at startSample; the sync switch is read first. */
+    Controls readControls (int startSample) noexcept;
 
     Generator generator;
     Controls lastControls;

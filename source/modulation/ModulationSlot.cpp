@@ -248,6 +248,9 @@ void Slot::setStreamParameters (int kind, const ParameterBase* const* parameters
         entry.changeCount = changes;
     }
 
+    if (kind == envelopeKind)
+        envelopeSustain = entry.count > ADSR::sustainStream ? entry.parameters[(size_t) ADSR::sustainStream] : nullptr;
+
     // The versions of the pass before belong to the parameters before.
     passVersionsKind = -1;
     markSourcesChanged();
@@ -456,7 +459,11 @@ void Slot::process (int startSample, int numSamples) noexcept
         // (and its object left untouched) while the voices an event reached
         // render theirs.
         const auto streamsHeld = streamsHeldSincePreviousPass (kind) && ! eventArrived;
-        const auto skipped = restingPassesSkipped && streamsHeld && kind == settledKind ? settledVoices & ~changedVoices : 0u;
+        auto skipped = restingPassesSkipped && streamsHeld && kind == settledKind ? settledVoices & ~changedVoices : 0u;
+
+        if (kind == envelopeKind)
+            skipped = leaveIdleEnvelopesBehind (list, skipped, ! streamsHeld && ! eventArrived, changedVoices, startSample);
+
         settledVoices = processVoices (list, skipped, startSample, numSamples);
         settledKind = kind;
 
@@ -470,6 +477,61 @@ void Slot::process (int startSample, int numSamples) noexcept
 
     rememberRest (kind, std::all_of (list.begin(), list.end(), [] (const Source* source) { return source->isSettled(); }));
     pushDisplayValues (startSample, numSamples);
+}
+
+std::uint32_t Slot::leaveIdleEnvelopesBehind (const juce::Array<Source*>& list, std::uint32_t skipped, bool streamsMoved,
+                                              std::uint32_t changedVoices, int startSample) noexcept
+{
+    // At rest after its last pass means idle and silent from the sub-block's
+    // start: its output stays 0 whatever the controls are.
+    if (streamsMoved && restingPassesSkipped && settledKind == envelopeKind && canReadEnvelopeSustain (startSample))
+        skipped |= settledVoices & ~changedVoices & ~soundingVoices & voicesOf (list.size());
+
+    // Those behind that this pass renders first take what they missed.
+    const auto catchingUp = envelopesBehind & ~skipped;
+
+    for (int voice = 0; catchingUp != 0 && voice < list.size(); ++voice)
+        if (((catchingUp >> voice) & 1u) != 0)
+            static_cast<ADSR*> (list.getUnchecked (voice))->catchUpControls (startSample, sustainBehind[(size_t) voice]);
+
+    if (! streamsMoved)
+    {
+        // The streams stand as the pass before read them: what the voices
+        // behind would read is what they missed already.
+        envelopesBehind &= skipped;
+        return skipped;
+    }
+
+    // Every voice left out of this pass misses what it reads.
+    envelopesBehind = skipped;
+
+    for (int voice = 0; skipped != 0 && voice < list.size(); ++voice)
+        if (((skipped >> voice) & 1u) != 0)
+            sustainBehind[(size_t) voice] = envelopeSustainOf (voice, startSample);
+
+    return skipped;
+}
+
+bool Slot::canReadEnvelopeSustain (int startSample) const noexcept
+{
+    return envelopeSustain != nullptr && startSample >= 0
+           && (size_t) ((float) startSample * 0.03125f) < envelopeSustain->getNumBlocks();
+}
+
+float Slot::envelopeSustainOf (int voice, int startSample) const noexcept
+{
+    // Read as the envelope reads its own stream (ParameterStreamLinker::getStreamValue).
+    const auto* values = envelopeSustain->getVoiceStream (voice);
+    return values != nullptr ? values[(size_t) ((float) startSample * 0.03125f)] : 0.0f;
+}
+
+void Slot::catchUpEnvelope (int voice, int startSample) noexcept
+{
+    if (voice < 0 || voice >= numVoices || ((envelopesBehind >> voice) & 1u) == 0 || getSourceType() != envelopeKind)
+        return;
+
+    envelopesBehind &= ~(1u << voice);
+    static_cast<ADSR*> (sources[(size_t) envelopeKind][voice])->catchUpControls (startSample, sustainBehind[(size_t) voice]);
 }
 
 std::uint32_t Slot::processVoices (const juce::Array<Source*>& list, std::uint32_t skipped, int startSample,

@@ -56,6 +56,14 @@ namespace Modulation
     path. When it is shown again the scope starts empty and fills from the
     present on.
 
+    An idle envelope writes 0 at every sample whatever its controls, so
+    that of a silent voice at rest is left out even of a pass whose streams
+    moved (a patch change, an edit while nothing plays): it stays behind,
+    and takes the controls as those passes would have left it when it is
+    next rendered (Modulation::ADSR::catchUpControls). The slot keeps the
+    one thing it needs from the passes it missed: the sustain level the
+    last of them read, on which the decay slope depends.
+
     A voice that does not sound (setSoundingVoices) leaves out the passes
     of its looping LFO while no mapping reads the slot and none of the
     LFO's stream parameters has been updated since the previous pass: the
@@ -142,6 +150,14 @@ public:
         if (voice >= 0 && voice < numVoices)
             voicesChanged.fetch_or (1u << voice, std::memory_order_acq_rel);
     }
+
+    /** Audio thread: a note's envelope renders ahead of the slot's next
+        pass (plugin::Modulators::renderEnvelopesFrom); one that was left
+        behind idle takes its controls first. */
+    void catchUpEnvelope (int voice, int startSample) noexcept;
+
+    /** The voices whose idle envelopes were left behind (inspection). */
+    std::uint32_t getEnvelopesBehind() const noexcept { return envelopesBehind; }
 
     /** Whether the last pass was left out (inspection). */
     bool isResting() const noexcept { return lastPassLeftOut; }
@@ -267,6 +283,19 @@ private:
         every source of the kind was at rest after it. */
     void rememberRest (int kind, bool everySourceSettled) noexcept;
 
+    /** The envelopes' part of a voice-by-voice pass: with the streams
+        moved and no event of the whole slot (streamsMoved), the idle
+        envelopes of silent voices at rest are left behind too; those
+        behind that the pass renders take their controls first. Returns
+        skipped with the voices left behind added. */
+    std::uint32_t leaveIdleEnvelopesBehind (const juce::Array<Source*>& list, std::uint32_t skipped, bool streamsMoved,
+                                            std::uint32_t changedVoices, int startSample) noexcept;
+
+    /** Whether the envelopes' sustain streams are known and hold a value
+        for startSample; then envelopeSustainOf gives voice's. */
+    bool canReadEnvelopeSustain (int startSample) const noexcept;
+    float envelopeSustainOf (int voice, int startSample) const noexcept;
+
     /** Renders the sources of the voices not in skipped; returns the
         voices whose source is at rest after the pass (the skipped ones
         stay so). */
@@ -330,6 +359,15 @@ private:
     std::uint32_t restChangeCount = 0;
     std::uint32_t passChangeCount = 0;
     std::uint32_t soundingVoices = ~0u;
+
+    /** The parameter whose voice streams are the envelopes' sustain level
+        (null while the slot has not been told). */
+    const ParameterBase* envelopeSustain = nullptr;
+
+    /** Voices whose idle envelope was left out of passes whose streams had
+        moved, and the sustain level each of those voices' last such pass read. */
+    std::uint32_t envelopesBehind = 0;
+    std::array<float, numVoices> sustainBehind {};
     std::atomic<bool> sourcesChanged { true };
     std::atomic<std::uint32_t> voicesChanged { 0 };
     int restingKind = -1;

@@ -188,6 +188,8 @@ void Modulators::renderEnvelopesFrom (int voice, int startSample, int numSamples
     {
         if (slot->getSourceType() == Modulation::envelopeKind)
         {
+            slot->catchUpEnvelope (voice, startSample);
+
             if (auto* source = slot->getSource (voice); source != nullptr && startSample + numSamples <= source->getOutputSize())
                 source->process (startSample, numSamples);
 

@@ -87,6 +87,9 @@ struct Case
     const char* name;
     std::function<void (Events&)> addWhileIdle;
     bool unmapsLfoC = false;
+
+    /** Envelope streams move while voices are silent and at rest. */
+    bool movesIdleEnvelopes = true;
 };
 
 /** Notes, pressure and controllers, then seconds of silence in which the
@@ -126,6 +129,7 @@ struct Render
     std::vector<float> left, right;
     bool restedWhileIdle = false;
     bool lfoCValuesLeftOut = false;
+    bool envelopesLeftBehind = false;
 };
 
 Render play (const Case& testCase, bool skipRestingPasses)
@@ -184,6 +188,10 @@ Render play (const Case& testCase, bool skipRestingPasses)
 
         buffer.clear();
         harness.processBlock (buffer, blockMidi);
+
+        for (const auto slotId : { Modulation::EnvASlot, Modulation::EnvBSlot, Modulation::EnvCSlot })
+            result.envelopesLeftBehind = result.envelopesLeftBehind || processor.getModulators().getSlot (slotId).getEnvelopesBehind() != 0;
+
         result.left.insert (result.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
         result.right.insert (result.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + hostBlock);
     }
@@ -216,6 +224,8 @@ TEST_P (ModulationIdle, NotesAfterRestingPassesSoundAsIfEveryPassHadRun)
     EXPECT_FALSE (everyPass.restedWhileIdle);
     EXPECT_EQ (skipping.lfoCValuesLeftOut, GetParam().unmapsLfoC);
     EXPECT_FALSE (everyPass.lfoCValuesLeftOut);
+    EXPECT_EQ (skipping.envelopesLeftBehind, GetParam().movesIdleEnvelopes);
+    EXPECT_FALSE (everyPass.envelopesLeftBehind);
     EXPECT_GT (yev::test::rms (skipping.left.data() + at (7.0), at (0.5)), 1.0e-3f);
 
     EXPECT_EQ (firstDifference (skipping.left, everyPass.left), -1);
@@ -223,7 +233,7 @@ TEST_P (ModulationIdle, NotesAfterRestingPassesSoundAsIfEveryPassHadRun)
 }
 
 const Case cases[] {
-    { "NothingHappensWhileIdle", [] (Events&) {} },
+    { "NothingHappensWhileIdle", [] (Events&) {}, false, false },
 
     // Each of these reaches a resting slot: a parameter its streams come
     // from (an envelope time, a pad axis), a controller, a note value's
@@ -260,6 +270,38 @@ const Case cases[] {
           events.changes.push_back ({ at (6.4), set (IDs::oscPadY, 0.8f) });
       } },
 
+    // The idle envelopes of silent voices are left out of the passes that
+    // bring them new settings and take them when they next render. With
+    // the quickest attack a note's decay starts within its first pass, so
+    // its slope shows which sustain level the passes before had read. The
+    // level ramps to a new value that it reaches before a note, that it is
+    // still ramping to as the note starts, from the note's block, and from
+    // the block after (the notes start at different points of a sub-block).
+    { "EnvelopeSettingsMoveAroundNotes", [] (Events& events)
+      {
+          const auto set = [] (const juce::String& id, float value)
+          {
+              return [id, value] (PluginProcessor& p) { setNormalised (p.getParameters(), id, value); };
+          };
+
+          for (const auto& prefix : { IDs::Env::prefixA, IDs::Env::prefixB, IDs::Env::prefixC })
+              events.changes.push_back ({ at (5.5), set (prefix + IDs::Env::attack, 0.0f) });
+
+          const int offsets[] { -at (0.06), -hostBlock, 0, hostBlock };
+
+          for (int k = 0; k < 4; ++k)
+          {
+              const auto note = at (5.8 + 0.3 * k) + 17 * k;
+              const auto level = k % 2 == 0 ? 0.2f : 0.8f;
+
+              for (const auto& prefix : { IDs::Env::prefixA, IDs::Env::prefixB, IDs::Env::prefixC })
+                  events.changes.push_back ({ note + offsets[k], set (prefix + IDs::Env::sustain, level) });
+
+              events.midi.addEvent (juce::MidiMessage::noteOn (1, 60 + k, (juce::uint8) 90), note);
+              events.midi.addEvent (juce::MidiMessage::noteOff (1, 60 + k), note + at (0.05));
+          }
+      } },
+
     // LFO B and C lose their only mappings, so nothing reads their values
     // while their phases run on; B is mapped again while idle, C while the
     // next note sounds, and both must carry on from where they would be.
@@ -275,7 +317,7 @@ const Case cases[] {
           events.changes.push_back ({ at (6.7), map (IDs::filterBResonance, Modulation::LfoBSlot, 0.3f) });
           events.changes.push_back ({ at (7.1), map (IDs::filterAGain3, Modulation::LfoCSlot, 0.5f) });
       },
-      true },
+      true, false },
 };
 
 /** The patch the processor plays now, with its modulation; for the other
