@@ -200,9 +200,18 @@ void Slot::getSourceValues (int sampleIndex, float* values, int count) const noe
         return;
 
     const auto& list = sources[(size_t) kind];
+    const auto chunk = sampleIndex / chunkLength;
+
+    // A voice an event reached since its pass (a note's envelope renders
+    // ahead of the pass) is read from its output.
+    const auto resting = kind == settledKind && sampleIndex >= 0 && sampleIndex % chunkLength == 0
+                                 && chunk < restingChunks && sampleIndex < preparedBlockSize
+                             ? settledVoices & ~voicesChanged.load (std::memory_order_acquire)
+                             : 0u;
 
     for (int voice = 0; voice < juce::jmin (voices, list.size()); ++voice)
-        values[voice] = valueOf (*list.getUnchecked (voice), sampleIndex);
+        values[voice] = ((resting >> voice) & 1u) != 0 ? restingValues[(size_t) voice][(size_t) chunk]
+                                                      : valueOf (*list.getUnchecked (voice), sampleIndex);
 }
 
 void Slot::setTimeInfoProvider (TimeInfoProvider& provider)
@@ -258,6 +267,8 @@ void Slot::setStreamParameters (int kind, const ParameterBase* const* parameters
 
 void Slot::prepare (float sampleRate, int blockSize)
 {
+    preparedBlockSize = blockSize;
+
     for (auto& list : sources)
         for (auto* source : list)
             source->prepare (sampleRate, blockSize);
@@ -547,8 +558,14 @@ std::uint32_t Slot::processVoices (const juce::Array<Source*>& list, std::uint32
         auto* source = list.getUnchecked (voice);
         source->process (startSample, numSamples);
 
-        if (source->isSettled())
-            settled |= 1u << voice;
+        if (! source->isSettled())
+            continue;
+
+        settled |= 1u << voice;
+        const auto* output = source->getOutput();
+
+        for (int chunk = 0; chunk < restingChunks && chunk * chunkLength < source->getOutputSize(); ++chunk)
+            restingValues[(size_t) voice][(size_t) chunk] = output[chunk * chunkLength];
     }
 
     return settled;

@@ -298,9 +298,10 @@ private:
 
     /** Renders the sources of the voices not in skipped; returns the
         voices whose source is at rest after the pass (the skipped ones
-        stay so). */
-    static std::uint32_t processVoices (const juce::Array<Source*>& list, std::uint32_t skipped, int startSample,
-                                        int numSamples) noexcept;
+        stay so). Of each source at rest it keeps the first value of every
+        chunk in restingValues. */
+    std::uint32_t processVoices (const juce::Array<Source*>& list, std::uint32_t skipped, int startSample,
+                                 int numSamples) noexcept;
 
     static std::uint32_t voicesOf (int count) noexcept { return (1u << juce::jlimit (0, numVoices, count)) - 1u; }
 
@@ -376,6 +377,17 @@ private:
         pass (the kinds rendered voice by voice). */
     std::uint32_t settledVoices = 0;
     int settledKind = -1;
+
+    /** What the output of each of those sources holds at the first sample
+        of each control chunk, kept as the pass that left it at rest wrote
+        it: only a pass writes a resting source's output, or an event that
+        marks its voice, so the parameters read these without touching the
+        source (a patch change reads every voice's, most of them long
+        untouched). Chunks within the size the slot was prepared for. */
+    static constexpr int chunkLength = 32;
+    static constexpr int restingChunks = 2;
+    std::array<std::array<float, restingChunks>, numVoices> restingValues {};
+    int preparedBlockSize = 0;
     bool lastPassLeftOut = false;
     bool lastPassCounted = false;
     bool restingPassesSkipped = true;

@@ -142,3 +142,60 @@ TEST (SlotReaders, AMappingArrivingWithinAPassReadsWhatThePassWouldHaveWritten)
     }
 }
 } // namespace
+
+namespace
+{
+// A source at rest is read from what the slot kept of its output when it
+// came to rest, without the source itself being touched. The reads must
+// stay exactly what the output holds at each chunk's first sample while
+// notes set new values on some voices, chunks come in other lengths and
+// the slot changes kind.
+TEST (SlotReaders, ASourceAtRestReadsWhatItsOutputHolds)
+{
+    using namespace Modulation;
+    Slot slot (VelocitySlot);
+    slot.prepare ((float) rate, 64);
+
+    struct Step
+    {
+        const char* what;
+        int kind, voice;
+        float velocity;
+    };
+
+    const Step steps[] { { "nothing played", velocityKind, -1, 0.0f },
+                         { "a note on voice 3", velocityKind, 3, 0.9f },
+                         { "voice 3 at rest", velocityKind, -1, 0.0f },
+                         { "a softer note on voice 3", velocityKind, 3, 0.3f },
+                         { "a note on voice 15", velocityKind, 15, 0.6f },
+                         { "the slot follows the note numbers", keytrackKind, -1, 0.0f },
+                         { "a note on voice 7", keytrackKind, 7, 0.5f },
+                         { "velocity again", velocityKind, 7, 0.8f } };
+
+    const std::pair<int, int> chunks[] { { 0, 32 }, { 32, 32 }, { 0, 20 }, { 0, 32 }, { 32, 17 } };
+
+    for (const auto& step : steps)
+    {
+        if (slot.getSourceType() != step.kind)
+            slot.setSourceType (step.kind);
+
+        if (step.voice >= 0)
+            slot.noteStarted (step.voice, 40 + 3 * step.voice, step.velocity);
+
+        for (const auto& [start, length] : chunks)
+        {
+            slot.process (start, length);
+
+            std::array<float, Slot::numVoices> values;
+            slot.getSourceValues (start, values.data(), Slot::numVoices);
+
+            for (int voice = 0; voice < Slot::numVoices; ++voice)
+            {
+                const auto held = slot.getSource (voice)->getOutputValue (start);
+                EXPECT_EQ (std::memcmp (&held, &values[(size_t) voice], sizeof (float)), 0)
+                    << step.what << ", chunk at " << start << ", voice " << voice << ": " << values[(size_t) voice] << " vs " << held;
+            }
+        }
+    }
+}
+} // namespace
