@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "dsp/Prefetch.h"
@@ -649,12 +650,21 @@ void Slot::setPressure (int voice, float pressure) noexcept
 {
     // A pressure that leaves the target as it was (a patch change setting
     // every voice's to 0 again) changes nothing the voice's pass would
-    // render, so its rest is kept.
+    // render, so its rest is kept, and the slot, which keeps each voice's
+    // target, does not even touch the source.
     auto* source = getSourceAs<Pressure> (voice, pressureKind);
 
-    if (source == nullptr || ! source->setTarget (pressure))
+    if (source == nullptr)
         return;
 
+    const auto mapped = transform.lookup (pressure);
+    auto& target = pressureTargets[(size_t) voice];
+
+    if (std::memcmp (&mapped, &target, sizeof (float)) == 0)
+        return;
+
+    target = mapped;
+    source->takeMappedTarget (mapped);
     markVoiceChanged (voice);
 }
 

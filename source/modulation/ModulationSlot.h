@@ -388,6 +388,10 @@ private:
     static constexpr int restingChunks = 2;
     std::array<std::array<float, restingChunks>, numVoices> restingValues {};
     int preparedBlockSize = 0;
+
+    /** Each voice's pressure source's target, as setPressure last set it
+        (audio thread). */
+    std::array<float, numVoices> pressureTargets {};
     bool lastPassLeftOut = false;
     bool lastPassCounted = false;
     bool restingPassesSkipped = true;

@@ -60,10 +60,11 @@ public:
 
     /** Audio thread: pressure 0..1, mapped through the curve. Returns
         whether the target changed (to the bit). */
-    bool setTarget (float pressure) noexcept
-    {
-        const auto mapped = transform->lookup (pressure);
+    bool setTarget (float pressure) noexcept { return takeMappedTarget (transform->lookup (pressure)); }
 
+    /** setTarget for a pressure already mapped through the slot's curve. */
+    bool takeMappedTarget (float mapped) noexcept
+    {
         if (sameBits (mapped, target))
             return false;
 

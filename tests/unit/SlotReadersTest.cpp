@@ -1,7 +1,10 @@
-// An LFO slot that no mapping reads steps its phases but leaves its values
-// out. The slot counts the mappings that read it; a mapping that starts to
-// read within a pass that left the values out still gets the value the
-// pass would have written.
+// What a slot's readers get. An LFO slot that no mapping reads steps its
+// phases but leaves its values out. The slot counts the mappings that read
+// it; a mapping that starts to read within a pass that left the values out
+// still gets the value the pass would have written. A source at rest is
+// read from what the slot kept of its output, and a pressure that changes
+// no target leaves its source untouched: both must give what the sources
+// themselves hold.
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,54 @@ TEST (SlotReaders, ASourceAtRestReadsWhatItsOutputHolds)
                     << step.what << ", chunk at " << start << ", voice " << voice << ": " << values[(size_t) voice] << " vs " << held;
             }
         }
+    }
+}
+} // namespace
+
+namespace
+{
+// The slot keeps each voice's pressure target and leaves the source alone
+// when a pressure maps to the target it holds (a patch change sets every
+// voice's pressure to 0). A pressure that maps elsewhere, through a new
+// value or a new response curve, must still reach the source.
+TEST (SlotReaders, APressureReachesItsSourceWheneverItMapsToAnotherTarget)
+{
+    using namespace Modulation;
+    Slot slot (PressureSlot);
+    slot.prepare ((float) rate, 64);
+
+    const auto targetOf = [&slot] (int voice) { return static_cast<const Pressure*> (slot.getSource (voice))->getTarget(); };
+    const auto zeroBefore = slot.getTransform().lookup (0.0f);
+
+    struct Step
+    {
+        const char* what;
+        int voice;
+        float pressure;
+        bool newCurve;
+    };
+
+    const Step steps[] { { "a press on voice 3", 3, 0.7f, false },
+                         { "voice 3 let go", 3, 0.0f, false },
+                         { "voice 3 let go again", 3, 0.0f, false },
+                         { "a press on voice 9", 9, 0.4f, false },
+                         { "0 through a curve that maps it elsewhere", 3, 0.0f, true },
+                         { "voice 9 let go through that curve", 9, 0.0f, false } };
+
+    for (const auto& step : steps)
+    {
+        if (step.newCurve)
+        {
+            auto& curve = slot.getTransform().getCurve();
+            curve.movePoint (curve.getValueTree().getChild (0), 0.0f, 0.5f);
+            ASSERT_NE (slot.getTransform().lookup (0.0f), zeroBefore) << "the curve must move the target of 0";
+        }
+
+        slot.setPressure (step.voice, step.pressure);
+        EXPECT_EQ (targetOf (step.voice), slot.getTransform().lookup (step.pressure)) << step.what;
+
+        for (const auto untouched : { 0, 15 })
+            EXPECT_EQ (targetOf (untouched), 0.0f) << step.what;
     }
 }
 } // namespace
