@@ -34,6 +34,11 @@ protected:
         processor().getInstanceSettings().setDefaults();
         processor().getUserSettings().setProperty (StateIDs::ksvFontSize, 0);
         processor().getUserSettings().setProperty (StateIDs::scaleFactor, 0.5);
+
+        // The browser's view state lives as long as the suite's processor: a
+        // search another test typed would hide the patches this one adds.
+        if (const auto& view = patchManager().getGuiProperties())
+            view->setProperty (IDs::searchBarText, juce::String(), nullptr);
     }
 
     static brenvo::ksv::PatchManager& patchManager() { return processor().getPatchManager(); }
@@ -178,7 +183,10 @@ TEST_F (PatchBrowserEditorTest, ClosingAndReopeningTheEditorKeepsSearchSelection
     EXPECT_EQ (browser.getPatchLibrary().getSearchBar().getText(), "pad");
     EXPECT_EQ (browser.getPatchLibrary().getCollectionList().getSelectedRow(), 0);
     browser.hideSaveMenu();
+
+    // The search bar tells the view state from the message loop.
     browser.getPatchLibrary().getSearchBar().setText ({}, true);
+    EXPECT_TRUE (runMessagesUntil ([&] { return (*browser.getGuiProperties())[IDs::searchBarText].toString().isEmpty(); }));
 }
 
 TEST_F (PatchBrowserEditorTest, BrowserAlertsShowOverTheEditorThroughItsOneManager)
