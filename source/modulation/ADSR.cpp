@@ -34,9 +34,8 @@ private:
 
 float ADSR::depthAt (const float* depthValues, int sampleIndex) noexcept
 {
-    // The depth stream holds one value per 32 samples, read as
-    // ParameterStreamLinker::getStreamValue reads it.
-    return depthValues != nullptr ? depthValues[(size_t) ((float) sampleIndex * 0.03125f)] : 1.0f;
+    // The depth stream holds one value per 32 samples.
+    return depthValues != nullptr ? depthValues[valueIndexOf (sampleIndex)] : 1.0f;
 }
 
 float ADSR::curve (float t, float c) noexcept
@@ -382,10 +381,8 @@ void ADSR::prepare (float newSampleRate, int blockSize)
     settled = false;
 }
 
-float ADSR::timeOf (int stream, int sampleIndex) const noexcept
+float ADSR::timeOf (float v) const noexcept
 {
-    const auto v = getStreamValue (stream, sampleIndex);
-
     if (! synced)
         return range.convertFrom0to1 (v, true) / 1000.0f;
 
@@ -401,11 +398,14 @@ bool ADSR::areControlsBound() const noexcept
     return isBound (attackStream) && isBound (decayStream) && isBound (sustainStream) && isBound (releaseStream);
 }
 
-ADSR::Controls ADSR::readControls (int startSample) noexcept
+void ADSR::readSync (int startSample) noexcept
 {
     if (isBound (syncStream))
         synced = getStreamValue (syncStream, startSample) > 0.5f;
+}
 
+ADSR::Controls ADSR::readControls (int startSample) const noexcept
+{
     Controls controls;
     controls.attack = getStreamValue (attackStream, startSample);
     controls.decay = getStreamValue (decayStream, startSample);
@@ -431,6 +431,7 @@ void ADSR::catchUpControls (int startSample, float sustainLastRead) noexcept
     if (! areControlsBound())
         return;
 
+    readSync (startSample);
     auto controls = readControls (startSample);
     controls.sustain = sustainLastRead;
 
@@ -439,23 +440,19 @@ void ADSR::catchUpControls (int startSample, float sustainLastRead) noexcept
 
     // Two updates with the same controls settle the decay slope on their
     // sustain level, as two left-out passes reading them would have.
-    updateGenerator (startSample, sustainLastRead);
-    updateGenerator (startSample, sustainLastRead);
+    updateGenerator (controls);
+    updateGenerator (controls);
     lastControls = controls;
     controlsSettled = true;
 }
 
-void ADSR::updateGenerator (int startSample, float sustainLevel) noexcept
+void ADSR::updateGenerator (const Controls& controls) noexcept
 {
-    const auto a = timeOf (attackStream, startSample);
-    const auto d = timeOf (decayStream, startSample);
-    const auto r = timeOf (releaseStream, startSample);
+    const auto a = timeOf (controls.attack);
+    const auto d = timeOf (controls.decay);
+    const auto r = timeOf (controls.release);
 
-    const auto attackCurve = isBound (attackCurveStream) ? getStreamValue (attackCurveStream, startSample) : 0.0f;
-    const auto decayReleaseCurve = isBound (decayReleaseCurveStream) ? getStreamValue (decayReleaseCurveStream, startSample) : 0.0f;
-    const auto loop = isBound (loopStream) && getStreamValue (loopStream, startSample) != 0.0f;
-
-    generator.update (a, d, sustainLevel, r, attackCurve, decayReleaseCurve, loop);
+    generator.update (a, d, controls.sustain, r, controls.attackCurve, controls.decayReleaseCurve, (controls.switches & 1) != 0);
     progressIncrement = 1.0f / (a + d + r) / sampleRate;
 }
 
@@ -499,15 +496,12 @@ bool ADSR::holdsIdleOutput() const noexcept
 
 void ADSR::process (int startSample, int numSamples)
 {
+    readSync (startSample);
+
     // Whether this pass left the generator's settings as they were.
     bool controlsAtRest = true;
 
-    if (! areControlsBound())
-    {
-        if (isBound (syncStream))
-            synced = getStreamValue (syncStream, startSample) > 0.5f;
-    }
-    else
+    if (areControlsBound())
     {
         const auto controls = readControls (startSample);
 
@@ -522,7 +516,7 @@ void ADSR::process (int startSample, int numSamples)
         lastControls = controls;
 
         if (! skip)
-            updateGenerator (startSample, controls.sustain);
+            updateGenerator (controls);
     }
 
     // Pointers in locals keep the loops free of reloads through the members.

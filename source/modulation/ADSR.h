@@ -171,8 +171,8 @@ public:
 private:
     bool isBound (int stream) const noexcept { return getStream ((size_t) stream) != nullptr; }
     bool areControlsBound() const noexcept;
-    float timeOf (int stream, int sampleIndex) const noexcept;
-    void updateGenerator (int startSample, float sustainLevel) noexcept;
+    /** A time control's value in seconds, synced or not. */
+    float timeOf (float value) const noexcept;
     void updateSilentFrom (int startSample, int numSamples) noexcept;
 
     /** Whether every sample of the output holds 0 times the depth of its
@@ -203,8 +203,14 @@ private:
         }
     };
 
-    /** The controls at startSample; the sync switch is read first. */
-    Controls readControls (int startSample) noexcept;
+    /** The sync switch at startSample, which the controls' times follow. */
+    void readSync (int startSample) noexcept;
+
+    /** The controls at startSample, after readSync. */
+    Controls readControls (int startSample) const noexcept;
+
+    /** The generator takes the controls. */
+    void updateGenerator (const Controls& controls) noexcept;
 
     Generator generator;
     Controls lastControls;

@@ -527,14 +527,14 @@ std::uint32_t Slot::leaveIdleEnvelopesBehind (const juce::Array<Source*>& list, 
 bool Slot::canReadEnvelopeSustain (int startSample) const noexcept
 {
     return envelopeSustain != nullptr && startSample >= 0
-           && (size_t) ((float) startSample * 0.03125f) < envelopeSustain->getNumBlocks();
+           && ParameterStreamLinker::valueIndexOf (startSample) < envelopeSustain->getNumBlocks();
 }
 
 float Slot::envelopeSustainOf (int voice, int startSample) const noexcept
 {
-    // Read as the envelope reads its own stream (ParameterStreamLinker::getStreamValue).
+    // Read as the envelope reads its own stream.
     const auto* values = envelopeSustain->getVoiceStream (voice);
-    return values != nullptr ? values[(size_t) ((float) startSample * 0.03125f)] : 0.0f;
+    return values != nullptr ? values[ParameterStreamLinker::valueIndexOf (startSample)] : 0.0f;
 }
 
 void Slot::catchUpEnvelope (int voice, int startSample) noexcept

@@ -20,10 +20,14 @@ public:
     ParameterStreamLinker (const ParameterStreamLinker&) = delete;
     ParameterStreamLinker& operator= (const ParameterStreamLinker&) = delete;
 
+    /** Where a stream holds the value of the 32-sample chunk that contains
+        sampleIndex (0 or more). */
+    static size_t valueIndexOf (int sampleIndex) noexcept { return (size_t) ((float) sampleIndex * 0.03125f); }
+
     /** The value of stream i for the 32-sample chunk that contains sampleIndex. */
     float getStreamValue (int i, int sampleIndex) const noexcept
     {
-        return streams[(size_t) i][(size_t) ((float) sampleIndex * 0.03125f)];
+        return streams[(size_t) i][valueIndexOf (sampleIndex)];
     }
 
     void allocateStreams (size_t n);
