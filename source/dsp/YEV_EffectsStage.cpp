@@ -268,6 +268,13 @@ void YEV_EffectsStage::clearSpareMemory() noexcept
     time.clearSpare (spareBytesPerSubBlock - done);
 }
 
+bool YEV_EffectsStage::holdsNoSound() const noexcept
+{
+    // An idle echo or space hands silence on as it came, however it is
+    // blended in or out.
+    return ! colourSwitch.running && (! timeSwitch.running || time.isIdle()) && (! spaceSwitch.running || space.isIdle());
+}
+
 void YEV_EffectsStage::fadeOutForPatchChange() noexcept
 {
     // A tail that ended now would clear its memory, lent or not, while the

@@ -25,8 +25,11 @@
     old patch fades out over the next sub-blocks on the old voices' fade
     (fadeOutForPatchChange), while the other starts empty with the new
     patch's settings (startForPatchChange), so that the new patch's effects
-    take its first note whole. A fade is a blend of the signal with and
-    without the effect; a setting that stays put costs nothing.
+    take its first note whole; when nothing of the old patch sounds (no
+    voice fades and the chain holds no tail: holdsNoSound), the chain
+    playing starts for the new patch itself. A fade is a blend of the
+    signal with and without the effect; a setting that stays put costs
+    nothing.
 
     The two chains share one set of memories (shareMemoryWith): the chain
     that starts takes the clean spare of the one that fades out (lendMemory),
@@ -94,6 +97,12 @@ public:
         empty and takes the new patch's controls at once, the echo's delay
         times standing at their values rather than gliding there. */
     void startForPatchChange() noexcept;
+
+    /** Whether the chain gives out nothing but what it is given: Colour is
+        off (its bands shape whatever passes), and Time and Space are off or
+        have ended their tails. With silence going in, it gives silence out,
+        whatever its fades. */
+    bool holdsNoSound() const noexcept;
 
     /** Whether the effects' part of the sound is fading out before a clear. */
     bool isFadingOut() const noexcept { return isClearingOut(); }

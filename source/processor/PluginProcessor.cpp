@@ -305,6 +305,15 @@ void PluginProcessor::beginOutgoingPatch() noexcept
     synth.cutVoicesForPatchChange();
     parameters.holdVoiceStreams (synth.getFadingVoices());
 
+    // Nothing of the old patch sounds (no voice fades and the chain playing
+    // has no tail): there is nothing to fade out, and that chain takes the
+    // new patch itself.
+    if (synth.getFadingVoices() == 0 && liveEffects->holdsNoSound())
+    {
+        liveEffects->startForPatchChange();
+        return;
+    }
+
     // The chain that played the old patch fades out on what its voices
     // still play; the other starts empty for the new patch, in the first
     // one's clean spare memory. A change that comes while the last one's

@@ -83,6 +83,21 @@ protected:
         return patch;
     }
 
+    /** An echo of four taps 50-140 ms apart, each fed back at 0.8: it
+        rings on for a second or so after its note. */
+    static void setRingingEcho()
+    {
+        set (IDs::timeOffOn, 1.0f);
+        set (IDs::timeLevel, 1.0f);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            set (tap (k, IDs::Tap::delayTime), delayValue (50.0 + 30.0 * k));
+            set (tap (k, IDs::Tap::feedback), 0.8f);
+            set (tap (k, IDs::Tap::tapLevel), 1.0f);
+        }
+    }
+
     static void load (const juce::ValueTree& patch) { harness->processor().getPatchManager().applyPatch (patch, {}); }
 
     /** Renders numSamples with note-ons (and, when given, note-offs) at these positions. */
@@ -315,18 +330,7 @@ TEST_F (PatchChangeSound, TwoChangesWithinTheFadeKeepTheFirstPatchsTail)
     // comes one 64-sample block later, while the first one's tail still
     // fades out. What is heard is the first patch's whole fade-out, as
     // when it changes once.
-    const auto echo = patchWith ([]
-    {
-        set (IDs::timeOffOn, 1.0f);
-        set (IDs::timeLevel, 1.0f);
-
-        for (int k = 0; k < 4; ++k)
-        {
-            set (tap (k, IDs::Tap::delayTime), delayValue (50.0 + 30.0 * k));
-            set (tap (k, IDs::Tap::feedback), 0.8f);
-            set (tap (k, IDs::Tap::tapLevel), 1.0f);
-        }
-    });
+    const auto echo = patchWith (setRingingEcho);
     const auto plain = patchWith ([] {});
     const auto alsoPlain = patchWith ([] { set (IDs::masterVolume, 0.9f); });
 
@@ -367,6 +371,64 @@ TEST_F (PatchChangeSound, TwoChangesWithinTheFadeKeepTheFirstPatchsTail)
             largest = std::max (largest, std::abs (a[i] - b[i]));
 
         EXPECT_LT (largest, 1.0e-5f);
+    }
+}
+
+TEST_F (PatchChangeSound, ATailThatRingsOnAfterItsVoicesEndedFadesOutAtALoad)
+{
+    // Every voice has ended but an echo or a space still rings when the
+    // next patch loads: that tail fades out over the next 4 ms, as with
+    // voices still sounding, and then nothing of it is heard. (With no
+    // voice and no tail, the chain that played takes the new patch itself.)
+    struct Case
+    {
+        const char* name;
+        std::function<void()> settings;
+    };
+
+    const std::vector<Case> cases {
+        { "echo", setRingingEcho },
+        { "space",
+          []
+          {
+              set (IDs::spaceOffOn, 1.0f);
+              set (IDs::spaceLevel, 1.0f);
+              set (IDs::spaceDiffusion, 0.8f);
+              set (IDs::spaceGrainCount, 16.0f);
+              set (IDs::spaceFeedback, 0.6f);
+          } },
+    };
+
+    const auto plain = patchWith ([] {});
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto ringing = patchWith (c.settings);
+        load (ringing);
+        harness->render (ms (300));
+        play (ms (400), 69, 0, ms (100));
+
+        for (const auto* voice : harness->processor().getSynth().getVoiceList())
+            ASSERT_FALSE (voice->isActive()) << "every voice has ended";
+
+        const auto before = harness->render (ms (10));
+        ASSERT_GT (yev::test::peak (before.getReadPointer (0), ms (10)), 1.0e-3f) << "the tail rings";
+
+        load (plain);
+        const auto after = harness->render (ms (20));
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            SCOPED_TRACE ("channel " + juce::String (ch));
+            const auto out = joined (before, after, ch);
+            const auto loadedAt = before.getNumSamples();
+
+            EXPECT_GT (yev::test::peak (out.data() + loadedAt, hostBlock), 1.0e-4f) << "the tail fades out after the load";
+            EXPECT_LT (yev::test::largestStepOverLocalSlope (out.data(), (int) out.size(), loadedAt - ms (5), (int) out.size(), ms (5)), 1.3);
+            EXPECT_TRUE (yev::test::isSilent (out.data() + loadedAt + ms (6), (int) out.size() - loadedAt - ms (6)))
+                << "nothing of the tail after the fade";
+        }
     }
 }
 
