@@ -201,11 +201,11 @@ void Slot::getSourceValues (int sampleIndex, float* values, int count) const noe
         return;
 
     const auto& list = sources[(size_t) kind];
-    const auto chunk = sampleIndex / chunkLength;
+    const auto chunk = sampleIndex / ParameterBase::samplesPerValue;
 
     // A voice an event reached since its pass (a note's envelope renders
     // ahead of the pass) is read from its output.
-    const auto resting = kind == settledKind && sampleIndex >= 0 && sampleIndex % chunkLength == 0
+    const auto resting = kind == settledKind && sampleIndex >= 0 && sampleIndex % ParameterBase::samplesPerValue == 0
                                  && chunk < restingChunks && sampleIndex < preparedBlockSize
                              ? settledVoices & ~voicesChanged.load (std::memory_order_acquire)
                              : 0u;
@@ -565,8 +565,8 @@ std::uint32_t Slot::processVoices (const juce::Array<Source*>& list, std::uint32
         settled |= 1u << voice;
         const auto* output = source->getOutput();
 
-        for (int chunk = 0; chunk < restingChunks && chunk * chunkLength < source->getOutputSize(); ++chunk)
-            restingValues[(size_t) voice][(size_t) chunk] = output[chunk * chunkLength];
+        for (int chunk = 0; chunk < restingChunks && chunk * ParameterBase::samplesPerValue < source->getOutputSize(); ++chunk)
+            restingValues[(size_t) voice][(size_t) chunk] = output[chunk * ParameterBase::samplesPerValue];
     }
 
     return settled;

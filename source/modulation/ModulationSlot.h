@@ -383,8 +383,8 @@ private:
         it: only a pass writes a resting source's output, or an event that
         marks its voice, so the parameters read these without touching the
         source (a patch change reads every voice's, most of them long
-        untouched). Chunks within the size the slot was prepared for. */
-    static constexpr int chunkLength = 32;
+        untouched). Chunks within the size the slot was prepared for, each
+        as long as a parameter's stream value lasts. */
     static constexpr int restingChunks = 2;
     std::array<std::array<float, restingChunks>, numVoices> restingValues {};
     int preparedBlockSize = 0;
