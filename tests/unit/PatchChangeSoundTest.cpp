@@ -83,20 +83,24 @@ protected:
         return patch;
     }
 
-    /** An echo of four taps 50-140 ms apart, each fed back at 0.8: it
-        rings on for a second or so after its note. */
-    static void setRingingEcho()
+    /** The echo on at full level, its four taps firstMs apart from
+        spacingMs on, each at full level and fed back by feedback. */
+    static void setEcho (double firstMs, double spacingMs, float feedback)
     {
         set (IDs::timeOffOn, 1.0f);
         set (IDs::timeLevel, 1.0f);
 
         for (int k = 0; k < 4; ++k)
         {
-            set (tap (k, IDs::Tap::delayTime), delayValue (50.0 + 30.0 * k));
-            set (tap (k, IDs::Tap::feedback), 0.8f);
+            set (tap (k, IDs::Tap::delayTime), delayValue (firstMs + spacingMs * k));
+            set (tap (k, IDs::Tap::feedback), feedback);
             set (tap (k, IDs::Tap::tapLevel), 1.0f);
         }
     }
+
+    /** An echo of four taps 50-140 ms apart, each fed back at 0.8: it
+        rings on for a second or so after its note. */
+    static void setRingingEcho() { setEcho (50.0, 30.0, 0.8f); }
 
     static void load (const juce::ValueTree& patch) { harness->processor().getPatchManager().applyPatch (patch, {}); }
 
@@ -444,17 +448,9 @@ TEST_F (PatchChangeSound, LoadsInQuickSuccessionAfterALongEchoStartEachPatchsEff
         return patchWith ([volume]
         {
             set (IDs::masterVolume, volume);
-            set (IDs::timeOffOn, 1.0f);
-            set (IDs::timeLevel, 1.0f);
             set (IDs::spaceOffOn, 1.0f);
             set (IDs::spaceLevel, 1.0f);
-
-            for (int k = 0; k < 4; ++k)
-            {
-                set (tap (k, IDs::Tap::delayTime), delayValue (600.0 + 1000.0 * k));
-                set (tap (k, IDs::Tap::feedback), 0.9f);
-                set (tap (k, IDs::Tap::tapLevel), 1.0f);
-            }
+            setEcho (600.0, 1000.0, 0.9f);
         });
     };
 
