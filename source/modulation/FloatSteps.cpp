@@ -2,6 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+/** The power of two that ends x's range [2^e, 2^(e+1)), for a finite x > 0:
+    read from x's exponent bits, and from frexp for the subnormals (whose
+    exponent bits are zero). */
+float rangeEndOf (float x) noexcept
+{
+    constexpr std::uint32_t exponentMask = 0x7f800000u;
+    constexpr std::uint32_t exponentOne = 0x00800000u;
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const auto exponentBits = bits & exponentMask;
+
+    if (exponentBits == 0)
+    {
+        int exponent = 0;
+        std::frexp (x, &exponent);
+        return std::ldexp (1.0f, exponent);
+    }
+
+    // The largest range ends at 2^128: the exponent bits of infinity.
+    bits = exponentBits + exponentOne;
+    float end = 0.0f;
+    std::memcpy (&end, &bits, sizeof (end));
+    return end;
+}
+} // namespace
 
 namespace FloatSteps
 {
@@ -22,9 +52,7 @@ int advanceUntil (float& value, float step, int n, float stopAt) noexcept
         if (! runsPossible || taken == n || ! (x > 0.0f) || ! std::isfinite (x))
             continue;
 
-        int exponent = 0;
-        std::frexp (x, &exponent);
-        const auto rangeEnd = std::ldexp (1.0f, exponent);
+        const auto rangeEnd = rangeEndOf (x);
 
         // One addition inside the range first: from its result on, every
         // addition inside the range moves by the same rounded step.

@@ -66,6 +66,44 @@ void ParameterBase::streamsChanged() noexcept
         ++*streamChangeCount;
 }
 
+void ParameterBase::fillStreams (float value, size_t voices) noexcept
+{
+    if (streamStorage == nullptr)
+        return;
+
+    // The streams lie voice after voice, so the voices' chunk slots are one
+    // run of floats, compared as bits four at a time (no early exit, so that
+    // the four go side by side in one register) and then written.
+    auto* const first = streamStorage;
+    const auto count = std::min (voices, (size_t) numVoices) * streamStride;
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    std::array<std::uint32_t, 4> differing {};
+    size_t i = 0;
+
+    for (; i + 4 <= count; i += 4)
+    {
+        std::array<std::uint32_t, 4> held;
+        std::memcpy (held.data(), first + i, sizeof (held));
+
+        for (size_t k = 0; k < 4; ++k)
+            differing[k] |= held[k] ^ bits;
+    }
+
+    for (; i < count; ++i)
+    {
+        std::uint32_t held = 0;
+        std::memcpy (&held, first + i, sizeof (held));
+        differing[0] |= held ^ bits;
+    }
+
+    if ((differing[0] | differing[1] | differing[2] | differing[3]) == 0)
+        return;
+
+    juce::FloatVectorOperations::fill (first, value, (int) count);
+    streamsChanged();
+}
+
 void ParameterBase::noteStreamChanges (const float* before, size_t block) noexcept
 {
     const auto blocks = numBlocks.load (std::memory_order_relaxed);

@@ -216,6 +216,10 @@ protected:
     /** The stream version moves on, and the shared count with it. */
     void streamsChanged() noexcept;
 
+    /** Every chunk slot of the first voices' streams takes value; the
+        stream version moves on unless each of them held it to the bit. */
+    void fillStreams (float value, size_t voices) noexcept;
+
     /** Released voices whose streams can differ from the others' (a
         modulated value) are computed by the next update instead of copied. */
     virtual bool releasedVoicesNeedUpdate() const noexcept { return false; }

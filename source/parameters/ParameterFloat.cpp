@@ -107,6 +107,14 @@ void ParameterFloat::attachModulationSlot (Modulation::Slot& slot)
         attachedSlots[(size_t) slotId] = &slot;
 }
 
+float ParameterFloat::clampToRange (float unclamped) const noexcept
+{
+    // The copy of the host range kept beside the other fields of the update
+    // (the same numbers): the host side stays out of the update pass.
+    const auto& clampRange = ParameterBase::range;
+    return unclamped < clampRange.start ? clampRange.start : juce::jmin (clampRange.end, unclamped);
+}
+
 bool ParameterFloat::inputsRestSinceSettled (bool modulatedNow, bool bypassedNow) const noexcept
 {
     if (! settled || ! modulatedNow || bypassedNow || activeVoiceCount != settledVoiceCount
@@ -163,6 +171,24 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
     const auto base = baseRamp.advance (rampSamples);
     const auto voices = (size_t) activeVoiceCount;
 
+    // A value with no modulation to add that lands in the first chunk (as
+    // every value a patch sets does) is the one value of every chunk slot
+    // of every voice: one run of floats takes it, and the passes after it
+    // would change nothing. (A bypassed modulation stays queued.)
+    if ((bypassedNow || ! modulatedNow) && baseRamp.stepsLeft == 0 && block == 0
+        && restingUpdatesSkipped.load (std::memory_order_acquire))
+    {
+        fillStreams (clampToRange (base), voices);
+        settled = false;
+
+        if (modulatedNow)
+            markChanged();
+        else
+            refreshCount.store ((int) blocks, std::memory_order_release);
+
+        return;
+    }
+
     std::array<float, numVoices> before {};
 
     for (size_t v = 0; v < voices; ++v)
@@ -213,15 +239,8 @@ void ParameterFloat::updateBlock (int sampleIndex, int numSamples)
             stream (v)[block] = sums[v];
     }
 
-    // The copy of the host range kept beside the other fields of the update
-    // (the same numbers): the host side stays out of the update pass.
-    const auto& clampRange = ParameterBase::range;
-
     for (size_t v = 0; v < voices; ++v)
-    {
-        auto& streamValue = stream (v)[block];
-        streamValue = streamValue < clampRange.start ? clampRange.start : juce::jmin (clampRange.end, streamValue);
-    }
+        stream (v)[block] = clampToRange (stream (v)[block]);
 
     // A settled value soon stops being queued, and host blocks shorter than
     // one chunk only ever update the first slot: the later slots take the

@@ -83,6 +83,7 @@ protected:
 
 private:
     bool inputsRestSinceSettled (bool modulatedNow, bool bypassedNow) const noexcept;
+    float clampToRange (float unclamped) const noexcept;
 
     // First the fields that every update works with (they follow the base
     // part's own, see ParameterBase::prefetchForUpdate).

@@ -30,23 +30,5 @@ void ParameterInt::valueChanged (int newValue)
 
 void ParameterInt::updateBlock (int, int)
 {
-    const auto blocks = numBlocks.load (std::memory_order_relaxed);
-    const auto current = (float) intValue.load (std::memory_order_acquire);
-    bool changed = false;
-
-    auto* const first = allStreams();
-
-    if (first == nullptr)
-        return;
-
-    // Every chunk of every voice, one after the other.
-    auto* const end = first + (size_t) numVoices * blocks;
-
-    for (const auto* entry = first; entry != end; ++entry)
-        changed = changed || std::memcmp (entry, &current, sizeof (float)) != 0;
-
-    std::fill (first, end, current);
-
-    if (changed)
-        streamsChanged();
+    fillStreams ((float) intValue.load (std::memory_order_acquire), (size_t) numVoices);
 }

@@ -220,6 +220,13 @@ const Case cases[] {
     { "AmountChangesWhileIdle", 4.5, [] (PluginProcessor& p) { p.getParameters().getParameter (IDs::oscAGain)->setModAmount (Modulation::VelocitySlot, 0.5f); } },
     { "AmountChangesDuringTheNote", noteAt + 0.1, [] (PluginProcessor& p) { p.getParameters().getParameter (IDs::filterBFrequency)->setModAmount (Modulation::ModWheelSlot, -0.6f); } },
     { "BypassWhileIdle", 4.5, [] (PluginProcessor& p) { p.getParameters().getParameter (IDs::oscAGain)->setModBypassed (true); } },
+    // A bypassed modulation's value lands like an unmodulated one's, and
+    // the parameter stays queued for its modulation.
+    { "HostAutomatesABypassedParameterDuringTheNote", noteAt + 0.1, [] (PluginProcessor& p)
+      {
+          p.getParameters().getParameter (IDs::filterBFrequency)->setModBypassed (true);
+          setNormalised (IDs::filterBFrequency, 0.7f) (p);
+      } },
     { "VoiceCountChangesWhileIdle", 4.5, [] (PluginProcessor& p) { yev::test::setPlainValue (p.getParameters().getValueTreeState(), IDs::voices, 8.0f); } },
     // A patch lands every parameter, each ramp ends, and the passes after
     // a landed value are left out where every chunk slot holds it already.

@@ -140,6 +140,9 @@ TEST (SilentVoiceSkip, RunsOfAdditionsEndWhereSingleAdditionsEnd)
         { "step below half the grid", 4096.0f, 0.0001f, 1.0e6f, 20000 },
         { "tiny value, coarse step", 1.0e-7f, 0.3f, 2048.0f, 20000 },
         { "stop inside a range", 0.0f, 0.0123f, 1000.0f, 200000 },
+        { "subnormal value and step", 1.0e-40f, 3.0e-42f, 1.0e-30f, 20000 },
+        { "subnormal value into the normal ranges", 1.0e-39f, 1.0e-39f, 1.0e-30f, 20000 },
+        { "largest range", 3.0e38f, 5.0e31f, 3.4e38f, 100000 },
     };
 
     for (const auto& c : cases)
