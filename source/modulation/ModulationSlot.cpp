@@ -237,8 +237,15 @@ void Slot::setStreamParameters (int kind, const ParameterBase* const* parameters
     auto& entry = streamParameters[(size_t) kind];
     entry.count = juce::jlimit (0, maxStreamParameters, count);
 
+    entry.readByPasses = 0;
+
     for (int i = 0; i < entry.count; ++i)
+    {
         entry.parameters[(size_t) i] = parameters[i];
+
+        if (SourceFactory::isStreamReadByPasses (kind, i))
+            entry.readByPasses |= 1u << i;
+    }
 
     entry.changeCount = nullptr;
 
@@ -333,10 +340,12 @@ bool Slot::streamsHeldSincePreviousPass (int kind) noexcept
     if (entry.changeCount != nullptr)
         passChangeCount = *entry.changeCount;
 
+    // A stream that no pass reads (an LFO's Retrigger, read as a note
+    // starts) may move: the pass reads what it read before.
     for (int i = 0; i < entry.count; ++i)
     {
         const auto version = entry.parameters[(size_t) i] != nullptr ? entry.parameters[(size_t) i]->getStreamVersion() : 0u;
-        held = held && version == passVersions[(size_t) i];
+        held = held && (version == passVersions[(size_t) i] || ((entry.readByPasses >> i) & 1u) == 0);
         passVersions[(size_t) i] = version;
     }
 

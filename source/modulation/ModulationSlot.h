@@ -351,6 +351,9 @@ private:
             when they report to different ones, or to none): while it stands
             still, none of their versions has moved. */
         const std::uint32_t* changeCount = nullptr;
+
+        /** Bit i: the sources' passes read stream i (SourceFactory::isStreamReadByPasses). */
+        std::uint32_t readByPasses = 0;
     };
 
     std::array<StreamParameters, numSourceKinds> streamParameters;

@@ -53,6 +53,11 @@ void processFirstSample (Source& source, int startSample, int numSamples) noexce
         source.process (startSample, numSamples);
 }
 
+bool isStreamReadByPasses (int kind, int stream) noexcept
+{
+    return ! (kind == lfoKind && stream == Complex::retriggerStream);
+}
+
 void processFirstSamples (Source* const* sources, int count, int startSample, int numSamples, bool valuesRead, bool streamsHeld) noexcept
 {
     // The playheads are left to the voice rendered in full (the one shown):

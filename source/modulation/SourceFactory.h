@@ -32,6 +32,12 @@ void lfoNoteStarted (Source& lfo) noexcept;
     one slot); nothing for other kinds. */
 void shareLine (Source& lfo, Source& first);
 
+/** Whether a pass of a source of kind reads stream (the stream's index
+    among those the slot's parameters feed it). A kind-8 source reads its
+    Retrigger only when a note starts, so a pass whose other streams hold
+    what the previous one read needs nothing new when Retrigger moves. */
+bool isStreamReadByPasses (int kind, int stream) noexcept;
+
 /** Note stop of a kind-8 source: its envelope reader enters its release. */
 void lfoNoteStopped (Source& lfo) noexcept;
 

@@ -318,6 +318,30 @@ const Case cases[] {
           events.changes.push_back ({ at (7.1), map (IDs::filterAGain3, Modulation::LfoCSlot, 0.5f) });
       },
       true, false },
+
+    // While nothing reads LFO C, its Retrigger goes on and off again (read
+    // only as a note starts: the passes need not read their streams again),
+    // then its Rate moves (which they must read); it is mapped again while
+    // the next note sounds and must carry on from where it would be.
+    { "UnreadLfoRetriggerAndRateMove", [] (Events& events)
+      {
+          const auto set = [] (const juce::String& id, float value)
+          {
+              return [id, value] (PluginProcessor& p) { setNormalised (p.getParameters(), id, value); };
+          };
+
+          const auto mapC = [] (float amount)
+          {
+              return [amount] (PluginProcessor& p) { p.getParameters().getParameter (IDs::filterAGain3)->setModAmount (Modulation::LfoCSlot, amount); };
+          };
+
+          events.changes.push_back ({ at (5.5), mapC (0.0f) });
+          events.changes.push_back ({ at (5.8), set (IDs::LFO::prefixC + IDs::LFO::retrigger, 1.0f) });
+          events.changes.push_back ({ at (6.0), set (IDs::LFO::prefixC + IDs::LFO::retrigger, 0.0f) });
+          events.changes.push_back ({ at (6.2), set (IDs::LFO::prefixC + IDs::LFO::rate, 0.6f) });
+          events.changes.push_back ({ at (7.1), mapC (0.5f) });
+      },
+      true, false },
 };
 
 /** The patch the processor plays now, with its modulation; for the other

@@ -659,8 +659,10 @@ TEST (SilentVoiceSkip, PassesCountedOnceForEveryVoicePlayTheSameAfterTheNextNote
 //==============================================================================
 /** The processor idles (every voice silent, LFO B and C running unread,
     the noise LFOs of the voices never played resting on their empty taps),
-    then LFO B, LFO C and the noise LFO are mapped and notes play: the same sound, bit for bit, as a processor whose voices
-    all count as sounding. */
+    then LFO B, LFO C and the noise LFO are mapped and notes play: the same
+    sound, bit for bit, as a processor whose voices all count as sounding.
+    The LFOs move the oscillators' levels, so that their phases are heard
+    (the test's sine tables sound alike at every waveshape). */
 juce::AudioBuffer<float> idleThenPlay (bool skipSilent)
 {
     yev::test::ProcessorHarness harness;
@@ -689,8 +691,8 @@ juce::AudioBuffer<float> idleThenPlay (bool skipSilent)
     first.addEvent (juce::MidiMessage::noteOff (1, 52), 4000);
     harness.render (48000 * 4, first, 64);
 
-    parameters.getParameter (IDs::Osc::prefixA + IDs::Osc::waveshape)->setModAmount (Modulation::LfoBSlot, 0.5f);
-    parameters.getParameter (IDs::Osc::prefixB + IDs::Osc::waveshape)->setModAmount (Modulation::LfoCSlot, 0.4f);
+    parameters.getParameter (IDs::oscAGain)->setModAmount (Modulation::LfoBSlot, 0.5f);
+    parameters.getParameter (IDs::oscBGain)->setModAmount (Modulation::LfoCSlot, 0.4f);
     parameters.getParameter (IDs::filterBFrequency)->setModAmount (Modulation::NoiseLfoSlot, 0.3f);
 
     juce::MidiBuffer notes;
