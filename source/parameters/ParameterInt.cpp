@@ -1,8 +1,5 @@
 #include "parameters/ParameterInt.h"
 
-#include <algorithm>
-#include <cstring>
-
 ParameterInt::ParameterInt (const juce::ParameterID& parameterID,
                             const juce::String& parameterName,
                             int minimum,
