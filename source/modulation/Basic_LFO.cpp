@@ -1,6 +1,7 @@
 #include "modulation/Basic_LFO.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <juce_core/juce_core.h>
 
@@ -326,10 +327,18 @@ void Basic_LFO::rest (Basic_LFO& a, Basic_LFO& b, int n) noexcept
 
 void Basic_LFO::beginRest() noexcept
 {
-    // A rest takes one step throughout: a new one ends it. The settings may
-    // have changed and changed back in between, taking no step.
+    // Each stretch of a rest takes one step throughout: a new one begins a
+    // new stretch. The settings may have changed and changed back in
+    // between, taking no step.
     if (resting.active && ! (resting.steps == currentSteps()))
-        catchUp();
+    {
+        // Only the last stretch before the current one is kept: one that
+        // the smoother could still remember is caught up with it now.
+        if (restBefore.active && resting.length < restReplay)
+            catchUp();
+        else
+            restBefore = std::exchange (resting, {});
+    }
 
     if (resting.active)
         return;
@@ -361,30 +370,47 @@ void Basic_LFO::catchUp() noexcept
         return;
 
     resting.active = false;
+    auto smoothed = smoother.current;
 
+    // The stretch before counts only while the current one is too short
+    // for the smoother to have forgotten it.
+    if (std::exchange (restBefore.active, false) && resting.length < restReplay)
+    {
+        const auto before = replay (restBefore, smoothed);
+        jassert (before.p == resting.start.phase && before.fadeAt == resting.start.fade && before.holdAt == resting.start.holdIndex);
+        smoothed = before.current;
+    }
+
+    const auto s = replay (resting, smoothed);
+    jassert (s.p == phase && s.fadeAt == fadePosition && s.holdAt == holdIndex);
+    s.storeInto (*this);
+}
+
+Basic_LFO::Stepper Basic_LFO::replay (const Rest& rest, float smoothedAtStart) const noexcept
+{
     // The newest mark at least restReplay back, else the beginning. Marks
     // are markSpacing apart or more, so a full ring always holds one: the
     // replay is at most restReplay, the spacing and one rest call long.
-    const Position* from = &resting.start;
-    auto replay = resting.length;
+    const Position* from = &rest.start;
+    auto length = rest.length;
 
-    for (int k = 0; k < resting.count; ++k)
+    for (int k = 0; k < rest.count; ++k)
     {
-        const auto& mark = resting.ring[(size_t) ((resting.newest - k + Rest::marks) % Rest::marks)];
+        const auto& mark = rest.ring[(size_t) ((rest.newest - k + Rest::marks) % Rest::marks)];
 
-        if (resting.length - mark.at >= restReplay)
+        if (rest.length - mark.at >= restReplay)
         {
             from = &mark.position;
-            replay = resting.length - mark.at;
+            length = rest.length - mark.at;
             break;
         }
     }
 
     // The same additions from the same position: the same phases, with the
     // smoother's values worked out on the way.
-    Stepper s { *this, resting.steps, *from };
-    s.run ((int) replay);
-    jassert (s.p == phase && s.fadeAt == fadePosition && s.holdAt == holdIndex);
-    s.storeInto (*this);
+    Stepper s { *this, rest.steps, *from };
+    s.current = smoothedAtStart;
+    s.run ((int) length);
+    return s;
 }
 } // namespace brenvo

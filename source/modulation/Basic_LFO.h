@@ -15,7 +15,12 @@
     of at least restReplay samples is replayed in full, with the rest's own
     step, from a position remembered on the way and with the smoother's last
     real value as its start. A rest shorter than that replays from its
-    beginning, which gives the very samples stepping all along would. */
+    beginning, which gives the very samples stepping all along would.
+
+    A new step (a new rate with the next patch, say) begins a new stretch of
+    the rest. The stretch before it is replayed only if the new one is still
+    shorter than restReplay when the LFO is next heard: after a longer one
+    the smoother has forgotten it. */
 
 #include <array>
 #include <cstdint>
@@ -133,6 +138,9 @@ private:
     void markRest (int n) noexcept;
     /** Replays the rest's last stretch in full: the smoother is up to date. */
     void catchUp() noexcept;
+    /** The last restReplay samples of a rest or more (all of a shorter one)
+        stepped in full, from the smoother's value smoothedAtStart. */
+    Stepper replay (const Rest& rest, float smoothedAtStart) const noexcept;
 
     /** n steps of a and b side by side, whole or only moves (see rest);
         after step i, sink (i, a's value, b's value). */
@@ -169,5 +177,8 @@ private:
     bool newCycle = false;
     int holdIndex = 0;
     Rest resting;
+    // The stretch of the rest before the current one, which took another
+    // step; it ended where the current one began.
+    Rest restBefore;
 };
 } // namespace brenvo

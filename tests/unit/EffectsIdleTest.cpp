@@ -443,28 +443,49 @@ TEST_F (EffectIdle, AnIdleSpaceMovesItsGrainsToTheSampleAsStepByStep)
 // date by a short replay when sound comes back. Against a Space that steps
 // its sweeps in full while idle, the sound that wakes it is the same to the
 // bit after an idle stretch shorter than the replay, and nulls far below
-// hearing after longer ones, in blocks of one sample or a sub-block.
+// hearing after longer ones, in blocks of one sample or a sub-block. A new
+// swirl rate while idle (the next patch's) gives the sweeps another step
+// from there on: they wake where stepping them would have left them.
 TEST_F (EffectIdle, AnIdleSpaceCatchesItsSwirlUpAsIfItHadSteppedIt)
 {
-    struct Case
+    struct Stretch
     {
-        int idleSamples;
-        int blockSize;
+        int samples;
         float swirlRate;
     };
 
-    const Case cases[] { { 128, EffectsFixture::subBlock, 0.5f },
-                         { brenvo::Basic_LFO::restReplay - 1, 1, 0.9f },
-                         { 1000, 1, 0.5f },
-                         { 3000, EffectsFixture::subBlock, 1.0f },
-                         { (int) (12.0 * rate), EffectsFixture::subBlock, 0.3f } };
+    struct Case
+    {
+        std::vector<Stretch> idle; // the first at the rate the sound had
+        int blockSize;
+    };
+
+    constexpr auto replay = brenvo::Basic_LFO::restReplay;
+    constexpr auto sub = EffectsFixture::subBlock;
+
+    const Case cases[] { { { { 128, 0.5f } }, sub },
+                         { { { replay - 1, 0.9f } }, 1 },
+                         { { { 1000, 0.5f } }, 1 },
+                         { { { 3000, 1.0f } }, sub },
+                         { { { (int) (12.0 * rate), 0.3f } }, sub },
+                         { { { 100, 1.0f }, { 100, 0.99f } }, 1 },
+                         { { { 1000, 1.0f }, { 128, 0.99f }, { 64, 0.995f } }, sub } };
 
     const auto noise = yev::test::whiteNoise ((int) (0.2 * rate), 0.5f, 9);
     float largest = 0.0f;
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.idleSamples << " samples idle in blocks of " << c.blockSize);
+        int idleSamples = 0;
+        testing::Message trace;
+
+        for (const auto& stretch : c.idle)
+        {
+            idleSamples += stretch.samples;
+            trace << stretch.samples << " samples idle at swirl rate " << stretch.swirlRate << ", ";
+        }
+
+        SCOPED_TRACE (trace << "in blocks of " << c.blockSize);
 
         const auto play = [&c, &noise] (bool catchesUp)
         {
@@ -473,7 +494,7 @@ TEST_F (EffectIdle, AnIdleSpaceCatchesItsSwirlUpAsIfItHadSteppedIt)
             fixture->set (IDs::spaceGrainCount, 16.0f);
             fixture->set (IDs::spaceFeedback, 0.0f);
             fixture->set (IDs::spaceSwirlDepth, 1.0f);
-            fixture->set (IDs::spaceSwirlRate, c.swirlRate);
+            fixture->set (IDs::spaceSwirlRate, c.idle.front().swirlRate);
             fixture->set (IDs::spaceLevel, 0.8f);
             fixture->buildStage (rate);
             auto& space = fixture->stage().getSpace();
@@ -487,9 +508,15 @@ TEST_F (EffectIdle, AnIdleSpaceCatchesItsSwirlUpAsIfItHadSteppedIt)
                 fixture->renderSilence (EffectsFixture::subBlock);
 
             EXPECT_TRUE (space.isIdle());
-            StereoSignal silence (c.idleSamples);
-            fixture->render (silence, c.blockSize);
-            EXPECT_TRUE (space.isIdle());
+
+            for (const auto& stretch : c.idle)
+            {
+                fixture->set (IDs::spaceSwirlRate, stretch.swirlRate);
+                fixture->settle();
+                StereoSignal silence (stretch.samples);
+                fixture->render (silence, c.blockSize);
+                EXPECT_TRUE (space.isIdle());
+            }
 
             StereoSignal answer ((int) rate);
             std::copy (noise.begin(), noise.end(), answer.left.begin());
@@ -507,7 +534,7 @@ TEST_F (EffectIdle, AnIdleSpaceCatchesItsSwirlUpAsIfItHadSteppedIt)
             const auto& b = stepped.channel (ch);
             largest = std::max (largest, largestDifference (a, b, 0, stepped.size()));
 
-            if (c.idleSamples < brenvo::Basic_LFO::restReplay)
+            if (idleSamples < replay)
                 EXPECT_EQ (firstDifference (a, b, 0, stepped.size()), -1) << "channel " << ch;
             else
                 EXPECT_LT (nullDepthDb (a, b, 0, stepped.size()), -120.0) << "channel " << ch;

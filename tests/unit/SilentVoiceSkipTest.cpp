@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -397,6 +398,103 @@ TEST (SilentVoiceSkip, ASkippedSweepPlaysOnAsOneThatRan)
 
             for (int i = 0; i < 256; ++i)
                 ASSERT_TRUE (sameBits (ran.getNextSample(), skipped.getNextSample())) << "after " << length << ", sample " << i;
+        }
+    }
+}
+
+//==============================================================================
+/** The swirl's two sweeps resting in pairs, as an idle Space rests them, while
+    their period moves (a patch changes the swirl rate): against two that
+    step every sample, what they play next is the same to the bit after a
+    rest shorter than the replay, and the same to a millionth after longer
+    ones. The stretch before a new period matters only while the stretch
+    after it is shorter than the replay; two new periods in a short time
+    catch the first up on the way. */
+TEST (SilentVoiceSkip, ARestingSweepWhosePeriodMovesPlaysOnAsOneThatRan)
+{
+    using LFO = brenvo::Basic_LFO;
+    constexpr auto replay = LFO::restReplay;
+
+    struct Stretch
+    {
+        int samples;
+        float period; // of the first sweep; the second's is 0.65 s longer, as in the swirl
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Stretch> stretches;
+    };
+
+    const Case cases[] {
+        { "one period", { { 1000, 0.05f } } },
+        { "a new period in a short rest", { { 100, 0.05f }, { 100, 0.06f } } },
+        { "three periods in a short rest", { { 64, 0.05f }, { 64, 0.06f }, { 64, 0.045f } } },
+        { "a short stretch after a long one", { { 1000, 0.05f }, { 128, 0.06f } } },
+        { "a long stretch after a long one", { { 1000, 0.05f }, { 3000, 0.06f } } },
+        { "a long stretch after a short one", { { 100, 0.05f }, { 700, 0.07f } } },
+        { "two new periods, the first briefly", { { 600, 0.05f }, { 64, 0.06f }, { 512, 0.045f } } },
+        { "two new periods, both briefly", { { 600, 0.05f }, { 20, 0.06f }, { 20, 0.045f } } },
+        { "two new periods, the first at length", { { 600, 0.05f }, { 400, 0.06f }, { 20, 0.045f } } },
+        { "back to the first period", { { 300, 0.05f }, { 100, 0.06f }, { 50, 0.05f } } },
+    };
+
+    const auto tables = brenvo::Wavetables::getShared();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // A sweep that has run for a while, its smoother well behind a fast sine.
+        LFO ranA { tables.get() }, ranB { tables.get() }, restedA { tables.get() }, restedB { tables.get() };
+
+        for (auto* lfo : { &ranA, &ranB, &restedA, &restedB })
+        {
+            lfo->prepare (48000.0f);
+            lfo->setMode (LFO::sine);
+            lfo->setPeriod (lfo == &ranA || lfo == &restedA ? 0.05f : 0.7f);
+        }
+
+        LFO::skip (ranA, ranB, 5000);
+        LFO::skip (restedA, restedB, 5000);
+
+        int rested = 0;
+
+        for (const auto& stretch : c.stretches)
+        {
+            ranA.setPeriod (stretch.period);
+            ranB.setPeriod (stretch.period + 0.65f);
+            restedA.setPeriod (stretch.period);
+            restedB.setPeriod (stretch.period + 0.65f);
+
+            // In sub-blocks, as the Space rests them.
+            for (int done = 0; done < stretch.samples; done += 64)
+            {
+                const auto n = std::min (64, stretch.samples - done);
+                LFO::skip (ranA, ranB, n);
+                LFO::rest (restedA, restedB, n);
+            }
+
+            rested += stretch.samples;
+        }
+
+        std::array<float, 2 * replay> ranOut {}, ranOutB {}, restedOut {}, restedOutB {};
+        LFO::render (ranA, ranB, ranOut.data(), ranOutB.data(), (int) ranOut.size());
+        LFO::render (restedA, restedB, restedOut.data(), restedOutB.data(), (int) restedOut.size());
+
+        for (size_t i = 0; i < ranOut.size(); ++i)
+        {
+            if (rested < replay)
+            {
+                ASSERT_TRUE (sameBits (ranOut[i], restedOut[i])) << "sample " << i;
+                ASSERT_TRUE (sameBits (ranOutB[i], restedOutB[i])) << "sample " << i;
+            }
+            else
+            {
+                ASSERT_NEAR (ranOut[i], restedOut[i], 1.0e-6f) << "sample " << i;
+                ASSERT_NEAR (ranOutB[i], restedOutB[i], 1.0e-6f) << "sample " << i;
+            }
         }
     }
 }
