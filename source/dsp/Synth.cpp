@@ -210,8 +210,7 @@ void Synth::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBu
             alternatePanToggle = true;
         }
 
-        for (auto* voice : voiceList)
-            modulators->setPressure (voice->getVoiceIndex(), 0.0f);
+        modulators->setPressures (0.0f);
     }
 
     updateFromParameters();

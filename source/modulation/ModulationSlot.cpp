@@ -657,23 +657,36 @@ void Slot::noteStopped (int voice, bool allowTailOff) noexcept
 
 void Slot::setPressure (int voice, float pressure) noexcept
 {
+    if (auto* source = getSourceAs<Pressure> (voice, pressureKind))
+        takePressureTarget (voice, *source, transform.lookup (pressure));
+}
+
+void Slot::setPressures (float pressure) noexcept
+{
+    if (getSourceType() != pressureKind)
+        return;
+
+    const auto mapped = transform.lookup (pressure);
+    const auto& pressures = sources[(size_t) pressureKind];
+
+    for (int voice = 0; voice < juce::jmin (pressures.size(), numVoices); ++voice)
+        if (auto* source = static_cast<Pressure*> (pressures[voice]))
+            takePressureTarget (voice, *source, mapped);
+}
+
+void Slot::takePressureTarget (int voice, Pressure& source, float mapped) noexcept
+{
     // A pressure that leaves the target as it was (a patch change setting
     // every voice's to 0 again) changes nothing the voice's pass would
     // render, so its rest is kept, and the slot, which keeps each voice's
     // target, does not even touch the source.
-    auto* source = getSourceAs<Pressure> (voice, pressureKind);
-
-    if (source == nullptr)
-        return;
-
-    const auto mapped = transform.lookup (pressure);
     auto& target = pressureTargets[(size_t) voice];
 
     if (std::memcmp (&mapped, &target, sizeof (float)) == 0)
         return;
 
     target = mapped;
-    source->takeMappedTarget (mapped);
+    source.takeMappedTarget (mapped);
     markVoiceChanged (voice);
 }
 

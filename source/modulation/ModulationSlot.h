@@ -203,6 +203,8 @@ public:
     void noteStarted (int voice, int noteNumber, float velocity) noexcept;
     void noteStopped (int voice, bool allowTailOff) noexcept;
     void setPressure (int voice, float pressure) noexcept;
+    /** setPressure for every voice, the pressure mapped once. */
+    void setPressures (float pressure) noexcept;
     void setTimbre (int voice, float timbre) noexcept;
     void setModWheel (int voice, float value) noexcept;
     void setReleaseVelocity (int voice, float velocity) noexcept;
@@ -395,6 +397,7 @@ private:
     /** Each voice's pressure source's target, as setPressure last set it
         (audio thread). */
     std::array<float, numVoices> pressureTargets {};
+    void takePressureTarget (int voice, Pressure& source, float mapped) noexcept;
     bool lastPassLeftOut = false;
     bool lastPassCounted = false;
     bool restingPassesSkipped = true;

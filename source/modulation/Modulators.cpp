@@ -204,6 +204,11 @@ void Modulators::setPressure (int voice, float pressure) noexcept
         getSlot (PressureSlot).setPressure (voice, pressure);
 }
 
+void Modulators::setPressures (float pressure) noexcept
+{
+    getSlot (PressureSlot).setPressures (pressure);
+}
+
 void Modulators::setTimbre (int voice, float timbre) noexcept
 {
     if (voice >= 0 && voice < numVoices)

@@ -95,6 +95,8 @@ public:
         that run on would be advanced twice. */
     void renderEnvelopesFrom (int voice, int startSample, int numSamples) noexcept;
     void setPressure (int voice, float pressure) noexcept;
+    /** setPressure for every voice. */
+    void setPressures (float pressure) noexcept;
     void setTimbre (int voice, float timbre) noexcept;
     void setModWheel (int voice, float value) noexcept;
     void setReleaseVelocity (int voice, float velocity) noexcept;

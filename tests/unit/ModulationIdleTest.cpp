@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "dsp/Synth.h"
@@ -423,32 +425,85 @@ INSTANTIATE_TEST_SUITE_P (Cases, ModulationIdle, ::testing::ValuesIn (cases),
 
 namespace
 {
+/** A processor with every source mapped, in blocks of one control chunk:
+    key 60 is played with channel pressure, then a patch is taken. */
+class ModulationIdlePatchChange : public ::testing::Test
+{
+protected:
+    static constexpr int block = 32;
+
+    void SetUp() override
+    {
+        setEverySourceMapped (harness.processor().getParameters());
+        harness.prepare (rate, block);
+    }
+
+    Modulation::Slot& pressureSlot() { return harness.processor().getModulators().getSlot (Modulation::PressureSlot); }
+
+    /** Key 60 down from the start, each pressure (0-127) from its time in
+        seconds, the key let go at releaseAt unless it is negative; seconds
+        in all. */
+    void play (std::initializer_list<std::pair<double, int>> pressures, double releaseAt, double seconds)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+
+        for (const auto& [time, pressure] : pressures)
+            midi.addEvent (juce::MidiMessage::channelPressureChange (1, pressure), at (time));
+
+        if (releaseAt >= 0.0)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), at (releaseAt));
+
+        harness.render (at (seconds), midi);
+    }
+
+    /** The block that takes the patch. */
+    void takePatch()
+    {
+        auto& processor = harness.processor();
+        processor.getPatchManager().applyPatch (patchOf (processor), {});
+        harness.render (block);
+    }
+
+    ProcessorHarness harness;
+};
+
 /** The block that takes a patch sets every voice's pressure to 0. Where it
     was 0 already, that changes nothing a pressure pass would render, so a
     resting pressure slot must stay at rest through it instead of rendering
     all 16 voices again in the next pass. */
-TEST (ModulationIdlePatchChange, APatchTakenWhileNothingSoundsLeavesTheRestingPressureSlotAtRest)
+TEST_F (ModulationIdlePatchChange, APatchTakenWhileNothingSoundsLeavesTheRestingPressureSlotAtRest)
 {
-    constexpr int block = 32; // one control chunk per block
-    ProcessorHarness harness;
-    auto& processor = harness.processor();
-    setEverySourceMapped (processor.getParameters());
-    harness.prepare (rate, block);
+    play ({ { 0.05, 70 }, { 0.2, 0 } }, 0.3, 3.0);
+    ASSERT_TRUE (pressureSlot().isResting());
 
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    midi.addEvent (juce::MidiMessage::channelPressureChange (1, 70), at (0.05));
-    midi.addEvent (juce::MidiMessage::channelPressureChange (1, 0), at (0.2));
-    midi.addEvent (juce::MidiMessage::noteOff (1, 60), at (0.3));
-    harness.render (at (3.0), midi);
-
-    auto& pressureSlot = processor.getModulators().getSlot (Modulation::PressureSlot);
-    ASSERT_TRUE (pressureSlot.isResting());
-
-    processor.getPatchManager().applyPatch (patchOf (processor), {});
-    harness.render (block); // takes the patch
+    takePatch();
     harness.render (block); // the pass after it
 
-    EXPECT_TRUE (pressureSlot.isResting());
+    EXPECT_TRUE (pressureSlot().isResting());
+}
+
+/** A key held with pressure through a patch change is taken by the new patch
+    as a note struck there: with no pressure until the player presses again,
+    on every voice, the old patch's fading ones included. */
+TEST_F (ModulationIdlePatchChange, APatchTakenUnderPressureStartsEveryVoiceWithout)
+{
+    play ({ { 0.05, 110 } }, -1.0, 0.5);
+
+    const auto targetOf = [this] (int voice)
+    { return static_cast<const Modulation::Pressure*> (pressureSlot().getSource (voice))->getTarget(); };
+    const auto released = pressureSlot().getTransform().lookup (0.0f);
+
+    bool pressed = false;
+
+    for (int voice = 0; voice < Modulation::Slot::numVoices; ++voice)
+        pressed = pressed || targetOf (voice) != released;
+
+    ASSERT_TRUE (pressed) << "the held key's voice must be pressed before the change";
+
+    takePatch();
+
+    for (int voice = 0; voice < Modulation::Slot::numVoices; ++voice)
+        EXPECT_EQ (targetOf (voice), released) << "voice " << voice;
 }
 } // namespace

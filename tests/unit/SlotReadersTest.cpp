@@ -207,8 +207,9 @@ namespace
 {
 // The slot keeps each voice's pressure target and leaves the source alone
 // when a pressure maps to the target it holds (a patch change sets every
-// voice's pressure to 0). A pressure that maps elsewhere, through a new
-// value or a new response curve, must still reach the source.
+// voice's pressure to 0, all voices at once). A pressure that maps
+// elsewhere, through a new value or a new response curve, must still reach
+// the source.
 TEST (SlotReaders, APressureReachesItsSourceWheneverItMapsToAnotherTarget)
 {
     using namespace Modulation;
@@ -217,6 +218,7 @@ TEST (SlotReaders, APressureReachesItsSourceWheneverItMapsToAnotherTarget)
 
     const auto targetOf = [&slot] (int voice) { return static_cast<const Pressure*> (slot.getSource (voice))->getTarget(); };
     const auto zeroBefore = slot.getTransform().lookup (0.0f);
+    constexpr int everyVoice = -1;
 
     struct Step
     {
@@ -230,8 +232,11 @@ TEST (SlotReaders, APressureReachesItsSourceWheneverItMapsToAnotherTarget)
                          { "voice 3 let go", 3, 0.0f, false },
                          { "voice 3 let go again", 3, 0.0f, false },
                          { "a press on voice 9", 9, 0.4f, false },
+                         { "every voice let go", everyVoice, 0.0f, false },
+                         { "a press on voice 9 again", 9, 0.4f, false },
                          { "0 through a curve that maps it elsewhere", 3, 0.0f, true },
-                         { "voice 9 let go through that curve", 9, 0.0f, false } };
+                         { "voice 9 let go through that curve", 9, 0.0f, false },
+                         { "every voice let go through that curve", everyVoice, 0.0f, false } };
 
     for (const auto& step : steps)
     {
@@ -240,6 +245,16 @@ TEST (SlotReaders, APressureReachesItsSourceWheneverItMapsToAnotherTarget)
             auto& curve = slot.getTransform().getCurve();
             curve.movePoint (curve.getValueTree().getChild (0), 0.0f, 0.5f);
             ASSERT_NE (slot.getTransform().lookup (0.0f), zeroBefore) << "the curve must move the target of 0";
+        }
+
+        if (step.voice == everyVoice)
+        {
+            slot.setPressures (step.pressure);
+
+            for (int voice = 0; voice < Slot::numVoices; ++voice)
+                EXPECT_EQ (targetOf (voice), slot.getTransform().lookup (step.pressure)) << step.what << ", voice " << voice;
+
+            continue;
         }
 
         slot.setPressure (step.voice, step.pressure);
