@@ -225,6 +225,9 @@ void Voice::beginNote() noexcept
     if (std::exchange (restartOscillatorsBeforeNote, false))
         generatorStage.restartOscillators();
 
+    if (const auto time = std::exchange (portamentoTimeForNote, std::nullopt))
+        generatorStage.setPortamentoTime (*time);
+
     generatorStage.letFadeTablesGo();
     updatePitch();
     pan.startRamp (panTargetForNote());
@@ -465,6 +468,15 @@ void Voice::setPitchBendRange (int semitones) noexcept
 
 void Voice::setPortamentoTime (float normalisedTime)
 {
+    // A glide needs the time only from the next note on: a patch change,
+    // which re-times every voice, leaves the silent ones to take it then.
+    if (! active.load())
+    {
+        portamentoTimeForNote = normalisedTime;
+        return;
+    }
+
+    portamentoTimeForNote.reset();
     generatorStage.setPortamentoTime (normalisedTime);
 }
 

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -118,6 +119,7 @@ public:
         to the other over a few milliseconds rather than jump between them. */
     void setGateMode (bool shouldUseGate) noexcept;
     void setPitchBendRange (int semitones) noexcept;
+    /** A voice that does not sound takes the time with its next note. */
     void setPortamentoTime (float normalisedTime);
     void setUnisonDetune (float semitones) noexcept;
     void setGlobalPitchBend (int value14Bit) noexcept;
@@ -286,6 +288,8 @@ private:
     bool playedSincePrepare = false;
     bool restartOscillatorsAtEnd = false;
     bool restartOscillatorsBeforeNote = false;
+    // A portamento time set while the voice did not sound, for its next note.
+    std::optional<float> portamentoTimeForNote;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Voice)
 };

@@ -187,6 +187,46 @@ TEST_F (NoteStart, ANoteAfterSilenceStartsAtItsOwnPitchWhileAHeldNoteGlides)
     play (MidiMessage::noteOff (1, 57), 0, ms (100));
 }
 
+TEST_F (NoteStart, AGlideTimeSetWhileNothingSoundsIsTheNextNotesGlide)
+{
+    // Legato, so the second key glides on the voice the first one started.
+    // The time is set while every voice is silent (a patch load, say): the
+    // notes after it glide for that time, not for the one before.
+    set (IDs::voiceMode, 1.0f);
+    const int window = ms (40);
+
+    struct Case
+    {
+        float time;
+        bool glides;
+    };
+
+    for (const auto& c : { Case { 0.5f, true }, Case { 0.0f, false }, Case { 0.5f, true } })
+    {
+        SCOPED_TRACE (testing::Message() << "portamento time " << c.time);
+
+        // The time's ramp ends before the first key, as it does when a
+        // patch is loaded between two phrases.
+        silence();
+        set (IDs::portamentoTime, c.time);
+        harness->render (ms (300));
+
+        play (MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0, ms (60));
+        const auto second = play (MidiMessage::noteOn (1, 81, (juce::uint8) 100), 0, ms (60));
+        const auto heard = pitch (second, ms (5), window);
+
+        if (c.glides)
+            EXPECT_LT (heard, noteHz (70)) << "1250 ms from note 69 to 81";
+        else
+            EXPECT_NEAR (heard, noteHz (81), 1.0);
+
+        juce::MidiBuffer off;
+        off.addEvent (MidiMessage::noteOff (1, 69), 0);
+        off.addEvent (MidiMessage::noteOff (1, 81), 0);
+        harness->render (ms (300), off);
+    }
+}
+
 TEST (DefaultPatch, TheFirstKeyInTheVeryFirstBlockSoundsAsSoonAsALaterKeyDoes)
 {
     // The factory library installed as the install step does it, then a
