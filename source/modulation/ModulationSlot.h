@@ -245,6 +245,10 @@ private:
         return static_cast<SourceType*> (getSource (voice));
     }
 
+    /** A voice's pressure, mapped: kept as its target and handed to its
+        source unless the target holds it already. */
+    void takePressureTarget (int voice, Pressure& source, float mapped) noexcept;
+
     std::atomic<int> id;
     std::atomic<int> sourceKind { envelopeKind };
     std::array<juce::Array<Source*>, numSourceKinds> sources;
@@ -394,10 +398,9 @@ private:
     std::array<std::array<float, restingChunks>, numVoices> restingValues {};
     int preparedBlockSize = 0;
 
-    /** Each voice's pressure source's target, as setPressure last set it
-        (audio thread). */
+    /** Each voice's pressure source's target, as setPressure or
+        setPressures last set it (audio thread). */
     std::array<float, numVoices> pressureTargets {};
-    void takePressureTarget (int voice, Pressure& source, float mapped) noexcept;
     bool lastPassLeftOut = false;
     bool lastPassCounted = false;
     bool restingPassesSkipped = true;
